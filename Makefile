@@ -1,0 +1,27 @@
+# The two commands of the README. Everything else is CMake's.
+BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: run test deps build build-asan test-asan
+
+deps:
+	tools/setup-deps
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	tools/run-qvn $(BUILD_DIR)
+
+build-asan: deps
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DQV_WITH_QT=OFF -DQV_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+test-asan: build-asan
+	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test: build test-asan
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

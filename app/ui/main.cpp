@@ -1,0 +1,15 @@
+#include "common/StrConst.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromStdString(ProductName()));
+    QMainWindow mainWindow;
+    mainWindow.setWindowTitle(QString::fromStdString(ProductName()));
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    return QApplication::exec();
+}
