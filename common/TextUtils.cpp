@@ -1,0 +1,202 @@
+#include "common/TextUtils.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+bool startsWith(const std::string &text, const char *prefix)
+{
+    return text.starts_with(prefix);
+}
+
+char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool startsWithNoCase(const std::string &text, const std::string &upperPrefix)
+{
+    if (text.size() < upperPrefix.size())
+        return false;
+    return std::equal(upperPrefix.begin(), upperPrefix.end(), text.begin(),
+                      [](char prefixChar, char c) { return prefixChar == upperAscii(c); });
+}
+
+bool isUrlKeptByte(unsigned char c)
+{
+    return c == '\'' || c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           (c >= 'a' && c <= 'z');
+}
+
+int toPosition(size_t index)
+{
+    return index == std::string::npos ? 0 : static_cast<int>(index) + 1;
+}
+
+std::string replaceAll(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+std::string AddTrailingBackslash(const std::string &path)
+{
+    if (path.empty() || path.back() == '\\')
+        return path;
+    return path + '\\';
+}
+
+std::string RemoveTrailingBackslash(const std::string &path)
+{
+    if (!path.empty() && path.back() == '\\')
+        return path.substr(0, path.size() - 1);
+    return path;
+}
+
+bool IsValidFileName(const std::string &name)
+{
+    return !name.empty() && name.find_first_of("\"*/:<>?\\|") == std::string::npos;
+}
+
+bool HasUrlPrefix(const std::string &text)
+{
+    static const std::array<std::string, 5> prefixes = {"WWW.", "HTTP:", "HTTPS:", "FTP:", "FILE:"};
+    return std::any_of(prefixes.begin(), prefixes.end(), [&text](const std::string &prefix) {
+        return startsWithNoCase(text, prefix);
+    });
+}
+
+bool IsUrlOrPath(const std::string &text)
+{
+    static const std::array<const char *, 6> pathStarts = {"./", ".\\", "/", "\\", "../", "..\\"};
+    return HasUrlPrefix(text) ||
+           std::any_of(pathStarts.begin(), pathStarts.end(),
+                       [&text](const char *start) { return startsWith(text, start); });
+}
+
+std::string AddHttpPrefix(const std::string &text)
+{
+    if (text.empty() || text.find("://") != std::string::npos || text[0] == '.' || text[0] == '/' ||
+        text[0] == '\\')
+        return text;
+    return "http://" + text;
+}
+
+std::string UrlEncode(const std::string &text)
+{
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isUrlKeptByte(byte)) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += HexDigits[byte >> 4];
+            encoded += HexDigits[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+std::string CsvQuote(const std::string &field)
+{
+    if (field.find('"') != std::string::npos)
+        return '"' + replaceAll(field, "\"", "\"\"") + '"';
+    if (field.find(',') != std::string::npos)
+        return '"' + field + '"';
+    return field;
+}
+
+std::string CsvUnquote(const std::string &field)
+{
+    if (field.empty() || field[0] != '"')
+        return field;
+    const std::string inner = field.size() >= 2 ? field.substr(1, field.size() - 2) : std::string();
+    return replaceAll(inner, "\"\"", "\"");
+}
+
+std::string EscapeRtfText(const std::string &text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '{' || c == '}' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+void BytesToHex(const void *bytes, size_t count, char *text)
+{
+    const auto *in = static_cast<const unsigned char *>(bytes);
+    for (size_t i = 0; i < count; ++i) {
+        text[2 * i] = HexDigits[in[i] >> 4];
+        text[2 * i + 1] = HexDigits[in[i] & 0x0F];
+    }
+}
+
+std::string RemoveLineBreaks(const std::string &text)
+{
+    std::string result = text;
+    std::erase_if(result, [](char c) { return c == '\r' || c == '\n'; });
+    return result;
+}
+
+std::u16string RemoveCarriageReturnsW(const std::u16string &text)
+{
+    std::u16string result = text;
+    std::erase(result, u'\r');
+    return result;
+}
+
+std::string ReverseString(const std::string &text)
+{
+    return {text.rbegin(), text.rend()};
+}
+
+std::string IfThenStr(bool flag, const std::string &a, const std::string &b)
+{
+    return flag ? a : b;
+}
+
+int CountChar(char character, const std::string &text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), character));
+}
+
+int PosChar(char character, const std::string &text)
+{
+    return toPosition(text.find(character));
+}
+
+int PosCharFrom(char character, const std::string &text, int start)
+{
+    const size_t from = start > 1 ? static_cast<size_t>(start - 1) : 0;
+    if (from >= text.size())
+        return 0;
+    return toPosition(text.find(character, from));
+}
+
+int LastPosChar(char character, const std::string &text)
+{
+    return toPosition(text.rfind(character));
+}
+
+int PosStrAfter(const std::string &sub, const std::string &text, int offset)
+{
+    if (sub.empty() || text.empty())
+        return 0;
+    // Position offset + 2 is index offset + 1; an offset below -1 would start before the text.
+    const size_t from = offset > -1 ? static_cast<size_t>(offset) + 1 : 0;
+    if (from >= text.size())
+        return 0;
+    return toPosition(text.find(sub, from));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Paths here are the program's own names as the settings hold them: folder names end with "\".
+
+/// The path with "\" appended, unless it is empty or already ends with "\".
+std::string AddTrailingBackslash(const std::string &path);
+/// The path without one final "\".
+std::string RemoveTrailingBackslash(const std::string &path);
+/// True when the name is not empty and holds none of " * / : < > ? \ |.
+bool IsValidFileName(const std::string &name);
+
+/// True when the text begins, in any case, with "WWW.", "HTTP:", "HTTPS:", "FTP:" or "FILE:".
+bool HasUrlPrefix(const std::string &text);
+/// HasUrlPrefix, or the text begins with "./", ".\", "/", "\", "../" or "..\".
+bool IsUrlOrPath(const std::string &text);
+/// "http://" + text, unless the text is empty, holds "://" or begins with ".", "/" or "\".
+std::string AddHttpPrefix(const std::string &text);
+/// Every byte but the apostrophe, "-", digits and ASCII letters as "%" and two upper-case hex
+/// digits.
+std::string UrlEncode(const std::string &text);
+
+/// The text as a CSV field: with a double quote, every quote doubled and the whole quoted; else
+/// with a comma, the whole quoted; else unchanged.
+std::string CsvQuote(const std::string &field);
+/// Reverses CsvQuote for a field that begins with a double quote; other fields unchanged.
+std::string CsvUnquote(const std::string &field);
+/// "{", "}" and "\" each preceded by "\"; other bytes unchanged.
+std::string EscapeRtfText(const std::string &text);
+/// Writes 2 x count upper-case hexadecimal digits, high nibble first, into text (no terminator).
+void BytesToHex(const void *bytes, size_t count, char *text);
+
+/// The text without its carriage returns and line feeds.
+std::string RemoveLineBreaks(const std::string &text);
+/// The text without its carriage returns.
+std::u16string RemoveCarriageReturnsW(const std::u16string &text);
+/// The characters in reverse order.
+std::string ReverseString(const std::string &text);
+/// a when the flag is set, else b.
+std::string IfThenStr(bool flag, const std::string &a, const std::string &b);
+
+// Positions are 1-based; 0 means not found.
+
+/// The number of occurrences of the character in the text.
+int CountChar(char character, const std::string &text);
+/// The position of the first occurrence of the character.
+int PosChar(char character, const std::string &text);
+/// The position of the first occurrence at position start or later.
+int PosCharFrom(char character, const std::string &text, int start);
+/// The position of the last occurrence of the character.
+int LastPosChar(char character, const std::string &text);
+/// The position of the first occurrence of sub that begins at position offset + 2 or later:
+/// callers pass the position of an earlier match, and -1 searches from the first character.
+int PosStrAfter(const std::string &sub, const std::string &text, int offset);

@@ -1,0 +1,145 @@
+#include "common/TextUtils.h"
+
+#include <gtest/gtest.h>
+
+TEST(PathHelpers, TrailingBackslash)
+{
+    EXPECT_EQ(AddTrailingBackslash(""), "");
+    EXPECT_EQ(AddTrailingBackslash("C:\\Lists"), "C:\\Lists\\");
+    EXPECT_EQ(AddTrailingBackslash("C:\\Lists\\"), "C:\\Lists\\");
+    EXPECT_EQ(RemoveTrailingBackslash("C:\\"), "C:");
+    EXPECT_EQ(RemoveTrailingBackslash("C:\\Lists\\\\"), "C:\\Lists\\");
+    EXPECT_EQ(RemoveTrailingBackslash("Lists"), "Lists");
+    EXPECT_EQ(RemoveTrailingBackslash(""), "");
+}
+
+TEST(PathHelpers, ValidFileNames)
+{
+    EXPECT_FALSE(IsValidFileName(""));
+    for (const char bad : std::string("\"*/:<>?\\|"))
+        EXPECT_FALSE(IsValidFileName(std::string("a") + bad + "b")) << bad;
+    EXPECT_TRUE(IsValidFileName("My puzzle (2).qvn"));
+    EXPECT_TRUE(IsValidFileName("tab\there"));
+}
+
+TEST(AddressHelpers, UrlPrefixes)
+{
+    const struct
+    {
+        const char *text;
+        bool urlPrefix, urlOrPath;
+    } cases[] = {
+        {"https://example.org", true, true},
+        {"WwW.example.org", true, true},
+        {"http:x", true, true},
+        {"Ftp://host", true, true},
+        {"file:///tmp/a", true, true},
+        {"mailto:a@b.c", false, false},
+        {"www", false, false},
+        {"./page.html", false, true},
+        {".\\page.html", false, true},
+        {"/abs", false, true},
+        {"\\\\server\\share", false, true},
+        {"../up", false, true},
+        {"..\\up", false, true},
+        {".hidden", false, false},
+        {"", false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(HasUrlPrefix(c.text), c.urlPrefix) << c.text;
+        EXPECT_EQ(IsUrlOrPath(c.text), c.urlOrPath) << c.text;
+    }
+}
+
+TEST(AddressHelpers, HttpPrefixOnlyForBareAddresses)
+{
+    EXPECT_EQ(AddHttpPrefix("ftp://host/x"), "ftp://host/x");
+    EXPECT_EQ(AddHttpPrefix("./page.html"), "./page.html");
+    EXPECT_EQ(AddHttpPrefix("\\\\server\\share"), "\\\\server\\share");
+    EXPECT_EQ(AddHttpPrefix("/abs"), "/abs");
+    EXPECT_EQ(AddHttpPrefix(""), "");
+    EXPECT_EQ(AddHttpPrefix("example.org/puzzles"), "http://example.org/puzzles");
+}
+
+TEST(AddressHelpers, UrlEncodeKeepsOnlyLettersDigitsApostropheAndHyphen)
+{
+    EXPECT_EQ(UrlEncode("a b/c"), "a%20b%2Fc");
+    EXPECT_EQ(UrlEncode("it's-OK_09"), "it's-OK%5F09");
+    EXPECT_EQ(UrlEncode("caf\xE9~."), "caf%E9%7E%2E");
+    EXPECT_EQ(UrlEncode(std::string("\0", 1)), "%00");
+}
+
+TEST(TextHelpers, CsvQuoting)
+{
+    const struct
+    {
+        std::string field, quoted;
+    } cases[] = {
+        {"a\"b", "\"a\"\"b\""},
+        {"a,b", "\"a,b\""},
+        {"\"", "\"\"\"\""},
+        {"plain", "plain"},
+        {"two\r\nlines", "two\r\nlines"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(CsvQuote(c.field), c.quoted) << c.field;
+        EXPECT_EQ(CsvUnquote(c.quoted), c.field) << c.quoted;
+    }
+    EXPECT_EQ(CsvQuote("a\"b").size(), 6u);
+    EXPECT_EQ(CsvUnquote("\""), "");
+}
+
+TEST(TextHelpers, RtfEscapingAndHex)
+{
+    EXPECT_EQ(EscapeRtfText("{a}\\b\xE9"), "\\{a\\}\\\\b\xE9");
+    const unsigned char data[] = {0x00, 0x9F, 0xAB, 0xFF};
+    char hex[9] = "--------";
+    BytesToHex(data, 3, hex);
+    EXPECT_STREQ(hex, "009FAB--");
+    BytesToHex(data + 3, 1, hex);
+    EXPECT_STREQ(hex, "FF9FAB--");
+}
+
+TEST(TextHelpers, SmallStringHelpers)
+{
+    EXPECT_EQ(RemoveLineBreaks("a\r\nb\nc\r"), "abc");
+    EXPECT_EQ(RemoveCarriageReturnsW(u"a\r\nb\r"), u"a\nb");
+    EXPECT_EQ(ReverseString("abc\xE9"), "\xE9"
+                                        "cba");
+    EXPECT_EQ(IfThenStr(true, "a", "b"), "a");
+    EXPECT_EQ(IfThenStr(false, "a", "b"), "b");
+    EXPECT_EQ(CountChar('a', "banana"), 3);
+    EXPECT_EQ(CountChar('z', ""), 0);
+}
+
+TEST(Positions, CharacterSearches)
+{
+    EXPECT_EQ(PosChar('n', "banana"), 3);
+    EXPECT_EQ(PosChar('x', "banana"), 0);
+    EXPECT_EQ(LastPosChar('n', "banana"), 5);
+    EXPECT_EQ(LastPosChar('x', ""), 0);
+    EXPECT_EQ(PosCharFrom('n', "banana", 1), 3);
+    EXPECT_EQ(PosCharFrom('n', "banana", 3), 3);
+    EXPECT_EQ(PosCharFrom('n', "banana", 4), 5);
+    EXPECT_EQ(PosCharFrom('n', "banana", 6), 0);
+    EXPECT_EQ(PosCharFrom('a', "banana", 6), 6);
+    EXPECT_EQ(PosCharFrom('a', "banana", 7), 0);
+    EXPECT_EQ(PosCharFrom('a', "banana", 100), 0);
+}
+
+TEST(Positions, PosStrAfterStartsTwoPastTheOffset)
+{
+    const struct
+    {
+        const char *sub, *text;
+        int offset, position;
+    } cases[] = {
+        {"ab", "abab", 0, 3}, {"ab", "abab", -1, 1}, {"ab", "abab", 2, 0},
+        {"ab", "abab", 1, 3}, {"b", "abab", 2, 4},   {"ab", "abab", 50, 0},
+        {"", "abab", -1, 0},  {"ab", "", -1, 0},     {"abc", "ab", -1, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PosStrAfter(c.sub, c.text, c.offset), c.position)
+            << c.sub << " in " << c.text << " after " << c.offset;
+}
