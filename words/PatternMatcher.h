@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+/// A wildcard pattern compiled once and then tested against many candidate words.
+///
+/// The internal pattern holds fixed characters, code 7 (any one character), `*` (any run, also
+/// an empty one), `[...]` (one of the listed characters) and `^` (negates the next character or
+/// set). It is tokenised as the finder has always done: runs of stars count as one, an any right
+/// after a star moves before it, "^^" is dropped, and "[]" or "^[]" give no token.
+///
+/// The tokens become one 256-entry acceptance table each, split at the stars into a head (before
+/// the first star), a tail (after the last star) and the segments between. A candidate matches
+/// when its head and tail positions accept, and the segments occur in order in between; taking
+/// the leftmost place of each segment is enough, because only stars separate them. No code is
+/// generated and the object never changes after construction, so one matcher may be shared.
+class TPatternMatcher
+{
+public:
+    /// The unfilled-letter code: in an internal pattern it stands for any one character.
+    static constexpr char AnyCharacter = 7;
+
+    explicit TPatternMatcher(std::string_view internalPattern);
+
+    /// The number of fixed, any and set tokens: the fewest characters a matching word has.
+    int FixedCount() const { return fixedCount_; }
+    /// Whether the pattern holds a star, so that longer candidates may match as well.
+    bool HasStar() const { return hasStar_; }
+
+    /// Whether the whole candidate reads as the pattern: every non-star token taking one
+    /// character and every star any run of characters.
+    bool Matches(const uint8_t *text, size_t length) const;
+
+private:
+    using TTable = std::array<uint8_t, 256>;
+
+    /// A run of non-star tokens: its first table and its length.
+    struct TSegment
+    {
+        int first;
+        int count;
+    };
+
+    void AddToken(const TTable &table, bool starBefore);
+    bool RunMatches(const uint8_t *text, int first, int count) const;
+
+    std::vector<TTable> tables_;
+    std::vector<TSegment> segments_;
+    int fixedCount_ = 0;
+    bool hasStar_ = false;
+    bool starAtEnd_ = false;
+};
