@@ -7,11 +7,6 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-bool startsWith(const std::string &text, const char *prefix)
-{
-    return text.starts_with(prefix);
-}
-
 char upperAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -77,7 +72,7 @@ bool IsUrlOrPath(const std::string &text)
     static const std::array<const char *, 6> pathStarts = {"./", ".\\", "/", "\\", "../", "..\\"};
     return HasUrlPrefix(text) ||
            std::any_of(pathStarts.begin(), pathStarts.end(),
-                       [&text](const char *start) { return startsWith(text, start); });
+                       [&text](const char *start) { return text.starts_with(start); });
 }
 
 std::string AddHttpPrefix(const std::string &text)
