@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +113,13 @@ TFileStream::TFileStream(const std::string &path, Mode mode) : path_(path)
     if (!file_) {
         const std::string verb = mode == Mode::Create ? "create" : "open";
         throw EFileError("Cannot " + verb + " file \"" + path + "\". " + systemError());
+    }
+    // A folder opens like a file here but has no bytes to give: refuse it as Windows would.
+    struct stat status {};
+    if (fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(file_);
+        file_ = nullptr;
+        throw EFileError("Cannot open file \"" + path + "\". Not a regular file");
     }
 }
 

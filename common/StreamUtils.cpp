@@ -76,17 +76,6 @@ std::optional<std::u16string> decodeUtf8Units(const std::string &bytes)
     return text;
 }
 
-// A folder opens like a file here but reports a size of 2^63 - 1; refuse it by name instead.
-TFileStream openFileForReading(const std::string &path)
-{
-    struct stat status
-    {
-    };
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        throw EFileError("Cannot open file \"" + path + "\". " + std::strerror(EISDIR));
-    return TFileStream(path, TFileStream::Mode::Read);
-}
-
 void stripLineEnds(std::string &text)
 {
     std::erase(text, '\r');
@@ -168,7 +157,7 @@ std::string ReadNulString(TMemoryStream &stream)
 
 std::string ReadFileToString(const std::string &path, bool strip)
 {
-    TFileStream file = openFileForReading(path);
+    TFileStream file(path, TFileStream::Mode::Read);
     std::string text(static_cast<size_t>(file.Size()), '\0');
     // The file may have shrunk since its size was taken: keep only what was read.
     text.resize(file.Read(text.data(), text.size()));
@@ -187,7 +176,7 @@ void WriteStringToFile(const std::string &path, const std::string &text)
 
 int64_t FileSizeOfName(const std::string &path)
 {
-    const TFileStream file = openFileForReading(path);
+    const TFileStream file(path, TFileStream::Mode::Read);
     return file.Size();
 }
 

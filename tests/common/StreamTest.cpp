@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 TEST(MemoryStream, IntegersAreLittleEndianAndReadBack)
 {
     TMemoryStream stream;
@@ -21,4 +23,10 @@ TEST(MemoryStream, ShortReadsFailInsteadOfInventingBytes)
     stream.Seek(0);
     EXPECT_THROW(stream.ReadBytes(3), EStreamError);
     EXPECT_EQ(stream.ReadBytes(2), std::string("\x01\x02", 2));
+}
+
+TEST(FileStream, RefusesAFolder)
+{
+    EXPECT_THROW(TFileStream(std::filesystem::temp_directory_path().string(), TFileStream::Mode::Read),
+                 EFileError);
 }
