@@ -1,0 +1,338 @@
+#include "words/WordList.h"
+
+#include "common/Exceptions.h"
+#include "common/Stream.h"
+#include "platform/MessageBox.h"
+#include "words/WordListBlock.h"
+#include "words/WordListLetters.h"
+#include "words/WordListReader.h"
+#include "words/WordListTempFile.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace {
+
+/// Words are copied between files in pieces of this size, so no file is held whole.
+constexpr uint32_t CopyChunkSize = 1 << 20;
+
+std::string formatWord(std::string_view word, unsigned char score, TWordForm form)
+{
+    std::string out(word);
+    switch (form) {
+    case TWordForm::Plain:
+        break;
+    case TWordForm::Scored:
+        out += static_cast<char>(score == 0 ? 1 : score);
+        break;
+    case TWordForm::TabScore:
+        out += '\t' + std::to_string(score);
+        break;
+    case TWordForm::SemicolonScore:
+        out += ';' + std::to_string(score);
+        break;
+    }
+    return out;
+}
+
+void copyWords(TWordListReader &reader, TStream &target)
+{
+    const uint32_t end = reader.Index().IndexOffset;
+    for (uint32_t start = WordListHeaderSize; start < end;) {
+        const uint32_t stop = end - start > CopyChunkSize ? start + CopyChunkSize : end;
+        target.WriteBytes(reader.ReadBytes(start, stop));
+        start = stop;
+    }
+}
+
+void ShowLetterMapError()
+{
+    RunMessageBox(nullptr, "Letter map is invalid. Each line must be of the form ABC = D.",
+                  "Equivalence", MB_OK | MB_ICONERROR);
+}
+
+std::string trimBlanks(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+TWordList::TWordList(const std::string &fileName) : fileName_(fileName)
+{
+    ReadIndex();
+}
+
+TWordList::~TWordList() = default;
+
+void TWordList::ReadIndex()
+{
+    TFileStream file(fileName_, TFileStream::Mode::Read);
+    auto index = std::make_shared<const TWordListIndex>(TWordListIndex::Read(file, ListName()));
+    std::lock_guard lock(mutex_);
+    index_ = std::move(index);
+    cancelled_ = false;
+}
+
+bool TWordList::Loaded() const
+{
+    return Index()->Loaded;
+}
+uint32_t TWordList::Signature() const
+{
+    return Index()->Signature;
+}
+uint32_t TWordList::CharSet() const
+{
+    return Index()->CharSet;
+}
+int32_t TWordList::WordCount() const
+{
+    return Index()->WordCount;
+}
+std::string TWordList::Info() const
+{
+    return Index()->Info;
+}
+TLetterMap TWordList::LetterMap() const
+{
+    return Index()->LetterMap;
+}
+
+std::string TWordList::ListName() const
+{
+    return std::filesystem::path(fileName_).stem().string();
+}
+
+std::shared_ptr<const TWordListIndex> TWordList::Index() const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = readers_.find(std::this_thread::get_id());
+    return found != readers_.end() ? found->second->SharedIndex() : index_;
+}
+
+std::unique_ptr<TWordListReader> TWordList::OpenReader() const
+{
+    // Handle and index are taken together, so they always belong to the same file.
+    std::lock_guard lock(mutex_);
+    auto file = std::make_unique<TFileStream>(fileName_, TFileStream::Mode::Read);
+    return std::make_unique<TWordListReader>(index_, std::move(file));
+}
+
+void TWordList::OpenForRead()
+{
+    if (TWordListReader *reader = threadReader()) {
+        reader->File().Seek(0);
+        return;
+    }
+    auto reader = OpenReader();
+    std::lock_guard lock(mutex_);
+    readers_[std::this_thread::get_id()] = std::move(reader);
+}
+
+void TWordList::CloseFile()
+{
+    std::unique_ptr<TWordListReader> closing;
+    std::lock_guard lock(mutex_);
+    const auto found = readers_.find(std::this_thread::get_id());
+    if (found != readers_.end()) {
+        closing = std::move(found->second);
+        readers_.erase(found);
+    }
+}
+
+TWordListReader *TWordList::threadReader() const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = readers_.find(std::this_thread::get_id());
+    return found != readers_.end() ? found->second.get() : nullptr;
+}
+
+template <typename Read> auto TWordList::withReader(Read read)
+{
+    if (TWordListReader *reader = threadReader())
+        return read(*reader);
+    const auto reader = OpenReader();
+    return read(*reader);
+}
+
+bool TWordList::HasLength(int letters) const
+{
+    return Index()->HasLength(letters);
+}
+
+uint32_t TWordList::RunStart(int letters, int c) const
+{
+    return Index()->RunStart(letters, c);
+}
+
+uint32_t TWordList::RunEnd(int letters, int c) const
+{
+    return Index()->RunEnd(letters, c);
+}
+
+uint32_t TWordList::LetterRunSize(int letters, int c) const
+{
+    const auto index = Index();
+    return index->RunEnd(letters, c) - index->RunStart(letters, c);
+}
+
+bool TWordList::HasWordsStartingWith(int c) const
+{
+    const auto index = Index();
+    for (int letters = 1; letters <= MaxWordLetters; ++letters)
+        if (index->RunEnd(letters, c) > index->RunStart(letters, c))
+            return true;
+    return false;
+}
+
+std::string TWordList::ReadBytes(uint32_t start, uint32_t end)
+{
+    return withReader([&](TWordListReader &reader) { return reader.ReadBytes(start, end); });
+}
+
+std::string TWordList::ReadLengthBlock(int letters)
+{
+    return withReader([&](TWordListReader &reader) { return reader.ReadLengthBlock(letters); });
+}
+
+std::string TWordList::ReadLetterRun(int letters, int c)
+{
+    return withReader([&](TWordListReader &reader) { return reader.ReadLetterRun(letters, c); });
+}
+
+void TWordList::EnumWords(int letters, int firstChar, const TWordCallback &callback, TWordForm form,
+                          int minScore)
+{
+    const std::string entries =
+        firstChar == 0 ? ReadLengthBlock(letters) : ReadLetterRun(letters, firstChar);
+    if (entries.empty())
+        return;
+    TWordBlockDecoder decoder(entries, letters);
+    try {
+        while (decoder.Next())
+            if (decoder.Score() >= minScore)
+                callback(formatWord(decoder.Word(), decoder.Score(), form));
+    } catch (const EStopAdding &) {
+    }
+}
+
+std::string TWordList::MapLetters(std::string_view text, bool keepEscaped) const
+{
+    const TLetterMap &map = Index()->LetterMap;
+    std::string mapped(text);
+    for (size_t i = 0; i < mapped.size(); ++i) {
+        const auto c = static_cast<unsigned char>(mapped[i]);
+        mapped[i] = static_cast<char>(map[c]);
+        if (keepEscaped && c == '\\' && i + 1 < mapped.size())
+            ++i;
+    }
+    return mapped;
+}
+
+void TWordList::MapLettersInPlace(std::string &text) const
+{
+    const TLetterMap &map = Index()->LetterMap;
+    for (char &c : text)
+        c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+}
+
+std::string TWordList::NormalizeWord(std::string_view word) const
+{
+    const TLetterMap &map = Index()->LetterMap;
+    std::string normal;
+    normal.reserve(word.size());
+    for (const char c : word)
+        if (!IsIgnoredChar(static_cast<unsigned char>(c)))
+            normal += static_cast<char>(map[static_cast<unsigned char>(c)]);
+    return normal;
+}
+
+std::string TWordList::NormalizeScoredWord(std::string_view scoredWord) const
+{
+    return NormalizeWord(scoredWord.substr(0, scoredWord.empty() ? 0 : scoredWord.size() - 1));
+}
+
+std::string TWordList::EquivalentChars(unsigned char c) const
+{
+    const TLetterMap &map = Index()->LetterMap;
+    std::string chars;
+    for (int other = FirstTableChar; other <= 255; ++other)
+        if (map[other] == map[c])
+            chars += static_cast<char>(other);
+    return chars;
+}
+
+void TWordList::WriteInfo(const std::string &info)
+{
+    replaceIndex([&](TWordListIndex &index) { index.Info = info.substr(0, MaxWordChars); });
+}
+
+void TWordList::RewriteIndex(const TLetterMap &letterMap)
+{
+    replaceIndex([&](TWordListIndex &index) { index.LetterMap = letterMap; });
+}
+
+void TWordList::replaceIndex(const std::function<void(TWordListIndex &)> &change)
+{
+    const auto reader = OpenReader();
+    if (!reader->Index().Loaded)
+        throw EQvError("\"" + fileName_ + "\" is not a word list.");
+    auto index = std::make_shared<TWordListIndex>(reader->Index());
+    change(*index);
+    TWordListTempFile temp(fileName_);
+    temp.Stream().Seek(WordListHeaderSize);
+    copyWords(*reader, temp.Stream());
+    index->Write(temp.Stream());
+    std::lock_guard lock(mutex_);
+    temp.Commit();
+    index_ = std::move(index);
+}
+
+std::string LetterMapToLines(const TLetterMap &letterMap)
+{
+    std::string lines;
+    for (int target = 33; target <= 255; ++target) {
+        std::string sources;
+        for (int c = 33; c <= 255; ++c)
+            if (c != target && letterMap[c] == target)
+                sources += static_cast<char>(c);
+        if (!sources.empty())
+            lines += sources + "=" + static_cast<char>(target) + "\r\n";
+    }
+    return lines;
+}
+
+bool LetterMapFromLines(const std::string &lines, TLetterMap &letterMap)
+{
+    TLetterMap map;
+    for (int c = 0; c < 256; ++c)
+        map[c] = static_cast<unsigned char>(c);
+    size_t start = 0;
+    while (start <= lines.size()) {
+        size_t end = lines.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = lines.size();
+        const std::string line = lines.substr(start, end - start);
+        start = end + 1;
+        if (trimBlanks(line).empty())
+            continue;
+        const size_t equals = line.find('=');
+        const std::string target =
+            equals == std::string::npos ? std::string() : trimBlanks(line.substr(equals + 1));
+        if (target.size() != 1) {
+            ShowLetterMapError();
+            return false;
+        }
+        // Blanks between the characters only space them out; they are not letters to map.
+        for (const char c : trimBlanks(line.substr(0, equals)))
+            if (c != ' ' && c != '\t')
+                map[static_cast<unsigned char>(c)] = static_cast<unsigned char>(target[0]);
+    }
+    letterMap = map;
+    return true;
+}
