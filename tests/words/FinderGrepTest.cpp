@@ -1,0 +1,137 @@
+#include "FinderTestWords.h"
+#include "words/Finder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace finder_test;
+
+namespace {
+
+const std::string Vowels = "[AEIOUaeiou]";
+
+/// The British word list in memory, and beside it two files of the candidates the search
+/// compares (mapped to capitals, without and with separators), line n for word n, for grep.
+class FinderGrepTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        source_ = new TMemoryWordSource(ReadDictionary("/usr/share/dict/british-english"));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("qv-finder-grep-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        std::ofstream stripped(folder_ / "stripped.txt"), whole(folder_ / "whole.txt");
+        for (const TScoredWord &w : source_->AllWords()) {
+            std::string mapped, mappedWhole;
+            for (const char c : w.word) {
+                const char upper = static_cast<char>(source_->LetterMap()[static_cast<uint8_t>(c)]);
+                mappedWhole += upper;
+                if (!IsSeparator(c))
+                    mapped += upper;
+            }
+            stripped << mapped << '\n';
+            whole << mappedWhole << '\n';
+            words_.push_back(w);
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove_all(folder_);
+        delete source_;
+        words_.clear();
+    }
+
+    /// The stored words whose candidate line grep matches, with the score filter applied.
+    static std::vector<std::string> GrepWords(const std::string &expression, bool separators)
+    {
+        const std::string file = (folder_ / (separators ? "whole.txt" : "stripped.txt")).string();
+        std::istringstream lines(RunProgram({"grep", "-nE", "--", expression, file}));
+        std::vector<std::string> found;
+        std::string line;
+        while (std::getline(lines, line)) {
+            const TScoredWord &w = words_.at(std::stoul(line.substr(0, line.find(':'))) - 1);
+            if (w.score >= MinFindScore)
+                found.push_back(w.word);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    static std::vector<std::string> FindWords(const std::string &pattern)
+    {
+        TWordFinder finder;
+        finder.SetPattern(*source_, pattern, Vowels);
+        TFoundWords found;
+        finder.FindWords(*source_, found, false, 0, 1, 50);
+        std::vector<std::string> words;
+        for (const TFoundWord &f : found)
+            words.push_back(f.Word);
+        std::sort(words.begin(), words.end());
+        return words;
+    }
+
+    static TMemoryWordSource *source_;
+    static std::filesystem::path folder_;
+    static std::vector<TScoredWord> words_;
+};
+
+TMemoryWordSource *FinderGrepTest::source_ = nullptr;
+std::filesystem::path FinderGrepTest::folder_;
+std::vector<TScoredWord> FinderGrepTest::words_;
+
+struct GrepCase
+{
+    std::string pattern;    // as the user types it
+    std::string expression; // the same search as an extended expression over the candidates
+    bool separators = false;
+};
+
+// Word characters that are not vowels, for "#" in an expression: in Latin-1 capitals.
+const std::string Consonants = "[B-DF-HJ-NP-TV-Z0-9_\xC0-\xD6\xD8-\xDE]";
+
+const std::vector<GrepCase> Cases = {
+    {"C?T", "^C.T$"},
+    {"c.t", "^C.T$"},
+    {"*ING", "ING$"},
+    {"S*[AE]T*", "^S.*[AE]T"},
+    {"?A??E??", "^.A..E..$"},
+    {"A?C*E", "^A.C.*E$"},
+    {"*Q^U*", "Q[^U]"},
+    {"@#@#@", "^[AEIOU][^AEIOU][AEIOU][^AEIOU][AEIOU]$"},
+    {"^[AEIOU]*", "^[^AEIOU]"},
+    {"**X**", "X"},
+    {"[XYZ]*[XYZ]", "^[XYZ].*[XYZ]$"},
+    {"*\xC9*", "\xC9"},
+    {"*A*E*I*O*U*", "A.*E.*I.*O.*U"},
+    {"*??Z?", "..Z.$"},
+    {"^^Z*", "^Z"},
+    {"*'S", "'S$", true},
+    {"*'*", "'", true},
+    {"?.'?", "^..'.$", true},
+    {"^(UN|RE).*ABLE$", "^(UN|RE).*ABLE$"},
+    {"Q([^U]|$)", "Q([^U]|$)"},
+    {"^[^AEIOU]{6,}$", "^[^AEIOU]{6,}$"},
+    {"(.)\\1\\1", "(.)\\1\\1"},
+    {"X$", "X$"},
+    {"\\ABC", "ABC"},
+    {"^.{16,}$", "^.{16,}$"},
+    {"^#+@$", "^" + Consonants + "+[AEIOU]$"},
+    {"^(@#)+$", "^([AEIOU]" + Consonants + ")+$"},
+    {"^[#@]{10}$", "^([AEIOU]|" + Consonants + "){10}$"},
+};
+
+} // namespace
+
+TEST_F(FinderGrepTest, PatternsAndExpressionsFindWhatGrepFinds)
+{
+    for (const GrepCase &c : Cases) {
+        const std::vector<std::string> expected = GrepWords(c.expression, c.separators);
+        EXPECT_FALSE(expected.empty()) << c.pattern << " finds nothing";
+        EXPECT_EQ(FindWords(c.pattern), expected) << c.pattern << " / " << c.expression;
+    }
+}

@@ -1,0 +1,309 @@
+#include "words/Finder.h"
+
+#include "FinderTestWords.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "words/RegexSearch.h"
+
+#include <gtest/gtest.h>
+
+using namespace finder_test;
+
+namespace {
+
+const std::string Vowels = "[AEIOU]";
+
+std::vector<TScoredWord> FixtureWords()
+{
+    return {
+        {"CAT", 50},
+        {"cot", 50},
+        {"COAT", 50},
+        {"CUT", 4},
+        {"CHART", 60},
+        {"ICE CREAM", 50},
+        {"ICE-CREAM", 50},
+        {"ICECREAM", 50},
+        {"'TIS", 50},
+        {"ABLE", 50},
+        {"AB-LE", 50},
+        {"A-BC", 50},
+        {"ABC", 50},
+        {"XABCX", 50},
+        {"AB", 50},
+        {"BB", 50},
+        {"CB", 50},
+        {"\xE9"
+         "clair",
+         50},
+        {"ECLAIR", 50},
+        {"BAT", 0},
+        {"\xC7"
+         "A",
+         50},
+        {"OA", 50},
+    };
+}
+
+std::vector<std::string> Words(const TFoundWords &found)
+{
+    std::vector<std::string> words;
+    for (const TFoundWord &f : found)
+        words.push_back(f.Word);
+    return words;
+}
+
+std::vector<std::string> Find(TMemoryWordSource &source, const std::string &pattern,
+                              const std::string &vowels = Vowels)
+{
+    TWordFinder finder;
+    finder.SetPattern(source, pattern, vowels);
+    TFoundWords found;
+    finder.FindWords(source, found, false, 0, 1, 50);
+    return Words(found);
+}
+
+using List = std::vector<std::string>;
+
+} // namespace
+
+TEST(Finder, PatternsFindTheWordsOfTheirNotation)
+{
+    struct Case
+    {
+        std::string pattern;
+        List words; // sorted without regard to case
+    };
+    const std::vector<Case> cases = {
+        {"C?T", {"CAT", "cot"}},
+        {"C*T", {"CAT", "CHART", "COAT", "cot"}},
+        {"ICE CREAM", {"ICE CREAM"}},
+        {"ICECREAM", {"ICE CREAM", "ICE-CREAM", "ICECREAM"}},
+        {";A*", {"AB", "ABC", "ABLE"}},
+        {":\xE9*",
+         {"\xE9"
+          "clair"}},
+        {"E*", {"ECLAIR"}},
+        {"\\ABC", {"A-BC", "ABC", "XABCX"}},
+        {"^AB", {"BB", "CB"}},
+        {"AB$", {"AB"}},
+        {"T*", {"'TIS"}},
+        {"AB-LE", {"AB-LE"}},
+        {";AB-LE", {"AB-LE"}},
+        {"**T", {"CAT", "CHART", "COAT", "cot"}},
+        {"#A",
+         {"\xC7"
+          "A"}},
+        {"@A", {"OA"}},
+    };
+    TMemoryWordSource source(FixtureWords());
+    for (const Case &c : cases)
+        EXPECT_EQ(Find(source, c.pattern), c.words) << c.pattern;
+}
+
+TEST(Finder, VowelMarksFollowTheVowelSetOfEachSearch)
+{
+    TMemoryWordSource source(FixtureWords());
+    EXPECT_EQ(Find(source, "@A", "[AEIOU]"), List({"OA"}));
+    EXPECT_EQ(Find(source, "@A", "[\xC7]"), List({"\xC7"
+                                                  "A"}));
+    EXPECT_EQ(Find(source, "^(@A|CB)$", "[O]"), List({"CB", "OA"}));
+    // A "]" or "-" among the vowel letters is a letter like the others.
+    EXPECT_EQ(Find(source, "@A", "[]O]"), List({"OA"}));
+    EXPECT_EQ(Find(source, "^@A$", "[Z-A]"), List({}));
+    EXPECT_EQ(Find(source, "^@A$", "[O-A]"), List({"OA"}));
+}
+
+TEST(Finder, AccentedConsonantsAreConsonantsInExpressions)
+{
+    TMemoryWordSource source(FixtureWords());
+    EXPECT_EQ(Find(source, "^#A$"), List({"\xC7"
+                                          "A"}));
+}
+
+TEST(Finder, WordsBelowTheMinimumScoreAreNeverFound)
+{
+    TMemoryWordSource source(FixtureWords());
+    EXPECT_EQ(Find(source, "?UT"), List({}));
+    MinFindScore = 4;
+    EXPECT_EQ(Find(source, "?UT"), List({"CUT"}));
+    MinFindScore = 0;
+    EXPECT_EQ(Find(source, "?AT"), List({"BAT", "CAT"}));
+    MinFindScore = 5;
+}
+
+TEST(Finder, TheLetterMapAppliesOnceToPatternAndWords)
+{
+    // A user map in which A counts as B and B as C: 'AXY' means "a word that maps to BXY".
+    TWordSource::TCharTable map;
+    for (int c = 0; c < 256; ++c)
+        map[c] = static_cast<uint8_t>(c);
+    map['A'] = 'B';
+    map['B'] = 'C';
+    TMemoryWordSource source({{"AXY", 50}, {"BXY", 50}, {"CXY", 50}}, map);
+    EXPECT_EQ(Find(source, "AXY"), List({"AXY"}));
+    EXPECT_EQ(Find(source, "[A]XY"), List({"AXY"}));
+    EXPECT_EQ(Find(source, ":AXY"), List({"AXY"}));
+    EXPECT_EQ(Find(source, "^AX?"), List({"BXY", "CXY"}));
+}
+
+TEST(Finder, SeparatorModeKeepsTheWordsSeparators)
+{
+    TMemoryWordSource source(FixtureWords());
+    EXPECT_EQ(Find(source, "A?-??"), List({"AB-LE"}));
+    EXPECT_EQ(Find(source, "A*-*"), List({"A-BC", "AB-LE"}));
+    EXPECT_EQ(Find(source, ";A*"), List({"AB", "ABC", "ABLE"}));
+    EXPECT_EQ(Find(source, ";:A?"), List({"AB"}));
+    EXPECT_EQ(Find(source, ":;A?"), List({"AB"}));
+}
+
+TEST(Finder, LetterCountAndLengthsSearched)
+{
+    TMemoryWordSource source(FixtureWords());
+    struct Case
+    {
+        std::string pattern;
+        int letterCount;
+        bool variable;
+    };
+    const std::vector<Case> cases = {
+        {"C?T", 3, false}, {"C*T", 2, true}, {"*", 1, true},   {"ICE CREAM", 8, false},
+        {"[]", 1, true},   {"AB$", 1, true}, {"^AB", 2, true}, {"@#", 2, true},
+    };
+    for (const Case &c : cases) {
+        TWordFinder finder;
+        finder.SetPattern(source, c.pattern, Vowels);
+        EXPECT_EQ(finder.Finder().LetterCount(), c.letterCount) << c.pattern;
+        EXPECT_EQ(finder.Finder().Variable(), c.variable) << c.pattern;
+    }
+    TWordFinder finder;
+    finder.SetPattern(source, "C*T", Vowels);
+    TFoundWords found;
+    finder.FindWords(source, found, false, 0, 4, 4);
+    EXPECT_EQ(Words(found), List({"COAT"}));
+    finder.SetPattern(source, "C?T", Vowels);
+    finder.FindWords(source, found, false, 0, 4, 50);
+    EXPECT_EQ(Words(found), List({}));
+    EXPECT_EQ(source.openCount, 0);
+}
+
+TEST(Finder, ByLengthSortsEachLengthOnItsOwn)
+{
+    TMemoryWordSource source(FixtureWords());
+    TWordFinder finder;
+    finder.SetPattern(source, "C*", Vowels);
+    TFoundWords found;
+    finder.FindWords(source, found, true, 0, 1, 50);
+    EXPECT_EQ(Words(found), List({"CB", "CAT", "cot", "COAT", "CHART"}));
+    EXPECT_EQ(found[2].Score, 50);
+    finder.FindWords(source, found, true, 1, 1, 50);
+    EXPECT_EQ(Words(found), List({"CB", "CAT", "COAT", "CHART"}));
+}
+
+TEST(Finder, TheCapEndsTheWholeSearchAndAnyMatchKeepsIt)
+{
+    TMemoryWordSource source(FixtureWords());
+    TWordFinder finder;
+    finder.SetPattern(source, "*", Vowels);
+    TFoundWords found;
+    finder.FindWords(source, found, false, 3, 1, 50);
+    EXPECT_EQ(found.size(), 3u);
+    EXPECT_TRUE(finder.AnyMatch(source, 8, 8));
+    EXPECT_FALSE(finder.AnyMatch(source, 9, 50));
+    finder.FindWords(source, found, false, 0, 1, 50);
+    EXPECT_EQ(found.size(), 3u);
+}
+
+TEST(Finder, AListThatCannotBeOpenedReachesTheCaller)
+{
+    TMemoryWordSource source(FixtureWords());
+    source.failOpen = true;
+    TWordFinder finder;
+    finder.SetPattern(source, "C?T", Vowels);
+    TFoundWords found = {{"OLD", 1}};
+    EXPECT_THROW(finder.FindWords(source, found, false, 0, 1, 50), std::runtime_error);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(Finder, AFixedFirstLetterReadsOnlyItsRuns)
+{
+    TMemoryWordSource source(FixtureWords());
+    Find(source, "C?T");
+    // The runs of C, c, and the three separators that may come first.
+    EXPECT_EQ(source.enumCalls, 5);
+    source.enumCalls = 0;
+    Find(source, ";C?T");
+    EXPECT_EQ(source.enumCalls, 2);
+}
+
+TEST(CheckPattern, RejectsInvalidAndVaguePatterns)
+{
+    struct Case
+    {
+        std::string pattern;
+        std::string message; // empty: valid
+        int separators;
+    };
+    const std::vector<Case> cases = {
+        {"[A-E]", "Search pattern is invalid", 0},
+        {"[AE", "Search pattern is invalid", 0},
+        {"A^", "Search pattern is invalid", 0},
+        {"^?", "Search pattern is invalid", 0},
+        {"A--B", "Search pattern is invalid", 0},
+        {"AB]", "Search pattern is invalid", 0},
+        {"[A[B]]", "Search pattern is invalid", 0},
+        {"[A?]", "Search pattern is invalid", 0},
+        {"", "Search pattern is invalid", 0},
+        {"*", "Search is too vague", 0},
+        {"::*", "Search is too vague", 0},
+        {";*", "Search is too vague", 0},
+        {"ICE CREAM", "", 1},
+        {"A-B'C D", "", 3},
+        {"^[AB]C", "", 0},
+        {":", "", 0},
+        {"AB$", "", 0},
+        {"@#(A|B)", "", 0},
+    };
+    for (const Case &c : cases) {
+        ScriptedMessageBoxes user;
+        if (c.message.empty()) {
+            EXPECT_EQ(CheckPattern(c.pattern, nullptr, true), c.separators) << c.pattern;
+            EXPECT_TRUE(user.ShownBoxes().empty()) << c.pattern;
+        } else {
+            EXPECT_THROW(CheckPattern(c.pattern, nullptr, true), EAbort) << c.pattern;
+            ASSERT_EQ(user.ShownBoxes().size(), 1u) << c.pattern;
+            EXPECT_EQ(user.ShownBoxes()[0].text, c.message);
+            EXPECT_EQ(user.ShownBoxes()[0].caption, "Find Words");
+            EXPECT_EQ(user.ShownBoxes()[0].style, MB_OK | MB_ICONERROR);
+        }
+    }
+    EXPECT_EQ(CheckPattern("*", nullptr, false), 0);
+    EXPECT_THROW(CheckPattern("(AB", nullptr, true), ERegexError);
+}
+
+TEST(CheckPattern, SeparatorPatternsAreCheckedWhenTheFinderIsMade)
+{
+    TMemoryWordSource source(FixtureWords());
+    ScriptedMessageBoxes user;
+    TWordFinder finder;
+    EXPECT_THROW(finder.SetPattern(source, "A--B", Vowels), EAbort);
+    EXPECT_THROW(finder.SetPattern(source, "A(B", Vowels), ERegexError);
+    EXPECT_EQ(user.ShownBoxes().size(), 1u);
+}
+
+TEST(RegexSearch, RunawayExpressionsHitTheirLimits)
+{
+    TPatternRegex regex("^(A|AA)+$", true);
+    const std::string text = std::string(60, 'A') + "B";
+    EXPECT_THROW(regex.Matches(reinterpret_cast<const uint8_t *>(text.data()), text.size()),
+                 ERegexError);
+    const std::string fine = "AAAA";
+    EXPECT_TRUE(regex.Matches(reinterpret_cast<const uint8_t *>(fine.data()), fine.size()));
+}
+
+TEST(RegexSearch, IsRegexPatternLooksForTheSixCharacters)
+{
+    for (const char *regex : {"\\ABC", "(A)", "A+", "A{2}", "AB$", "A|B"})
+        EXPECT_TRUE(IsRegexPattern(regex)) << regex;
+    for (const char *wildcard : {"^AB", "A*B", "[AB].?", "@#", "ICE CREAM"})
+        EXPECT_FALSE(IsRegexPattern(wildcard)) << wildcard;
+}

@@ -1,0 +1,393 @@
+#include "words/Finder.h"
+
+#include "common/Exceptions.h"
+#include "platform/MessageBox.h"
+#include "words/PatternMatcher.h"
+#include "words/RegexSearch.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+uint8_t MinFindScore = 5;
+
+namespace {
+
+constexpr int MaxLetterCount = 50;
+constexpr size_t MaxWordLength = 255;
+
+bool IsSeparator(uint8_t c)
+{
+    return c == ' ' || c == '-' || c == '\'';
+}
+
+/// Characters that steer a wildcard pattern and are therefore never letter-mapped.
+bool IsWildcardSyntax(char c)
+{
+    return c == '?' || c == '.' || c == '*' || c == '[' || c == ']' || c == '^' || c == '@' ||
+           c == '#';
+}
+
+/// Removes leading and trailing blanks and control characters.
+std::string Trimmed(const std::string &text)
+{
+    const auto blank = [](char c) { return static_cast<uint8_t>(c) <= ' '; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+/// Maps a wildcard pattern's letters (not its syntax) through the letter map.
+std::string MapWildcardLetters(std::string pattern, const TWordSource::TCharTable &map)
+{
+    for (char &c : pattern)
+        if (!IsWildcardSyntax(c))
+            c = static_cast<char>(map[static_cast<uint8_t>(c)]);
+    return pattern;
+}
+
+/// Maps an expression through the letter map, leaving each escaped character as written.
+std::string MapRegexLetters(std::string pattern, const TWordSource::TCharTable &map)
+{
+    bool escaped = false;
+    for (char &c : pattern) {
+        if (escaped) {
+            escaped = false;
+            continue;
+        }
+        escaped = c == '\\';
+        c = static_cast<char>(map[static_cast<uint8_t>(c)]);
+    }
+    return pattern;
+}
+
+/// The vowel set as it goes into a wildcard pattern: its letters between brackets. A "]"
+/// among the letters would end the set early, so it is left out.
+std::string WildcardVowelSet(const std::string &vowelSet)
+{
+    std::string letters = vowelSet;
+    if (!letters.empty() && letters.front() == '[')
+        letters.erase(0, 1);
+    if (!letters.empty() && letters.back() == ']')
+        letters.pop_back();
+    std::erase(letters, ']');
+    return "[" + letters + "]";
+}
+
+[[noreturn]] void RejectPattern(void *owner, const std::string &message)
+{
+    RunMessageBox(owner, message, "Find Words", MB_OK | MB_ICONERROR);
+    throw EAbort();
+}
+
+/// The rules a wildcard pattern must keep; returns whether it does and counts its separators.
+bool ScanWildcardPattern(const std::string &pattern, int &separators)
+{
+    bool inSet = false;
+    separators = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        switch (c) {
+        case ' ':
+        case '\'':
+        case '-':
+            ++separators;
+            if (inSet || IsSeparator(static_cast<uint8_t>(next)))
+                return false;
+            break;
+        case '#':
+        case '*':
+        case '.':
+        case '?':
+        case '@':
+            if (inSet)
+                return false;
+            break;
+        case '[':
+            if (inSet)
+                return false;
+            inSet = true;
+            break;
+        case ']':
+            if (!inSet)
+                return false;
+            inSet = false;
+            break;
+        case '^':
+            if (inSet || next == '*' || next == '.' || next == '?')
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return !inSet && (pattern.empty() || pattern.back() != '^');
+}
+
+} // namespace
+
+TFinder::TFinder(std::string pattern, const std::string &vowelSet, bool literal, bool separatorMode,
+                 bool exact, const TWordSource &list)
+    : separatorMode_(separatorMode), literal_(literal), exact_(exact)
+{
+    const bool regexMode = IsRegexPattern(pattern);
+    variable_ = regexMode;
+    pattern = Trimmed(pattern);
+    if (!regexMode && separatorMode_)
+        separatorCount_ = CheckPattern(pattern, nullptr, true);
+    if (regexMode) {
+        if (!pattern.empty() && pattern.front() == '\\')
+            pattern.erase(0, 1);
+        internalPattern_ = literal_ ? pattern : MapRegexLetters(pattern, list.LetterMap());
+        regex_ = MakePatternRegex(internalPattern_, vowelSet, true, list.LetterMap());
+    } else {
+        CompileWildcards(literal_ ? pattern : MapWildcardLetters(pattern, list.LetterMap()),
+                         vowelSet);
+    }
+}
+
+TFinder::~TFinder() = default;
+
+void TFinder::CompileWildcards(const std::string &pattern, const std::string &vowelSet)
+{
+    const std::string vowels = WildcardVowelSet(vowelSet);
+    for (const char c : pattern) {
+        switch (c) {
+        case '?':
+        case '.':
+            internalPattern_ += TPatternMatcher::AnyCharacter;
+            break;
+        case '@':
+            internalPattern_ += vowels;
+            break;
+        case '#':
+            internalPattern_ += "^" + vowels;
+            break;
+        default:
+            internalPattern_ += c;
+        }
+        if (c == '*' || c == '[' || c == '^' || c == '@' || c == '#')
+            variable_ = true;
+    }
+    matcher_ = std::make_unique<TPatternMatcher>(internalPattern_);
+    letterCount_ = matcher_->FixedCount() - (separatorMode_ ? separatorCount_ : 0);
+    if (letterCount_ <= 0)
+        letterCount_ = 1;
+}
+
+void TFinder::Search(TWordSource &list, TFoundWords &output, int minLength, bool byLength,
+                     int maxLength)
+{
+    const TWordSourceReading reading(list);
+    matchCount_ = 0;
+    int first = std::max({minLength, letterCount_, 1});
+    int last = std::min(maxLength, MaxLetterCount);
+    if (matcher_ && !matcher_->HasStar()) {
+        first = letterCount_ < minLength ? MaxLetterCount + 1 : letterCount_;
+        last = letterCount_;
+    } else if (regex_ && !separatorMode_) {
+        // Without separators a candidate has exactly its letters, so shorter ones cannot match.
+        first = std::max<int>(first, std::min<size_t>(regex_->MinLength(), MaxLetterCount + 1));
+    }
+    TFoundWords lengthMatches;
+    for (int length = first; length <= last; ++length) {
+        TFoundWords &target = byLength ? lengthMatches : output;
+        bool more = true;
+        try {
+            more = SearchLength(list, target, length);
+        } catch (const EStreamError &) {
+        } catch (const EFileError &) {
+        }
+        if (byLength) {
+            SortFoundWords(lengthMatches, list.UpperCase());
+            output.insert(output.end(), std::make_move_iterator(lengthMatches.begin()),
+                          std::make_move_iterator(lengthMatches.end()));
+            lengthMatches.clear();
+        } else if (!more) {
+            break;
+        }
+    }
+}
+
+std::optional<std::string> TFinder::FirstCharacters(const TWordSource &list) const
+{
+    if (!matcher_ || internalPattern_.empty())
+        return std::nullopt;
+    const uint8_t first = static_cast<uint8_t>(internalPattern_.front());
+    if (first == TPatternMatcher::AnyCharacter || first == '*' || first == '[' || first == '^')
+        return std::nullopt;
+    std::string characters;
+    for (int c = 32; c < 256; ++c) {
+        const bool equivalent = literal_ ? c == first : list.LetterMap()[c] == first;
+        // Without separators the first letter may follow a leading separator, as in 'TIS.
+        if (equivalent || (!separatorMode_ && IsSeparator(static_cast<uint8_t>(c))))
+            characters += static_cast<char>(c);
+    }
+    return characters;
+}
+
+bool TFinder::MakeCandidate(const uint8_t *word, size_t length, int letterCount,
+                            const TWordSource::TCharTable &map, uint8_t *candidate,
+                            size_t &candidateLength) const
+{
+    if (separatorMode_) {
+        const size_t needed = static_cast<size_t>(letterCount_ + separatorCount_);
+        if (needed > length ||
+            (exact_ && letterCount + separatorCount_ != static_cast<int>(length)) ||
+            (!variable_ && needed != length))
+            return false;
+        std::copy(word, word + length, candidate);
+        candidateLength = length;
+    } else {
+        candidateLength = 0;
+        for (size_t i = 0; i < length; ++i)
+            if (!IsSeparator(word[i]))
+                candidate[candidateLength++] = word[i];
+    }
+    if (!literal_)
+        for (size_t i = 0; i < candidateLength; ++i)
+            candidate[i] = map[candidate[i]];
+    return true;
+}
+
+bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCount)
+{
+    const TWordSource::TCharTable &map = list.LetterMap();
+    bool capReached = false;
+    uint8_t candidate[MaxWordLength + 1];
+    const TWordSource::TVisitor visit = [&](const uint8_t *word, size_t length, uint8_t score) {
+        size_t candidateLength = 0;
+        if (score < MinFindScore || length > MaxWordLength ||
+            !MakeCandidate(word, length, letterCount, map, candidate, candidateLength))
+            return true;
+        const bool matches = regex_ ? regex_->Matches(candidate, candidateLength)
+                                    : matcher_->Matches(candidate, candidateLength);
+        if (!matches)
+            return true;
+        output.push_back({std::string(reinterpret_cast<const char *>(word), length), score});
+        ++matchCount_;
+        capReached = output.size() >= ResultCap;
+        return !capReached;
+    };
+    const std::optional<std::string> firstCharacters = FirstCharacters(list);
+    if (!firstCharacters) {
+        list.EnumWords(letterCount, 0, visit);
+        return !capReached;
+    }
+    for (const char c : *firstCharacters) {
+        list.EnumWords(letterCount, static_cast<uint8_t>(c), visit);
+        if (capReached)
+            return false;
+    }
+    return true;
+}
+
+TWordFinder::TWordFinder() = default;
+TWordFinder::~TWordFinder() = default;
+
+void TWordFinder::SetPattern(const TWordSource &list, const std::string &pattern,
+                             const std::string &vowelSet)
+{
+    std::string text = pattern;
+    if (text.starts_with(":;"))
+        text.replace(0, 2, ";:");
+    const char first = text.empty() ? '\0' : text.front();
+    bool literal = first == ':';
+    if (first == ';') {
+        text.erase(0, 1);
+        literal = text.size() >= 2 && text.front() == ':';
+    }
+    if (literal)
+        text.erase(0, 1);
+    const bool separatorMode = first == ';' || text.find_first_of(" -'") != std::string::npos;
+    finder_ = std::make_unique<TFinder>(text, vowelSet, literal, separatorMode, first == ';', list);
+}
+
+void TWordFinder::FindWords(TWordSource &list, TFoundWords &output, bool byLength, int cap,
+                            int minLength, int maxLength)
+{
+    if (!finder_)
+        throw std::logic_error("FindWords before SetPattern");
+    if (cap != 0)
+        finder_->ResultCap = static_cast<uint32_t>(cap);
+    TFoundWords found;
+    found.reserve(10000);
+    // The words found so far are handed over even when the search fails.
+    const auto handOver = [&] {
+        if (!byLength)
+            SortFoundWords(found, list.UpperCase());
+        output = std::move(found);
+    };
+    try {
+        finder_->Search(list, found, minLength, byLength, maxLength);
+    } catch (...) {
+        handOver();
+        throw;
+    }
+    handOver();
+}
+
+bool TWordFinder::AnyMatch(TWordSource &list, int minLength, int maxLength)
+{
+    if (!finder_)
+        throw std::logic_error("AnyMatch before SetPattern");
+    // One word answers the question; the caller's own cap stays for its next search.
+    const uint32_t cap = finder_->ResultCap;
+    finder_->ResultCap = 1;
+    TFoundWords found;
+    try {
+        finder_->Search(list, found, minLength, false, maxLength);
+    } catch (...) {
+        finder_->ResultCap = cap;
+        throw;
+    }
+    finder_->ResultCap = cap;
+    return !found.empty();
+}
+
+const TFinder &TWordFinder::Finder() const
+{
+    if (!finder_)
+        throw std::logic_error("Finder before SetPattern");
+    return *finder_;
+}
+
+void SortFoundWords(TFoundWords &words, const TWordSource::TCharTable &upperCase)
+{
+    const auto less = [&upperCase](const TFoundWord &a, const TFoundWord &b) {
+        const size_t n = std::min(a.Word.size(), b.Word.size());
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t x = upperCase[static_cast<uint8_t>(a.Word[i])];
+            const uint8_t y = upperCase[static_cast<uint8_t>(b.Word[i])];
+            if (x != y)
+                return x < y;
+        }
+        if (a.Word.size() != b.Word.size())
+            return a.Word.size() < b.Word.size();
+        return a.Word < b.Word;
+    };
+    std::stable_sort(words.begin(), words.end(), less);
+}
+
+int CheckPattern(const std::string &pattern, void *owner, bool tooVagueCheck)
+{
+    std::string text = pattern;
+    while (text.size() >= 2 && (text.front() == ':' || text.front() == ';'))
+        text.erase(0, 1);
+    if (text.empty())
+        RejectPattern(owner, "Search pattern is invalid");
+    if (tooVagueCheck && text == "*")
+        RejectPattern(owner, "Search is too vague");
+    if (IsRegexPattern(text)) {
+        if (text.size() > 1 && text.front() == '\\')
+            text.erase(0, 1);
+        std::replace(text.begin(), text.end(), '@', 'a');
+        std::replace(text.begin(), text.end(), '#', 'a');
+        TPatternRegex check(text, true);
+        return 0;
+    }
+    int separators = 0;
+    if (!ScanWildcardPattern(text, separators))
+        RejectPattern(owner, "Search pattern is invalid");
+    return separators;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "words/FinderWordSource.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TPatternMatcher;
+class TPatternRegex;
+
+/// Words scored below this are never found by a pattern search (the fourth value of
+/// "List Usage"); set by the main window at start-up and by the Word List Usage dialog.
+extern uint8_t MinFindScore;
+
+/// One word found by a search: as stored in the list, with its score (0 to 100).
+struct TFoundWord
+{
+    std::string Word;
+    int Score = 0;
+
+    bool operator==(const TFoundWord &) const = default;
+};
+using TFoundWords = std::vector<TFoundWord>;
+
+/// One prepared search pattern, either compiled to a wildcard matcher or to a regular
+/// expression, that searches word lists for the words it matches.
+class TFinder
+{
+public:
+    /// Prepares the pattern: validates it in separator mode (see CheckPattern), maps it once
+    /// through the list's letter map unless literal, and compiles it.
+    TFinder(std::string pattern, const std::string &vowelSet, bool literal, bool separatorMode,
+            bool exact, const TWordSource &list);
+    ~TFinder();
+
+    /// The number of letters every matching word has at least; never below 1.
+    int LetterCount() const { return letterCount_; }
+    /// Whether matching words may differ in more than their letters: wildcards or an expression.
+    bool Variable() const { return variable_; }
+    bool RegexMode() const { return regex_ != nullptr; }
+    const std::string &InternalPattern() const { return internalPattern_; }
+
+    /// The search stops adding words at this count; 2147483647 until a caller sets it.
+    uint32_t ResultCap = 2147483647;
+
+    /// Adds the matches of the letter counts in the range to output, in ascending letter count.
+    /// By length, each letter count's matches are sorted on their own and hold at most the cap;
+    /// otherwise the search ends when output reaches the cap. A damaged letter count is skipped;
+    /// a list that cannot be opened throws.
+    void Search(TWordSource &list, TFoundWords &output, int minLength, bool byLength,
+                int maxLength);
+
+private:
+    void CompileWildcards(const std::string &pattern, const std::string &vowelSet);
+    bool SearchLength(TWordSource &list, TFoundWords &output, int letterCount);
+    std::optional<std::string> FirstCharacters(const TWordSource &list) const;
+    bool MakeCandidate(const uint8_t *word, size_t length, int letterCount,
+                       const TWordSource::TCharTable &map, uint8_t *candidate,
+                       size_t &candidateLength) const;
+
+    bool separatorMode_;
+    bool literal_;
+    int separatorCount_ = 0;
+    bool exact_;
+    std::unique_ptr<TPatternRegex> regex_;
+    std::string internalPattern_;
+    int letterCount_ = 1;
+    bool variable_ = false;
+    int matchCount_ = 0;
+    std::unique_ptr<TPatternMatcher> matcher_;
+};
+
+/// The pattern search as the Find Word and AutoFind dialogs use it: reads the pattern's
+/// ":" (literal) and ";" (exact) prefixes and owns the finder.
+class TWordFinder
+{
+public:
+    TWordFinder();
+    ~TWordFinder();
+
+    /// Prepares the finder for the pattern, using the list's letter map. Raises what CheckPattern
+    /// raises in separator mode and ERegexError for an expression the engine refuses.
+    void SetPattern(const TWordSource &list, const std::string &pattern,
+                    const std::string &vowelSet);
+    /// Replaces output by the matches in the length range, sorted without regard to case unless
+    /// by length. A cap of 0 keeps the finder's cap.
+    void FindWords(TWordSource &list, TFoundWords &output, bool byLength, int cap, int minLength,
+                   int maxLength);
+    /// Whether any word of the length range matches.
+    bool AnyMatch(TWordSource &list, int minLength, int maxLength);
+
+    const TFinder &Finder() const;
+
+private:
+    std::unique_ptr<TFinder> finder_;
+};
+
+/// Sorts found words without regard to case, through the list's upper-case mapping.
+void SortFoundWords(TFoundWords &words, const TWordSource::TCharTable &upperCase);
+
+/// Validates a search pattern and returns its number of separators (space, hyphen, apostrophe).
+/// An invalid or (with the check on) too vague pattern shows its message, owned by the given
+/// window, and aborts silently (EAbort); an expression the engine refuses throws ERegexError.
+int CheckPattern(const std::string &pattern, void *owner, bool tooVagueCheck);

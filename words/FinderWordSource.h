@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+/// A word list as the pattern search and the anagram finder read it: the stored words of each
+/// letter count with their scores, and the list's character tables. The searches depend on
+/// nothing else, so they run on a list file as well as on words held in memory.
+class TWordSource
+{
+public:
+    using TCharTable = std::array<uint8_t, 256>;
+    /// Receives one stored word (separators included, not mapped) and its score; returns false
+    /// to stop the enumeration.
+    using TVisitor = std::function<bool(const uint8_t *word, size_t length, uint8_t score)>;
+
+    virtual ~TWordSource() = default;
+
+    /// For each byte value, the character it is treated as when words are matched.
+    virtual const TCharTable &LetterMap() const = 0;
+    /// The upper-case mapping of the list's character set.
+    virtual const TCharTable &UpperCase() const = 0;
+
+    /// Prepares a series of reads; throws EFileError or EStreamError when the list cannot be read.
+    virtual void Open() = 0;
+    /// Ends the reads; safe when nothing is open.
+    virtual void Close() = 0;
+    /// Visits the words of letterCount letters (1 to 50) in list order: all of them when first
+    /// is 0, else those whose stored first character is first. Throws EStreamError when the
+    /// stored words are damaged.
+    virtual void EnumWords(int letterCount, uint8_t first, const TVisitor &visit) = 0;
+};
+
+/// Opens a word source for the life of a search and closes it whatever happens.
+class TWordSourceReading
+{
+public:
+    explicit TWordSourceReading(TWordSource &source) : source_(source) { source_.Open(); }
+    ~TWordSourceReading() { source_.Close(); }
+    TWordSourceReading(const TWordSourceReading &) = delete;
+    TWordSourceReading &operator=(const TWordSourceReading &) = delete;
+
+private:
+    TWordSource &source_;
+};

@@ -1,0 +1,211 @@
+#include "words/RegexSearch.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <cctype>
+#include <new>
+#include <pcre2.h>
+
+namespace {
+
+// A search runs the expression over every word of a list; these keep one pathological
+// expression from stalling it. Words are at most 255 characters, so sensible expressions stay
+// far below them.
+constexpr uint32_t MatchLimit = 200000;
+constexpr uint32_t DepthLimit = 5000;
+constexpr size_t JitStackSize = 512 * 1024;
+
+std::string EngineMessage(int errorCode)
+{
+    PCRE2_UCHAR buffer[256];
+    if (pcre2_get_error_message(errorCode, buffer, sizeof buffer) < 0)
+        return "Regular expression error " + std::to_string(errorCode);
+    return reinterpret_cast<const char *>(buffer);
+}
+
+/// The letters of a vowel set: the text between its brackets.
+std::string_view VowelLetters(std::string_view vowelSet)
+{
+    if (!vowelSet.empty() && vowelSet.front() == '[')
+        vowelSet.remove_prefix(1);
+    if (!vowelSet.empty() && vowelSet.back() == ']')
+        vowelSet.remove_suffix(1);
+    return vowelSet;
+}
+
+/// The bytes a word character may be: ASCII letters, digits and underline, and the other bytes
+/// that the letter map treats as letters (those it maps to another byte or maps another to).
+std::array<bool, 256> WordCharacters(const std::array<uint8_t, 256> &letterMap)
+{
+    std::array<bool, 256> word{};
+    for (int c = 0; c < 256; ++c) {
+        if (c < 0x80)
+            word[c] = std::isalnum(c) || c == '_';
+        else if (letterMap[c] != c) {
+            word[c] = true;
+            if (letterMap[c] >= 0x80)
+                word[letterMap[c]] = true;
+        }
+    }
+    return word;
+}
+
+void AppendEscaped(std::string &out, uint8_t c)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 15];
+}
+
+/// The class members for "@" (vowels) and "#" (word characters that are not vowels), escaped.
+struct TVowelClasses
+{
+    std::string vowels, consonants;
+};
+
+TVowelClasses MakeVowelClasses(std::string_view vowelSet, const std::array<uint8_t, 256> &letterMap)
+{
+    std::array<bool, 256> vowel{};
+    for (const char c : VowelLetters(vowelSet))
+        vowel[static_cast<uint8_t>(c)] = true;
+    const std::array<bool, 256> word = WordCharacters(letterMap);
+    TVowelClasses classes;
+    for (int c = 1; c < 256; ++c) {
+        if (vowel[c])
+            AppendEscaped(classes.vowels, static_cast<uint8_t>(c));
+        else if (word[c])
+            AppendEscaped(classes.consonants, static_cast<uint8_t>(c));
+    }
+    return classes;
+}
+
+/// Replaces the vowel marks of an expression: escapes are copied whole, "\Q...\E" is literal,
+/// and inside a class (where "[:name:]" may appear) the marks add their members to it.
+std::string ReplaceVowelMarks(const std::string &pattern, const TVowelClasses &classes)
+{
+    std::string out;
+    bool inClass = false;
+    size_t i = 0;
+    const auto mark = [&](const std::string &members) {
+        out += inClass ? members : "[" + members + "]";
+    };
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size() && pattern[i + 1] == 'Q') {
+            const size_t end = pattern.find("\\E", i + 2);
+            const size_t stop = end == std::string::npos ? pattern.size() : end + 2;
+            out.append(pattern, i, stop - i);
+            i = stop;
+        } else if (c == '\\') {
+            out.append(pattern, i, 2);
+            i += 2;
+        } else if (inClass && c == '[' && i + 1 < pattern.size() && pattern[i + 1] == ':' &&
+                   pattern.find(":]", i + 2) != std::string::npos) {
+            const size_t stop = pattern.find(":]", i + 2) + 2;
+            out.append(pattern, i, stop - i);
+            i = stop;
+        } else if (c == '@') {
+            mark(classes.vowels);
+            ++i;
+        } else if (c == '#') {
+            mark(classes.consonants);
+            ++i;
+        } else if (!inClass && c == '[') {
+            // A "]" straight after "[" or "[^" belongs to the class.
+            inClass = true;
+            size_t start = i + 1;
+            if (start < pattern.size() && pattern[start] == '^')
+                ++start;
+            if (start < pattern.size() && pattern[start] == ']')
+                ++start;
+            out.append(pattern, i, start - i);
+            i = start;
+        } else {
+            if (inClass && c == ']')
+                inClass = false;
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+/// The engine's objects of one expression, freed together.
+struct TPatternRegex::TEngine
+{
+    pcre2_code *code = nullptr;
+    pcre2_match_data *matchData = nullptr;
+    pcre2_match_context *context = nullptr;
+    pcre2_jit_stack *jitStack = nullptr;
+    bool jit = false;
+
+    ~TEngine()
+    {
+        pcre2_jit_stack_free(jitStack);
+        pcre2_match_context_free(context);
+        pcre2_match_data_free(matchData);
+        pcre2_code_free(code);
+    }
+};
+
+TPatternRegex::TPatternRegex(const std::string &pattern, bool caseSensitive)
+    : engine_(std::make_unique<TEngine>())
+{
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    engine_->code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                      caseSensitive ? 0 : PCRE2_CASELESS, &errorCode, &errorOffset, nullptr);
+    if (!engine_->code)
+        throw ERegexError("Error in regular expression at offset " + std::to_string(errorOffset) +
+                          ": " + EngineMessage(errorCode));
+    engine_->matchData = pcre2_match_data_create(1, nullptr);
+    engine_->context = pcre2_match_context_create(nullptr);
+    if (!engine_->matchData || !engine_->context)
+        throw std::bad_alloc();
+    pcre2_set_match_limit(engine_->context, MatchLimit);
+    pcre2_set_depth_limit(engine_->context, DepthLimit);
+    engine_->jit = pcre2_jit_compile(engine_->code, PCRE2_JIT_COMPLETE) == 0;
+    if (engine_->jit) {
+        engine_->jitStack = pcre2_jit_stack_create(32 * 1024, JitStackSize, nullptr);
+        pcre2_jit_stack_assign(engine_->context, nullptr, engine_->jitStack);
+    }
+}
+
+TPatternRegex::~TPatternRegex() = default;
+
+bool TPatternRegex::Matches(const uint8_t *text, size_t length)
+{
+    TEngine &e = *engine_;
+    const int result = e.jit ? pcre2_jit_match(e.code, text, length, 0, 0, e.matchData, e.context)
+                             : pcre2_match(e.code, text, length, 0, 0, e.matchData, e.context);
+    if (result >= 0)
+        return true;
+    if (result == PCRE2_ERROR_NOMATCH)
+        return false;
+    throw ERegexError(EngineMessage(result));
+}
+
+size_t TPatternRegex::MinLength() const
+{
+    uint32_t length = 0;
+    pcre2_pattern_info(engine_->code, PCRE2_INFO_MINLENGTH, &length);
+    return length;
+}
+
+bool IsRegexPattern(std::string_view pattern)
+{
+    return pattern.find_first_of("\\(+{$|") != std::string_view::npos;
+}
+
+std::unique_ptr<TPatternRegex> MakePatternRegex(const std::string &pattern,
+                                                const std::string &vowelSet, bool caseSensitive,
+                                                const std::array<uint8_t, 256> &letterMap)
+{
+    if (vowelSet.empty())
+        return std::make_unique<TPatternRegex>(pattern, caseSensitive);
+    return std::make_unique<TPatternRegex>(
+        ReplaceVowelMarks(pattern, MakeVowelClasses(vowelSet, letterMap)), caseSensitive);
+}
