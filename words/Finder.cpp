@@ -345,6 +345,25 @@ bool TWordFinder::AnyMatch(TWordSource &list, int minLength, int maxLength)
     return !found.empty();
 }
 
+void TWordFinder::SetPattern(const TWordList &list, const std::string &pattern,
+                             const std::string &vowelSet)
+{
+    SetPattern(TWordListSource(list), pattern, vowelSet);
+}
+
+void TWordFinder::FindWords(const TWordList &list, TFoundWords &output, bool byLength, int cap,
+                            int minLength, int maxLength)
+{
+    TWordListSource source(list);
+    FindWords(source, output, byLength, cap, minLength, maxLength);
+}
+
+bool TWordFinder::AnyMatch(const TWordList &list, int minLength, int maxLength)
+{
+    TWordListSource source(list);
+    return AnyMatch(source, minLength, maxLength);
+}
+
 const TFinder &TWordFinder::Finder() const
 {
     if (!finder_)

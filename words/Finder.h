@@ -10,6 +10,7 @@
 
 class TPatternMatcher;
 class TPatternRegex;
+class TWordList;
 
 /// Words scored below this are never found by a pattern search (the fourth value of
 /// "List Usage"); set by the main window at start-up and by the Word List Usage dialog.
@@ -91,6 +92,12 @@ public:
                    int maxLength);
     /// Whether any word of the length range matches.
     bool AnyMatch(TWordSource &list, int minLength, int maxLength);
+
+    /// The same on a word-list file, each search through a file handle of its own.
+    void SetPattern(const TWordList &list, const std::string &pattern, const std::string &vowelSet);
+    void FindWords(const TWordList &list, TFoundWords &output, bool byLength, int cap,
+                   int minLength, int maxLength);
+    bool AnyMatch(const TWordList &list, int minLength, int maxLength);
 
     const TFinder &Finder() const;
 

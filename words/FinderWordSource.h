@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class TWordList;
+class TWordListReader;
 
 /// A word list as the pattern search and the anagram finder read it: the stored words of each
 /// letter count with their scores, and the list's character tables. The searches depend on
@@ -44,4 +48,25 @@ public:
 
 private:
     TWordSource &source_;
+};
+
+/// A word-list file as a word source. Each search reads through a file handle of its own, with
+/// the index of the file it opened, so a search never disturbs a filler reading the same list.
+class TWordListSource : public TWordSource
+{
+public:
+    explicit TWordListSource(const TWordList &list);
+    ~TWordListSource() override;
+
+    const TCharTable &LetterMap() const override { return letterMap_; }
+    const TCharTable &UpperCase() const override { return upperCase_; }
+    void Open() override;
+    void Close() override;
+    void EnumWords(int letterCount, uint8_t first, const TVisitor &visit) override;
+
+private:
+    const TWordList &list_;
+    std::unique_ptr<TWordListReader> reader_;
+    TCharTable letterMap_;
+    TCharTable upperCase_;
 };
