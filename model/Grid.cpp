@@ -1,0 +1,246 @@
+#include "model/Grid.h"
+
+#include "common/Exceptions.h"
+#include "model/ClueSquare.h"
+#include "model/GridHost.h"
+#include "model/RandomGenerator.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t MaxPuzzleWordLists = 15;
+
+// The file name without its extension: everything from the last dot of the last path part on.
+std::string withoutExtension(const std::string &name)
+{
+    const size_t dot = name.rfind('.');
+    const size_t separator = name.find_last_of("\\/");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return name;
+    return name.substr(0, dot);
+}
+
+} // namespace
+
+TGrid::TGrid(int width, int height, TMainServices &main, TGridHost &host)
+    : width_(width), height_(height), main_(main), host_(host)
+{
+    if (width < 1 || height < 1 || width > MaxEditableSide || height > MaxEditableSide)
+        throw EQvError("Grid size out of range");
+    NumbersWhileEditing = main.EditWithNumbers();
+    RandomSeed = main.ProgramRandom().Below(0x1000000);
+    history_ = std::make_unique<THistList>(*this);
+    SetClueSquareColour(clNone);
+    buildSquares();
+}
+
+TGrid::~TGrid()
+{
+    squares_.clear();
+    main_.ReleaseClueDatabase(ClueDatabase);
+}
+
+void TGrid::buildSquares()
+{
+    squares_.reserve(static_cast<size_t>(width_) * height_);
+    for (int y = 1; y <= height_; ++y) {
+        for (int x = 1; x <= width_; ++x)
+            squares_.push_back(std::make_unique<TSquare>(*this, SquareSize, y, x));
+        squares_[static_cast<size_t>(y - 1) * width_]->SetStartsAcross(true);
+    }
+    sentinel_ = std::make_unique<const TSquare>(*this, SquareSize, 0, 0);
+    for (int x = 1; x <= width_; ++x)
+        SquareAt(x, 1)->SetStartsDown(true);
+}
+
+const TSquare &TGrid::GetSquare(int x, int y) const
+{
+    if (!IsInside(x, y))
+        return *sentinel_;
+    return *squares_[static_cast<size_t>(y - 1) * width_ + (x - 1)];
+}
+
+TSquare *TGrid::SquareAt(int x, int y)
+{
+    if (!IsInside(x, y))
+        return nullptr;
+    return squares_[static_cast<size_t>(y - 1) * width_ + (x - 1)].get();
+}
+
+void TGrid::ForEachSquare(const std::function<void(TSquare &)> &action)
+{
+    for (size_t i = 0; i < squares_.size(); ++i)
+        action(*squares_[i]);
+}
+
+void TGrid::ForEachSelected(const std::function<void(TSquare &)> &action)
+{
+    for (size_t i = 0; i < squares_.size(); ++i)
+        if (squares_[i]->Selected != 0)
+            action(*squares_[i]);
+}
+
+void TGrid::SetModified(bool flag)
+{
+    ChangeCount = flag ? ChangeCount + 1 : 0;
+    if (flag != Modified) {
+        Modified = flag;
+        main_.UpdateWindowCaptions();
+    }
+}
+
+void TGrid::SetSymmetry(TSymmetry symmetry)
+{
+    Symmetry = symmetry;
+    host_.CheckSymmetryMenuItem(symmetry);
+}
+
+void TGrid::SetClueSquareColour(TColor colour)
+{
+    ClueSquareColour = colour;
+    ClueSquareColourSet = colour != clNone;
+}
+
+void TGrid::SetClueSquareBlocks(bool flag)
+{
+    ClueBlockDefault = flag;
+    BlockAction = flag ? &TGrid::MakeClueSquare : &TGrid::MakeBlock;
+    ClueSquareAction = flag ? &TGrid::MakeBlock : &TGrid::MakeClueSquare;
+}
+
+void TGrid::SetLetterFont(const TFont &font)
+{
+    letterFont_ = font;
+    host_.InvalidateGrid();
+}
+
+std::string TGrid::GetDefaultWordList() const
+{
+    return main_.UseGlobalLists() ? main_.GlobalDefaultListName() : DefaultListName;
+}
+
+void TGrid::SetDefaultWordList(const std::string &name)
+{
+    DefaultListName = name;
+    if (main_.UseGlobalLists())
+        main_.SetGlobalDefaultListName(name);
+}
+
+void TGrid::ResetWordLists()
+{
+    std::vector<TWordListEntry> open = main_.OpenWordLists();
+    if (open.size() > MaxPuzzleWordLists)
+        open.resize(MaxPuzzleWordLists);
+    WordLists = std::move(open);
+}
+
+void TGrid::SetRtfFontList(std::vector<std::string> fonts)
+{
+    rtfFontList_ = std::move(fonts);
+    BuildFontTable();
+}
+
+void TGrid::BuildFontTable()
+{
+    RtfClueFontIndex = -1;
+    RtfHeader = "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl";
+    for (size_t n = 0; n < rtfFontList_.size(); ++n)
+        RtfHeader += "{\\f" + std::to_string(n) + "\\" + rtfFontList_[n] + "}";
+    RtfHeader += "}";
+    const auto clueFont = std::find(rtfFontList_.begin(), rtfFontList_.end(), ClueFont.Name + ";");
+    if (clueFont != rtfFontList_.end())
+        RtfClueFontIndex = static_cast<int>(clueFont - rtfFontList_.begin());
+}
+
+bool TGrid::RefuseInViewMode()
+{
+    if (!PuzzleView && !SolutionView)
+        return false;
+    RunMessageBox(host_.MessageOwner(),
+                  "You can't edit the grid in puzzle or solution view.\rClick Edit on the toolbar "
+                  "to change back to editing mode.",
+                  "Puzzle edit", MB_OK | MB_ICONERROR);
+    return true;
+}
+
+void TGrid::RedrawSquare(const TSquare &square)
+{
+    host_.InvalidateRect(square.Bounds);
+}
+
+void TGrid::RedrawSquareAt(TPoint p)
+{
+    if (ArrowCount > 0) {
+        RedrawAround(p);
+        return;
+    }
+    if (IsInside(p))
+        RedrawSquare(GetSquare(p));
+}
+
+void TGrid::RedrawAround(TPoint p)
+{
+    for (int y = p.Y - 1; y <= p.Y + 1; ++y)
+        for (int x = p.X - 1; x <= p.X + 1; ++x)
+            if (IsInside(x, y))
+                RedrawSquare(GetSquare(x, y));
+}
+
+void TGrid::MoveCursorTo(TPoint p)
+{
+    const TPoint old = Cursor;
+    if (IsInside(p) && GetSquare(p).SquareType != stCovered)
+        Cursor = p;
+    host_.ScrollToCursor();
+    ClickPending = false;
+    RedrawSquareAt(old);
+    RedrawSquareAt(Cursor);
+}
+
+void TGrid::ClearSelection()
+{
+    if (!KeyWords.empty())
+        SetCurrentKeyWord(nullptr);
+    if (!HasSelection)
+        return;
+    HasSelection = false;
+    SelAnchor = {};
+    ForEachSelected([this](TSquare &square) { DeselectSquare(square); });
+    for (const auto &keyWord : KeyWords)
+        keyWord->Selected = false;
+    if (ArrowCount > 0 || !KeyWords.empty())
+        host_.InvalidateGrid();
+    RedrawSquareAt(Cursor);
+}
+
+void TGrid::SetCurrentKeyWord(const TKeyWord *keyWord)
+{
+    if (keyWord && !keyWord->IsLine()) {
+        CurrentKeyWord.SquareCount = keyWord->SquareCount;
+        CurrentKeyWord.Squares = keyWord->Squares;
+    } else if (keyWord) {
+        SelAnchor = keyWord->Start;
+        MoveCursorTo(keyWord->End);
+    } else {
+        CurrentKeyWord.SquareCount = 0;
+        SelAnchor = {};
+    }
+    host_.InvalidateGrid();
+}
+
+const TSquare *FindNumberedSquare(const TGrid &grid, int n)
+{
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        if (grid.SquareAtIndex(i).IsNumbered() && --n == 0)
+            return &grid.SquareAtIndex(i);
+    return nullptr;
+}
+
+std::string GetPuzzleName(const TGrid &grid)
+{
+    if (grid.FileName.find("Untitled") != std::string::npos)
+        return withoutExtension(grid.SuggestedName);
+    return withoutExtension(grid.FileName);
+}

@@ -1,0 +1,392 @@
+#pragma once
+
+#include "common/AutoFillRec.h"
+#include "model/CluePropRec.h"
+#include "model/GridTypes.h"
+#include "model/HistList.h"
+#include "model/KeyWord.h"
+#include "model/MainServices.h"
+#include "model/Square.h"
+#include "platform/Graphics.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TClueDatabase;
+class TClueSquare;
+class TGridHost;
+
+/// An answer of the grid with the entry it comes from: the square's index in the square array,
+/// plus 65536 for an across entry.
+struct TAnswerEntry
+{
+    std::string Word;
+    int Entry = 0;
+};
+
+/// The in-memory model of one puzzle: its squares, undo history, key words, spare clues and
+/// every setting stored with it. Reads outside the grid give the shared blank square, which
+/// nothing can change; changes reach only squares inside the grid.
+class TGrid
+{
+public:
+    using TSquareAction = void (TGrid::*)(TSquare &);
+
+    /// Builds a grid of width x height empty letter squares. The main window's services and
+    /// the window host must outlive the grid.
+    TGrid(int width, int height, TMainServices &main, TGridHost &host);
+    ~TGrid();
+    TGrid(const TGrid &) = delete;
+    TGrid &operator=(const TGrid &) = delete;
+
+    // Settings and state stored with the puzzle or kept for its window, in the order of the
+    // puzzle's own field list.
+    bool Modified = false;
+    std::string FileName;
+    int SquareSize = 0;
+    TSymmetry Symmetry = symNone;
+    TPoint SelAnchor;
+    bool PuzzleView = false;
+    bool MouseDragging = false;
+    TPoint MouseDownPos;
+    uint8_t MouseDownShift = 0;
+    int LetterSizePct = 75;
+    int LineWidthPct = 4;
+    int NumberSizePct = 24;
+    int BarWidthPct = 20;
+    std::vector<TWordListEntry> WordLists;
+    bool UseDefaultLists = false;
+    bool ClickPending = false;
+    TColor ClueSquareColour = clNone;
+    int RtfClueFontIndex = -1;
+    bool ClueBlockDefault = false;
+    std::string RtfCharsetText;
+    bool Undoing = false;
+    std::string DefaultListName;
+    TSquareAction BlockAction = &TGrid::MakeBlock;
+    TSquareAction ClueSquareAction = &TGrid::MakeClueSquare;
+    int MinWordLength = 2;
+    int ChangeCount = 0;
+    TPoint Cursor{1, 1};
+    int LetterBaseline = 0;
+    int ArrowCount = 0;
+    uint32_t RandomSeed = 0;
+    bool ThickBorder = false;
+    TAutoFillRec FillSettings;
+    std::u16string Title;
+    std::u16string Author;
+    std::u16string Copyright;
+    std::u16string Description;
+    std::vector<std::u16string> Metadata;
+    std::vector<std::u16string> CustomMetadata;
+    std::u16string Instructions;
+    std::string Alphabet;
+    bool HatchBlocks = false;
+    bool SolutionView = false;
+    std::string CodeOrder; // at most 255 letters: code number n is letter n
+    TColor LineColour = clWindowText;
+    std::string RtfHeader;
+    TFont ClueFont;
+    TColor BlockColour = clBlack;
+    bool ClueSquareColourSet = false;
+    bool OnScreen = true;
+    bool Printing = false;
+    bool HasSelection = false;
+    TWordDirection Direction = wdAcross;
+    bool NoDoubleClickBars = false;
+    bool NoDoubleClickBlocks = false;
+    TNumberingScheme Numbering = nsStandard;
+    int SolutionSquareSize = 700;
+    int PuzzleSquareSize = 700;
+    int Zoom = 100;
+    uint8_t WordSearchLines = 0;
+    int LinePixels = 0;
+    int BarPixels = 0;
+    bool NumberSides = false;
+    TSideLabels ColumnLabels = slNumbers;
+    TSideLabels RowLabels = slNumbers;
+    TRect SquareRect;
+    bool ShowingFill = false;
+    int YSign = 1;
+    bool NumbersWhileEditing = false;
+    TCluePropRec ClueProps;
+    TClueDatabase *ClueDatabase = nullptr; // one counted use of the main window's cached database
+    std::string FillInText = "%u letter word(s)";
+    bool SequentialCode = false;
+    bool Batch = false;
+    std::vector<std::string> PageHeaders;
+    std::string SuggestedName;
+    bool Hairlines = false;
+    bool Locked = false;
+    int BorderMargin = 0;
+    bool ItalianBlocks = false;
+    int FileVersion = 0;
+    std::vector<std::unique_ptr<TClue>> SpareClues;
+    int ItalianMarginPct = 12;
+    TColor NumberColour = clBlack;
+    TStyleCheck StyleCheck = scOff;
+    bool FullClueDividers = false;
+    int ClueSquareLines = 5;
+    std::string HintLetters;
+    std::string TemplateName;
+    bool KeyWordMode = false;
+    std::vector<std::unique_ptr<TKeyWord>> KeyWords;
+    TKeyWord CurrentKeyWord;
+    bool NoInternalLines = false;
+    bool KeyWordsInSolution = true;
+    bool KeyWordsInPuzzle = false;
+    TColor KeyWordColour = clDefault;
+    bool ClueSquaresInSolution = false;
+    bool AuxiliaryGrid = false;
+    std::string HiddenWordText;
+    std::string HiddenWordLetters;
+    bool PreviewPictures = false;
+    TPuzzleKind Kind = pkCrossword;
+    bool CustomArrows = false;
+    int ArrowHeadLength = 0;
+    int ArrowHeadWidth = 0;
+    int ArrowStraightStart = 0;
+    int ArrowLineWidth = 0;
+    int ArrowBendStart = 0;
+    int ArrowBendEnd = 0;
+    int ArrowBendSideOffset = 0;
+    bool ArrowsForContinued = false;
+
+    // --- The grid and its squares ---------------------------------------------------------
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int SquareCount() const { return width_ * height_; }
+    int MaxSide() const { return std::max(width_, height_); }
+    bool IsInside(int x, int y) const { return x >= 1 && x <= width_ && y >= 1 && y <= height_; }
+    bool IsInside(TPoint p) const { return IsInside(p.X, p.Y); }
+    /// The square at (x, y), or the shared blank square for any position outside the grid.
+    const TSquare &GetSquare(int x, int y) const;
+    const TSquare &GetSquare(TPoint p) const { return GetSquare(p.X, p.Y); }
+    /// The square at (x, y) for changing it; null outside the grid.
+    TSquare *SquareAt(int x, int y);
+    TSquare *SquareAt(TPoint p) { return SquareAt(p.X, p.Y); }
+    /// The square at a 0-based index of the row-major square array.
+    TSquare &SquareAtIndex(int index) { return *squares_.at(index); }
+    const TSquare &SquareAtIndex(int index) const { return *squares_.at(index); }
+    const TSquare &Sentinel() const { return *sentinel_; }
+    TSquare &GetCursorSquare() { return *SquareAt(Cursor); }
+    THistList &History() { return *history_; }
+    TMainServices &Main() { return main_; }
+    TGridHost &Host() { return host_; }
+
+    /// Calls the action for every square in array order (an action may replace the square).
+    void ForEachSquare(const std::function<void(TSquare &)> &action);
+    /// Calls the action for every selected square in array order.
+    void ForEachSelected(const std::function<void(TSquare &)> &action);
+
+    void SetModified(bool flag);
+    void SetSymmetry(TSymmetry symmetry);
+    void SetClueSquareColour(TColor colour);
+    void SetClueSquareBlocks(bool flag);
+    const TFont &GetLetterFont() const { return letterFont_; }
+    void SetLetterFont(const TFont &font);
+    /// The character set of the letter font, in which every letter is upper- or lower-cased.
+    uint8_t Charset() const { return letterFont_.Charset; }
+    std::string GetDefaultWordList() const;
+    void SetDefaultWordList(const std::string &name);
+    void ResetWordLists();
+    const std::vector<std::string> &RtfFontList() const { return rtfFontList_; }
+    /// Replaces the rich-text font list and rebuilds the rich-text font table.
+    void SetRtfFontList(std::vector<std::string> fonts);
+    void BuildFontTable();
+    /// True, after telling the user, when the grid shows the puzzle or the solution view.
+    bool RefuseInViewMode();
+
+    // --- Counting queries -----------------------------------------------------------------
+    int CountBlocks() const;
+    int CountLetterSquares(bool filledOnly) const;
+    int CountNumberedSquares() const;
+    bool HasBars() const;
+    bool HasContinuedWords() const;
+    int CountUncoveredSquares() const;
+    int CountWords(TWordDirection d, bool chain) const;
+    int TotalWordCount(bool chain) const;
+    int CountUncluedWords() const;
+    int CountCluesWithText() const;
+
+    // --- Repainting, cursor and selection ---------------------------------------------------
+    void RedrawSquare(const TSquare &square);
+    void RedrawSquareAt(TPoint p);
+    /// Repaints the 3 x 3 block of squares around p.
+    void RedrawAround(TPoint p);
+    void MoveCursorTo(TPoint p);
+    void ClearSelection();
+    void SetCurrentKeyWord(const TKeyWord *keyWord);
+
+    // --- Square changes, symmetry and word starts ------------------------------------------
+    void SetLetter(char c, TSquare &square);
+    void MakeBlock(TSquare &square);
+    void MakeEmptySquare(TSquare &square);
+    void EmptyLetterSquare(TSquare &square);
+    void MakeClueSquare(TSquare &square);
+    void MakeVoid(TSquare &square);
+    /// Toggles the left bar of square unless it is the except square.
+    void ToggleLeftBar(bool repaint, TSquare &square, const TSquare *except = nullptr);
+    void ToggleTopBar(bool repaint, TSquare &square, const TSquare *except = nullptr);
+    void ToggleLeftBarSymmetric(TSquare &square);
+    void ToggleTopBarSymmetric(TSquare &square);
+    /// Runs the action on the square and on its partners by the grid's symmetry.
+    void ApplySymmetric(TSquare &square, const std::function<void(TSquare &)> &action);
+    void ApplySymmetric(TSquare &square, TSquareAction action);
+    /// The positions that the symmetry pairs with p, inside the grid.
+    std::vector<TPoint> SymmetricPartners(TPoint p) const;
+    /// Replaces the square by a clue square with its properties; records no undo.
+    TClueSquare &ConvertToClueSquare(TSquare &square);
+    /// Replaces a clue square by a plain square with its properties; records no undo.
+    TSquare &ConvertToPlainSquare(TClueSquare &square);
+    void ToggleLetterCase(TSquare &square);
+    void UpdateWordStarts(TPoint p);
+    void UpdateSquareRect(TSquare &square);
+
+    // --- Undo -------------------------------------------------------------------------------
+    void PushSquareUndo(const TSquare &square);
+    void PushEmptyUndo(const TSquare &square);
+    void Undo();
+    /// Puts a square back as an undo record says.
+    void UndoRecord(const THistRecord &record);
+
+    // --- Word reading -----------------------------------------------------------------------
+    TPoint FindWordStart(TPoint p, TWordDirection d) const;
+    TPoint FindWordEnd(TPoint p, TWordDirection d) const;
+    /// The letter bytes of the word through p; with follow also of its continuations and
+    /// linked entries, each part read once however the stored marks and links loop.
+    std::string GetWord(TPoint p, TWordDirection d, bool follow) const;
+    std::string GetWordEntryText(TPoint p, TWordDirection d) const;
+    void CollectWordSquares(TPoint p, TWordDirection d, std::vector<TSquare *> &list, bool follow);
+
+    // --- Whole words and bulk changes --------------------------------------------------------
+    /// Writes a word from p in direction d (the prepared word, or text made into letters).
+    void PlaceWord(TPoint p, TWordDirection d, bool terminate, const std::string *prepared,
+                   bool repaint, const std::string &text);
+    void PlaceWordAtCursor(TWordDirection d, const std::string &text, bool terminate,
+                           const std::string *prepared, bool repaint);
+    void DeleteCurrentWord(bool fromWordList);
+    void ToggleContinuation(TWordDirection d);
+    void ConvertToShape(bool blocksToo);
+    /// Parts: 8 voids, 1 blocks and clue squares, 2 bars, 4 letters and clues.
+    void ClearParts(unsigned parts);
+    void ClearAll();
+    void ClearVoids();
+    void ClearBlocks();
+    void RemoveAllBars();
+    void ClearLettersAndClues(TSquare &square);
+    void DeleteAllLetters();
+    void AddBarsAroundClueSquares();
+    /// Transposes the grid: rows become columns.
+    void FlipPattern();
+    void ClearPreviewLetters(bool repaint);
+    void ClearMarks();
+
+    // --- Clues ------------------------------------------------------------------------------
+    /// Assigns text lines as clues to the across entries, then the down entries.
+    void ImportClues(std::vector<std::string> lines);
+    void DeleteAllClues(bool confirm);
+    /// Fills the missing reference texts of later members of linked groups.
+    void FillLinkTexts();
+    void AppendEnumeration(const TClue &clue, std::string &text) const;
+    /// Detaches clues whose answer left the grid (keeping those with text as spare clues),
+    /// re-attaches spare clues to complete words with their answer, and renumbers.
+    void SyncCluesWithAnswers(bool noReattach);
+    /// The reference text of a later member whose head has the number text.
+    std::string FormatLinkText(const std::string &headNumber, TWordDirection headDirection,
+                               TWordDirection memberDirection) const;
+    std::unique_ptr<TClue> NewClueForEntry(const TSquare &square, TWordDirection d) const;
+
+    // --- Answer lists and grid texts ----------------------------------------------------------
+    std::string GetDisplayAnswer(TPoint p, TWordDirection d) const;
+    void ListAnswers(std::vector<std::string> &list, bool raw, int caseMode);
+    std::vector<TAnswerEntry> AnswersByLetter() const;
+    /// The answers in the puzzle's own random order, drawn from RandomSeed.
+    std::vector<TAnswerEntry> AnswersInRandomOrder() const;
+    std::string UsedLetters() const;
+    std::string CodeLetterOrder() const;
+    void MakeRandomCode();
+    std::string PositionLabel(bool column, int n) const;
+    std::string GetWordLengthCounts(int length) const;
+    std::string GetSolutionString() const;
+    /// The letters under a key word; unless raw, its display text while it still matches them
+    /// (a display text that no longer matches is dropped).
+    std::string GetKeyWordText(TKeyWord &keyWord, bool raw) const;
+
+    // --- Numbering and grid checks ------------------------------------------------------------
+    void Renumber();
+    void RenumberAndShowStats();
+    std::string StandardNumberAt(int index) const;
+    void CheckGridStyle();
+    /// The "Finished?" check before output; throws (EAbort or the validation error) to stop it.
+    void CheckFinished(bool checkOnly);
+    void SetAllowOneLetterWords(bool allow);
+    bool IsCoded() const { return Numbering == nsCoded; }
+    bool IsUnnumbered() const { return Numbering == nsNone; }
+    bool IsSudoku() const { return Kind == pkSudoku; }
+    bool IsWordSearch() const { return Kind == pkWordSearch; }
+    bool HasClueSquares() const;
+    bool HasBlocks() const;
+    bool HasEmptySquares() const;
+    bool HasCustomNumbers() const;
+    bool FitsOlderReaders() const;
+    bool HasMultiLetterSquares() const;
+    bool HasLinkedClues() const;
+    bool HasClueCitations() const;
+    bool HasCluesToShow() const;
+    int CountVisibleLetters() const;
+    void ShowAllLetters(int ignored = 0);
+    void SelectCodeHintLetters();
+    std::string GetCodeKeyText() const;
+    /// Every answer once (a linked group once), sorted.
+    std::vector<std::string> GetAnswerList();
+    std::string GetAnswerListText();
+    void DeselectSquare(TSquare &square);
+    void ToggleSquareSelection(TSquare &square);
+    void ClearSquareLetterAndClues(TSquare &square);
+    TPoint NextSquarePosition(TPoint p, TWordDirection d) const;
+    /// The square an arrow of a clue square leads into and the direction of its entry; null
+    /// for an unknown kind or a neighbour outside the grid.
+    const TSquare *ArrowTargetSquare(TPoint clueSquare, int kind, TWordDirection &d) const;
+
+private:
+    void setLetterOnLetterSquare(char c, TSquare &square);
+    TSquare &replaceSquare(TSquare &square, std::unique_ptr<TSquare> replacement);
+    void clearArrowsAround(TPoint p);
+    void updateStartsAroundNonLetter(TPoint p);
+    void updateStartsAroundLetter(TPoint p, TWordDirection d);
+    void toggleBar(bool repaint, TSquare &square, const TSquare *except, TWordDirection d);
+    void setVoidRect(TSquare &square);
+    void applyEdgeRules(TPoint p, TWordDirection d, bool forBar);
+    void toggleBarAt(TPoint p, TWordDirection kind);
+    template <typename Visit>
+    void walkWord(TPoint p, TWordDirection d, bool follow, Visit visit) const;
+    void detachClueForWord(TSquare &square, TWordDirection d, const std::string &word,
+                           const std::string &text);
+    void terminateWord(TPoint p, TWordDirection d);
+    void buildSquares();
+
+    int width_;
+    int height_;
+    TMainServices &main_;
+    TGridHost &host_;
+    TFont letterFont_;
+    std::vector<std::string> rtfFontList_;
+    std::unique_ptr<THistList> history_;
+    std::unique_ptr<const TSquare> sentinel_;
+    std::vector<std::unique_ptr<TSquare>> squares_;
+};
+
+/// The n-th square (from 1) that carries a number; null when there are fewer.
+const TSquare *FindNumberedSquare(const TGrid &grid, int n);
+int CountClueSquares(const TGrid &grid);
+/// The file name without extension, or the suggested name of an untitled puzzle.
+std::string GetPuzzleName(const TGrid &grid);
+/// Any entry whose clue's citation is a web address or relative path.
+bool HasClueHintUrls(const TGrid &grid);
+bool IsOldFormatFile(const TGrid &grid);
+bool IsXmlFile(const TGrid &grid);

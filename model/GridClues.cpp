@@ -1,0 +1,301 @@
+// Clues as a whole: importing them from text, deleting them, keeping them in step with the
+// grid, and the reference texts of linked entries.
+#include "common/Exceptions.h"
+#include "model/ClueSquare.h"
+#include "model/Grid.h"
+#include "model/GridHost.h"
+#include "model/LinkChain.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string trimmed(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+void dropEmptyLinesAtTop(std::deque<std::string> &lines)
+{
+    while (!lines.empty() && lines.front().empty())
+        lines.pop_front();
+}
+
+// Drops the first line when it is the heading word (in any case) with no digit before it.
+void dropHeading(std::deque<std::string> &lines, const std::string &heading)
+{
+    dropEmptyLinesAtTop(lines);
+    if (lines.empty())
+        return;
+    std::string upper = lines.front();
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const size_t at = upper.find(heading);
+    if (at != std::string::npos && std::none_of(upper.begin(), upper.begin() + at, isDigit))
+        lines.pop_front();
+    dropEmptyLinesAtTop(lines);
+}
+
+// The text of a clue line: its number and the separators after it go, and so does everything
+// from a backslash on.
+std::string clueLineText(const std::string &line, bool numbered)
+{
+    size_t i = 0;
+    if (numbered) {
+        while (i < line.size() && isDigit(line[i]))
+            ++i;
+        while (i < line.size() && std::string_view(" \t./\\").find(line[i]) != std::string::npos &&
+               line.compare(i, 3, "...") != 0)
+            ++i;
+    }
+    std::string text = line.substr(i);
+    const size_t backslash = text.find('\\', 1);
+    if (backslash != std::string::npos)
+        text.erase(backslash);
+    return text;
+}
+
+void showImportMessage(TGridHost &host, const std::string &text, unsigned icon)
+{
+    RunMessageBox(host.MessageOwner(), text, "Open Puzzle", MB_OK | icon | MB_TASKMODAL);
+}
+
+} // namespace
+
+void TGrid::ImportClues(std::vector<std::string> lines)
+{
+    try {
+        SpareClues.clear();
+        SyncCluesWithAnswers(false);
+        std::deque<std::string> pending;
+        for (const std::string &line : lines)
+            pending.push_back(trimmed(line));
+        dropEmptyLinesAtTop(pending);
+        std::string first = pending.empty() ? std::string() : pending.front();
+        for (char &c : first)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool angled = first.find("<ACROSS>") != std::string::npos;
+        dropHeading(pending, "ACROSS");
+
+        const int acrossCount = CountWords(wdAcross, false);
+        bool numbered = true;
+        if (acrossCount > 3)
+            for (int i = 0; i < acrossCount && i < static_cast<int>(pending.size()); ++i)
+                if (!pending[i].empty() && !isDigit(pending[i][0]))
+                    numbered = false;
+
+        for (int i = 0; i < SquareCount(); ++i)
+            if (SquareAtIndex(i).IsEmptyLetterSquare())
+                SquareAtIndex(i).Letter = '?';
+
+        int assigned = 0;
+        for (const TWordDirection d : {wdAcross, wdDown}) {
+            const bool byColumn = d == wdDown && ClueProps.ClueOrder == coByPosition;
+            for (int c = 0; c < SquareCount(); ++c) {
+                const TPoint p = byColumn ? TPoint{c / height_ + 1, c % height_ + 1}
+                                          : TPoint{c % width_ + 1, c / width_ + 1};
+                TSquare &square = *SquareAt(p);
+                if (!square.StartsWord(d))
+                    continue;
+                UnlinkChain(*this, square, d);
+                const std::string word = GetWord(p, d, false);
+                std::unique_ptr<TClue> &slot = square.ClueSlot(d);
+                std::string displayed;
+                if (slot && slot->Answer == word)
+                    displayed = GetDisplayAnswer(p, d);
+                slot.reset();
+                if (pending.empty() || pending.front().empty()) {
+                    showImportMessage(host_, "Bad format: text file does not have enough clues",
+                                      MB_ICONERROR);
+                    throw EAbort();
+                }
+                auto clue = std::make_unique<TClue>();
+                clue->SetTextSplitFormat(clueLineText(pending.front(), numbered));
+                clue->Answer = word;
+                if (clue->Format.empty()) {
+                    if (!displayed.empty()) {
+                        clue->Format = MakeWordFormat(displayed);
+                        clue->DisplayAnswer = displayed;
+                    } else {
+                        clue->Format = std::to_string(clue->Answer.size());
+                    }
+                }
+                if (HasUnknownLetters(clue->Answer))
+                    clue->Answer.clear();
+                slot = std::move(clue);
+                pending.pop_front();
+                if (d == wdAcross && ++assigned == acrossCount)
+                    dropHeading(pending, angled ? "<DOWN>" : "DOWN");
+            }
+        }
+        SetModified(true);
+        host_.InvalidateGrid();
+        const bool tooMany = std::any_of(pending.begin(), pending.end(), [](const std::string &l) {
+            return l.size() > 1 && std::any_of(l.begin(), l.end(), [](char c) {
+                       return std::isalnum(static_cast<unsigned char>(c)) != 0;
+                   });
+        });
+        if (tooMany)
+            showImportMessage(
+                host_,
+                "Warning: text file seems to have too many clue lines - import may not be correct",
+                MB_ICONINFORMATION);
+    } catch (const EAbort &) {
+        throw;
+    } catch (const std::exception &) {
+        showImportMessage(host_, "Invalid text file format.", MB_ICONERROR);
+        throw EAbort();
+    }
+}
+
+void TGrid::DeleteAllClues(bool confirm)
+{
+    if (confirm && RunMessageBox(host_.MessageOwner(),
+                                 "Are you sure you want to delete all the clues in this puzzle?",
+                                 "Delete clues", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    SpareClues.clear();
+    for (int i = 0; i < SquareCount(); ++i) {
+        TSquare &square = SquareAtIndex(i);
+        if (square.SquareType == stClue) {
+            static_cast<TClueSquare &>(square).SetClueTexts({"Clue"});
+            RedrawSquare(square);
+            SetModified(true);
+        }
+        for (const TWordDirection d : {wdDown, wdAcross}) {
+            std::unique_ptr<TClue> &clue = square.ClueSlot(d);
+            if (!clue)
+                continue;
+            const bool keep = square.StartsWord(d) && !clue->Link &&
+                              !(clue->Format.empty() && clue->DisplayAnswer.empty()) &&
+                              clue->Answer == GetWord(square.Position(), d, false);
+            if (keep)
+                clue->Clear();
+            else
+                clue.reset();
+            SetModified(true);
+        }
+    }
+}
+
+void TGrid::FillLinkTexts()
+{
+    if (ClueProps.ClueOrder != coNormal)
+        return;
+    for (const TWordDirection d : {wdAcross, wdDown}) {
+        bool tracking = false;
+        TPoint trackedAt;
+        TWordDirection trackedDirection = d;
+        for (int i = 0; i < SquareCount(); ++i) {
+            const TSquare &square = SquareAtIndex(i);
+            if (!square.HasEntry(d))
+                continue;
+            TClue *clue = square.Clue(d);
+            if (!clue || !clue->IsLaterMember()) {
+                tracking = true;
+                trackedAt = square.Position();
+                trackedDirection = d;
+                continue;
+            }
+            if ((tracking && IsInLinkChain(*this, trackedDirection, *clue->Link, trackedAt)) ||
+                !clue->Link->ReferenceText.empty())
+                continue;
+            TWordDirection headDirection = d;
+            const TPoint head = FindLinkChainStart(*this, *clue->Link, headDirection);
+            const int headIndex = (head.Y - 1) * width_ + (head.X - 1);
+            clue->Link->ReferenceText =
+                FormatLinkText(StandardNumberAt(headIndex), headDirection, d);
+        }
+    }
+}
+
+void TGrid::AppendEnumeration(const TClue &clue, std::string &text) const
+{
+    const uint8_t show = ClueProps.ShowLengths;
+    if (show != 0 && !clue.Format.empty() && (show == 1 || !IsAllDigits(clue.Format)))
+        text += " (" + clue.Format + ")";
+}
+
+void TGrid::SyncCluesWithAnswers(bool noReattach)
+{
+    const bool keepTexts = main_.KeepCluesWithText();
+    for (int i = 0; i < SquareCount(); ++i) {
+        TSquare &square = SquareAtIndex(i);
+        for (const TWordDirection d : {wdDown, wdAcross}) {
+            std::unique_ptr<TClue> &clue = square.ClueSlot(d);
+            if (!clue || (keepTexts && !clue->Text.empty()))
+                continue;
+            if (square.StartsWord(d) && GetWord(square.Position(), d, false) == clue->Answer)
+                continue;
+            if (clue->Link) {
+                UnlinkChain(*this, square, d);
+                clue->Text.clear();
+            }
+            if (!clue->Text.empty() && !clue->Answer.empty())
+                SpareClues.push_back(std::move(clue));
+            clue.reset();
+        }
+    }
+    for (const auto &keyWord : KeyWords)
+        if (!keyWord->DisplayText.empty())
+            GetKeyWordText(*keyWord, false);
+    if (keepTexts)
+        return;
+    if (!SpareClues.empty() && !noReattach)
+        for (int i = 0; i < SquareCount(); ++i) {
+            TSquare &square = SquareAtIndex(i);
+            for (const TWordDirection d : {wdDown, wdAcross}) {
+                std::unique_ptr<TClue> &clue = square.ClueSlot(d);
+                if (!square.StartsWord(d) || (clue && (!clue->Text.empty() || clue->Link)))
+                    continue;
+                const std::string word = GetWord(square.Position(), d, false);
+                if (HasUnknownLetters(word))
+                    continue;
+                const auto spare = std::find_if(SpareClues.rbegin(), SpareClues.rend(),
+                                                [&](const auto &c) { return c->Answer == word; });
+                if (spare == SpareClues.rend())
+                    continue;
+                clue = std::move(*spare);
+                SpareClues.erase(std::next(spare).base());
+            }
+        }
+    Renumber();
+}
+
+std::string TGrid::FormatLinkText(const std::string &headNumber, TWordDirection headDirection,
+                                  TWordDirection memberDirection) const
+{
+    std::string pattern = ClueProps.LinkText;
+    const size_t bar = pattern.find('|');
+    if (bar != std::string::npos)
+        pattern = headDirection == wdAcross ? pattern.substr(0, bar) : pattern.substr(bar + 1);
+    // The pattern comes from the puzzle file: only the literal "%s" is replaced, never used as a
+    // format string.
+    const size_t placeholder = pattern.find("%s");
+    if (placeholder != std::string::npos)
+        return pattern.replace(placeholder, 2, headNumber);
+    std::string text = pattern + " " + headNumber;
+    if (memberDirection != headDirection)
+        text += " " + (headDirection == wdAcross ? ClueProps.AcrossHeading : ClueProps.DownHeading);
+    return text;
+}
+
+std::unique_ptr<TClue> TGrid::NewClueForEntry(const TSquare &square, TWordDirection d) const
+{
+    auto clue = std::make_unique<TClue>();
+    clue->Answer = GetWord(square.Position(), d, false);
+    clue->Format = std::to_string(clue->Answer.size());
+    return clue;
+}

@@ -1,0 +1,86 @@
+// Recording square states for undo and putting them back.
+#include "model/Grid.h"
+
+namespace {
+
+// Ends the undoing state however the undo ends, and runs the style check that was held off.
+class UndoingScope
+{
+public:
+    explicit UndoingScope(TGrid &grid) : grid_(grid) { grid_.Undoing = true; }
+    ~UndoingScope()
+    {
+        grid_.Undoing = false;
+        grid_.CheckGridStyle();
+    }
+    UndoingScope(const UndoingScope &) = delete;
+    UndoingScope &operator=(const UndoingScope &) = delete;
+
+private:
+    TGrid &grid_;
+};
+
+uint8_t undoActionFor(const TSquare &square)
+{
+    switch (square.SquareType) {
+    case stBlock:
+        return haBlock;
+    case stVoid:
+    case stCovered:
+        return haVoid;
+    case stClue:
+        return haClueSquare;
+    default:
+        return static_cast<uint8_t>(square.Letter);
+    }
+}
+
+} // namespace
+
+void TGrid::PushSquareUndo(const TSquare &square)
+{
+    history_->Push(square.Col(), square.Row(), undoActionFor(square));
+}
+
+void TGrid::PushEmptyUndo(const TSquare &square)
+{
+    history_->Push(square.Col(), square.Row(), haEmptyLetter);
+}
+
+void TGrid::Undo()
+{
+    if (RefuseInViewMode())
+        return;
+    ClearSelection();
+    UndoingScope undoing(*this);
+    history_->Undo();
+    RenumberAndShowStats();
+}
+
+void TGrid::UndoRecord(const THistRecord &record)
+{
+    TSquare *square = SquareAt(record.X, record.Y);
+    if (!square)
+        return;
+    switch (record.Action) {
+    case haClueSquare:
+        MakeClueSquare(*square);
+        break;
+    case haVoid:
+        MakeVoid(*square);
+        break;
+    case haTopBar:
+        ToggleTopBar(true, *square);
+        break;
+    case haLeftBar:
+        ToggleLeftBar(true, *square);
+        break;
+    case haBlock:
+        SetLetter(' ', *square);
+        break;
+    default:
+        SetLetter(static_cast<char>(record.Action), *square);
+        break;
+    }
+    RedrawSquareAt({record.X, record.Y});
+}

@@ -1,0 +1,89 @@
+#include "model/HistList.h"
+
+#include "model/Grid.h"
+
+namespace {
+
+// Switches recording off for the lifetime of the object, and on again afterwards, also when an
+// undo action throws.
+class RecordingPause
+{
+public:
+    explicit RecordingPause(THistList &history) : history_(history) { history_.Recording = false; }
+    ~RecordingPause() { history_.Recording = true; }
+    RecordingPause(const RecordingPause &) = delete;
+    RecordingPause &operator=(const RecordingPause &) = delete;
+
+private:
+    THistList &history_;
+};
+
+} // namespace
+
+void THistList::Push(int x, int y, uint8_t action)
+{
+    if (!Recording)
+        return;
+    grid_.SetModified(true);
+    if (Count() == capacity_)
+        makeRoom();
+    records_.push_back(
+        {static_cast<uint16_t>(x), static_cast<uint16_t>(y), action, static_cast<uint8_t>(0)});
+}
+
+// Grows the history in steps up to its limit; at the limit the oldest records go. Only whole
+// groups go, so that no command is later taken back in part: the cut is made at the first group
+// end at or after the step. A single group longer than the whole history cannot be kept whole
+// and loses its oldest records.
+void THistList::makeRoom()
+{
+    if (capacity_ <= MaxCapacity - CapacityStep) {
+        capacity_ += CapacityStep;
+        records_.reserve(capacity_);
+        return;
+    }
+    int cut = CapacityStep;
+    while (cut < Count() && records_[cut - 1].GroupEnd == 0)
+        ++cut;
+    if (cut >= Count())
+        cut = CapacityStep;
+    records_.erase(records_.begin(), records_.begin() + cut);
+}
+
+void THistList::PushTopBarToggle(const TSquare &square)
+{
+    Push(square.Col(), square.Row(), haTopBar);
+}
+
+void THistList::PushLeftBarToggle(const TSquare &square)
+{
+    Push(square.Col(), square.Row(), haLeftBar);
+}
+
+void THistList::MarkGroupEnd(uint8_t flag)
+{
+    if (!records_.empty())
+        records_.back().GroupEnd = flag;
+}
+
+void THistList::Undo()
+{
+    TGrid &grid = grid_;
+    if (records_.empty())
+        return;
+    TPoint target;
+    {
+        RecordingPause pause(*this);
+        const THistRecord newest = records_.back();
+        target = {newest.X, newest.Y};
+        if (newest.GroupEnd == 0 || target == grid.Cursor) {
+            do {
+                const THistRecord record = records_.back();
+                records_.pop_back();
+                target = {record.X, record.Y};
+                grid.UndoRecord(record);
+            } while (!records_.empty() && records_.back().GroupEnd == 0);
+        }
+        grid.MoveCursorTo(target);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class TGrid;
+class TSquare;
+
+/// Undo actions: how to put a square back.
+enum THistAction : uint8_t
+{
+    haClueSquare = 1,  // it was a clue square
+    haVoid = 2,        // it was void or covered by a picture
+    haTopBar = 3,      // its top bar was toggled
+    haLeftBar = 4,     // its left bar was toggled
+    haEmptyLetter = 7, // it was an empty letter square
+    haBlock = 32,      // it was a block
+};
+
+/// One undo record: a square's position, how to restore it, and whether it closes a group.
+struct THistRecord
+{
+    uint16_t X = 0; // wide enough for every grid the program builds
+    uint16_t Y = 0;
+    uint8_t Action = 0; // a THistAction, or the letter the square held
+    uint8_t GroupEnd = 0;
+};
+
+/// The undo history of one grid: square states recorded before each change, in groups that
+/// one Undo takes back together.
+class THistList
+{
+public:
+    static constexpr int InitialCapacity = 50;
+    static constexpr int CapacityStep = 300;
+    static constexpr int MaxCapacity = 6050;
+
+    explicit THistList(TGrid &grid) : grid_(grid) { records_.reserve(InitialCapacity); }
+
+    bool Recording = true;
+
+    int Count() const { return static_cast<int>(records_.size()); }
+    int Capacity() const { return capacity_; }
+    const THistRecord &Record(int i) const { return records_.at(i); }
+    /// Forgets every record (the grid's shape changed under them).
+    void Clear() { records_.clear(); }
+
+    /// Appends a record unless recording is off; marks the puzzle modified.
+    void Push(int x, int y, uint8_t action);
+    void PushTopBarToggle(const TSquare &square);
+    void PushLeftBarToggle(const TSquare &square);
+    /// Writes the flag into the group-end byte of the newest record.
+    void MarkGroupEnd(uint8_t flag = 1);
+    /// Takes back one group, or only shows where the next group lies (see the grid's Undo).
+    void Undo();
+
+private:
+    void makeRoom();
+
+    TGrid &grid_;
+    std::vector<THistRecord> records_;
+    int capacity_ = InitialCapacity;
+};

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "model/Clue.h"
+#include "model/GridTypes.h"
+#include "platform/Graphics.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TGrid;
+
+/// Bits of TSquare::Flags.
+enum TSquareFlag : uint8_t
+{
+    sfAcrossClue = 1, // the across clue is present (refreshed when the square is written)
+    sfDownClue = 2,   // the down clue is present
+    sfFormatted = 4,  // carries its own colours, styles, circle or picture
+    sfHintLetter = 8, // the letter is given in the puzzle
+    sfContinuesAcross = 16,
+    sfContinuesDown = 32,
+};
+
+/// One cell of a grid: its kind, letter, bars, formatting, marks and the clues of the entries
+/// that start in it. The grid creates, owns and replaces squares; a square becomes or stops
+/// being a clue square only by the grid replacing the object.
+class TSquare
+{
+public:
+    uint8_t Flags = 0;
+    char Letter = UnfilledLetterCode;
+    TSquareType SquareType = stLetter;
+    uint8_t LeftBar = 0;
+    uint8_t TopBar = 0;
+    uint8_t Italic = 0;
+    uint8_t Bold = 0;
+    TColor BackColor = clNone;
+    TColor LetterColor = clDefault;
+    TColor BlockColor = clDefault;
+    uint8_t FormatInSolution = 0;
+    uint8_t BlankInPuzzle = 0;
+    uint8_t WordStarts = 0; // bit 0 a down word starts here, bit 1 an across word
+    uint8_t Selected = 0;
+    TColor HighlightColor = clNone;
+    std::string EntryText; // multi-letter text
+    uint8_t Circle = 0;
+    uint8_t SolutionOnly = 0;
+    std::string CornerText;
+    std::string NumberText;
+    uint8_t FixedNumber = 0;
+    std::unique_ptr<TClue> DownClue;
+    std::unique_ptr<TClue> AcrossClue;
+    int32_t DownWordId = 0;
+    int32_t AcrossWordId = 0;
+    int32_t CellSize = 0;
+    TRect Bounds;
+    uint8_t PreviewLetter = 0;
+    int32_t PreviewFlags = 0;
+    uint8_t PreviewGrey = 0;
+    uint8_t AltHighlight = 0;
+    int32_t NoClue = 0; // bit 0 the across entry gets no number and clue, bit 1 the down entry
+    int32_t ClueLineCount = 0;
+    uint8_t NumberChanged = 0;
+    uint8_t BreakAbove = 0;
+    uint8_t BreakLeft = 0;
+    uint8_t PictureRebus = 0;
+
+    /// A square at column col, row row of grid; size is the square size in pixels.
+    TSquare(TGrid &grid, int size, int row, int col);
+    /// Takes its continue-word marks out of the grid's arrow count.
+    virtual ~TSquare();
+    TSquare(const TSquare &) = delete;
+    TSquare &operator=(const TSquare &) = delete;
+
+    TGrid &Grid() const { return *grid_; }
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+    TPoint Position() const { return {col_, row_}; }
+    /// Moves the square to another place of its grid (used when the grid is transposed).
+    void SetPosition(int col, int row);
+
+    void SetBold(bool on);
+    void SetItalic(bool on);
+    void SetBackgroundColor(TColor color);
+    void SetFontColor(TColor color);
+    void SetBlockColor(TColor color);
+    void SetHintLetter(bool on);
+    bool IsHintLetter() const { return (Flags & sfHintLetter) != 0; }
+    void SetSelected(bool on);
+
+    void SetStartsDown(bool on);
+    void SetStartsAcross(bool on);
+    void SetStartsWord(TWordDirection d, bool on);
+    bool StartsDown() const { return (WordStarts & 1) != 0; }
+    bool StartsAcross() const { return (WordStarts & 2) != 0; }
+    bool StartsWord(TWordDirection d) const
+    {
+        return d == wdAcross ? StartsAcross() : StartsDown();
+    }
+
+    bool IsClueSuppressed(TWordDirection d) const;
+    void SetClueSuppressed(TWordDirection d, bool on);
+    bool HasEntry(TWordDirection d) const { return StartsWord(d) && !IsClueSuppressed(d); }
+    bool IsNumbered() const { return HasEntry(wdAcross) || HasEntry(wdDown); }
+    /// The entry gets its own place in clue lists: it is not a later member of a linked group.
+    bool IsListedEntry(TWordDirection d) const;
+    bool HasOwnClueText(TWordDirection d) const;
+    bool HasClueOrLinkText(TWordDirection d) const;
+
+    bool BreaksDown() const { return SquareType != stLetter || TopBar != 0; }
+    bool BreaksAcross() const { return SquareType != stLetter || LeftBar != 0; }
+    bool Breaks(TWordDirection d) const { return d == wdAcross ? BreaksAcross() : BreaksDown(); }
+    bool HasBar(TWordDirection d) const { return (d == wdAcross ? LeftBar : TopBar) != 0; }
+    bool IsInGrid() const { return SquareType != stVoid && SquareType != stCovered; }
+    bool IsLetterSquare() const { return SquareType == stLetter; }
+    bool IsEmptyLetterSquare() const
+    {
+        return SquareType == stLetter && Letter == UnfilledLetterCode;
+    }
+    /// A letter square that holds a letter.
+    bool HasLetter() const { return SquareType == stLetter && Letter != UnfilledLetterCode; }
+    char &LetterRef() { return Letter; }
+
+    bool ContinuesWord(TWordDirection d) const;
+    /// Sets the continue-word mark, suppresses the entry's own clue with it and keeps the
+    /// grid's arrow count.
+    void SetContinuesWord(TWordDirection d, bool on);
+    int CoordAlong(TWordDirection d) const { return d == wdAcross ? col_ : row_; }
+
+    void SetEntryText(const std::string &text);
+    std::string GetEntryText() const;
+    void SetNumberText(const std::string &text);
+
+    std::unique_ptr<TClue> &ClueSlot(TWordDirection d)
+    {
+        return d == wdAcross ? AcrossClue : DownClue;
+    }
+    TClue *Clue(TWordDirection d) const { return (d == wdAcross ? AcrossClue : DownClue).get(); }
+    /// The clue of direction d (top bit of d ignored), created with the grid's word as its answer
+    /// when absent.
+    TClue &GetOrCreateClue(uint8_t d);
+    std::string GetClueLabel(TWordDirection d, const std::string &defaultLabel) const;
+
+    TColor ScreenColor() const;
+    bool FormattingVisible() const;
+    bool HasCornerTexts() const;
+    void SetCircle(bool on);
+
+    /// Copies the cell's properties from source; a clue square keeps its own type.
+    void Assign(const TSquare &source);
+
+private:
+    TGrid *grid_;
+    int col_;
+    int row_;
+};
