@@ -220,11 +220,14 @@ std::string RemoveSpaceAndPunctuation(std::string_view text, int charset)
 void BuildCharMap(TCharMap &map, int charset, uint32_t mapFlags)
 {
     // Each byte is mapped alone: in a double-byte set neighbouring bytes would pair up.
-    for (int byte = 0; byte < 256; ++byte) {
-        const std::string mapped =
-            MapStringForCharset(std::string(1, static_cast<char>(byte)), charset, mapFlags);
-        map[byte] = static_cast<uint8_t>(mapped[0]);
+    if (mapFlags & (LCMAP_UPPERCASE | LCMAP_LOWERCASE)) {
+        map = ByteCaseMapOfCodePage(CharsetToCodePage(charset), CharsetToLangId(charset),
+                                    mapFlags & LCMAP_UPPERCASE ? TCaseMapping::Upper
+                                                               : TCaseMapping::Lower);
+        return;
     }
+    for (int byte = 0; byte < 256; ++byte)
+        map[byte] = static_cast<uint8_t>(byte);
 }
 
 void BuildFoldMap(TCharMap &map, int charset)

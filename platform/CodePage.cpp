@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
@@ -201,17 +202,20 @@ std::u16string Composed(std::u16string_view text)
     return composed;
 }
 
-/// The decomposition of a character (one level for canonical, full for compatibility), or
-/// empty when it has none.
-std::u16string DecompositionOf(const UNormalizer2 *normalizer, UChar32 c, bool raw)
+/// The full canonical (with the nfc normalizer) or compatibility (nfkc) decomposition of a
+/// character, or nothing when it has none.
+std::vector<UChar32> DecompositionOf(const UNormalizer2 *normalizer, UChar32 c)
 {
     UChar buffer[32];
     UErrorCode error = U_ZERO_ERROR;
-    const int32_t length = raw ? unorm2_getRawDecomposition(normalizer, c, buffer, 32, &error)
-                               : unorm2_getDecomposition(normalizer, c, buffer, 32, &error);
-    if (U_FAILURE(error) || length <= 0)
-        return {};
-    return std::u16string(reinterpret_cast<const char16_t *>(buffer), static_cast<size_t>(length));
+    const int32_t length = unorm2_getDecomposition(normalizer, c, buffer, 32, &error);
+    std::vector<UChar32> parts;
+    for (int32_t i = 0; U_SUCCESS(error) && i < length;) {
+        UChar32 part = 0;
+        U16_NEXT(buffer, i, length, part);
+        parts.push_back(part);
+    }
+    return parts;
 }
 
 bool IsTurkic(uint16_t langId)
@@ -440,6 +444,26 @@ bool AllExact(const CodePageTables &tables, const std::vector<UChar32> &characte
                        [&](UChar32 c) { return tables.Exact(c) != kNoBytes; });
 }
 
+/// A decomposition (base letter, then marks) spelled with characters the page holds: as it is,
+/// or with one of the marks composed into the base.
+std::optional<std::vector<UChar32>> ExactSpelling(const CodePageTables &tables,
+                                                  const std::vector<UChar32> &parts)
+{
+    if (AllExact(tables, parts))
+        return parts;
+    for (size_t mark = 1; mark < parts.size(); ++mark) {
+        const UChar32 composed = unorm2_composePair(Nfc(), parts[0], parts[mark]);
+        if (composed < 0)
+            continue;
+        std::vector<UChar32> spelling = parts;
+        spelling[0] = composed;
+        spelling.erase(spelling.begin() + static_cast<ptrdiff_t>(mark));
+        if (AllExact(tables, spelling))
+            return spelling;
+    }
+    return std::nullopt;
+}
+
 /// Appends a character the page holds exactly, directly or as a canonically equal sequence of
 /// a base letter and marks. The Vietnamese page holds many letters only so: "e with circumflex
 /// and dot below" is written as e with circumflex (one byte) followed by the dot below.
@@ -450,29 +474,22 @@ bool AppendExact(const CodePageTables &tables, UChar32 c, std::string &out)
         AppendCode(out, code);
         return true;
     }
-    const std::u16string decomposition = DecompositionOf(Nfc(), c, false);
-    std::vector<UChar32> parts;
-    for (size_t i = 0; i < decomposition.size();) {
-        UChar32 part = 0;
-        U16_NEXT(decomposition.data(), i, decomposition.size(), part);
-        parts.push_back(part);
-    }
+    const std::vector<UChar32> parts = DecompositionOf(Nfc(), c);
     if (parts.empty())
         return false;
-    // The marks follow in canonical order; a base may take any one of them into its composition.
-    std::vector<UChar32> candidate = parts;
-    for (size_t mark = 0; !AllExact(tables, candidate); ++mark) {
-        if (mark + 1 >= parts.size())
-            return false;
-        candidate = parts;
-        candidate[0] = unorm2_composePair(Nfc(), parts[0], parts[mark + 1]);
-        candidate.erase(candidate.begin() + static_cast<ptrdiff_t>(mark) + 1);
-        if (candidate[0] < 0)
-            candidate[0] = 0xFFFF;
-    }
-    for (const UChar32 part : candidate)
+    const std::optional<std::vector<UChar32>> spelling = ExactSpelling(tables, parts);
+    if (!spelling)
+        return false;
+    for (const UChar32 part : *spelling)
         AppendCode(out, tables.Exact(part));
     return true;
+}
+
+/// True when every character after the first is a combining mark that takes no space.
+bool OnlyMarksFollowBase(const std::vector<UChar32> &parts)
+{
+    return std::all_of(parts.begin() + 1, parts.end(),
+                       [](UChar32 mark) { return u_charType(mark) == U_NON_SPACING_MARK; });
 }
 
 /// Appends a near character: ICU's fallback mapping, else the base letter of a compatibility
@@ -484,19 +501,10 @@ bool AppendBestFit(const CodePageTables &tables, UChar32 c, std::string &out)
         AppendCode(out, fallback);
         return true;
     }
-    const std::u16string parts = DecompositionOf(Nfkc(), c, false);
-    if (parts.empty())
+    const std::vector<UChar32> parts = DecompositionOf(Nfkc(), c);
+    if (parts.empty() || !OnlyMarksFollowBase(parts))
         return false;
-    size_t i = 0;
-    UChar32 base = 0;
-    U16_NEXT(parts.data(), i, parts.size(), base);
-    while (i < parts.size()) {
-        UChar32 mark = 0;
-        U16_NEXT(parts.data(), i, parts.size(), mark);
-        if (u_charType(mark) != U_NON_SPACING_MARK)
-            return false;
-    }
-    const uint16_t code = tables.Exact(base);
+    const uint16_t code = tables.Exact(parts[0]);
     if (code == kNoBytes)
         return false;
     AppendCode(out, code);
@@ -569,6 +577,12 @@ std::string WideToCodePage(std::u16string_view text, int codePage, bool allowBes
 size_t CharLengthInCodePage(std::string_view text, size_t pos, int codePage)
 {
     return TablesOf(codePage).CharLength(text, pos);
+}
+
+const std::array<uint8_t, 256> &ByteCaseMapOfCodePage(int codePage, uint16_t langId,
+                                                      TCaseMapping mapping)
+{
+    return TablesOf(codePage).SingleByteCaseMap(IsTurkic(langId), mapping);
 }
 
 std::string MapCaseInCodePage(std::string_view text, int codePage, uint16_t langId,

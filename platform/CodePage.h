@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,12 +10,13 @@
 // program's files come from: the single-byte pages 874 and 1250 to 1258 and the double-byte
 // pages 932, 936, 949 and 950.
 //
-// Bytes a single-byte page leaves undefined (0x81 in 1252, 0xD2 in 1253, 0xFF in 1255 ...) stand
-// for the code point of the same value, U+0080 to U+00FF, in both directions, as Windows does for
-// most of them. None of those code points is otherwise held by the page, so every one of the 256
-// bytes survives a round trip and no real character is taken. A double-byte page does the same
-// for an undefined byte that cannot start a pair; a lead byte without a valid trail byte reads as
-// U+FFFD.
+// Bytes 0 to 127 are ASCII in every page. Bytes a single-byte page leaves undefined (0x81 in 1252,
+// 0xD2 in 1253, 0xFF in 1255 ...) stand for the code point of the same value, U+0080 to U+00FF, in
+// both directions, as Windows does for most of them. None of those code points is otherwise held by
+// the page, so every one of the 256 bytes survives a round trip and no real character is taken. A
+// double-byte page does the same for an undefined byte that cannot start a pair; a lead byte
+// without a valid trail byte reads as U+FFFD. An undefined byte has no case and is neither space
+// nor punctuation.
 //
 // The tables of a page are built from ICU on its first use and are read-only afterwards, so every
 // function here may be called from any thread.
@@ -63,6 +65,11 @@ enum class TCaseMapping
 /// it is. The language decides the Turkish and Azeri dotted and dotless i.
 std::string MapCaseInCodePage(std::string_view text, int codePage, uint16_t langId,
                               TCaseMapping mapping);
+
+/// The case mapping of every byte taken alone, as MapCaseInCodePage maps it (a lead byte of a
+/// double-byte page alone is no character and maps to itself).
+const std::array<uint8_t, 256> &ByteCaseMapOfCodePage(int codePage, uint16_t langId,
+                                                      TCaseMapping mapping);
 
 /// The character type test for one character (one or two bytes) of a code page: true when the
 /// character is white space, punctuation or a symbol, the characters the system's first
