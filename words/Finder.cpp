@@ -1,6 +1,7 @@
 #include "words/Finder.h"
 
 #include "common/Exceptions.h"
+#include "common/LocaleCompare.h"
 #include "platform/MessageBox.h"
 #include "words/PatternMatcher.h"
 #include "words/RegexSearch.h"
@@ -199,7 +200,7 @@ void TFinder::Search(TWordSource &list, TFoundWords &output, int minLength, bool
         } catch (const EFileError &) {
         }
         if (byLength) {
-            SortFoundWords(lengthMatches, list.UpperCase());
+            SortFoundWords(lengthMatches);
             output.insert(output.end(), std::make_move_iterator(lengthMatches.begin()),
                           std::make_move_iterator(lengthMatches.end()));
             lengthMatches.clear();
@@ -315,7 +316,7 @@ void TWordFinder::FindWords(TWordSource &list, TFoundWords &output, bool byLengt
     // The words found so far are handed over even when the search fails.
     const auto handOver = [&] {
         if (!byLength)
-            SortFoundWords(found, list.UpperCase());
+            SortFoundWords(found);
         output = std::move(found);
     };
     try {
@@ -371,21 +372,11 @@ const TFinder &TWordFinder::Finder() const
     return *finder_;
 }
 
-void SortFoundWords(TFoundWords &words, const TWordSource::TCharTable &upperCase)
+void SortFoundWords(TFoundWords &words)
 {
-    const auto less = [&upperCase](const TFoundWord &a, const TFoundWord &b) {
-        const size_t n = std::min(a.Word.size(), b.Word.size());
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t x = upperCase[static_cast<uint8_t>(a.Word[i])];
-            const uint8_t y = upperCase[static_cast<uint8_t>(b.Word[i])];
-            if (x != y)
-                return x < y;
-        }
-        if (a.Word.size() != b.Word.size())
-            return a.Word.size() < b.Word.size();
-        return a.Word < b.Word;
-    };
-    std::stable_sort(words.begin(), words.end(), less);
+    std::stable_sort(words.begin(), words.end(), [](const TFoundWord &a, const TFoundWord &b) {
+        return LocaleCompareText(a.Word, b.Word) < 0;
+    });
 }
 
 int CheckPattern(const std::string &pattern, void *owner, bool tooVagueCheck)

@@ -105,8 +105,8 @@ private:
     std::unique_ptr<TFinder> finder_;
 };
 
-/// Sorts found words without regard to case, through the list's upper-case mapping.
-void SortFoundWords(TFoundWords &words, const TWordSource::TCharTable &upperCase);
+/// Sorts found words in the locale's order, without regard to case.
+void SortFoundWords(TFoundWords &words);
 
 /// Validates a search pattern and returns its number of separators (space, hyphen, apostrophe).
 /// An invalid or (with the check on) too vague pattern shows its message, owned by the given

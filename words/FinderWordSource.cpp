@@ -1,12 +1,20 @@
 #include "words/FinderWordSource.h"
 
+#include "common/Charsets.h"
 #include "words/WordList.h"
 #include "words/WordListBlock.h"
 #include "words/WordListReader.h"
 
-TWordListSource::TWordListSource(const TWordList &list)
-    : list_(list), letterMap_(list.LetterMap()), upperCase_(DefaultLetterMap(list.CharSet()))
+TWordListSource::TWordListSource(const TWordList &list) : list_(list)
 {
+    SetTables(list.LetterMap(), list.CharSet());
+}
+
+void TWordListSource::SetTables(const TCharTable &letterMap, uint32_t charSet)
+{
+    letterMap_ = letterMap;
+    BuildCharMap(upperCase_, static_cast<int>(charSet), LCMAP_UPPERCASE);
+    BuildCharMap(lowerCase_, static_cast<int>(charSet), LCMAP_LOWERCASE);
 }
 
 TWordListSource::~TWordListSource() = default;
@@ -14,8 +22,8 @@ TWordListSource::~TWordListSource() = default;
 void TWordListSource::Open()
 {
     reader_ = list_.OpenReader();
-    letterMap_ = reader_->Index().LetterMap;
-    upperCase_ = DefaultLetterMap(reader_->Index().CharSet);
+    // The tables of the file this search reads, which a rebuild may have changed.
+    SetTables(reader_->Index().LetterMap, reader_->Index().CharSet);
 }
 
 void TWordListSource::Close()

@@ -24,8 +24,9 @@ public:
 
     /// For each byte value, the character it is treated as when words are matched.
     virtual const TCharTable &LetterMap() const = 0;
-    /// The upper-case mapping of the list's character set.
+    /// The upper-case and lower-case mappings of the list's character set.
     virtual const TCharTable &UpperCase() const = 0;
+    virtual const TCharTable &LowerCase() const = 0;
 
     /// Prepares a series of reads; throws EFileError or EStreamError when the list cannot be read.
     virtual void Open() = 0;
@@ -60,13 +61,17 @@ public:
 
     const TCharTable &LetterMap() const override { return letterMap_; }
     const TCharTable &UpperCase() const override { return upperCase_; }
+    const TCharTable &LowerCase() const override { return lowerCase_; }
     void Open() override;
     void Close() override;
     void EnumWords(int letterCount, uint8_t first, const TVisitor &visit) override;
 
 private:
+    void SetTables(const TCharTable &letterMap, uint32_t charSet);
+
     const TWordList &list_;
     std::unique_ptr<TWordListReader> reader_;
     TCharTable letterMap_;
     TCharTable upperCase_;
+    TCharTable lowerCase_;
 };

@@ -220,7 +220,7 @@ TEST(Finder, AListThatCannotBeOpenedReachesTheCaller)
     TWordFinder finder;
     finder.SetPattern(source, "C?T", Vowels);
     TFoundWords found = {{"OLD", 1}};
-    EXPECT_THROW(finder.FindWords(source, found, false, 0, 1, 50), std::runtime_error);
+    EXPECT_THROW(finder.FindWords(source, found, false, 0, 1, 50), EFileError);
     EXPECT_TRUE(found.empty());
 }
 

@@ -3,6 +3,7 @@
 // Word sources for the search tests: real Debian word lists held in memory, and an outside
 // program run with an argument vector to check the results against.
 
+#include "common/Exceptions.h"
 #include "words/FinderWordSource.h"
 
 #include <algorithm>
@@ -47,13 +48,22 @@ struct TScoredWord
     uint8_t score;
 };
 
+inline TWordSource::TCharTable Latin1LowerCase()
+{
+    TWordSource::TCharTable map;
+    for (int c = 0; c < 256; ++c)
+        map[c] = static_cast<uint8_t>(
+            (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 32 : c);
+    return map;
+}
+
 /// Words held in memory, ordered as a list file orders them: by letter count, then bytewise.
 class TMemoryWordSource : public TWordSource
 {
 public:
     explicit TMemoryWordSource(std::vector<TScoredWord> words,
                                TCharTable letterMap = Latin1UpperCase())
-        : letterMap_(letterMap), upperCase_(Latin1UpperCase())
+        : letterMap_(letterMap), upperCase_(Latin1UpperCase()), lowerCase_(Latin1LowerCase())
     {
         std::sort(words.begin(), words.end(),
                   [](const TScoredWord &a, const TScoredWord &b) { return a.word < b.word; });
@@ -66,10 +76,11 @@ public:
 
     const TCharTable &LetterMap() const override { return letterMap_; }
     const TCharTable &UpperCase() const override { return upperCase_; }
+    const TCharTable &LowerCase() const override { return lowerCase_; }
     void Open() override
     {
         if (failOpen)
-            throw std::runtime_error("cannot open");
+            throw EFileError("cannot open");
         ++openCount;
     }
     void Close() override { --openCount; }
@@ -101,7 +112,7 @@ public:
     bool failOpen = false;
 
 private:
-    TCharTable letterMap_, upperCase_;
+    TCharTable letterMap_, upperCase_, lowerCase_;
     std::map<int, std::vector<TScoredWord>> byCount_;
 };
 
