@@ -5,6 +5,7 @@
 #include "model/GridHost.h"
 #include "model/LinkChain.h"
 #include "platform/MessageBox.h"
+#include "words/WordListLetters.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,16 +15,6 @@ namespace {
 TPoint step(TPoint p, TWordDirection d, int count = 1)
 {
     return d == wdAcross ? TPoint{p.X + count, p.Y} : TPoint{p.X, p.Y + count};
-}
-
-// Word lists store blanks, hyphens and apostrophes inside words without counting them as
-// letters; a word written into the grid leaves them out.
-std::string withoutIgnoredCharacters(const std::string &text)
-{
-    std::string letters;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(letters),
-                 [](char c) { return c != ' ' && c != '-' && c != '\''; });
-    return letters;
 }
 
 // Sets the grid's batch flag for a bulk change and clears it however the change ends.
@@ -44,8 +35,7 @@ private:
 void TGrid::PlaceWord(TPoint p, TWordDirection d, bool terminate, const std::string *prepared,
                       bool repaint, const std::string &text)
 {
-    const std::string word =
-        prepared ? *prepared : withoutIgnoredCharacters(ApplyCaseMode(text, 1, Charset()));
+    const std::string word = prepared ? *prepared : StripIgnored(ApplyCaseMode(text, 1, Charset()));
     history_->MarkGroupEnd();
     TPoint end = p;
     bool complete = true;

@@ -48,12 +48,20 @@ TEST(WordReading, FollowsAContinueMarkIntoTheCrossingDirection)
 
 TEST(WordReading, AContinueMarkOnTheEdgeReadsNothingOutside)
 {
-    GridFixture f({"CAT", "###"});
-    f.At(3, 1).SetContinuesWord(wdDown, false);
-    f.At(3, 2).SetContinuesWord(wdAcross, true);
-    GridFixture g({"CAT"});
-    g.At(3, 1).SetContinuesWord(wdDown, true);
-    EXPECT_EQ(g.Grid->GetWord({1, 1}, wdAcross, true), "CAT");
+    GridFixture f({"CAT"});
+    f.At(3, 1).SetContinuesWord(wdDown, true);
+    EXPECT_EQ(f.Grid->GetWord({1, 1}, wdAcross, true), "CAT");
+    std::vector<TSquare *> squares;
+    f.Grid->CollectWordSquares({1, 1}, wdAcross, squares, true);
+    EXPECT_EQ(squares.size(), 3u);
+}
+
+TEST(WordReading, AContinuationThatLinksBackIsReadOnce)
+{
+    GridFixture f({"CAT", "##O", "##E"});
+    f.At(3, 1).SetContinuesWord(wdDown, true);
+    link(f, {3, 2}, wdDown, {1, 1}, wdAcross);
+    EXPECT_EQ(f.Grid->GetWord({1, 1}, wdAcross, true), "CATOE");
 }
 
 TEST(WordReading, CyclicAndDanglingLinksEndTheWalk)
