@@ -1,5 +1,7 @@
 #include "common/Rtf2Html.h"
 
+#include "common/RtfReader.h"
+
 #include <array>
 
 TRtfSwitch RtfNoLineBreaks;
@@ -52,25 +54,11 @@ bool IsRtfLineChar(unsigned char character)
 }
 
 // The position just after the brace that closes the group whose body starts at position start,
-// or the end of the text for a group that is never closed. Escaped braces do not count.
+// or the end of the text for a group that is never closed.
 size_t FindGroupClose(const std::string &text, size_t start)
 {
-    int level = 0;
-    size_t pos = start;
-    while (pos < text.size()) {
-        const char c = text[pos++];
-        if (c == '\\') {
-            if (pos < text.size())
-                ++pos;
-        } else if (c == '{') {
-            ++level;
-        } else if (c == '}') {
-            if (level == 0)
-                return pos;
-            --level;
-        }
-    }
-    return pos;
+    const size_t close = FindRtfGroupEnd(text, start);
+    return close == std::string::npos ? text.size() : close + 1;
 }
 
 // Removes the first occurrence of the marker together with the rest of the group it opens.
