@@ -344,7 +344,8 @@ private:
     RegValue readData(std::string_view data)
     {
         if (!data.empty() && data.front() == '"') {
-            RegValue value{REG_SZ, readQuoted(data)};
+            std::string text = readQuoted(data);
+            RegValue value{REG_SZ, text.substr(0, text.find('\0'))};
             if (!trimmed(data).empty())
                 fail("text after a string value");
             return value;
@@ -523,24 +524,26 @@ RegFileContent ParseRegText(std::string_view text, const std::string &sourceName
 
 void ApplyRegFile(const RegFileContent &content, RegKeyNode &tree)
 {
+    // Values follow the line of their key, so the key found for that line serves them all.
+    RegKeyNode *section = nullptr;
     for (const RegFileStep &step : content.Steps) {
         const std::vector<std::string> &path = content.Keys[step.Key].Path;
         switch (step.What) {
         case RegFileStep::CreateKey:
-            createdKey(tree, path);
+            section = &createdKey(tree, path);
             break;
         case RegFileStep::DeleteKey:
+            section = nullptr;
             if (path.empty())
                 break;
             if (RegKeyNode *parent = tree.Find({path.begin(), path.end() - 1}))
                 parent->RemoveChild(path.back());
             break;
         case RegFileStep::SetValue:
-            createdKey(tree, path).SetValue(step.ValueName, step.Value);
+            section->SetValue(step.ValueName, step.Value);
             break;
         case RegFileStep::DeleteValue:
-            if (RegKeyNode *node = tree.Find(path))
-                node->RemoveValue(step.ValueName);
+            section->RemoveValue(step.ValueName);
             break;
         }
     }

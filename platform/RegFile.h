@@ -45,8 +45,8 @@ struct RegFileContent
 /// line at the first thing that is not registry-file syntax.
 RegFileContent ParseRegText(std::string_view text, const std::string &sourceName);
 
-/// Applies every step of a file to the tree of one root, whatever root the keys name; the caller
-/// has checked the roots.
+/// Applies every step of a file, as ParseRegText gave them, to the tree of one root, whatever
+/// root the keys name; the caller has checked the roots.
 void ApplyRegFile(const RegFileContent &content, RegKeyNode &tree);
 
 /// The "Windows Registry Editor Version 5.00" text (UTF-8) of a whole tree under the given root.

@@ -327,12 +327,13 @@ std::string TRegistry::ReadString(const std::string &name)
         return {};
     if (value->Type != REG_SZ)
         invalidType(name);
-    return value->Data.substr(0, value->Data.find('\0'));
+    return value->Data;
 }
 
 void TRegistry::WriteString(const std::string &name, const std::string &value)
 {
-    writeValue(name, {REG_SZ, value});
+    // A string ends at its first NUL, as it does when read back from the hive file.
+    writeValue(name, {REG_SZ, value.substr(0, value.find('\0'))});
 }
 
 int TRegistry::ReadBinaryData(const std::string &name, void *buffer, int bufferSize)

@@ -111,6 +111,21 @@ TEST_F(RegistryTest, ValuesSurviveARestart)
     EXPECT_EQ(reg.ReadString("Exe"), "https://example.org/?q=%s");
 }
 
+TEST_F(RegistryTest, AStringEndsAtItsFirstNulBeforeAndAfterARestart)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        reg.WriteString("Cut", std::string("kept\0lost", 9));
+        EXPECT_EQ(reg.ReadString("Cut"), "kept");
+        EXPECT_EQ(reg.GetDataSize("Cut"), 5);
+    }
+    restart();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Key, false));
+    EXPECT_EQ(reg.ReadString("Cut"), "kept");
+}
+
 TEST_F(RegistryTest, HiveFileIsARegistryFileReadableByItsUserAlone)
 {
     {
