@@ -1,4 +1,5 @@
 #include "common/StrConst.h"
+#include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    InstallQtPlatform();
     QApplication::setApplicationName(QString::fromStdString(ProductName()));
     QMainWindow mainWindow;
     mainWindow.setWindowTitle(QString::fromStdString(ProductName()));
