@@ -1,6 +1,7 @@
 #include "model/Grid.h"
 
 #include "common/Exceptions.h"
+#include "common/RtfReader.h"
 #include "model/ClueSquare.h"
 #include "model/GridHost.h"
 #include "model/RandomGenerator.h"
@@ -145,10 +146,7 @@ void TGrid::SetRtfFontList(std::vector<std::string> fonts)
 void TGrid::BuildFontTable()
 {
     RtfClueFontIndex = -1;
-    RtfHeader = "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl";
-    for (size_t n = 0; n < rtfFontList_.size(); ++n)
-        RtfHeader += "{\\f" + std::to_string(n) + "\\" + rtfFontList_[n] + "}";
-    RtfHeader += "}";
+    RtfHeader = BuildRtfHeader(rtfFontList_);
     const auto clueFont = std::find(rtfFontList_.begin(), rtfFontList_.end(), ClueFont.Name + ";");
     if (clueFont != rtfFontList_.end())
         RtfClueFontIndex = static_cast<int>(clueFont - rtfFontList_.begin());
