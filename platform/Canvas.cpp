@@ -10,6 +10,13 @@ namespace {
 constexpr double hiMetricPerInch = 2540.0;
 constexpr double twipsPerInch = 1440.0;
 
+// A device that reports no resolution is taken to have the usual screen one, so that the metric
+// mapping modes never divide by zero.
+double pixelsPerInch(int reported)
+{
+    return reported > 0 ? reported : 96.0;
+}
+
 int roundToInt(double value)
 {
     return static_cast<int>(std::lround(value));
@@ -146,10 +153,12 @@ void TCanvas::SetMapMode(int mode)
         return;
     if (mode == MM_ANISOTROPIC && mapMode_ != MM_ANISOTROPIC) {
         // The extents start out as the ones the previous mode implied, as on the classic devices.
-        const TSize dpi = DeviceResolution();
         const int unitsPerInch = mapMode_ == MM_HIMETRIC ? 2540 : mapMode_ == MM_TWIPS ? 1440 : 0;
         windowExt_ = unitsPerInch ? TSize{unitsPerInch, unitsPerInch} : TSize{1, 1};
-        viewportExt_ = unitsPerInch ? TSize{dpi.Width, -dpi.Height} : TSize{1, 1};
+        viewportExt_ = unitsPerInch
+                           ? TSize{static_cast<int>(pixelsPerInch(DeviceResolution().Width)),
+                                   -static_cast<int>(pixelsPerInch(DeviceResolution().Height))}
+                           : TSize{1, 1};
     }
     mapMode_ = mode;
     MappingChanged();
@@ -187,9 +196,9 @@ double TCanvas::ScaleX() const
 {
     switch (mapMode_) {
     case MM_HIMETRIC:
-        return DeviceResolution().Width / hiMetricPerInch;
+        return pixelsPerInch(DeviceResolution().Width) / hiMetricPerInch;
     case MM_TWIPS:
-        return DeviceResolution().Width / twipsPerInch;
+        return pixelsPerInch(DeviceResolution().Width) / twipsPerInch;
     case MM_ANISOTROPIC:
         return static_cast<double>(viewportExt_.Width) / windowExt_.Width;
     default:
@@ -201,9 +210,9 @@ double TCanvas::ScaleY() const
 {
     switch (mapMode_) {
     case MM_HIMETRIC:
-        return -DeviceResolution().Height / hiMetricPerInch;
+        return -pixelsPerInch(DeviceResolution().Height) / hiMetricPerInch;
     case MM_TWIPS:
-        return -DeviceResolution().Height / twipsPerInch;
+        return -pixelsPerInch(DeviceResolution().Height) / twipsPerInch;
     case MM_ANISOTROPIC:
         return static_cast<double>(viewportExt_.Height) / windowExt_.Height;
     default:

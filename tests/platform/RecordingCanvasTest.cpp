@@ -183,6 +183,12 @@ TEST(CanvasMapping, AnisotropicStartsFromThePreviousScaleAndRefusesZeroExtents)
     EXPECT_EQ(canvas.LogicalToDevice({10, 10}), (TPoint{40, 20}));
     canvas.SetMapMode(42);
     EXPECT_EQ(canvas.MapMode(), MM_ANISOTROPIC);
+
+    TRecordingCanvas noResolution({100, 100}, 0);
+    noResolution.SetMapMode(MM_TWIPS);
+    EXPECT_EQ(noResolution.LogicalToDevice({1440, 1440}), (TPoint{96, -96}))
+        << "a device without a resolution counts as a usual screen";
+    EXPECT_EQ(noResolution.ClipRect(), (TRect{0, -1500, 1500, 0}));
 }
 
 TEST(ArcEndPoint, RadialsMeetTheEllipse)

@@ -5,6 +5,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -302,4 +305,39 @@ TEST(QPainterCanvas, ThePaintersClipBecomesTheClipRectangle)
     EXPECT_EQ(canvas.ClipRect(), (TRect{10, 5, 30, 15}));
     canvas.SetViewportOrg({3, 3});
     EXPECT_EQ(canvas.ClipRect(), (TRect{7, 2, 27, 12}));
+}
+
+TEST(QPainterCanvas, DrawsOnAPdfPageInHundredthsOfAMillimetre)
+{
+    QtTestApplication();
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath("page.pdf");
+    {
+        QPdfWriter writer(fileName);
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        QPainterCanvas canvas(painter);
+        canvas.SetMapMode(MM_HIMETRIC);
+        canvas.SetWindowOrg({-2000, 2000});
+        canvas.Font.SetHeight(-500);
+        canvas.TextAlign = TA_LEFT | TA_BASELINE;
+        canvas.TransparentText = true;
+        canvas.TextOut(0, -1000, u"Grid caption \u00e9t\u00e9");
+        canvas.Pen.Width = 0;
+        canvas.Rectangle(0, -2000, 5000, -7000);
+        canvas.MoveTo(5000, -7000);
+        canvas.LineTo(0, -2000);
+        const std::array<TPoint, 3> points{{{0, 0}, {100, -100}, {0, -200}}};
+        canvas.Polyline(points);
+        canvas.Brush.Style = bsDiagCross;
+        canvas.Ellipse(1000, -3000, 3000, -5000);
+        canvas.ArcTo(1000, -3000, 3000, -5000, 0, 0, 4000, -4000);
+        EXPECT_GT(canvas.TextMetrics().Height, 500);
+    }
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {fileName, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    EXPECT_EQ(pdftotext.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput())
+                    .contains(u"Grid caption \u00e9t\u00e9"));
 }
