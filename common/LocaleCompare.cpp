@@ -1,49 +1,15 @@
 #include "common/LocaleCompare.h"
 
+#include "platform/CodePage.h"
+
 #include <array>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <unicode/ucnv.h>
+#include <string_view>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
-#include <vector>
 
 namespace {
-
-// The system's ANSI code page: our 8-bit texts are Western European unless a font says otherwise.
-constexpr const char *AnsiCodePageName = "windows-1252";
-
-using TDecodeTable = std::array<UChar, 256>;
-
-// Byte-to-UTF-16 table of the ANSI code page. Bytes the code page leaves undefined keep their
-// Latin-1 value, so that two different bytes never decode to the same character.
-TDecodeTable BuildDecodeTable()
-{
-    TDecodeTable table{};
-    for (int byte = 0; byte < 256; ++byte)
-        table[byte] = static_cast<UChar>(byte);
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = ucnv_open(AnsiCodePageName, &status);
-    if (U_FAILURE(status))
-        return table;
-    for (int byte = 0x80; byte < 256; ++byte) {
-        const char source = static_cast<char>(byte);
-        UChar target[2];
-        status = U_ZERO_ERROR;
-        const int32_t length = ucnv_toUChars(converter, target, 2, &source, 1, &status);
-        if (U_SUCCESS(status) && length == 1 && target[0] != 0xFFFD && target[0] != 0x1A)
-            table[byte] = target[0];
-    }
-    ucnv_close(converter);
-    return table;
-}
-
-const TDecodeTable &DecodeTable()
-{
-    static const TDecodeTable table = BuildDecodeTable();
-    return table;
-}
 
 struct TCollatorCloser
 {
@@ -51,20 +17,16 @@ struct TCollatorCloser
 };
 using TCollatorPtr = std::unique_ptr<UCollator, TCollatorCloser>;
 
-// The user's default locale. The POSIX locale that ICU reports for LANG=C orders by code
-// point, upper case before all lower case, which no user means by "ignoring case"; the root
-// collation stands in for it.
-TCollatorPtr OpenDefaultCollator()
+// The collation of a Windows language identifier, the root collation when ICU knows none.
+TCollatorPtr OpenCollator(uint16_t langId)
 {
-    const char *locale = uloc_getDefault();
-    if (std::strcmp(locale, "en_US_POSIX") == 0)
-        locale = "";
+    char locale[ULOC_FULLNAME_CAPACITY] = "";
     UErrorCode status = U_ZERO_ERROR;
+    uloc_getLocaleForLCID(langId, locale, sizeof locale, &status);
+    if (U_FAILURE(status))
+        locale[0] = '\0';
+    status = U_ZERO_ERROR;
     TCollatorPtr collator(ucol_open(locale, &status));
-    if (U_FAILURE(status)) {
-        status = U_ZERO_ERROR;
-        collator.reset(ucol_open("", &status));
-    }
     if (U_FAILURE(status))
         throw std::runtime_error("No collation data available");
     // Secondary strength: accents count, case does not.
@@ -72,58 +34,103 @@ TCollatorPtr OpenDefaultCollator()
     return collator;
 }
 
-// ICU promises thread safety only for frozen collators, which the C interface does not offer:
-// each thread (the fillers sort on their own threads) compares with its own clone.
+// ICU promises thread safety only for frozen collators, which its C interface does not offer:
+// each thread (the fillers sort on their own threads) compares with its own collator for the
+// user's language.
 const UCollator *ThreadCollator()
 {
-    static const TCollatorPtr master = OpenDefaultCollator();
-    thread_local const TCollatorPtr clone = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        TCollatorPtr copy(ucol_clone(master.get(), &status));
-        if (U_FAILURE(status))
-            throw std::runtime_error("Cannot copy the collator");
-        return copy;
-    }();
-    return clone.get();
+    thread_local uint16_t openedFor = 0;
+    thread_local TCollatorPtr collator;
+    const uint16_t langId = UserDefaultLangId();
+    if (!collator || openedFor != langId) {
+        collator = OpenCollator(langId);
+        openedFor = langId;
+    }
+    return collator.get();
 }
 
-// A text decoded for the collator, on the stack for the short texts that words are.
+// Byte-to-UTF-16 table of a single-byte code page, so that comparing words needs no
+// allocation; a double-byte page has none, and its texts are converted whole.
+struct TByteTable
+{
+    int CodePage = 0;
+    bool SingleByte = false;
+    std::array<char16_t, 256> Chars{};
+};
+
+const TByteTable &ThreadByteTable(int codePage)
+{
+    thread_local TByteTable table;
+    if (table.CodePage == codePage)
+        return table;
+    table.CodePage = codePage;
+    table.SingleByte = true;
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string pair{static_cast<char>(byte), '\x40'};
+        const std::u16string wide = CodePageToWide(pair.substr(0, 1), codePage);
+        if (CharLengthInCodePage(pair, 0, codePage) != 1 || wide.size() != 1) {
+            table.SingleByte = false;
+            break;
+        }
+        table.Chars[byte] = wide[0];
+    }
+    return table;
+}
+
+// A text in UTF-16 for the collator, on the stack for the short texts that words are.
 class TCollationText
 {
 public:
-    TCollationText(const std::string &text, bool skipJoiners)
+    TCollationText(const std::string &text, int codePage)
     {
-        UChar *out = text.size() <= small_.size() ? small_.data() : Large(text.size());
-        const TDecodeTable &table = DecodeTable();
-        for (const char c : text) {
-            if (skipJoiners && (c == '-' || c == '\''))
-                continue;
-            out[length_++] = table[static_cast<unsigned char>(c)];
+        const TByteTable &table = ThreadByteTable(codePage);
+        if (!table.SingleByte) {
+            wide_ = CodePageToWide(text, codePage);
+            return;
         }
+        if (text.size() > small_.size())
+            wide_.resize(text.size());
+        char16_t *out = text.size() > small_.size() ? wide_.data() : small_.data();
+        for (const char c : text)
+            out[length_++] = table.Chars[static_cast<unsigned char>(c)];
         data_ = out;
     }
 
-    const UChar *Data() const { return data_; }
-    int32_t Length() const { return length_; }
+    TCollationText(const TCollationText &) = delete;
+    TCollationText &operator=(const TCollationText &) = delete;
 
-private:
-    UChar *Large(size_t size)
+    std::u16string_view Full() const
     {
-        large_.resize(size);
-        return large_.data();
+        return data_ ? std::u16string_view(data_, length_) : std::u16string_view(wide_);
     }
 
-    std::array<UChar, 128> small_;
-    std::vector<UChar> large_;
-    const UChar *data_ = nullptr;
-    int32_t length_ = 0;
+private:
+    std::array<char16_t, 128> small_;
+    std::u16string wide_;
+    const char16_t *data_ = nullptr;
+    size_t length_ = 0;
 };
 
-int Collate(const std::string &a, const std::string &b, bool skipJoiners)
+// The text without hyphens and apostrophes, in the given buffer when it fits.
+std::u16string_view WithoutJoiners(std::u16string_view text, std::array<char16_t, 128> &buffer,
+                                   std::u16string &large)
 {
-    const TCollationText left(a, skipJoiners);
-    const TCollationText right(b, skipJoiners);
-    return ucol_strcoll(ThreadCollator(), left.Data(), left.Length(), right.Data(), right.Length());
+    char16_t *out = buffer.data();
+    if (text.size() > buffer.size()) {
+        large.resize(text.size());
+        out = large.data();
+    }
+    size_t length = 0;
+    for (const char16_t c : text)
+        if (c != u'-' && c != u'\'')
+            out[length++] = c;
+    return {out, length};
+}
+
+int Collate(std::u16string_view a, std::u16string_view b)
+{
+    return ucol_strcoll(ThreadCollator(), a.data(), static_cast<int32_t>(a.size()), b.data(),
+                        static_cast<int32_t>(b.size()));
 }
 
 } // namespace
@@ -136,8 +143,14 @@ int Collate(const std::string &a, const std::string &b, bool skipJoiners)
 // punctuation keep their ordinary place before the letters.
 int LocaleCompareText(const std::string &a, const std::string &b)
 {
-    const int byLetters = Collate(a, b, true);
-    return byLetters != 0 ? byLetters : Collate(a, b, false);
+    const int codePage = SystemAnsiCodePage();
+    const TCollationText wideA(a, codePage);
+    const TCollationText wideB(b, codePage);
+    std::array<char16_t, 128> bufferA, bufferB;
+    std::u16string largeA, largeB;
+    const int byLetters = Collate(WithoutJoiners(wideA.Full(), bufferA, largeA),
+                                  WithoutJoiners(wideB.Full(), bufferB, largeB));
+    return byLetters != 0 ? byLetters : Collate(wideA.Full(), wideB.Full());
 }
 
 bool LocaleSameText(const std::string &a, const std::string &b)

@@ -2,10 +2,10 @@
 
 #include <string>
 
-/// The locale's case-insensitive comparison of two 8-bit texts in the system's ANSI character
-/// set (the user's default locale, letters compared without regard to case but with their
-/// accents). Returns a negative number, 0 or a positive number. Hyphens and apostrophes count
-/// only when the texts are otherwise equal, so "co-op" sorts beside "coop".
+/// The locale's case-insensitive comparison of two 8-bit texts in the system's ANSI code page:
+/// the collation of the user's default language, letters compared without regard to case but
+/// with their accents. Returns a negative number, 0 or a positive number. Hyphens and
+/// apostrophes count only when the texts are otherwise equal, so "co-op" sorts beside "coop".
 int LocaleCompareText(const std::string &a, const std::string &b);
 
 /// True when LocaleCompareText finds the two texts equal.

@@ -1,6 +1,7 @@
 #include "common/WordStringList.h"
 
 #include "common/LocaleCompare.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <fstream>
@@ -111,6 +112,20 @@ TEST(LocaleCompareText, IgnoresCaseButNotAccents)
     EXPECT_FALSE(LocaleSameText("ete", "\xE9t\xE9"));
     EXPECT_LT(LocaleCompareText("apple", "Banana"), 0);
     EXPECT_GT(LocaleCompareText("Zebra", "apple"), 0);
+}
+
+TEST(LocaleCompareText, FollowsTheUsersLanguageAndCodePage)
+{
+    EXPECT_LT(LocaleCompareText("\xF6l", "zoo"), 0); // English: o with umlaut among the o's
+    SetUserDefaultLangId(0x041D);                    // Swedish: after z
+    EXPECT_GT(LocaleCompareText("\xF6l", "zoo"), 0);
+    SetUserDefaultLangId(0x0409);
+
+    // The same two bytes: capital and small io in Cyrillic, two different accents in Western.
+    SetSystemAnsiCodePage(1251);
+    EXPECT_TRUE(LocaleSameText("\xA8", "\xB8"));
+    SetSystemAnsiCodePage(1252);
+    EXPECT_FALSE(LocaleSameText("\xA8", "\xB8"));
 }
 
 TEST(LocaleCompareText, HyphensAndApostrophesCountOnlyOnATie)
