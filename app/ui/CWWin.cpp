@@ -1,0 +1,123 @@
+#include "app/ui/CWWin.h"
+
+#include "app/ui/Main.h"
+#include "model/Grid.h"
+#include "platform/MessageBox.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QScrollArea>
+
+namespace {
+
+// The margin between the window's edge and a grid whose sides are not numbered.
+constexpr int PlainGridOffset = 15;
+
+int screenPixelsPerInch()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96;
+}
+
+} // namespace
+
+TCWWin::TCWWin(TMain &main, int width, int height) : QMdiSubWindow(nullptr), main_(main)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    scroll_ = new QScrollArea(this);
+    scroll_->setBackgroundRole(QPalette::Base);
+    scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    gridView_ = new QWidget;
+    gridView_->setObjectName("Grid");
+    gridView_->setAutoFillBackground(true);
+    scroll_->setWidget(gridView_);
+    setWidget(scroll_);
+    grid_ = std::make_unique<TGrid>(width, height, main, static_cast<TGridHost &>(*this));
+    SetWindowZoom(grid_->Zoom);
+    if (!main.Batch) {
+        gridView_->setFocus();
+        main.ShowEditingTools(true);
+    }
+}
+
+TCWWin::~TCWWin()
+{
+    // The grid goes first: it hands its clue database back through the main window.
+    grid_.reset();
+}
+
+std::string TCWWin::Caption() const
+{
+    return windowTitle().toStdString();
+}
+
+void TCWWin::SetCaption(const std::string &caption)
+{
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void TCWWin::SetWindowZoom(int zoom)
+{
+    grid_->Zoom = zoom;
+    grid_->SquareSize = screenPixelsPerInch() * grid_->PuzzleSquareSize * zoom / 254000;
+    gridOffset_ = grid_->NumberSides ? grid_->SquareSize : PlainGridOffset;
+    const QSize size = GridPixelSize();
+    gridView_->setFixedSize(size);
+    gridView_->update();
+    main_.UpdateZoomButtons(zoom, grid_->SquareSize);
+}
+
+QSize TCWWin::GridPixelSize() const
+{
+    const int square = grid_->SquareSize;
+    return {grid_->Width() * square + 1, grid_->Height() * square + 1};
+}
+
+bool TCWWin::CloseQuery()
+{
+    if (grid_->Modified) {
+        const int answer = RunMessageBox(this, "Do you wish to save " + Caption() + "?",
+                                         "Puzzle has changed", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        // A save that failed, or a Save As the user cancelled, keeps the window and its work.
+        if (answer == IDYES && !main_.SaveWindow(*this, false))
+            return false;
+    }
+    if (grid_->FileName.find("Untitled") == std::string::npos)
+        main_.AddRecentFile(grid_->FileName);
+    return true;
+}
+
+void TCWWin::closeEvent(QCloseEvent *event)
+{
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted())
+        main_.WindowClosed(this);
+}
+
+void TCWWin::InvalidateRect(const TRect &rect)
+{
+    gridView_->update(rect.Left, rect.Top, rect.Width(), rect.Height());
+}
+
+void TCWWin::InvalidateGrid()
+{
+    gridView_->update();
+}
+
+void TCWWin::ApplyZoom()
+{
+    SetWindowZoom(grid_->Zoom);
+}
+
+void TCWWin::GridSizeChanged()
+{
+    SetWindowZoom(grid_->Zoom);
+}

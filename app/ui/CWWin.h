@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/GridHost.h"
+
+#include <QMdiSubWindow>
+#include <memory>
+#include <string>
+
+class QScrollArea;
+class TGrid;
+class TMain;
+
+/// The window of one open puzzle: an MDI child of the main window that owns the puzzle's grid,
+/// shows it, and asks before a changed puzzle is closed.
+class TCWWin : public QMdiSubWindow, private TGridHost
+{
+    Q_OBJECT
+
+public:
+    /// A new puzzle window with a new, empty grid of width x height squares; hidden until the
+    /// opener shows it.
+    TCWWin(TMain &main, int width, int height);
+    ~TCWWin() override;
+
+    TGrid &Grid() { return *grid_; }
+    const TGrid &Grid() const { return *grid_; }
+    TMain &Main() { return main_; }
+
+    /// The caption shown in the title bar and the Window menu.
+    std::string Caption() const;
+    void SetCaption(const std::string &caption);
+
+    /// While set (an export dialog of this puzzle is open), activation does nothing.
+    bool Busy = false;
+    /// The file's modification time as this window last read or wrote it; 0 when unknown.
+    double SaveTime = 0;
+    int FillStateValue = 0;
+
+    /// Fits the grid view to the grid's square size and zoom.
+    void SetWindowZoom(int zoom);
+    /// The distance of the grid from the window's left and top edges.
+    int GridOffset() const { return gridOffset_; }
+    /// The grid's size in pixels at the current zoom.
+    QSize GridPixelSize() const;
+
+    /// The close protocol: asks about a running fill or unsaved changes. True when the window
+    /// may close; a failed or cancelled save keeps it open.
+    bool CloseQuery();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // What the grid asks of its window.
+    void InvalidateRect(const TRect &rect) override;
+    void InvalidateGrid() override;
+    void *MessageOwner() override { return this; }
+    int FillState() const override { return FillStateValue; }
+    void ApplyZoom() override;
+    void GridSizeChanged() override;
+
+    TMain &main_;
+    std::unique_ptr<TGrid> grid_;
+    QScrollArea *scroll_ = nullptr;
+    QWidget *gridView_ = nullptr;
+    int gridOffset_ = 15;
+};

@@ -1,0 +1,554 @@
+#include "app/ui/Main.h"
+
+#include "app/SettingsKey.h"
+#include "app/ui/AboutDi.h"
+#include "app/ui/CWWin.h"
+#include "common/Exceptions.h"
+#include "common/LangSet.h"
+#include "common/OSProcs.h"
+#include "common/StrConst.h"
+#include "common/Template.h"
+#include "model/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "words/WordList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int MaxZoom = 498;
+constexpr int MinZoom = 10;
+
+std::string currentFolder()
+{
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    return error ? std::string() : folder.string();
+}
+
+} // namespace
+
+TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
+             std::function<void()> finishSplash)
+    : finishSplash_(std::move(finishSplash))
+{
+    setObjectName("Main");
+    setWindowTitle(QString::fromStdString(ProductName()));
+    Settings.ProgramFolder = programFolder;
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName("ClientArea");
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    for (QLabel *&panel : statusPanels_) {
+        panel = new QLabel(this);
+        statusBar()->addWidget(panel, panel == statusPanels_[1] ? 1 : 0);
+    }
+    buildMenus();
+    doCreate(hideSplash);
+}
+
+TMain::~TMain()
+{
+    doDestroy();
+}
+
+void TMain::doCreate(const std::function<void()> &hideSplash)
+{
+    LoadLanguageSettings(Settings.ProgramFolder);
+    random_.SetSeed(static_cast<uint32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFF));
+    {
+        const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true, {hideSplash});
+        ReadSettings(*reg, Settings, [this] { loadWordLists(); });
+        ResolveGlobalLists(
+            Settings, [this](const std::string &name) { return wordLists_.count(name) > 0; },
+            LangSet().DefaultName);
+        if (Settings.UseCount == 0) {
+            // The user's first start.
+            reg->WriteInteger("Use Count", 1);
+            Settings.UseCount = 1;
+            TRegistry dicts(HKEY_CURRENT_USER);
+            dicts.OpenKey(ProductKey() + "\\Dicts", true);
+        }
+    }
+    NoUrls = Settings.NoUrls;
+    recent_ = TRecentFiles(Settings.RecentFiles);
+    EnterPuzzleFolder(Settings);
+    templates_ = LoadTemplates(Settings.TemplateDir);
+    setGeometry(Settings.WindowLeft, Settings.WindowTop, Settings.WindowWidth,
+                Settings.WindowHeight);
+    UpdateWindowCaptions();
+}
+
+void TMain::loadWordLists()
+{
+    try {
+        wordLists_ = LoadWordLists(Settings.ListDir);
+        themeLists_ = LoadThemeLists(Settings.ThemesFolder());
+    } catch (const std::exception &) {
+        RunMessageBox(this, "There is a problem with one of your word lists", " Word Lists",
+                      MB_OK | MB_ICONERROR);
+    }
+}
+
+void TMain::buildMenus()
+{
+    toolBar_ = addToolBar("Main");
+    toolBar_->setObjectName("ToolBar");
+    buildFileMenu();
+    gridMenu_ = menuBar()->addMenu("&Grid");
+    gridMenu_->setObjectName("Grid1");
+    QMenu *symmetry = gridMenu_->addMenu("&Symmetry");
+    symmetry->setObjectName("Symmetry1");
+    const std::pair<const char *, const char *> symmetries[] = {{"&None", "None1"},
+                                                                {"&Normal", "Normal1"},
+                                                                {"&Dual", "Dual1"},
+                                                                {"&Left-right", "Leftright1"},
+                                                                {"&Top-bottom", "Topbottom1"}};
+    for (int i = 0; i < 5; ++i) {
+        QAction *action = symmetry->addAction(symmetries[i].first);
+        action->setObjectName(symmetries[i].second);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, i] { setSymmetry(i); });
+        symmetryActions_.push_back(action);
+    }
+    connect(symmetry, &QMenu::aboutToShow, this, [this] {
+        const TGrid *grid = ActiveGrid();
+        for (size_t i = 0; i < symmetryActions_.size(); ++i)
+            symmetryActions_[i]->setChecked(grid && grid->Symmetry == static_cast<int>(i));
+        symmetryActions_[symDual]->setEnabled(grid && grid->Width() == grid->Height());
+    });
+    buildWindowMenu();
+    QMenu *help = menuBar()->addMenu("&Help");
+    help->setObjectName("Help1");
+    QAction *about = help->addAction("&About...");
+    about->setObjectName("About1");
+    connect(about, &QAction::triggered, this, &TMain::about);
+}
+
+void TMain::buildFileMenu()
+{
+    fileMenu_ = menuBar()->addMenu("&File");
+    fileMenu_->setObjectName("File1");
+    QAction *newAction = fileMenu_->addAction("&New...", QKeySequence("Ctrl+N"));
+    newAction->setObjectName("New1");
+    connect(newAction, &QAction::triggered, this, &TMain::newPuzzle);
+    QAction *open = fileMenu_->addAction("&Open...", QKeySequence("Ctrl+O"));
+    open->setObjectName("Open1");
+    QAction *save = fileMenu_->addAction("&Save", QKeySequence("Ctrl+S"));
+    save->setObjectName("Save1");
+    connect(save, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            SaveWindow(*window, false);
+    });
+    QAction *saveAs = fileMenu_->addAction("Save &as...");
+    saveAs->setObjectName("Saveas1");
+    QAction *close = fileMenu_->addAction("&Close");
+    close->setObjectName("Close1");
+    connect(close, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow *window = mdi_->activeSubWindow())
+            window->close();
+    });
+    editingActions_ = {save, saveAs, close};
+    recentSeparator_ = fileMenu_->addSeparator();
+    for (size_t i = 0; i < TRecentFiles::MaxCount; ++i) {
+        QAction *entry = fileMenu_->addAction(QString());
+        entry->setObjectName(QStringLiteral("Recent%1").arg(i));
+        recentActions_.push_back(entry);
+    }
+    fileMenu_->addSeparator();
+    QAction *exit = fileMenu_->addAction("E&xit");
+    exit->setObjectName("Exit1");
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
+        updateRecentFilesMenu();
+        for (QAction *action : editingActions_)
+            action->setEnabled(ActivePuzzleWindow() != nullptr);
+    });
+    updateRecentFilesMenu();
+
+    toolBar_->addAction(newAction);
+    toolBar_->addAction(open);
+    toolBar_->addAction(save);
+    QAction *undo = toolBar_->addAction("Undo");
+    undo->setObjectName("UndoBut");
+    undo->setShortcut(QKeySequence("Alt+Backspace"));
+    connect(undo, &QAction::triggered, this, [this] {
+        if (TGrid *grid = ActiveGrid())
+            grid->Undo();
+    });
+    zoomIn_ = toolBar_->addAction("Zoom in");
+    zoomIn_->setObjectName("ZoomInBut");
+    connect(zoomIn_, &QAction::triggered, this, [this] { zoom(true); });
+    zoomOut_ = toolBar_->addAction("Zoom out");
+    zoomOut_->setObjectName("ZoomOutBut");
+    connect(zoomOut_, &QAction::triggered, this, [this] { zoom(false); });
+    editingActions_.push_back(undo);
+}
+
+void TMain::buildWindowMenu()
+{
+    windowMenu_ = menuBar()->addMenu("&Window");
+    windowMenu_->setObjectName("Window1");
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TMain::updateWindowMenu);
+    updateWindowMenu();
+}
+
+void TMain::updateWindowMenu()
+{
+    windowMenu_->clear();
+    QAction *tile = windowMenu_->addAction("Tile &side by side");
+    tile->setObjectName("Tile1");
+    connect(tile, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+    QAction *tileTop = windowMenu_->addAction("Tile &top to bottom");
+    tileTop->setObjectName("Tiletoptobottom1");
+    connect(tileTop, &QAction::triggered, this, [this] {
+        const QList<QMdiSubWindow *> windows = mdi_->subWindowList();
+        if (windows.isEmpty())
+            return;
+        const QRect area = mdi_->viewport()->rect();
+        const int height = area.height() / static_cast<int>(windows.size());
+        int top = 0;
+        for (QMdiSubWindow *window : windows) {
+            window->showNormal();
+            window->setGeometry(0, top, area.width(), height);
+            top += height;
+        }
+    });
+    QAction *cascade = windowMenu_->addAction("&Cascade");
+    cascade->setObjectName("Cascade1");
+    connect(cascade, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    const QList<QMdiSubWindow *> windows = mdi_->subWindowList();
+    if (!windows.isEmpty())
+        windowMenu_->addSeparator();
+    int number = 1;
+    for (QMdiSubWindow *window : windows) {
+        QAction *entry = windowMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(number++).arg(window->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(window == mdi_->activeSubWindow());
+        connect(entry, &QAction::triggered, this,
+                [this, window] { mdi_->setActiveSubWindow(window); });
+    }
+}
+
+void TMain::updateRecentFilesMenu()
+{
+    recent_.DropMissing();
+    const auto &names = recent_.Names();
+    recentSeparator_->setVisible(!names.empty());
+    const std::string folder = currentFolder();
+    for (size_t i = 0; i < recentActions_.size(); ++i) {
+        const bool used = i < names.size();
+        recentActions_[i]->setVisible(used);
+        if (used)
+            recentActions_[i]->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
+                QString::fromStdString(ShortDisplayName(names[i], folder))));
+    }
+}
+
+TCWWin *TMain::ActivePuzzleWindow() const
+{
+    QMdiSubWindow *active = mdi_->activeSubWindow();
+    if (!active) {
+        const QList<QMdiSubWindow *> windows =
+            mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!windows.isEmpty())
+            active = windows.last();
+    }
+    return qobject_cast<TCWWin *>(active);
+}
+
+TGrid *TMain::ActiveGrid() const
+{
+    TCWWin *window = ActivePuzzleWindow();
+    return window ? &window->Grid() : nullptr;
+}
+
+std::vector<TCWWin *> TMain::PuzzleWindows() const
+{
+    std::vector<TCWWin *> windows;
+    for (QMdiSubWindow *window : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (auto *puzzle = qobject_cast<TCWWin *>(window))
+            windows.push_back(puzzle);
+    return windows;
+}
+
+TCWWin *TMain::CreatePuzzleWindow(int width, int height)
+{
+    auto *window = new TCWWin(*this, width, height);
+    if (!Batch) {
+        mdi_->addSubWindow(window);
+        window->hide();
+    }
+    return window;
+}
+
+void TMain::ShowPuzzleWindow(TCWWin *window)
+{
+    window->show();
+    const std::vector<TCWWin *> windows = PuzzleWindows();
+    if (windows.size() == 2) {
+        TCWWin *other = windows[0] == window ? windows[1] : windows[0];
+        if (other->Caption() == "Untitled" && !other->Grid().Modified && !other->Busy)
+            other->close();
+    }
+    if (PuzzleWindows().size() < 2)
+        window->showMaximized();
+    mdi_->setActiveSubWindow(window);
+}
+
+void TMain::ShowEditingTools(bool visible)
+{
+    if (PuzzleWindows().size() > 1)
+        return;
+    for (QAction *action : editingActions_)
+        action->setVisible(visible);
+    windowMenu_->menuAction()->setVisible(visible);
+    gridMenu_->menuAction()->setVisible(visible);
+    zoomIn_->setVisible(visible);
+    zoomOut_->setVisible(visible);
+}
+
+TCWWin *TMain::NewFromDefaultTemplate()
+{
+    const auto found = templates_.find(LangSet().DefaultName);
+    if (found == templates_.end())
+        throw EAbort();
+    NextGridHeight = 0;
+    const TTemplate::TGridSize size = found->second->ReadGridSize();
+    TCWWin *window = CreatePuzzleWindow(size.Width, size.Height);
+    window->Grid().TemplateName = found->first;
+    return window;
+}
+
+void TMain::StartupContinue(const QStringList &arguments)
+{
+    if (!arguments.isEmpty() && arguments.first().toUpper() == "-E") {
+        ShowEditingTools(false);
+        finishStartup();
+        return;
+    }
+    int opened = 0;
+    TCWWin *window = nullptr;
+    if (opened == 0) {
+        try {
+            window = NewFromDefaultTemplate();
+            window->SetCaption("Untitled");
+            window->Grid().FileName = "Untitled";
+            UntitledCounter = 1;
+        } catch (const std::exception &) {
+            RunMessageBox(this, "Could not open default template: " + LangSet().DefaultName,
+                          "Open Error", MB_OK | MB_ICONERROR);
+            ShowEditingTools(false);
+        }
+    }
+    finishStartup();
+    if (window)
+        ShowPuzzleWindow(window);
+}
+
+void TMain::finishStartup()
+{
+    if (finishSplash_)
+        finishSplash_();
+    finishSplash_ = nullptr;
+    show();
+    emit startupFinished();
+}
+
+bool TMain::SaveWindow(TCWWin &, bool)
+{
+    return false;
+}
+
+void TMain::WindowClosed(TCWWin *)
+{
+    QMetaObject::invokeMethod(
+        this, [this] { ShowEditingTools(!PuzzleWindows().empty()); }, Qt::QueuedConnection);
+}
+
+void TMain::UpdateZoomButtons(int zoom, int squareSize)
+{
+    if (!zoomIn_)
+        return;
+    zoomOut_->setEnabled(zoom > MinZoom && squareSize > 5);
+    zoomIn_->setEnabled(zoom < MaxZoom && squareSize < 300);
+}
+
+void TMain::zoom(bool in)
+{
+    TCWWin *window = ActivePuzzleWindow();
+    if (!window)
+        return;
+    const int current = window->Grid().Zoom;
+    const int next = in ? (current == 12 ? 25 : current * 2) : current / 2;
+    window->SetWindowZoom(next);
+    SetStatusText("Zoom: " + std::to_string(next) + "%");
+}
+
+void TMain::newPuzzle()
+{
+    try {
+        TCWWin *window = NewFromDefaultTemplate();
+        ++UntitledCounter;
+        const std::string name = "Untitled" + std::to_string(UntitledCounter);
+        window->SetCaption(name);
+        window->Grid().FileName = name;
+        ShowPuzzleWindow(window);
+    } catch (const EAbort &) {
+    } catch (const std::exception &error) {
+        RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+    }
+}
+
+void TMain::setSymmetry(int symmetry)
+{
+    if (TGrid *grid = ActiveGrid())
+        grid->SetSymmetry(static_cast<TSymmetry>(symmetry));
+}
+
+void TMain::about()
+{
+    TAboutDi box(this);
+    box.exec();
+}
+
+void TMain::AddRecentFile(const std::string &fileName)
+{
+    recent_.Add(fileName);
+    UpdateWindowCaptions();
+}
+
+void TMain::RemoveRecentFile(const std::string &fileName)
+{
+    recent_.Remove(fileName);
+    UpdateWindowCaptions();
+}
+
+bool TMain::IsBusy() const
+{
+    return QApplication::activeModalWidget() != nullptr || !isEnabled();
+}
+
+void TMain::BringToFront()
+{
+    QWidget *target = QApplication::activeModalWidget();
+    if (!target)
+        target = this;
+    if (target->isMinimized())
+        target->showNormal();
+    target->raise();
+    target->activateWindow();
+}
+
+void TMain::SetStatusText(const std::string &text)
+{
+    statusPanels_[1]->setText(QString::fromStdString(text));
+}
+
+void TMain::UpdateWindowCaptions()
+{
+    const std::string folder = currentFolder();
+    for (TCWWin *window : PuzzleWindows()) {
+        const TGrid &grid = window->Grid();
+        if (grid.FileName.find("Untitled") != std::string::npos)
+            continue;
+        std::string caption = ShortDisplayName(grid.FileName, folder);
+        if (!grid.Modified)
+            caption += " (unmodified)";
+        window->SetCaption(caption);
+    }
+}
+
+void TMain::ReleaseClueDatabase(TClueDatabase *database)
+{
+    (void)database;
+}
+
+std::vector<TWordListEntry> TMain::OpenWordLists() const
+{
+    std::vector<TWordListEntry> lists;
+    for (const auto &[name, list] : wordLists_)
+        lists.push_back({name, list.get()});
+    return lists;
+}
+
+void TMain::SetGlobalDefaultListName(const std::string &name)
+{
+    Settings.GlobalDefaultList = name;
+}
+
+void TMain::DeleteWordFromList(const std::string &listName, const std::string &word)
+{
+    const auto found = wordLists_.find(listName);
+    if (found == wordLists_.end())
+        return;
+    (void)word;
+}
+
+int TMain::ShowHintOnce(const std::string &text, const std::string &caption, unsigned style,
+                        unsigned hintBit)
+{
+    if (Settings.ShownHints & hintBit)
+        return 0;
+    QMessageBox box(this);
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    box.setIcon(QMessageBox::Information);
+    box.setStandardButtons((style & MB_BUTTONMASK) == MB_OKCANCEL
+                               ? QMessageBox::Ok | QMessageBox::Cancel
+                               : QMessageBox::Ok);
+    auto *dontShow = new QCheckBox("&Don't show me this again", &box);
+    box.setCheckBox(dontShow);
+    const int answer = box.exec() == QMessageBox::Cancel ? IDCANCEL : IDOK;
+    if (dontShow->isChecked())
+        Settings.ShownHints |= hintBit;
+    return answer;
+}
+
+void TMain::closeEvent(QCloseEvent *event)
+{
+    for (TCWWin *window : PuzzleWindows()) {
+        if (!window->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void TMain::doDestroy()
+{
+    if (destroyed_ || SettingsRestored)
+        return;
+    destroyed_ = true;
+    const QRect bounds = normalGeometry();
+    Settings.WindowWidth = bounds.width();
+    Settings.WindowHeight = bounds.height();
+    Settings.WindowTop = bounds.top();
+    Settings.WindowLeft = bounds.left();
+    Settings.RecentFiles = recent_.Names();
+    try {
+        const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
+        WriteExitSettings(*reg, Settings, currentFolder());
+    } catch (const std::exception &error) {
+        RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+    }
+}
