@@ -237,17 +237,14 @@ bool TFinder::MakeCandidate(const uint8_t *word, size_t length, int letterCount,
             (exact_ && letterCount + separatorCount_ != static_cast<int>(length)) ||
             (!variable_ && needed != length))
             return false;
-        std::copy(word, word + length, candidate);
-        candidateLength = length;
-    } else {
-        candidateLength = 0;
-        for (size_t i = 0; i < length; ++i)
-            if (!IsSeparator(word[i]))
-                candidate[candidateLength++] = word[i];
     }
-    if (!literal_)
-        for (size_t i = 0; i < candidateLength; ++i)
-            candidate[i] = map[candidate[i]];
+    // Mapped, and without separators unless they count, in one pass.
+    candidateLength = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t c = word[i];
+        candidate[candidateLength] = literal_ ? c : map[c];
+        candidateLength += separatorMode_ || !IsSeparator(c) ? 1 : 0;
+    }
     return true;
 }
 
@@ -311,21 +308,19 @@ void TWordFinder::FindWords(TWordSource &list, TFoundWords &output, bool byLengt
         throw std::logic_error("FindWords before SetPattern");
     if (cap != 0)
         finder_->ResultCap = static_cast<uint32_t>(cap);
-    TFoundWords found;
-    found.reserve(10000);
-    // The words found so far are handed over even when the search fails.
-    const auto handOver = [&] {
-        if (!byLength)
-            SortFoundWords(found);
-        output = std::move(found);
-    };
+    // The output's own storage takes the words, so that a caller that keeps its list between
+    // searches reuses the memory. The words found so far are handed over even when the search
+    // fails.
+    output.clear();
     try {
-        finder_->Search(list, found, minLength, byLength, maxLength);
+        finder_->Search(list, output, minLength, byLength, maxLength);
     } catch (...) {
-        handOver();
+        if (!byLength)
+            SortFoundWords(output);
         throw;
     }
-    handOver();
+    if (!byLength)
+        SortFoundWords(output);
 }
 
 bool TWordFinder::AnyMatch(TWordSource &list, int minLength, int maxLength)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class TWordList;
 class TWordListReader;
@@ -68,10 +69,12 @@ public:
 
 private:
     void SetTables(const TCharTable &letterMap, uint32_t charSet);
+    bool DecodePiece(uint32_t start, uint32_t end, int letterCount, const TVisitor &visit);
 
     const TWordList &list_;
     std::unique_ptr<TWordListReader> reader_;
     TCharTable letterMap_;
     TCharTable upperCase_;
     TCharTable lowerCase_;
+    std::string entries_;
 };

@@ -2,8 +2,11 @@
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <cctype>
+#include <cstring>
 #include <new>
 #include <pcre2.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,7 +42,8 @@ std::array<bool, 256> WordCharacters(const std::array<uint8_t, 256> &letterMap)
     std::array<bool, 256> word{};
     for (int c = 0; c < 256; ++c) {
         if (c < 0x80)
-            word[c] = std::isalnum(c) || c == '_';
+            word[c] =
+                (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
         else if (letterMap[c] != c) {
             word[c] = true;
             if (letterMap[c] >= 0x80)
@@ -140,6 +144,12 @@ struct TPatternRegex::TEngine
     pcre2_match_context *context = nullptr;
     pcre2_jit_stack *jitStack = nullptr;
     bool jit = false;
+    /// Code units that every match holds, either case of a letter counting: a text without
+    /// them is refused before the engine is called, as the engine itself would refuse it.
+    std::vector<uint8_t> required;
+
+    void FindRequiredUnits(const std::string &pattern);
+    bool HasRequiredUnits(const uint8_t *text, size_t length) const;
 
     ~TEngine()
     {
@@ -149,6 +159,33 @@ struct TPatternRegex::TEngine
         pcre2_code_free(code);
     }
 };
+
+void TPatternRegex::TEngine::FindRequiredUnits(const std::string &pattern)
+{
+    // Verbs such as (*NO_START_OPT) tell the engine not to rely on these units.
+    if (pattern.find("(*") != std::string::npos)
+        return;
+    const std::pair<uint32_t, uint32_t> kinds[] = {
+        {PCRE2_INFO_FIRSTCODETYPE, PCRE2_INFO_FIRSTCODEUNIT},
+        {PCRE2_INFO_LASTCODETYPE, PCRE2_INFO_LASTCODEUNIT}};
+    for (const auto &[typeInfo, unitInfo] : kinds) {
+        uint32_t type = 0, unit = 0;
+        if (pcre2_pattern_info(code, typeInfo, &type) == 0 && type == 1 &&
+            pcre2_pattern_info(code, unitInfo, &unit) == 0 && unit < 256)
+            required.push_back(static_cast<uint8_t>(unit));
+    }
+}
+
+bool TPatternRegex::TEngine::HasRequiredUnits(const uint8_t *text, size_t length) const
+{
+    for (const uint8_t unit : required) {
+        // The engine folds the case of ASCII letters only: its tables are those of the C locale.
+        const bool letter = (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z';
+        if (!std::memchr(text, unit, length) && !(letter && std::memchr(text, unit ^ 0x20, length)))
+            return false;
+    }
+    return true;
+}
 
 TPatternRegex::TPatternRegex(const std::string &pattern, bool caseSensitive)
     : engine_(std::make_unique<TEngine>())
@@ -167,6 +204,7 @@ TPatternRegex::TPatternRegex(const std::string &pattern, bool caseSensitive)
         throw std::bad_alloc();
     pcre2_set_match_limit(engine_->context, MatchLimit);
     pcre2_set_depth_limit(engine_->context, DepthLimit);
+    engine_->FindRequiredUnits(pattern);
     engine_->jit = pcre2_jit_compile(engine_->code, PCRE2_JIT_COMPLETE) == 0;
     if (engine_->jit) {
         engine_->jitStack = pcre2_jit_stack_create(32 * 1024, JitStackSize, nullptr);
@@ -179,6 +217,8 @@ TPatternRegex::~TPatternRegex() = default;
 bool TPatternRegex::Matches(const uint8_t *text, size_t length)
 {
     TEngine &e = *engine_;
+    if (!e.HasRequiredUnits(text, length))
+        return false;
     const int result = e.jit ? pcre2_jit_match(e.code, text, length, 0, 0, e.matchData, e.context)
                              : pcre2_match(e.code, text, length, 0, 0, e.matchData, e.context);
     if (result >= 0)

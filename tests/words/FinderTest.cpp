@@ -300,6 +300,22 @@ TEST(RegexSearch, RunawayExpressionsHitTheirLimits)
     EXPECT_TRUE(regex.Matches(reinterpret_cast<const uint8_t *>(fine.data()), fine.size()));
 }
 
+TEST(RegexSearch, TheUnitsEveryMatchNeedsKeepTheirCaseRules)
+{
+    const auto matches = [](const char *pattern, const std::string &text) {
+        return TPatternRegex(pattern, true)
+            .Matches(reinterpret_cast<const uint8_t *>(text.data()), text.size());
+    };
+    EXPECT_TRUE(matches("(?i)ing$", "TESTING"));
+    EXPECT_TRUE(matches("Q(?i:u)", "QU"));
+    EXPECT_TRUE(matches("Q(?i:u)", "Qu"));
+    EXPECT_FALSE(matches("QU", "Qu"));
+    EXPECT_TRUE(matches("(*NO_START_OPT)A(*ACCEPT)B", "XA"));
+    EXPECT_TRUE(matches("A(*ACCEPT)B", "XA"));
+    EXPECT_TRUE(matches("\\xE9T", "\xE9T"));
+    EXPECT_FALSE(matches("\\xE9T", "\xC9T"));
+}
+
 TEST(RegexSearch, IsRegexPatternLooksForTheSixCharacters)
 {
     for (const char *regex : {"\\ABC", "(A)", "A+", "A{2}", "AB$", "A|B"})

@@ -48,6 +48,11 @@ protected:
 TEST_F(FinderWordListTest, AListFileGivesTheSameWordsAsTheWordsInMemory)
 {
     TWordList list(path_);
+    // Blocks this large are read in several pieces.
+    uint32_t largest = 0;
+    for (int letters = 1; letters <= MaxWordLetters; ++letters)
+        largest = std::max(largest, list.RunEnd(letters, 255) - list.RunStart(letters, ' '));
+    EXPECT_GT(largest, 64u * 1024);
     finder_test::TMemoryWordSource memory(memoryWords_, UpperCaseLetterMap());
     for (const char *pattern : {"C?T", "*ING", "S*[AE]T*", "@#@#@", "*'S", "^(UN|RE).*ABLE$",
                                 "Q([^U]|$)", ";A??", "X*"}) {
