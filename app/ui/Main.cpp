@@ -1,5 +1,6 @@
 #include "app/ui/Main.h"
 
+#include "app/DdeMacro.h"
 #include "app/SettingsKey.h"
 #include "app/ui/AboutDi.h"
 #include "app/ui/CWWin.h"
@@ -456,6 +457,41 @@ void TMain::BringToFront()
         target->showNormal();
     target->raise();
     target->activateWindow();
+}
+
+std::string TMain::ExecuteDdeMacro(const std::string &text)
+{
+    if (IsBusy())
+        return "BUSY";
+    const TDdeMacro macro = ParseDdeMacro(text);
+    for (const TDdeCommand &command : macro.Commands) {
+        switch (command.Kind) {
+        case TDdeCommand::Open:
+            if (!OpenDdeFile(command.File, command.Name))
+                return "FAIL";
+            break;
+        case TDdeCommand::Close:
+            if (QMdiSubWindow *window = mdi_->activeSubWindow())
+                window->close();
+            break;
+        case TDdeCommand::Quit:
+            close();
+            return "OK";
+        default:
+            // Printing and export are not part of this program yet: the macro stops here.
+            if (ActivePuzzleWindow())
+                return "FAIL";
+            break;
+        }
+    }
+    return macro.Complete ? "OK" : "FAIL";
+}
+
+bool TMain::OpenDdeFile(const std::string &fileName, const std::string &templateName)
+{
+    (void)templateName;
+    RunMessageBox(this, "Couldn't open " + fileName, "Error", MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void TMain::SetStatusText(const std::string &text)

@@ -77,6 +77,12 @@ public:
     bool IsBusy() const;
     /// Brings the main window, or the modal dialog in front of it, to the user.
     void BringToFront();
+    /// Runs a macro that another program sent; the answer is "OK", "FAIL" (a command failed or
+    /// the macro broke off) or "BUSY" (a modal dialog is open: nothing was run).
+    std::string ExecuteDdeMacro(const std::string &text);
+    /// Opens a file for another program, with a template's settings when one is named; tells
+    /// the user and returns false when it cannot be opened.
+    bool OpenDdeFile(const std::string &fileName, const std::string &templateName);
 
     // TMainServices
     void SetStatusText(const std::string &text) override;

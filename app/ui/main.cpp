@@ -1,6 +1,8 @@
 #include "app/ui/Main.h"
 
+#include "app/CommandChannel.h"
 #include "app/SettingsKey.h"
+#include "app/ui/DdeServer.h"
 #include "app/ui/Splash.h"
 #include "common/StrConst.h"
 #include "platform/MessageBox.h"
@@ -9,10 +11,15 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace {
+
+// How long a second start waits for the running copy to come forward.
+constexpr int ActivateTimeoutMs = 10000;
 
 // The folder of the program file, without a final separator.
 std::string programFolder()
@@ -20,6 +27,13 @@ std::string programFolder()
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path().string() : program.parent_path().string();
+}
+
+// The service the program answers as: its file name without extension.
+std::string serviceName(const char *argv0)
+{
+    const std::string name = std::filesystem::path(argv0 ? argv0 : "qvn").stem().string();
+    return name.empty() ? "qvn" : name;
 }
 
 // The machine-wide settings lie beside the program when it was installed in a folder of its
@@ -31,10 +45,39 @@ void findMachineSettings(const std::string &folder)
         SetRegistryFolder(HKEY_LOCAL_MACHINE, folder);
 }
 
+/// The channel of this start: claimed, or handed to the copy that runs already.
+struct TChannel
+{
+    std::string Path;
+    int ListenSocket = -1;
+    bool HandedOver = false;
+};
+
+TChannel claimChannel(const std::string &service)
+{
+    TChannel channel;
+    try {
+        channel.Path = CommandChannelPath(service);
+        const TChannelClaim claim = ClaimCommandChannel(channel.Path);
+        channel.ListenSocket = claim.ListenSocket;
+        // Files on the command line of a second start are not passed on: the running copy
+        // only comes to the front.
+        channel.HandedOver = claim.OtherRunning &&
+                             SendChannelRequest(channel.Path, "ACTIVATE", "", ActivateTimeoutMs);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    return channel;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const TChannel channel = claimChannel(serviceName(argc > 0 ? argv[0] : nullptr));
+    if (channel.HandedOver)
+        return 0;
+
     QApplication application(argc, argv);
     InstallQtPlatform();
     QApplication::setApplicationName(QString::fromStdString(ProductName()));
@@ -54,6 +97,10 @@ int main(int argc, char *argv[])
         splash->Hide();
         RunMessageBox(nullptr, error.what(), "Error", MB_OK | MB_ICONERROR);
         return 1;
+    }
+    if (channel.ListenSocket >= 0) {
+        auto *server = new TDdeServer(*mainWindow, channel.ListenSocket, channel.Path);
+        QObject::connect(mainWindow.get(), &TMain::startupFinished, server, &TDdeServer::SetReady);
     }
     QTimer::singleShot(0, mainWindow.get(),
                        [&mainWindow, arguments] { mainWindow->StartupContinue(arguments); });

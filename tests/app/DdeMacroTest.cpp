@@ -1,0 +1,69 @@
+#include "app/DdeMacro.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = TDdeCommand::TKind;
+
+struct MacroCase
+{
+    const char *text;
+    std::vector<TDdeCommand> commands;
+    bool complete;
+};
+
+class DdeMacroTest : public testing::TestWithParam<MacroCase>
+{
+};
+
+TEST_P(DdeMacroTest, ReadsTheCommands)
+{
+    const TDdeMacro macro = ParseDdeMacro(GetParam().text);
+    EXPECT_EQ(macro.Commands, GetParam().commands) << GetParam().text;
+    EXPECT_EQ(macro.Complete, GetParam().complete) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Macros, DdeMacroTest,
+    testing::Values(
+        MacroCase{"[OPEN(\"/p/a.qvn\")][PRINT()][CLOSE()]",
+                  {{K::Open, "/p/a.qvn", "", 0}, {K::Print, "", "", 0}, {K::Close, "", "", 0}},
+                  true},
+        MacroCase{"[open(\"a.qvn\", \"Cryptic\")]", {{K::Open, "a.qvn", "Cryptic", 0}}, true},
+        MacroCase{"  [Open(\"a.qvn\",\"T\")]\r\n", {{K::Open, "a.qvn", "T", 0}}, true},
+        MacroCase{"[EXPORT(2)]", {{K::ExportClipboard, "", "", 2}}, true},
+        MacroCase{"[EXPORT(13)][EXPORT(-1)][EXPORT(x)][EXPORT(99999999999)]", {}, true},
+        MacroCase{"[EXPORT(\"PDF A4\", \" /out/a.pdf \")]",
+                  {{K::ExportFormat, "/out/a.pdf", "PDF A4", 0}},
+                  true},
+        MacroCase{"[EXPORT(\"PDF A4\")]", {}, true},
+        MacroCase{"[EXPORTGROUP(\"Web\", \"/out/a.zip\")]",
+                  {{K::ExportGroup, "/out/a.zip", "Web", 0}},
+                  true},
+        MacroCase{"[EXPORT()]", {{K::ExportDialog, "", "", 0}}, true},
+        MacroCase{
+            "[QUIT()][OPEN(\"a.qvn\")]", {{K::Quit, "", "", 0}, {K::Open, "a.qvn", "", 0}}, true},
+        // A "[" without its "]" ends the macro; what came before still runs.
+        MacroCase{"[CLOSE()][OPEN(\"a.qvn\")", {{K::Close, "", "", 0}}, false},
+        MacroCase{"[CLOSE()]\n[OPEN(\"a.qvn)]\n[QUIT()]", {{K::Close, "", "", 0}}, false},
+        // Unknown commands and trailing text inside the brackets are left out.
+        MacroCase{"[FORMAT(C:)][OPEN(\"a\")junk][CLOSE()x]", {}, true},
+        // Brackets and doubled quotes inside a file name are part of the name.
+        MacroCase{"[OPEN(\"a]b[c.qvn\")]", {{K::Open, "a]b[c.qvn", "", 0}}, true},
+        MacroCase{"[OPEN(\"x\"\")][QUIT()][OPEN(\"\"y\")]",
+                  {{K::Open, "x\")][QUIT()][OPEN(\"y", "", 0}},
+                  true}));
+
+TEST(DdeQuoteTest, HostileNamesStayOneCommand)
+{
+    const std::string names[] = {"plain.qvn", "a\")][QUIT()][OPEN(\"b.qvn", "\"", "]]\"\"[[",
+                                 "x\",\"y",   "/tmp/sp ace/[1].qvn"};
+    for (const std::string &name : names) {
+        const TDdeMacro macro = ParseDdeMacro(MakeDdeOpenCommand(name, "T\"]"));
+        ASSERT_EQ(macro.Commands.size(), 1u) << name;
+        EXPECT_EQ(macro.Commands[0], (TDdeCommand{K::Open, name, "T\"]", 0})) << name;
+    }
+}
+
+} // namespace

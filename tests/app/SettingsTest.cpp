@@ -1,0 +1,96 @@
+#include "app/Settings.h"
+
+#include "AppTestFolder.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(reg_.OpenKey("\\Software\\Quorvane\\8", true)); }
+
+    TSettings read()
+    {
+        TSettings settings;
+        settings.ProgramFolder = "/opt/qv";
+        ReadSettings(reg_, settings);
+        return settings;
+    }
+
+    app_test::TempHome home_;
+    TRegistry reg_{HKEY_CURRENT_USER};
+};
+
+TEST_F(SettingsTest, DefaultsAreWrittenBackForMissingIntegers)
+{
+    const TSettings s = read();
+    EXPECT_EQ(s.SelectedBackground, 0x80FFFF);
+    EXPECT_EQ(s.WindowWidth, 410);
+    EXPECT_EQ(reg_.ReadInteger("Window Width"), 410);
+    EXPECT_EQ(s.ListDir, "/opt/qv");
+    EXPECT_EQ(s.SettingsFile, "/opt/qv/SETTINGS.BIN");
+    EXPECT_EQ(s.NoClueText, "No Clue");
+    EXPECT_EQ(s.GridLibrary, "/opt/qv/Grids");
+    EXPECT_EQ(s.DatabaseDir, "/opt/qv/");
+    EXPECT_EQ(s.WordsFont.Name, "Courier New");
+    EXPECT_EQ(s.WordsFont.Size(), 10);
+    EXPECT_EQ(s.Vowels.front(), '[');
+    EXPECT_EQ(s.AnagramList, "Default");
+}
+
+TEST_F(SettingsTest, SentinelAndBlobLengths)
+{
+    reg_.WriteInteger("Selected Background", 0x20000000);
+    reg_.WriteBinaryData("List Usage", std::string("\x07\0\0\0", 4)); // too short
+    reg_.WriteBinaryData("Spell data", std::string("\x09\0\0\0\x01\0\0\0\x01\0\0\0", 12));
+    reg_.WriteString("Words Font", "Arial"); // without its data the default font holds
+    reg_.WriteString("List Dir", "/data/Word Lists/");
+    reg_.WriteString("Settings File", "/data/settings.bin");
+    reg_.WriteString("Template Dir", "/data/Templates");
+    const TSettings s = read();
+    EXPECT_EQ(s.SelectedBackground, 0x80FFFF);
+    EXPECT_EQ(s.ListUsage.MinAnagramScore, 5);
+    EXPECT_EQ(s.ListUsage.MaxMatches, 10000);
+    EXPECT_EQ(s.SpellData.MinScore, 9);
+    EXPECT_EQ(s.SpellData.MinLength, 2);
+    EXPECT_TRUE(s.SpellData.IgnoreUpperCase);
+    EXPECT_EQ(s.WordsFont.Name, "Courier New");
+    EXPECT_EQ(s.ListDir, "/data/Word Lists");
+    EXPECT_EQ(s.ThemesFolder(), "/data/Word Lists/Themes");
+    EXPECT_EQ(s.GridLibrary, "/data/Templates/Grids");
+}
+
+TEST_F(SettingsTest, ExitWritesBackAndKeepsNoPasswordInTheClear)
+{
+    reg_.WriteString("username", "ann");
+    reg_.WriteString("password", "secret");
+    TSettings s = read();
+    EXPECT_EQ(s.Password, "secret");
+    s.RecentFiles = {"/p/a.qvn", "/p/b.qvn"};
+    s.ShownHints = 0x40004;
+    WriteExitSettings(reg_, s, "/p");
+    EXPECT_FALSE(reg_.ValueExists("password"));
+    EXPECT_EQ(reg_.ReadInteger("Recent Files"), 2);
+    EXPECT_EQ(reg_.ReadString("File_1"), "/p/b.qvn");
+    EXPECT_EQ(reg_.ReadString("Puzzle Dir"), "/p");
+    EXPECT_EQ(reg_.ReadInteger("Shown hints"), 0x40004);
+    EXPECT_EQ(read().RecentFiles, s.RecentFiles);
+}
+
+TEST_F(SettingsTest, GlobalListsAreResolvedAgainstTheOpenLists)
+{
+    reg_.WriteInteger("Use global lists", 1);
+    reg_.WriteString("Global lists", "Default\r\nGone\r\nNames");
+    reg_.WriteString("Global default list", "Gone");
+    TSettings s = read();
+    ResolveGlobalLists(
+        s, [](const std::string &name) { return name != "Gone"; }, "Default");
+    EXPECT_TRUE(s.UseGlobalLists);
+    EXPECT_EQ(s.GlobalLists, (std::vector<std::string>{"Default", "Names"}));
+    EXPECT_EQ(s.GlobalDefaultList, "Default");
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "AppTestFolder.h"
+#include "app/ui/Main.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace app_test {
+
+/// The one application object of the test program.
+inline QApplication &TestApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_app_ui";
+    static char *argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    return application;
+}
+
+/// Runs the event loop until the condition holds or the time is up; true when it held.
+inline bool RunEventsUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+/// A temporary home with an installed program folder (machine-wide settings pointing at its
+/// data), ready for a main window to start in.
+class ShellTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        const std::string data = home_.Path("program").string();
+        home_.Write("program/machine.reg",
+                    "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\8]\n"
+                    "\"List Dir\"=\"" +
+                        data +
+                        "/Word Lists\"\n"
+                        "\"Template Dir\"=\"" +
+                        data +
+                        "/Templates\"\n"
+                        "\"Database Dir\"=\"" +
+                        data +
+                        "/Clue Databases/\"\n"
+                        "\"Settings File\"=\"" +
+                        data +
+                        "/settings.bin\"\n"
+                        "\"Use Count\"=dword:00000000\n");
+        std::filesystem::create_directories(home_.Path("program/Templates"));
+        std::filesystem::create_directories(home_.Path("program/Word Lists"));
+    }
+
+    std::unique_ptr<TMain> makeMain()
+    {
+        return std::make_unique<TMain>(home_.Path("program").string());
+    }
+
+    TempHome home_;
+};
+
+} // namespace app_test

@@ -1,0 +1,108 @@
+#include "AppTestFolder.h"
+#include "app/CommandChannel.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The staged program beside the test programs' folder.
+std::string stagedProgram()
+{
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "stage/qvn").string();
+}
+
+pid_t start(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+// The exit code of the process once it has ended, or -1 when it still runs after the timeout.
+int waitForExit(pid_t pid, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+}
+
+/// Two starts of the real program in one temporary home.
+class SingleInstanceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(stagedProgram()))
+            GTEST_SKIP() << "the staged program is not built";
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        path_ = CommandChannelPath("qvn");
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : started_)
+            if (waitForExit(pid, 0ms) == -1) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+    }
+
+    pid_t startProgram(const std::vector<std::string> &arguments)
+    {
+        std::vector<std::string> all{stagedProgram()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        const pid_t pid = start(all);
+        started_.push_back(pid);
+        return pid;
+    }
+
+    // Waits until the program answers on its channel.
+    bool answers()
+    {
+        for (int i = 0; i < 300; ++i) {
+            if (SendChannelRequest(path_, "ACTIVATE", "", 2000) == "OK")
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    app_test::TempHome home_;
+    std::string path_;
+    std::vector<pid_t> started_;
+};
+
+TEST_F(SingleInstanceTest, SecondStartHandsOverAndQuitEndsTheFirst)
+{
+    const pid_t first = startProgram({"-E"});
+    ASSERT_TRUE(answers());
+    const pid_t second = startProgram({"some.qvn"});
+    EXPECT_EQ(waitForExit(second, 20s), 0);
+    EXPECT_EQ(waitForExit(first, 0ms), -1) << "the first copy must still run";
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
+    EXPECT_EQ(waitForExit(first, 20s), 0);
+    EXPECT_FALSE(fs::exists(path_)) << "the channel goes with the program";
+}
+
+} // namespace
