@@ -2,7 +2,11 @@
 
 #include "common/Exceptions.h"
 #include "common/Stream.h"
+#include "common/StreamUtils.h"
+#include "common/TwoWordStringList.h"
+#include "common/WordStringList.h"
 #include "platform/MessageBox.h"
+#include "words/SList.h"
 #include "words/WordListBlock.h"
 #include "words/WordListLetters.h"
 #include "words/WordListReader.h"
@@ -62,7 +66,8 @@ std::string trimBlanks(const std::string &text)
 
 } // namespace
 
-TWordList::TWordList(const std::string &fileName) : fileName_(fileName)
+TWordList::TWordList(const std::string &fileName, TProgressFactory progress)
+    : fileName_(fileName), progressFactory_(std::move(progress))
 {
     ReadIndex();
 }
@@ -208,8 +213,17 @@ std::string TWordList::ReadLetterRun(int letters, int c)
 void TWordList::EnumWords(int letters, int firstChar, const TWordCallback &callback, TWordForm form,
                           int minScore)
 {
+    withReader([&](TWordListReader &reader) {
+        enumWords(reader, letters, firstChar, callback, form, minScore);
+        return 0;
+    });
+}
+
+void TWordList::enumWords(TWordListReader &reader, int letters, int firstChar,
+                          const TWordCallback &callback, TWordForm form, int minScore)
+{
     const std::string entries =
-        firstChar == 0 ? ReadLengthBlock(letters) : ReadLetterRun(letters, firstChar);
+        firstChar == 0 ? reader.ReadLengthBlock(letters) : reader.ReadLetterRun(letters, firstChar);
     if (entries.empty())
         return;
     TWordBlockDecoder decoder(entries, letters);
@@ -219,6 +233,90 @@ void TWordList::EnumWords(int letters, int firstChar, const TWordCallback &callb
                 callback(formatWord(decoder.Word(), decoder.Score(), form));
     } catch (const EStopAdding &) {
     }
+}
+
+std::unique_ptr<TWordStringList> TWordList::CollectWords(TWordForm form, int minScore,
+                                                         int firstLetters, int lastLetters)
+{
+    const auto reader = OpenReader();
+    auto words = std::make_unique<TWordStringList>();
+    words->SetCapacity(reader->Index().WordCount);
+    for (int letters = std::max(firstLetters, 1); letters <= std::min(lastLetters, MaxWordLetters);
+         ++letters)
+        enumWords(
+            *reader, letters, 0, [&](std::string_view word) { words->Add(std::string(word)); },
+            form, minScore);
+    return words;
+}
+
+std::string TWordList::ExportWordsText(const std::string &fileName, bool withScores)
+{
+    const auto collected = CollectWords(withScores ? TWordForm::SemicolonScore : TWordForm::Plain,
+                                        0, 1, MaxWordLetters);
+    TSortWordStringList words;
+    words.AddStrings(*collected);
+    words.Sort();
+    std::string text;
+    for (int i = 0; i < words.Count(); ++i)
+        text += words.Get(i) + "\n";
+    if (!fileName.empty())
+        WriteStringToFile(fileName, text);
+    return text;
+}
+
+void TWordList::AddWordsStartingWith(TWordStringList &target, unsigned char c)
+{
+    const auto reader = OpenReader();
+    const auto addLength = [&](int letters) {
+        TSortWordStringList run;
+        run.Sorted = true;
+        enumWords(
+            *reader, letters, c, [&](std::string_view word) { run.Add(std::string(word)); },
+            TWordForm::Scored, 0);
+        target.MergeSorted(run);
+    };
+    for (int letters = 1; letters <= 5; ++letters)
+        addLength(letters);
+    for (int letters = MaxWordLetters; letters >= 6; --letters)
+        addLength(letters);
+}
+
+void TWordList::CollectWordsStartingWith(TWordStringList &target, unsigned char c)
+{
+    for (const char equivalent : EquivalentChars(c))
+        AddWordsStartingWith(target, static_cast<unsigned char>(equivalent));
+}
+
+int TWordList::LoadLengthList(int letters, int minScore, std::unique_ptr<TStrListLen> &list)
+{
+    const std::string entries = ReadLengthBlock(letters);
+    if (entries.empty()) {
+        list = std::make_unique<TStrListLen>(0, letters, 500);
+        return 0;
+    }
+    list = std::make_unique<TStrListLen>(static_cast<int>(entries.size() / 3), letters, 500);
+    const TLetterMap &map = Index()->LetterMap;
+    TWordBlockDecoder decoder(entries, letters);
+    std::string normal;
+    std::string display;
+    while (decoder.Next()) {
+        const int score = decoder.Score();
+        if (minScore >= 0 ? score < minScore : score > -minScore)
+            continue;
+        normal.clear();
+        for (const char c : decoder.Word())
+            if (!IsIgnoredChar(static_cast<unsigned char>(c)))
+                normal += static_cast<char>(map[static_cast<unsigned char>(c)]);
+        // The candidate records have room for exactly this many letters.
+        if (static_cast<int>(normal.size()) != letters)
+            throw EStreamError("Word list \"" + ListName() + "\" is damaged: a word is stored " +
+                               "under the wrong letter count.");
+        display.assign(decoder.Word());
+        display += static_cast<char>(score);
+        list->Add(normal, display);
+    }
+    list->Sort();
+    return list->Count();
 }
 
 std::string TWordList::MapLetters(std::string_view text, bool keepEscaped) const
@@ -267,6 +365,16 @@ std::string TWordList::EquivalentChars(unsigned char c) const
     return chars;
 }
 
+TTwoWordStringList TWordList::MakeNormalizedPairs(const std::vector<std::string> &scoredWords) const
+{
+    TTwoWordStringList pairs;
+    pairs.Duplicates = dupAccept;
+    for (const auto &scored : scoredWords)
+        pairs.AddPair(NormalizeScoredWord(scored), scored);
+    pairs.SetSorted(true);
+    return pairs;
+}
+
 void TWordList::WriteInfo(const std::string &info)
 {
     replaceIndex([&](TWordListIndex &index) { index.Info = info.substr(0, MaxWordChars); });
@@ -291,6 +399,19 @@ void TWordList::replaceIndex(const std::function<void(TWordListIndex &)> &change
     std::lock_guard lock(mutex_);
     temp.Commit();
     index_ = std::move(index);
+}
+
+void CreateEmptyWordList(const std::string &fileName, uint32_t charSet, const TLetterMap &letterMap,
+                         const std::string &info)
+{
+    TWordListIndex index;
+    index.CharSet = charSet;
+    index.LetterMap = letterMap;
+    index.Info = info.substr(0, MaxWordChars);
+    TWordListTempFile temp(fileName);
+    temp.Stream().Seek(WordListHeaderSize);
+    index.Write(temp.Stream());
+    temp.Commit();
 }
 
 std::string LetterMapToLines(const TLetterMap &letterMap)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "words/WordListIndex.h"
+#include "words/WordListMerge.h"
+#include "words/WordListProgress.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,8 +14,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+class TStrListLen;
+class TTwoWordStringList;
 class TWordListReader;
+class TWordStringList;
 
 /// Raised inside an enumeration callback to end the enumeration quietly.
 class EStopAdding : public std::exception
@@ -45,7 +51,7 @@ public:
     /// Opens the list and reads its index. Throws EFileError when the file cannot be opened and
     /// EStreamError when it is a damaged word list; a file with another signature gives a list
     /// whose Loaded() is false.
-    explicit TWordList(const std::string &fileName);
+    explicit TWordList(const std::string &fileName, TProgressFactory progress = {});
     ~TWordList();
     TWordList(const TWordList &) = delete;
     TWordList &operator=(const TWordList &) = delete;
@@ -91,6 +97,26 @@ public:
     void EnumWords(int letters, int firstChar, const TWordCallback &callback, TWordForm form,
                    int minScore);
 
+    /// A new unsorted list of the words of letter counts first..last that score at least
+    /// minScore, in the given form.
+    std::unique_ptr<TWordStringList> CollectWords(TWordForm form, int minScore, int firstLetters,
+                                                  int lastLetters);
+    /// All words as lines sorted in the locale's order without regard to case, "word;score" with
+    /// scores; written to the file when one is named. Returns the text (for the clipboard when
+    /// no file is named).
+    std::string ExportWordsText(const std::string &fileName, bool withScores);
+    /// Merges the scored words beginning with c into a target ordered without regard to case
+    /// (a TSortWordStringList): letter counts 1 to 5, then 50 down to 6.
+    void AddWordsStartingWith(TWordStringList &target, unsigned char c);
+    /// AddWordsStartingWith for every character equivalent to c, in increasing order.
+    void CollectWordsStartingWith(TWordStringList &target, unsigned char c);
+
+    /// Reads the words of a letter count into a new sorted candidate list (normalised form with
+    /// the score, the word with its score as display form) and returns how many were kept: those
+    /// scoring at least minScore, or for a negative minScore at most its absolute value. A letter
+    /// count without words gives an empty list.
+    int LoadLengthList(int letters, int minScore, std::unique_ptr<TStrListLen> &list);
+
     /// Every character replaced by its letter-map entry; with keepEscaped, a character right
     /// after a backslash stays as written.
     std::string MapLetters(std::string_view text, bool keepEscaped) const;
@@ -102,13 +128,65 @@ public:
     std::string NormalizeScoredWord(std::string_view scoredWord) const;
     /// All characters 32..255 whose letter-map entry equals that of c, in increasing order.
     std::string EquivalentChars(unsigned char c) const;
+    /// Pairs of (normalised form, scored word) of scored words, sorted by the normalised form
+    /// and left in sorted mode.
+    TTwoWordStringList MakeNormalizedPairs(const std::vector<std::string> &scoredWords) const;
 
     /// Stores a new description (at most 255 characters are kept) in the file.
     void WriteInfo(const std::string &info);
     /// Stores a new letter map in the file, which is rewritten in the current layout.
     void RewriteIndex(const TLetterMap &letterMap);
 
+    /// Asks to make a read-only list file writable; a refusal ends the command (EAbort).
+    void CheckWritable();
+    /// Asks the running rebuild to stop; it ends with EAbort and leaves the list untouched.
+    void Cancel() { cancelled_ = true; }
+
+    /// Adds one set of scored words (each ending in its score byte) and removes another. A new
+    /// score replaces the old one of a word already there; with equivalent, words are matched by
+    /// their normalised forms. Quiet asks for only the hourglass on a list of fewer than 25,000
+    /// words, and in any case for no summary. A word with no letters or more than 50 makes it
+    /// fail before the file is touched.
+    void UpdateWords(const std::vector<std::string> &add, const std::vector<std::string> &remove,
+                     bool equivalent, bool quiet);
+    /// Merges every word of other lists into this one; of a word in several of them, the first
+    /// list's form and score count.
+    void MergeLists(const std::vector<TWordList *> &lists, const TMergeOptions &options,
+                    bool adjustOnly);
+    /// Gives plain words one score, adding those that are missing unless adjustOnly is set.
+    void SetWordScores(const std::vector<std::string> &words, const TMergeOptions &options,
+                       int score, bool adjustOnly, const std::string &caption, bool hideDuplicates,
+                       bool showSummary);
+    /// Rescores the words for an English variety (0 American, 1 British, 2 Canadian,
+    /// 3 Australasian) from the variety flags in the last digit of each score.
+    void ApplySpellingVariant(int variety);
+
+    /// The merge of one letter count's incoming words into its existing words (both in block
+    /// order), adding or removing; counts matched words in ChangedCount.
+    void MergeSorted(TScoredWords &working, bool adding, const TScoredWords &incoming,
+                     bool adjustOnly, const TMergeOptions &options);
+    /// The same, matching words by their normalised forms.
+    void MergeSortedNormalized(TScoredWords &working, bool adding, const TScoredWords &incoming,
+                               bool adjustOnly, const TMergeOptions &options);
+
+    /// Counters of the last rebuild.
+    int AddedCount() const { return added_; }
+    int RemovedCount() const { return removed_; }
+    int ChangedCount() const { return changed_; }
+
 private:
+    struct TRebuild;
+    /// Gives the incoming words of one letter count: additions and removals, in block order.
+    using TGather = std::function<void(int letters, TScoredWords &add, TScoredWords &remove)>;
+
+    void rebuild(const TProgressSetup &setup, const TGather &gather, bool adjustOnly,
+                 const TMergeOptions &options, bool clearCaption);
+    void writeLengthBlock(TRebuild &rebuild, int letters, TScoredWords *add, TScoredWords *remove,
+                          bool adjustOnly, const TMergeOptions &options);
+    void copyLengthBlock(TRebuild &rebuild, int letters);
+    void letPendingMessagesRun();
+    static void enumWords(TWordListReader &reader, int letters, int firstChar,
+                          const TWordCallback &callback, TWordForm form, int minScore);
     TWordListReader *threadReader() const;
     template <typename Read> auto withReader(Read read);
     /// Writes the file again with a changed index: a copy of the words under the new index,
@@ -121,7 +199,16 @@ private:
     std::shared_ptr<const TWordListIndex> index_;
     std::map<std::thread::id, std::unique_ptr<TWordListReader>> readers_;
     std::atomic<bool> cancelled_{false};
+    TProgressFactory progressFactory_;
+    TWordListProgress *progress_ = nullptr;
+    int added_ = 0;
+    int removed_ = 0;
+    int changed_ = 0;
 };
+
+/// Writes a new word list holding no words.
+void CreateEmptyWordList(const std::string &fileName, uint32_t charSet, const TLetterMap &letterMap,
+                         const std::string &info);
 
 /// The equivalent-letter lines of a letter map: for each target character 33..255 that other
 /// characters 33..255 map to, those characters, "=", and the target.

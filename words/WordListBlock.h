@@ -15,6 +15,8 @@ class TWordBlockDecoder
 public:
     /// entries: the bytes of a block or run; letters: its letter count (1..50).
     TWordBlockDecoder(std::string_view entries, int letters);
+    /// The decoder only views its bytes: they must outlive it.
+    TWordBlockDecoder(std::string &&entries, int letters) = delete;
 
     /// Decodes the next entry; false when fewer than two bytes remain.
     bool Next();

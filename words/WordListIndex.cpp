@@ -1,5 +1,6 @@
 #include "words/WordListIndex.h"
 
+#include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 
@@ -278,4 +279,11 @@ uint32_t TWordListIndex::RunEnd(int letters, int c) const
     if (!table || c < FirstTableChar || c > 255)
         return 0;
     return (*table)[tableEntry(c) + 1];
+}
+
+TLetterMap DefaultLetterMap(uint32_t charSet)
+{
+    TLetterMap map;
+    BuildCharMap(map, static_cast<int>(charSet), LCMAP_UPPERCASE);
+    return map;
 }

@@ -315,9 +315,11 @@ TEST_F(WordListFileTest, EveryCutShortFileIsRefusedCleanly)
     WriteListFile(path, {{"CAT", 50}, {"COT", 40}, {"DOG", 30}, {"EMU", 20}, {"A-B", 10}}, "info");
     const std::string bytes = ReadWholeFile(path);
     for (size_t size = 4; size < bytes.size(); ++size) {
-        WriteWholeFile(path, bytes.substr(0, size));
-        EXPECT_THROW(TWordList list(path), EStreamError) << size;
+        TMemoryStream cut(bytes.substr(0, size));
+        EXPECT_THROW(TWordListIndex::Read(cut, "Test"), EStreamError) << size;
     }
+    WriteWholeFile(path, bytes.substr(0, bytes.size() - 1));
+    EXPECT_THROW(TWordList list(path), EStreamError);
 }
 
 TEST_F(WordListFileTest, DamagedIndexValuesAreRefusedWithAClearMessage)

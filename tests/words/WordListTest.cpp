@@ -2,6 +2,8 @@
 
 #include "WordListTestSupport.h"
 #include "common/Exceptions.h"
+#include "common/TwoWordStringList.h"
+#include "common/WordStringList.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "words/WordListReader.h"
 
@@ -186,7 +188,10 @@ TEST_F(WordListTest, AnOpenHandleKeepsReadingTheFileItOpened)
     // The thread's handle and the separate reader both still see the file they opened.
     EXPECT_EQ(Enum(list, 3, 'D', TWordForm::Plain, 0), std::vector<std::string>{"DOG"});
     EXPECT_EQ(reader->Index().Info, "Animals");
-    EXPECT_EQ(TWordBlockDecoder(reader->ReadLetterRun(3, 'D'), 3).Next(), true);
+    const std::string run = reader->ReadLetterRun(3, 'D');
+    TWordBlockDecoder decoder(run, 3);
+    ASSERT_TRUE(decoder.Next());
+    EXPECT_EQ(decoder.Word(), "DOG");
     list.CloseFile();
     list.CloseFile();
     list.ReadIndex();
@@ -216,6 +221,60 @@ TEST_F(WordListTest, ThreadsReadTheSameListAtOnce)
         thread.join();
     for (const size_t count : counts)
         EXPECT_EQ(count, words.size());
+}
+
+TEST_F(WordListTest, CollectsWordsOfALengthRangeInFileOrder)
+{
+    TWordList list(path);
+    list.OpenForRead();
+    const auto words = list.CollectWords(TWordForm::Plain, 20, 3, 4);
+    std::vector<std::string> got;
+    for (int i = 0; i < words->Count(); ++i)
+        got.push_back(words->Get(i));
+    EXPECT_EQ(got, (std::vector<std::string>{"CAT", "DOG", "\xc9T\xc9", "AB-LE", "ABLE"}));
+    // The thread's own handle stays open for its own reads.
+    EXPECT_EQ(Enum(list, 1, 0, TWordForm::Plain, 0), std::vector<std::string>{"A"});
+    list.CloseFile();
+}
+
+TEST_F(WordListTest, ExportsAllWordsSortedWithoutRegardToCase)
+{
+    WriteListFile(path, {{"banana", 5}, {"Apple", 10}, {"cherry", 0}, {"apple", 20}});
+    TWordList list(path);
+    const std::string file = folder.File("export.txt");
+    const std::string text = list.ExportWordsText(file, true);
+    EXPECT_EQ(text, "Apple;10\napple;20\nbanana;5\ncherry;0\n");
+    EXPECT_EQ(ReadWholeFile(file), text);
+    const std::string plain = list.ExportWordsText("", false);
+    EXPECT_EQ(plain.substr(plain.find('b')), "banana\ncherry\n");
+}
+
+TEST_F(WordListTest, CollectsScoredWordsStartingWithEquivalentCharacters)
+{
+    WriteListFile(path, {{"cat", 50}, {"Cow", 0}, {"COW-PAT", 7}, {"CAB", 3}, {"dog", 9}});
+    TWordList list(path);
+    TSortWordStringList target;
+    target.Sorted = true;
+    list.CollectWordsStartingWith(target, 'c');
+    std::vector<std::string> got;
+    for (int i = 0; i < target.Count(); ++i)
+        got.push_back(target.Get(i));
+    std::vector<std::string> expected = {"CAB\x03", "cat\x32", std::string("Cow\x01"),
+                                         "COW-PAT\x07"};
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(WordListTest, NormalizedPairsAreSortedByNormalForm)
+{
+    TWordList list(path);
+    const TTwoWordStringList pairs =
+        list.MakeNormalizedPairs({"zoo\x05", "a-b\x01", "AB\x02", "mid\x03"});
+    ASSERT_EQ(pairs.Count(), 4);
+    EXPECT_TRUE(pairs.Sorted());
+    EXPECT_EQ(pairs.GetPair(0).First, "AB");
+    EXPECT_EQ(pairs.GetPair(0).Second, "a-b\x01");
+    EXPECT_EQ(pairs.GetPair(1).Second, "AB\x02");
+    EXPECT_EQ(pairs.GetPair(3).First, "ZOO");
 }
 
 } // namespace
