@@ -2,57 +2,31 @@
 
 #include "common/Exceptions.h"
 #include "common/Stream.h"
+#include "platform/SafeFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-/// Makes the rename itself durable: the folder's entry must reach the disk as well.
-void syncFolder(const std::string &path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-} // namespace
-
-std::string WordListTempPath(const std::string &listPath)
-{
-    return std::filesystem::path(listPath).replace_extension(".$$M").string();
-}
+#include <system_error>
 
 TWordListTempFile::TWordListTempFile(const std::string &listPath)
-    : listPath_(listPath), tempPath_(WordListTempPath(listPath)),
-      stream_(std::make_unique<TFileStream>(tempPath_, TFileStream::Mode::Create))
 {
+    try {
+        file_ = std::make_unique<SafeFile>(listPath);
+    } catch (const std::system_error &error) {
+        throw EFileError(error.what());
+    }
+    // The header is written last, at the start of the file, so the new file needs a seekable
+    // stream of its own.
+    stream_ = std::make_unique<TFileStream>(file_->TempName(), TFileStream::Mode::ReadWrite);
 }
 
-TWordListTempFile::~TWordListTempFile()
-{
-    stream_.reset();
-    if (!committed_)
-        std::remove(tempPath_.c_str());
-}
+TWordListTempFile::~TWordListTempFile() = default;
 
 void TWordListTempFile::Commit()
 {
     stream_->Flush();
     stream_.reset();
-    struct stat listStat;
-    if (::stat(listPath_.c_str(), &listStat) == 0)
-        ::chmod(tempPath_.c_str(), listStat.st_mode & 07777);
-    if (std::rename(tempPath_.c_str(), listPath_.c_str()) != 0)
-        throw EFileError("Cannot replace word list \"" + listPath_ + "\". " + std::strerror(errno));
-    committed_ = true;
-    syncFolder(listPath_);
+    try {
+        file_->Commit();
+    } catch (const std::system_error &error) {
+        throw EFileError(error.what());
+    }
 }
