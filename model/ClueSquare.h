@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class TStream;
+
 /// Arrow kinds of a clue square; bit k of the arrow set stands for kind k.
 enum TArrowKind : uint8_t
 {
@@ -56,4 +58,10 @@ public:
     /// Takes the source's arrows (those that would leave the grid here dropped), offsets and
     /// lines.
     void CopyFrom(const TClueSquare &source);
+
+    /// The clue-square block: arrows and offsets, then the clue lines unless shapeOnly (the form
+    /// the grid pattern library keeps).
+    void SaveToStream(TStream &stream, bool shapeOnly) const;
+    /// Reads the clue-square block; throws EStreamError, changing nothing, when it is cut short.
+    void LoadFromStream(TStream &stream, bool shapeOnly);
 };

@@ -2,6 +2,7 @@
 
 #include "common/AutoFillRec.h"
 #include "model/CluePropRec.h"
+#include "model/GridImage.h"
 #include "model/GridTypes.h"
 #include "model/HistList.h"
 #include "model/KeyWord.h"
@@ -16,9 +17,12 @@
 #include <utility>
 #include <vector>
 
+class TCanvas;
 class TClueDatabase;
 class TClueSquare;
+class TGridFileServices;
 class TGridHost;
+class TStream;
 
 /// An answer of the grid with the entry it comes from: the square's index in the square array,
 /// plus 65536 for an across entry.
@@ -155,6 +159,10 @@ public:
     int ArrowBendEnd = 0;
     int ArrowBendSideOffset = 0;
     bool ArrowsForContinued = false;
+    /// The pictures placed over blocks of squares, in the order of the file.
+    std::vector<std::unique_ptr<TPasteImage>> Pictures;
+    /// What reading and writing files asks of the program's windows; null gives the defaults.
+    TGridFileServices *FileServices = nullptr;
 
     // --- The grid and its squares ---------------------------------------------------------
     int Width() const { return width_; }
@@ -352,6 +360,43 @@ public:
     /// The square an arrow of a clue square leads into and the direction of its entry; null
     /// for an unknown kind or a neighbour outside the grid.
     const TSquare *ArrowTargetSquare(TPoint clueSquare, int kind, TWordDirection &d) const;
+
+    // --- Native grid section --------------------------------------------------------------
+    /// Writes the grid section (width and height first). Leaves the modified mark alone: the
+    /// saver clears it once the file is safely written.
+    void SaveToStream(TStream &stream);
+    /// Reads the grid section after its width and height. Throws EStreamError for a damaged
+    /// section and EAbort after a message the file carries; the grid is then to be discarded.
+    void LoadFromStream(TStream &stream, bool readSquares, bool keepSettings, bool blankAnswers);
+    /// The key-word record: a count, then each key word's geometry and display text.
+    std::string SaveKeyWords() const;
+    /// Replaces the key words from a key-word record; throws EStreamError, changing nothing, for
+    /// a record that is cut short or holds a key word outside the grid or not straight.
+    void LoadKeyWords(const std::string &bytes);
+    /// The reference texts of the later members of linked groups, across then down.
+    std::string SaveLinkEntryTexts() const;
+    void LoadLinkEntryTexts(const std::string &bytes);
+    /// The custom number labels of the entries, across then down.
+    std::string SaveClueLabels() const;
+    void LoadClueLabels(const std::string &bytes);
+    /// Throws EStreamError unless every link of every clue is part of a well-formed group: its
+    /// neighbours lie in the grid, point back at it, and the group has one head and no loop.
+    void CheckLinks() const;
+
+    // --- Pictures --------------------------------------------------------------------------
+    /// A square holds a picture of its own.
+    bool HasPictures() const;
+    /// Places a picture over its block (taken from the placement) and takes it over.
+    TPasteImage &PlacePicture(const TPicturePlacement &placement,
+                              std::unique_ptr<TPasteImage> picture);
+    /// Places a picture again with new values; it stays at its place in the picture list.
+    void ReplacePicture(TPasteImage &picture, const TPicturePlacement &placement);
+    /// Uncovers the picture's block and hands the picture back to be freed once nothing uses it
+    /// any more (it may be in the middle of one of its own event handlers).
+    std::unique_ptr<TPasteImage> RemovePicture(TPasteImage &picture);
+    void CursorToFirstOpenSquare();
+    /// The four strips of grid lines round a bordered picture.
+    void DrawPictureFrame(TCanvas &canvas, const TPasteImage &picture) const;
 
 private:
     void setLetterOnLetterSquare(char c, TSquare &square);

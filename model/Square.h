@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Clue.h"
+#include "model/GridImage.h"
 #include "model/GridTypes.h"
 #include "platform/Graphics.h"
 
@@ -9,6 +10,7 @@
 #include <string>
 
 class TGrid;
+class TStream;
 
 /// Bits of TSquare::Flags.
 enum TSquareFlag : uint8_t
@@ -64,6 +66,7 @@ public:
     uint8_t BreakAbove = 0;
     uint8_t BreakLeft = 0;
     uint8_t PictureRebus = 0;
+    std::unique_ptr<TGridImage> Picture; // a picture drawn inside the square
 
     /// A square at column col, row row of grid; size is the square size in pixels.
     TSquare(TGrid &grid, int size, int row, int col);
@@ -148,6 +151,13 @@ public:
 
     /// Copies the cell's properties from source; a clue square keeps its own type.
     void Assign(const TSquare &source);
+
+    /// Writes the square record of a file version (the flags' clue bits are refreshed first).
+    void SaveToStream(TStream &stream, int fileVersion);
+    /// Reads a square record over every stored property of the square; the grid's arrow count
+    /// follows the continue-word marks. Throws EStreamError for a damaged record and EAbort for
+    /// more than 1000 extras.
+    void LoadFromStream(TStream &stream, int fileVersion);
 
 private:
     TGrid *grid_;

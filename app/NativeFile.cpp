@@ -1,0 +1,238 @@
+#include "app/NativeFile.h"
+
+#include "common/Exceptions.h"
+#include "common/StrConst.h"
+#include "common/Stream.h"
+#include "common/StreamUtils.h"
+#include "model/Grid.h"
+#include "model/GridFileServices.h"
+#include "model/RandomGenerator.h"
+#include "platform/SafeFile.h"
+
+#include <cctype>
+#include <cerrno>
+#include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int32_t MaxFileGridSide = 50;
+constexpr uint32_t RandomSeedLimit = 0x1000000;
+
+std::string lowerAscii(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+/// The extension with its dot, in lower case; empty when the file name has none.
+std::string extensionOf(const std::string &fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    const size_t separator = fileName.find_last_of("\\/");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return {};
+    return lowerAscii(fileName.substr(dot));
+}
+
+std::string withExtension(const std::string &fileName, const std::string &extension)
+{
+    const std::string old = extensionOf(fileName);
+    return fileName.substr(0, fileName.size() - old.size()) + extension;
+}
+
+/// Quiet services for the scratch reading: no messages, no clue databases opened.
+class ScratchServices : public TGridFileServices
+{
+public:
+    explicit ScratchServices(TGridFileServices &real) : real_(real) {}
+
+    std::string DefaultWordListName() const override { return real_.DefaultWordListName(); }
+    std::string ClueDatabaseFolder() const override { return real_.ClueDatabaseFolder(); }
+    int ScreenPixelsPerInch() const override { return real_.ScreenPixelsPerInch(); }
+    /// An error the file carries ends the reading, so it is shown now; information waits for
+    /// the real reading.
+    void ShowFileMessage(const std::string &text, bool error) override
+    {
+        if (error)
+            real_.ShowFileMessage(text, error);
+    }
+
+private:
+    TGridFileServices &real_;
+};
+
+// Every failure of a reading ends in the one message the opener shows; the reason stays nested
+// in it for anyone who looks.
+template <typename Read> void readOrRefuse(Read read)
+{
+    try {
+        read();
+    } catch (const std::exception &) {
+        std::throw_with_nested(EQvError("File could not be opened."));
+    }
+}
+
+void makeTemplateRandom(TGrid &grid)
+{
+    grid.MakeRandomCode();
+    grid.RandomSeed = grid.Main().ProgramRandom().Below(RandomSeedLimit);
+}
+
+// A plain move that never replaces: the old file gains a second name, so it survives whatever
+// happens to the new one.
+void keepBackup(const std::string &fileName)
+{
+    if (access(fileName.c_str(), F_OK) != 0)
+        return;
+    const std::string backup = withExtension(fileName, ".BAK");
+    if (link(fileName.c_str(), backup.c_str()) == 0 || errno == EEXIST)
+        return;
+    const std::string data = ReadFileToString(fileName, false);
+    const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return;
+    const bool written = write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    close(fd);
+    if (!written)
+        throw EFileError("The backup " + backup + " could not be written");
+}
+
+} // namespace
+
+TPuzzleFileKind PuzzleFileKindOf(const std::string &fileName)
+{
+    const std::string extension = extensionOf(fileName);
+    if (extension.empty() || extension == ".qvn" || extension == ".qv4" || extension == ".bak" ||
+        extension == ".ctm")
+        return TPuzzleFileKind::Native;
+    if (extension == ".jpz" || extension == ".xml")
+        return TPuzzleFileKind::Xml;
+    if (extension == ".cwd")
+        return TPuzzleFileKind::OldVersion;
+    if (extension == ".puz")
+        return TPuzzleFileKind::Puz;
+    if (extension == ".cmo")
+        return TPuzzleFileKind::Cmo;
+    if (extension == ".xwd")
+        return TPuzzleFileKind::Xwd;
+    if (extension == ".txt")
+        return TPuzzleFileKind::Text;
+    return TPuzzleFileKind::Unknown;
+}
+
+std::string WithNativeExtension(const std::string &fileName)
+{
+    return extensionOf(fileName).empty() ? fileName + ".qvn" : fileName;
+}
+
+int32_t NativeFileVersionFor(const std::string &fileName)
+{
+    return extensionOf(fileName) == ".qv4" ? OldNativeFileVersion : NativeFileVersion;
+}
+
+void WriteNativeHeader(TStream &stream, int32_t version)
+{
+    stream.WriteUInt32(NativeFileMagic);
+    stream.WriteInt32(version);
+    stream.WriteInt32(version);
+}
+
+// Only the version needed to read the file decides: a newer file that older readers can read
+// opens.
+TNativeFileStart ReadNativeFileStart(TStream &stream)
+{
+    if (stream.Remaining() < 12 || stream.ReadUInt32() != NativeFileMagic)
+        throw EQvError("Not a valid " + ProductName() + " file");
+    TNativeFileStart start;
+    start.Version = stream.ReadInt32();
+    start.NeededVersion = stream.ReadInt32();
+    if (start.NeededVersion > NativeFileVersion)
+        throw EQvError("File needs a higher version of " + ProductName());
+    if (stream.Remaining() < 8)
+        throw EQvError("File could not be opened.");
+    start.Width = stream.ReadInt32();
+    start.Height = stream.ReadInt32();
+    if (start.Width < 1 || start.Height < 1 || start.Width > MaxFileGridSide ||
+        start.Height > MaxFileGridSide)
+        throw EQvError("The grid in this file is " + std::to_string(start.Width) + " x " +
+                       std::to_string(start.Height) + " squares: a grid must have 1 to " +
+                       std::to_string(MaxFileGridSide) + " squares a side.");
+    return start;
+}
+
+std::unique_ptr<TGrid> ReadNativeGrid(TStream &stream, const TNativeFileStart &start,
+                                      const TNativeLoadRequest &request, TMainServices &main,
+                                      TGridHost &host, TGridFileServices *services)
+{
+    std::unique_ptr<TGrid> grid;
+    readOrRefuse([&] {
+        grid = std::make_unique<TGrid>(start.Width, start.Height, main, host);
+        grid->FileServices = services;
+        grid->FileVersion = start.Version;
+        grid->LoadFromStream(stream, request.ReadSquares, request.KeepSettings,
+                             request.BlankAnswers);
+        grid->History().Clear();
+        if (request.AsTemplate)
+            makeTemplateRandom(*grid);
+    });
+    return grid;
+}
+
+void ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &start,
+                        const TNativeLoadRequest &request)
+{
+    if (start.Width != grid.Width() || start.Height != grid.Height())
+        throw EQvError("File could not be opened.");
+    static TGridFileServices defaults;
+    ScratchServices quiet(grid.FileServices ? *grid.FileServices : defaults);
+    const int64_t sectionStart = stream.Position();
+    ReadNativeGrid(stream, start, request, grid.Main(), grid.Host(), &quiet);
+    stream.Seek(sectionStart);
+    readOrRefuse([&] {
+        grid.FileVersion = start.Version;
+        grid.LoadFromStream(stream, request.ReadSquares, request.KeepSettings,
+                            request.BlankAnswers);
+        if (request.AsTemplate)
+            makeTemplateRandom(grid);
+    });
+}
+
+std::unique_ptr<TGrid> LoadNativePuzzleFile(const std::string &fileName,
+                                            const TNativeLoadRequest &request, TMainServices &main,
+                                            TGridHost &host, TGridFileServices *services)
+{
+    TMemoryStream stream(ReadFileToString(fileName, false));
+    if (stream.Size() == 0)
+        return nullptr;
+    const TNativeFileStart start = ReadNativeFileStart(stream);
+    std::unique_ptr<TGrid> grid = ReadNativeGrid(stream, start, request, main, host, services);
+    if (!request.AsTemplate)
+        grid->FileName = fileName;
+    return grid;
+}
+
+std::string SaveNativePuzzleToString(TGrid &grid, const std::string &fileName)
+{
+    const int32_t version = NativeFileVersionFor(fileName);
+    TMemoryStream stream;
+    WriteNativeHeader(stream, version);
+    grid.FileVersion = version;
+    grid.SaveToStream(stream);
+    return stream.Data();
+}
+
+void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup)
+{
+    const std::string data = SaveNativePuzzleToString(grid, fileName);
+    if (makeBackup)
+        keepBackup(fileName);
+    try {
+        WriteFileSafely(fileName, data);
+    } catch (const std::system_error &error) {
+        throw EFileError(error.what());
+    }
+    grid.SetModified(false);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TGrid;
+class TGridFileServices;
+class TGridHost;
+class TMainServices;
+class TStream;
+
+/// The first bytes of every native puzzle file (A5 44 EF 01).
+constexpr uint32_t NativeFileMagic = 0x01EF44A5;
+/// The version this program writes and reads, and the one of ".QV4" files.
+constexpr int32_t NativeFileVersion = 6;
+constexpr int32_t OldNativeFileVersion = 4;
+
+/// How the opener reaches a puzzle file, by its extension.
+enum class TPuzzleFileKind
+{
+    Native,     // ".qvn", ".qv4", ".bak", ".ctm"
+    Xml,        // ".xml", ".jpz"
+    OldVersion, // ".cwd": versions 1 to 3.11
+    Puz,
+    Cmo,
+    Xwd,
+    Text,
+    Unknown, // "File not a crossword file"
+};
+
+/// The reader for a file name (extension compared in any letter case; no extension is native).
+TPuzzleFileKind PuzzleFileKindOf(const std::string &fileName);
+/// The name with ".qvn" appended when it has no extension.
+std::string WithNativeExtension(const std::string &fileName);
+/// The file version a file name is written in: 4 for ".QV4" in any letter case, else 6.
+int32_t NativeFileVersionFor(const std::string &fileName);
+
+/// The 12-byte header and the grid size that follows it.
+struct TNativeFileStart
+{
+    int32_t Version = 0;
+    int32_t NeededVersion = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+/// Writes the 12-byte header of a file version (the version needed is the same).
+void WriteNativeHeader(TStream &stream, int32_t version);
+
+/// Reads the header and the grid size from the start of a native file. Throws EQvError with the
+/// text to show: "Not a valid Quorvane file" for another magic, "File needs a higher version of
+/// Quorvane" when a version above 6 is needed to read it, or the message on the grid size when a
+/// side is not 1 to 50.
+TNativeFileStart ReadNativeFileStart(TStream &stream);
+
+/// What the opener asks of one reading of a grid section.
+struct TNativeLoadRequest
+{
+    bool ReadSquares = true;   // take the stored layout: the squares, pictures and key words
+    bool KeepSettings = false; // the file will take a template's settings afterwards
+    bool BlankAnswers = false; // Ctrl held: no letters and no citations
+    bool AsTemplate = false;   // a template: new random code and clue order
+};
+
+/// Reads the rest of a native file (after its start) into a new grid of the start's size,
+/// without a window. Any failure throws EQvError "File could not be opened." (the reason nested
+/// in it), after any message the file itself carries; nothing of the file is then kept.
+std::unique_ptr<TGrid> ReadNativeGrid(TStream &stream, const TNativeFileStart &start,
+                                      const TNativeLoadRequest &request, TMainServices &main,
+                                      TGridHost &host, TGridFileServices *services);
+
+/// Reads the rest of a native file into an existing grid of the same size (a template's
+/// settings into an open puzzle). The section is read into a scratch grid first, so a damaged
+/// file leaves the grid as it was; failures throw as ReadNativeGrid.
+void ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &start,
+                        const TNativeLoadRequest &request);
+
+/// Opens a native puzzle file or template by name into a new grid without a window. Returns
+/// null for an empty file (the opener makes a new puzzle from the default template instead).
+/// Throws EFileError when the file cannot be read and EQvError with the text to show for a file
+/// that is not valid.
+std::unique_ptr<TGrid> LoadNativePuzzleFile(const std::string &fileName,
+                                            const TNativeLoadRequest &request, TMainServices &main,
+                                            TGridHost &host, TGridFileServices *services);
+
+/// The whole native file of a grid: the header of the file name's version, then the section.
+std::string SaveNativePuzzleToString(TGrid &grid, const std::string &fileName);
+
+/// Saves the grid under the file name, replacing an old file only once the new one is safely
+/// written; with makeBackup the old file is first kept under the same name with the extension
+/// ".BAK", unless such a backup exists already. The grid is marked unmodified only after the
+/// file is written: a failed save throws and leaves the grid marked as changed.
+void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup);

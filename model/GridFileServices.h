@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+class TClueDatabase;
+
+/// What reading and writing a puzzle file asks of the main window and of the puzzle window that
+/// shows the grid. Each default is what a grid read or written without the program around it
+/// gets: no clue databases, no dialogs; messages go to the program's message box.
+class TGridFileServices
+{
+public:
+    virtual ~TGridFileServices() = default;
+
+    /// The program's default word-list name, which a file's "Default" stands for.
+    virtual std::string DefaultWordListName() const { return "Default"; }
+    /// The program's clue-database folder, with its trailing separator.
+    virtual std::string ClueDatabaseFolder() const { return {}; }
+    /// Opens the clue database of a full path in quiet mode, or shares an open one: one counted
+    /// use that the grid returns through TMainServices::ReleaseClueDatabase; null on any failure.
+    virtual TClueDatabase *OpenClueDatabase(const std::string &) { return nullptr; }
+    /// The full path of an open clue database.
+    virtual std::string ClueDatabasePath(const TClueDatabase &) const { return {}; }
+    /// Dots per inch of the screen, which turns the stored square size into pixels.
+    virtual int ScreenPixelsPerInch() const { return 96; }
+    /// Hides the Find Word and Find Anagrams dialogs before a grid is read.
+    virtual void HideSearchDialogs() {}
+    /// Shows a message that a file carries for the user (caption "Open Puzzle"): an error box
+    /// before the load is refused, or an information box after which it goes on.
+    virtual void ShowFileMessage(const std::string &text, bool error);
+    /// Hides the puzzle window's clue menu (word searches and sudokus have no clues to edit).
+    virtual void HideClueMenu() {}
+    /// Sets the puzzle window's margin around the grid, in pixels (room for side labels).
+    virtual void SetGridMargin(int) {}
+};

@@ -1,0 +1,611 @@
+// Reading the native grid section.
+#include "common/Charsets.h"
+#include "common/Exceptions.h"
+#include "common/Stream.h"
+#include "common/StreamUtils.h"
+#include "model/ClueSquare.h"
+#include "model/Grid.h"
+#include "model/GridFileServices.h"
+#include "model/GridHost.h"
+#include "model/GridSectionParts.h"
+#include "model/StringListStream.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+constexpr size_t MaxWordListNameLength = 50;
+constexpr int MaxRomanLabels = 16;
+constexpr int MaxSquarePixels = 10000;
+constexpr int64_t MinPictureRecordBytes = 38;
+constexpr int64_t MinTaggedRecordBytes = 8;
+
+template <typename Enum> Enum readEnum(TStream &stream, Enum last)
+{
+    const uint8_t value = stream.ReadUInt8();
+    if (value > last)
+        throw EStreamError("A setting in the file has an unknown value");
+    return static_cast<Enum>(value);
+}
+
+int32_t readPositive(TStream &stream)
+{
+    const int32_t value = stream.ReadInt32();
+    if (value <= 0)
+        throw EStreamError("A size in the file is not positive");
+    return value;
+}
+
+bool readFlag(TStream &stream)
+{
+    return stream.ReadUInt8() != 0;
+}
+
+int32_t decimalValue(const std::string &text)
+{
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        throw EStreamError("A number in the file is damaged");
+    return value;
+}
+
+std::string upperAscii(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool hasText(const std::vector<std::u16string> &lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const std::u16string &line) {
+        return std::any_of(line.begin(), line.end(), [](char16_t c) { return c > u' '; });
+    });
+}
+
+std::u16string utf8Text(const std::string &bytes)
+{
+    bool ok = false;
+    return FromUtf8Units(bytes, ok);
+}
+
+/// One reading of a grid section into a grid that has its width and height already.
+class GridSectionReader
+{
+public:
+    GridSectionReader(TGrid &grid, TStream &stream, bool readSquares, bool keepSettings,
+                      bool blankAnswers)
+        : grid_(grid), stream_(stream), services_(GridFileServicesOf(grid)),
+          readSquares_(readSquares), keepSettings_(keepSettings), blankAnswers_(blankAnswers),
+          oldLayout_(grid.FileVersion == OldGridFileVersion)
+    {
+    }
+
+    void Read();
+
+private:
+    void readLayout();
+    void readFillSettings();
+    void readFonts();
+    void readWordLists();
+    void readClueProperties();
+    void readClueDatabase();
+    void readVersionBlock();
+    void readLegacyBlock();
+    void readTaggedRecords();
+    void readTaggedRecord(int32_t tag, const std::string &value);
+    void readSettingRecord(int32_t tag, const std::string &value);
+    void readTitles();
+    void readSquaresAndPictures();
+    void readSquare(int index);
+    void readPictures();
+    void afterSquares();
+    void applyScreenSettings();
+    std::string wordListName(const std::string &name) const;
+
+    TGrid &grid_;
+    TStream &stream_;
+    TGridFileServices &services_;
+    const bool readSquares_;
+    const bool keepSettings_;
+    const bool blankAnswers_;
+    const bool oldLayout_;
+    std::vector<TColor> blockColours_;
+    bool titlesInTags_ = false;
+    bool titlesInUtf8_ = false;
+    std::string linkTexts_;
+    std::string clueLabels_;
+    bool hasLinkTexts_ = false;
+    bool hasClueLabels_ = false;
+};
+
+void GridSectionReader::Read()
+{
+    services_.HideSearchDialogs();
+    readLayout();
+    readFillSettings();
+    readFonts();
+    readWordLists();
+    readClueProperties();
+    readClueDatabase();
+    readVersionBlock();
+    if (grid_.IsUnnumbered() || grid_.ClueBlockDefault)
+        grid_.NumbersWhileEditing = false;
+    readTitles();
+    if (readSquares_)
+        readSquaresAndPictures();
+    if (!keepSettings_)
+        applyScreenSettings();
+    if (grid_.Author == u"XXXXX")
+        grid_.Author.clear();
+    grid_.CheckGridStyle();
+    grid_.Renumber();
+}
+
+void GridSectionReader::readLayout()
+{
+    if (keepSettings_) {
+        stream_.RequireRemaining(LayoutFieldBytes);
+        stream_.Seek(stream_.Position() + LayoutFieldBytes);
+        return;
+    }
+    grid_.SetSymmetry(readEnum(stream_, symTopBottom));
+    grid_.LineColour = stream_.ReadInt32();
+    for (int *pct :
+         {&grid_.LetterSizePct, &grid_.LineWidthPct, &grid_.NumberSizePct, &grid_.BarWidthPct})
+        *pct = stream_.ReadInt32();
+    // The square sizes and the zoom divide pixel sizes later on.
+    grid_.PuzzleSquareSize = readPositive(stream_);
+    grid_.SolutionSquareSize = readPositive(stream_);
+    grid_.Zoom = readPositive(stream_);
+    grid_.NoDoubleClickBars = readFlag(stream_);
+    grid_.NoDoubleClickBlocks = readFlag(stream_);
+    grid_.SetClueSquareColour(stream_.ReadInt32());
+    grid_.BlockColour = stream_.ReadInt32();
+    grid_.ThickBorder = readFlag(stream_);
+    grid_.SetClueSquareBlocks(readFlag(stream_));
+    grid_.NumberSides = readFlag(stream_);
+    grid_.ColumnLabels = readEnum(stream_, slRoman);
+    grid_.RowLabels = readEnum(stream_, slRoman);
+}
+
+std::string GridSectionReader::wordListName(const std::string &name) const
+{
+    return name == "Default" ? services_.DefaultWordListName() : name;
+}
+
+void GridSectionReader::readFillSettings()
+{
+    TAutoFillRec fill;
+    fill.BaseList = wordListName(ReadStreamString(stream_));
+    fill.ThemeList = ReadStreamString(stream_);
+    fill.MinScore = stream_.ReadInt32();
+    fill.Optimization = readEnum(stream_, foNone);
+    fill.ThemeLevel = stream_.ReadUInt8() ^ 1;
+    fill.Flags = stream_.ReadUInt8();
+    std::string defaultList = wordListName(ReadStreamString(stream_));
+    std::string alphabet = ReadStreamString(stream_);
+    if (keepSettings_)
+        return;
+    grid_.FillSettings = std::move(fill);
+    grid_.DefaultListName = std::move(defaultList);
+    grid_.Alphabet = std::move(alphabet);
+    grid_.MakeRandomCode();
+}
+
+void GridSectionReader::readFonts()
+{
+    TFont letterFont = grid_.GetLetterFont();
+    TFont clueFont = grid_.ClueFont;
+    ReadFontFromStream(stream_, letterFont);
+    ReadFontFromStream(stream_, clueFont);
+    if (keepSettings_) {
+        TFont kept = grid_.GetLetterFont();
+        kept.Charset = letterFont.Charset;
+        grid_.SetLetterFont(kept);
+        grid_.ClueFont.Charset = clueFont.Charset;
+    } else {
+        grid_.SetLetterFont(letterFont);
+        grid_.ClueFont = clueFont;
+    }
+    grid_.NumberColour = grid_.GetLetterFont().Color;
+}
+
+void GridSectionReader::readWordLists()
+{
+    const bool useDefault = readFlag(stream_);
+    const std::vector<std::string> names =
+        useDefault ? std::vector<std::string>() : ReadStreamStringList(stream_);
+    if (keepSettings_)
+        return;
+    grid_.UseDefaultLists = useDefault;
+    if (useDefault)
+        return;
+    const std::vector<TWordListEntry> open = grid_.Main().OpenWordLists();
+    grid_.WordLists.clear();
+    for (const std::string &stored : names) {
+        const std::string name = stored.substr(0, MaxWordListNameLength);
+        const auto found = std::find_if(open.begin(), open.end(),
+                                        [&](const TWordListEntry &e) { return e.Name == name; });
+        if (found != open.end())
+            grid_.WordLists.push_back(*found);
+    }
+    if (grid_.WordLists.empty() && !open.empty())
+        grid_.WordLists.push_back(open.front());
+}
+
+void GridSectionReader::readClueProperties()
+{
+    TCluePropRec props = grid_.ClueProps;
+    props.NumberGap = stream_.ReadInt32();
+    props.ClueGap = stream_.ReadInt32();
+    props.BoldNumbers = readFlag(stream_);
+    props.NumberAlign = stream_.ReadUInt8();
+    props.NumberPeriod = readFlag(stream_);
+    props.HeadingStyle = stream_.ReadUInt8();
+    props.HeadingCentred = readFlag(stream_);
+    props.ShowLengths = stream_.ReadUInt8();
+    props.AcrossHeading = ReadStreamString(stream_);
+    props.DownHeading = ReadStreamString(stream_);
+    props.ClueOrder = readEnum(stream_, coRandom);
+    if (props.ClueOrder == coRandom)
+        grid_.RandomSeed = stream_.ReadUInt32();
+    grid_.Numbering = readEnum(stream_, nsNone);
+    props.AcrossLetter = static_cast<char>(stream_.ReadUInt8());
+    props.DownLetter = static_cast<char>(stream_.ReadUInt8());
+    props.LinkText = ReadStreamString(stream_);
+    if (keepSettings_)
+        grid_.ClueProps.ClueOrder = props.ClueOrder;
+    else
+        grid_.ClueProps = std::move(props);
+}
+
+void GridSectionReader::readClueDatabase()
+{
+    const std::string stored = ReadStreamString(stream_);
+    std::string fillIn = ReadStreamString(stream_);
+    if (keepSettings_)
+        return;
+    grid_.FillInText = std::move(fillIn);
+    const std::string path = ClueDatabasePathFor(stored, services_.ClueDatabaseFolder());
+    TClueDatabase *database = path.empty() ? nullptr : services_.OpenClueDatabase(path);
+    grid_.Main().ReleaseClueDatabase(grid_.ClueDatabase);
+    grid_.ClueDatabase = database;
+}
+
+void GridSectionReader::readVersionBlock()
+{
+    if (oldLayout_) {
+        if (keepSettings_)
+            ReadStreamString(stream_);
+        else
+            readLegacyBlock();
+        return;
+    }
+    std::vector<std::string> headers = ReadStreamStringList(stream_);
+    const int32_t lock = stream_.ReadInt32();
+    if (!keepSettings_) {
+        grid_.PageHeaders = std::move(headers);
+        grid_.Locked = (lock & 1) != 0;
+        grid_.ItalianBlocks = (lock & 2) != 0;
+    }
+    readTaggedRecords();
+}
+
+// Each length of the legacy block may end it early: a length of 0 leaves the rest out.
+void GridSectionReader::readLegacyBlock()
+{
+    if (stream_.ReadInt32() == 0)
+        return;
+    grid_.PageHeaders = ReadStreamStringList(stream_);
+    if (stream_.ReadInt32() == 0)
+        return;
+    const int32_t count = stream_.ReadInt32();
+    if (count < 0 || count > stream_.Remaining() / 4)
+        throw EStreamError("The block colours of the file are damaged");
+    for (int32_t i = 0; i < count; ++i)
+        blockColours_.push_back(stream_.ReadInt32());
+    if (stream_.ReadInt32() == 0)
+        return;
+    const int32_t lock = stream_.ReadInt32();
+    grid_.Locked = (lock & 1) != 0;
+    grid_.ItalianBlocks = (lock & 2) != 0;
+    stream_.ReadInt32();
+    ReadStreamString(stream_);
+}
+
+void GridSectionReader::readTaggedRecords()
+{
+    if (!keepSettings_) {
+        grid_.FullClueDividers = false;
+        grid_.ClueSquareLines = 5;
+    }
+    const int32_t count = stream_.ReadInt32();
+    if (count < 0 || count > stream_.Remaining() / MinTaggedRecordBytes)
+        throw EStreamError("The tagged records of the file are damaged");
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t tag = stream_.ReadInt32();
+        readTaggedRecord(tag, ReadStreamString(stream_));
+    }
+    if (!keepSettings_ && (grid_.IsWordSearch() || grid_.IsSudoku()))
+        services_.HideClueMenu();
+}
+
+void GridSectionReader::readTaggedRecord(int32_t tag, const std::string &value)
+{
+    if (tag >= gtFirstErrorText && tag <= gtLastErrorText) {
+        services_.ShowFileMessage(WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)), true);
+        throw EAbort();
+    }
+    if (tag >= gtFirstInfoText && tag <= gtLastInfoText) {
+        services_.ShowFileMessage(WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)), false);
+        return;
+    }
+    std::u16string *title = nullptr;
+    switch (tag) {
+    case gtCustomMetadata:
+        if (keepSettings_ || !hasText(grid_.CustomMetadata))
+            grid_.CustomMetadata = SplitLines(utf8Text(value));
+        return;
+    case gtTitle:
+        titlesInTags_ = true;
+        title = &grid_.Title;
+        break;
+    case gtAuthor:
+        title = &grid_.Author;
+        break;
+    case gtCopyright:
+        title = &grid_.Copyright;
+        break;
+    case gtDescription:
+        title = &grid_.Description;
+        break;
+    case gtKind: {
+        const uint8_t kind = ReadCharValue(value);
+        if (kind > pkWordSearch)
+            throw EStreamError("The file holds an unknown kind of puzzle");
+        grid_.Kind = static_cast<TPuzzleKind>(kind);
+        return;
+    }
+    default:
+        break;
+    }
+    if (title) {
+        if (keepSettings_ || title->empty())
+            *title = utf8Text(value);
+        return;
+    }
+    if (readSquares_) {
+        switch (tag) {
+        case gtKeyWords:
+            grid_.LoadKeyWords(value);
+            return;
+        case gtInstructions:
+            grid_.Instructions = utf8Text(value);
+            return;
+        case gtLinkTexts:
+            linkTexts_ = value;
+            hasLinkTexts_ = true;
+            return;
+        case gtClueLabels:
+            clueLabels_ = value;
+            hasClueLabels_ = true;
+            return;
+        default:
+            break;
+        }
+    }
+    if (!keepSettings_)
+        readSettingRecord(tag, value);
+}
+
+void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
+{
+    switch (tag) {
+    case gtItalianMargin:
+        grid_.ItalianMarginPct = ReadCharValue(value);
+        break;
+    case gtStyleCheck: {
+        const uint8_t check = ReadCharValue(value);
+        if (check > scTwoLetter)
+            throw EStreamError("Unknown grid style check");
+        grid_.StyleCheck = static_cast<TStyleCheck>(check);
+        break;
+    }
+    case gtNumberColour:
+        grid_.NumberColour = decimalValue(value);
+        break;
+    case gtFullClueDividers:
+        grid_.FullClueDividers = true;
+        break;
+    case gtClueSquareLines:
+        grid_.ClueSquareLines = ReadCharValue(value);
+        if (grid_.ClueSquareLines == 0)
+            throw EStreamError("Clue squares of the file have no lines");
+        break;
+    case gtHintLetters:
+        grid_.HintLetters = value;
+        break;
+    case gtTemplateName: {
+        grid_.TemplateName = value;
+        const std::string upper = upperAscii(value);
+        if (upper.find("WORD SEARCH") != std::string::npos)
+            grid_.Kind = pkWordSearch;
+        else if (upper.find("SUDOKU") != std::string::npos)
+            grid_.Kind = pkSudoku;
+        break;
+    }
+    case gtNoInternalLines:
+        grid_.NoInternalLines = ReadCharValue(value) != 0;
+        break;
+    case gtKeyWordMode:
+        grid_.KeyWordMode = ReadCharValue(value) != 0;
+        break;
+    case gtKeyWordsInPuzzle:
+        grid_.KeyWordsInPuzzle = ReadCharValue(value) != 0;
+        break;
+    case gtKeyWordsInSolution:
+        grid_.KeyWordsInSolution = ReadCharValue(value) != 0;
+        break;
+    case gtKeyWordColour:
+        grid_.KeyWordColour = decimalValue(value);
+        break;
+    case gtMetadata:
+        grid_.Metadata = SplitLines(utf8Text(value));
+        titlesInUtf8_ = true;
+        break;
+    case gtHiddenWordText:
+        grid_.HiddenWordText = value;
+        break;
+    case gtHiddenWordLetters:
+        grid_.HiddenWordLetters = value;
+        break;
+    case gtClueSquaresInSolution:
+        grid_.ClueSquaresInSolution = true;
+        break;
+    case gtCustomArrows:
+        grid_.CustomArrows = ReadCharValue(value) != 0;
+        break;
+    case gtArrowFields: {
+        if (value.size() != ArrowFieldBytes)
+            throw EStreamError("The arrow settings of the file are damaged");
+        TMemoryStream fields(value);
+        grid_.CustomArrows = fields.ReadUInt8() != 0;
+        fields.ReadBytes(3);
+        for (int *field : {&grid_.ArrowHeadLength, &grid_.ArrowHeadWidth, &grid_.ArrowStraightStart,
+                           &grid_.ArrowLineWidth, &grid_.ArrowBendStart, &grid_.ArrowBendEnd,
+                           &grid_.ArrowBendSideOffset})
+            *field = fields.ReadInt32();
+        grid_.ArrowsForContinued = fields.ReadUInt8() != 0;
+        break;
+    }
+    case gtWordSearchLines:
+        grid_.WordSearchLines = ReadCharValue(value);
+        break;
+    case gtOneLetterWords:
+        grid_.MinWordLength = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+void GridSectionReader::readTitles()
+{
+    for (std::u16string *field :
+         {&grid_.Title, &grid_.Author, &grid_.Copyright, &grid_.Description}) {
+        const std::string bytes = ReadStreamString(stream_);
+        if (titlesInTags_ || (!readSquares_ && !field->empty()))
+            continue;
+        bool ok = false;
+        std::u16string text = titlesInUtf8_ ? FromUtf8Units(bytes, ok) : std::u16string();
+        *field = ok ? std::move(text) : AnsiToWide(bytes, grid_.ClueFont.Charset);
+    }
+}
+
+void GridSectionReader::readSquaresAndPictures()
+{
+    grid_.SetRtfFontList(ReadStreamStringList(stream_));
+    std::string storedCode;
+    if (grid_.IsCoded()) {
+        const std::string field = stream_.ReadBytes(CodeFieldBytes);
+        storedCode = field.substr(1, static_cast<uint8_t>(field[0]));
+        grid_.CodeOrder = storedCode;
+    }
+    for (int i = 0; i < grid_.SquareCount(); ++i)
+        readSquare(i);
+    grid_.CheckLinks();
+    afterSquares();
+    grid_.SequentialCode = grid_.IsCoded() && storedCode == grid_.CodeLetterOrder();
+    readPictures();
+    if (hasLinkTexts_)
+        grid_.LoadLinkEntryTexts(linkTexts_);
+    if (hasClueLabels_)
+        grid_.LoadClueLabels(clueLabels_);
+}
+
+// The square object must be of the class its stored type asks for before its record is read
+// into it, so the type is looked at first.
+void GridSectionReader::readSquare(int index)
+{
+    const int64_t start = stream_.Position();
+    stream_.RequireRemaining(4);
+    stream_.Seek(start + 3);
+    const bool clueSquare = stream_.ReadUInt8() == stClue;
+    stream_.Seek(start);
+    TSquare *square = &grid_.SquareAtIndex(index);
+    if (clueSquare && square->SquareType != stClue)
+        square = &grid_.ConvertToClueSquare(*square);
+    else if (!clueSquare && square->SquareType == stClue)
+        square = &grid_.ConvertToPlainSquare(static_cast<TClueSquare &>(*square));
+    square->LoadFromStream(stream_, grid_.FileVersion);
+    if (oldLayout_ && (square->Flags & sfFormatted) != 0 && !blockColours_.empty()) {
+        square->SetBlockColor(blockColours_.front());
+        blockColours_.erase(blockColours_.begin());
+    }
+    if (clueSquare)
+        static_cast<TClueSquare *>(square)->LoadFromStream(stream_, false);
+}
+
+void GridSectionReader::afterSquares()
+{
+    for (int i = 0; i < grid_.SquareCount(); ++i) {
+        TSquare &square = grid_.SquareAtIndex(i);
+        if (blankAnswers_ && square.IsLetterSquare()) {
+            square.Letter = UnfilledLetterCode;
+            square.EntryText.clear();
+        }
+        for (const TWordDirection d : {wdAcross, wdDown}) {
+            TClue *clue = square.Clue(d);
+            if (!clue)
+                continue;
+            if (blankAnswers_)
+                clue->Citation.clear();
+            clue->Answer = grid_.GetWord(square.Position(), d, false);
+        }
+    }
+    for (const auto &keyWord : grid_.KeyWords)
+        if (!keyWord->DisplayText.empty())
+            keyWord->DisplayLetters = grid_.GetKeyWordText(*keyWord, true);
+}
+
+void GridSectionReader::readPictures()
+{
+    const int32_t count = stream_.ReadInt32();
+    if (count < 0 || count > stream_.Remaining() / MinPictureRecordBytes)
+        throw EStreamError("The pictures of the file are damaged");
+    for (int32_t i = 0; i < count; ++i) {
+        auto picture = std::make_unique<TPasteImage>();
+        picture->LoadFromStream(stream_);
+        if (!picture->FitsGrid(grid_.Width(), grid_.Height()))
+            throw EStreamError("A picture of the file lies outside the grid");
+        if (picture->ArrowKind != 0)
+            ++grid_.ArrowCount;
+        grid_.Pictures.push_back(std::move(picture));
+    }
+}
+
+void GridSectionReader::applyScreenSettings()
+{
+    if (grid_.ColumnLabels == slRoman && grid_.Width() > MaxRomanLabels)
+        grid_.ColumnLabels = slNumbers;
+    if (grid_.RowLabels == slRoman && grid_.Height() > MaxRomanLabels)
+        grid_.RowLabels = slNumbers;
+    const int64_t pixels = static_cast<int64_t>(services_.ScreenPixelsPerInch()) *
+                           grid_.PuzzleSquareSize * grid_.Zoom / 254000;
+    grid_.SquareSize = static_cast<int>(std::clamp<int64_t>(pixels, 1, MaxSquarePixels));
+    grid_.Host().ApplyZoom();
+    if (grid_.NumberSides)
+        services_.SetGridMargin(grid_.SquareSize);
+    grid_.CursorToFirstOpenSquare();
+}
+
+} // namespace
+
+void TGrid::LoadFromStream(TStream &stream, bool readSquares, bool keepSettings, bool blankAnswers)
+{
+    GridSectionReader(*this, stream, readSquares, keepSettings, blankAnswers).Read();
+}

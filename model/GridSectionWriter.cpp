@@ -1,0 +1,273 @@
+// Writing the native grid section.
+#include "common/Charsets.h"
+#include "common/Stream.h"
+#include "common/StreamUtils.h"
+#include "model/ClueSquare.h"
+#include "model/Grid.h"
+#include "model/GridFileServices.h"
+#include "model/GridSectionParts.h"
+#include "model/StringListStream.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+using TTaggedRecords = std::vector<std::pair<int32_t, std::string>>;
+
+constexpr size_t MaxCodeLetters = 255;
+
+void writeLayout(TStream &stream, const TGrid &grid)
+{
+    stream.WriteUInt8(grid.Symmetry);
+    stream.WriteInt32(grid.LineColour);
+    for (const int pct :
+         {grid.LetterSizePct, grid.LineWidthPct, grid.NumberSizePct, grid.BarWidthPct})
+        stream.WriteInt32(pct);
+    stream.WriteInt32(grid.PuzzleSquareSize);
+    stream.WriteInt32(grid.SolutionSquareSize);
+    stream.WriteInt32(grid.Zoom);
+    stream.WriteUInt8(grid.NoDoubleClickBars);
+    stream.WriteUInt8(grid.NoDoubleClickBlocks);
+    stream.WriteInt32(grid.ClueSquareColour);
+    stream.WriteInt32(grid.BlockColour);
+    stream.WriteUInt8(grid.ThickBorder);
+    stream.WriteUInt8(grid.ClueBlockDefault);
+    stream.WriteUInt8(grid.NumberSides);
+    stream.WriteUInt8(grid.ColumnLabels);
+    stream.WriteUInt8(grid.RowLabels);
+}
+
+// The theme level is stored with its lowest bit inverted.
+void writeFillSettings(TStream &stream, const TAutoFillRec &fill)
+{
+    WriteStreamString(stream, fill.BaseList);
+    WriteStreamString(stream, fill.ThemeList);
+    stream.WriteInt32(fill.MinScore);
+    stream.WriteUInt8(fill.Optimization);
+    stream.WriteUInt8(fill.ThemeLevel ^ 1);
+    stream.WriteUInt8(fill.Flags);
+}
+
+void writeWordLists(TStream &stream, const TGrid &grid)
+{
+    stream.WriteUInt8(grid.UseDefaultLists);
+    if (grid.UseDefaultLists)
+        return;
+    std::vector<std::string> names;
+    for (const TWordListEntry &entry : grid.WordLists)
+        names.push_back(entry.Name);
+    WriteStreamStringList(stream, names);
+}
+
+void writeClueProperties(TStream &stream, const TGrid &grid)
+{
+    const TCluePropRec &props = grid.ClueProps;
+    stream.WriteInt32(props.NumberGap);
+    stream.WriteInt32(props.ClueGap);
+    stream.WriteUInt8(props.BoldNumbers);
+    stream.WriteUInt8(props.NumberAlign);
+    stream.WriteUInt8(props.NumberPeriod);
+    stream.WriteUInt8(props.HeadingStyle);
+    stream.WriteUInt8(props.HeadingCentred);
+    stream.WriteUInt8(props.ShowLengths);
+    WriteStreamString(stream, props.AcrossHeading);
+    WriteStreamString(stream, props.DownHeading);
+    stream.WriteUInt8(props.ClueOrder);
+    if (props.ClueOrder == coRandom)
+        stream.WriteInt32(static_cast<int32_t>(grid.RandomSeed));
+    stream.WriteUInt8(grid.Numbering);
+    stream.WriteUInt8(static_cast<uint8_t>(props.AcrossLetter));
+    stream.WriteUInt8(static_cast<uint8_t>(props.DownLetter));
+    WriteStreamString(stream, props.LinkText);
+}
+
+void writeClueDatabaseName(TStream &stream, const TGrid &grid)
+{
+    if (!grid.ClueDatabase) {
+        stream.WriteInt32(0);
+        return;
+    }
+    TGridFileServices &services = GridFileServicesOf(grid);
+    WriteStreamString(stream,
+                      StoredClueDatabaseName(services.ClueDatabasePath(*grid.ClueDatabase),
+                                             services.ClueDatabaseFolder(), grid.FileVersion));
+}
+
+int32_t lockFlags(const TGrid &grid)
+{
+    return (grid.Locked ? 1 : 0) | (grid.ItalianBlocks ? 2 : 0);
+}
+
+std::string arrowFields(const TGrid &grid)
+{
+    TMemoryStream stream;
+    stream.WriteUInt8(grid.CustomArrows);
+    stream.WriteBytes(std::string(3, '\0'));
+    for (const int value :
+         {grid.ArrowHeadLength, grid.ArrowHeadWidth, grid.ArrowStraightStart, grid.ArrowLineWidth,
+          grid.ArrowBendStart, grid.ArrowBendEnd, grid.ArrowBendSideOffset})
+        stream.WriteInt32(value);
+    stream.WriteUInt8(grid.ArrowsForContinued);
+    stream.WriteBytes(std::string(7, '\0'));
+    return stream.Data();
+}
+
+// The records that tell older readers why they cannot read the file.
+void addVersionNotes(TTaggedRecords &records, TGrid &grid)
+{
+    if (grid.MinWordLength == 1)
+        records.emplace_back(gtOneLetterWords,
+                             "This puzzle has 1 letter words: needs later version of Quorvane.");
+    if (!grid.FitsOlderReaders())
+        records.emplace_back(gtNeedsVersion7, "This puzzle requires Quorvane 7+.");
+    if (grid.NoInternalLines || !grid.KeyWords.empty() || grid.HasPictures())
+        records.emplace_back(gtNeedsVersion8, "This puzzle requires Quorvane 8+.");
+}
+
+void addKeyWordRecords(TTaggedRecords &records, const TGrid &grid)
+{
+    records.emplace_back(gtNoInternalLines, CharValue(grid.NoInternalLines));
+    records.emplace_back(gtKeyWordMode, CharValue(grid.KeyWordMode));
+    if (!grid.KeyWords.empty())
+        records.emplace_back(gtKeyWords, grid.SaveKeyWords());
+    records.emplace_back(gtKeyWordsInPuzzle, CharValue(grid.KeyWordsInPuzzle));
+    records.emplace_back(gtKeyWordsInSolution, CharValue(grid.KeyWordsInSolution));
+    records.emplace_back(gtKeyWordColour, std::to_string(grid.KeyWordColour));
+}
+
+void addTextRecords(TTaggedRecords &records, const TGrid &grid)
+{
+    records.emplace_back(gtMetadata, JoinTrimmedLines(grid.Metadata));
+    records.emplace_back(gtCustomMetadata, JoinTrimmedLines(grid.CustomMetadata));
+    if (grid.IsWordSearch()) {
+        records.emplace_back(gtHiddenWordText, grid.HiddenWordText);
+        records.emplace_back(gtHiddenWordLetters, grid.HiddenWordLetters);
+    }
+    if (grid.ClueSquaresInSolution)
+        records.emplace_back(gtClueSquaresInSolution, CharValue(1));
+    records.emplace_back(gtTitle, Utf8Units(grid.Title));
+    records.emplace_back(gtAuthor, Utf8Units(grid.Author));
+    records.emplace_back(gtCopyright, Utf8Units(grid.Copyright));
+    records.emplace_back(gtDescription, Utf8Units(grid.Description));
+}
+
+TTaggedRecords taggedRecords(TGrid &grid)
+{
+    TTaggedRecords records;
+    records.emplace_back(gtItalianMargin, CharValue(grid.ItalianMarginPct));
+    records.emplace_back(gtStyleCheck, CharValue(grid.StyleCheck));
+    if (grid.NumberColour != grid.GetLetterFont().Color)
+        records.emplace_back(gtNumberColour, std::to_string(grid.NumberColour));
+    addVersionNotes(records, grid);
+    if (grid.FullClueDividers)
+        records.emplace_back(gtFullClueDividers, CharValue(1));
+    if (grid.ClueSquareLines != 5)
+        records.emplace_back(gtClueSquareLines, CharValue(grid.ClueSquareLines));
+    if (grid.IsCoded() && !grid.HintLetters.empty())
+        records.emplace_back(gtHintLetters, grid.HintLetters);
+    records.emplace_back(gtTemplateName, grid.TemplateName);
+    addKeyWordRecords(records, grid);
+    addTextRecords(records, grid);
+    records.emplace_back(gtKind, CharValue(grid.Kind));
+    records.emplace_back(gtCustomArrows, CharValue(grid.CustomArrows));
+    if (grid.CustomArrows)
+        records.emplace_back(gtArrowFields, arrowFields(grid));
+    records.emplace_back(gtWordSearchLines, CharValue(grid.WordSearchLines));
+    records.emplace_back(gtInstructions, Utf8Units(grid.Instructions));
+    if (grid.HasLinkedClues())
+        records.emplace_back(gtLinkTexts, grid.SaveLinkEntryTexts());
+    records.emplace_back(gtClueLabels, grid.SaveClueLabels());
+    return records;
+}
+
+void writeTaggedRecords(TStream &stream, TGrid &grid)
+{
+    const TTaggedRecords records = taggedRecords(grid);
+    stream.WriteInt32(static_cast<int32_t>(records.size()));
+    for (const auto &[tag, value] : records) {
+        stream.WriteInt32(tag);
+        WriteStreamString(stream, value);
+    }
+}
+
+// The old layout keeps the block colours of formatted squares apart from their records.
+void writeLegacyBlock(TStream &stream, const TGrid &grid)
+{
+    std::vector<TColor> colours;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        if ((grid.SquareAtIndex(i).Flags & sfFormatted) != 0)
+            colours.push_back(grid.SquareAtIndex(i).BlockColor);
+    TMemoryStream rest;
+    WriteStreamStringList(rest, grid.PageHeaders);
+    rest.WriteInt32(static_cast<int32_t>(20 + 4 * colours.size()));
+    rest.WriteInt32(static_cast<int32_t>(colours.size()));
+    for (const TColor colour : colours)
+        rest.WriteInt32(colour);
+    rest.WriteInt32(12);
+    rest.WriteInt32(lockFlags(grid));
+    rest.WriteInt32(0);
+    rest.WriteInt32(0);
+    WriteStreamString(stream, rest.Data());
+}
+
+void writeTitles(TStream &stream, const TGrid &grid)
+{
+    for (const std::u16string *text :
+         {&grid.Title, &grid.Author, &grid.Copyright, &grid.Description})
+        WriteStreamString(stream, WideToAnsi(*text, grid.ClueFont.Charset));
+}
+
+void writeCode(TStream &stream, const TGrid &grid)
+{
+    std::string code = grid.SequentialCode ? grid.CodeLetterOrder() : grid.CodeOrder;
+    code.resize(std::min(code.size(), MaxCodeLetters));
+    std::string field(CodeFieldBytes, '\0');
+    field[0] = static_cast<char>(code.size());
+    std::copy(code.begin(), code.end(), field.begin() + 1);
+    stream.WriteBytes(field);
+}
+
+void writeSquares(TStream &stream, TGrid &grid)
+{
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        TSquare &square = grid.SquareAtIndex(i);
+        square.SaveToStream(stream, grid.FileVersion);
+        if (square.SquareType == stClue)
+            static_cast<const TClueSquare &>(square).SaveToStream(stream, false);
+    }
+    stream.WriteInt32(static_cast<int32_t>(grid.Pictures.size()));
+    for (const auto &picture : grid.Pictures)
+        picture->SaveToStream(stream);
+}
+
+} // namespace
+
+void TGrid::SaveToStream(TStream &stream)
+{
+    SyncCluesWithAnswers(false);
+    stream.WriteInt32(width_);
+    stream.WriteInt32(height_);
+    writeLayout(stream, *this);
+    writeFillSettings(stream, FillSettings);
+    WriteStreamString(stream, GetDefaultWordList());
+    WriteStreamString(stream, Alphabet);
+    WriteFontToStream(stream, letterFont_);
+    WriteFontToStream(stream, ClueFont);
+    writeWordLists(stream, *this);
+    writeClueProperties(stream, *this);
+    writeClueDatabaseName(stream, *this);
+    WriteStreamString(stream, FillInText);
+    if (FileVersion == OldGridFileVersion) {
+        writeLegacyBlock(stream, *this);
+    } else {
+        WriteStreamStringList(stream, PageHeaders);
+        stream.WriteInt32(lockFlags(*this));
+        writeTaggedRecords(stream, *this);
+    }
+    writeTitles(stream, *this);
+    WriteStreamStringList(stream, rtfFontList_);
+    if (IsCoded())
+        writeCode(stream, *this);
+    writeSquares(stream, *this);
+}

@@ -1,0 +1,156 @@
+#include "model/JpegCodec.h"
+
+#include "common/Exceptions.h"
+#include "model/BmpCodec.h"
+#include "platform/RasterImage.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+#include <vector>
+
+// libjpeg reports errors through a callback that must not return; it jumps back to the caller,
+// which holds no object with a destructor across the jump.
+
+namespace {
+
+struct JumpingError
+{
+    jpeg_error_mgr Manager;
+    std::jmp_buf Jump;
+};
+
+void jumpOnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JumpingError *>(info->err)->Jump, 1);
+}
+
+void ignoreMessage(j_common_ptr)
+{
+}
+
+/// Reads the header, which gives the picture's size; false on any libjpeg error.
+bool readHeader(jpeg_decompress_struct &info, JumpingError &error, std::string_view file)
+{
+    if (setjmp(error.Jump))
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(file.data()), file.size());
+    jpeg_read_header(&info, TRUE);
+    return true;
+}
+
+bool startDecoding(jpeg_decompress_struct &info, JumpingError &error)
+{
+    if (setjmp(error.Jump))
+        return false;
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    return true;
+}
+
+/// Reads every row into rgb, which has room for them; false on any libjpeg error.
+bool readRows(jpeg_decompress_struct &info, JumpingError &error, unsigned char *rgb)
+{
+    if (setjmp(error.Jump))
+        return false;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rgb + static_cast<size_t>(info.output_scanline) * info.output_width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+bool encodeRows(jpeg_compress_struct &info, JumpingError &error, const unsigned char *rgb,
+                int width, int height, unsigned char **out, unsigned long *size)
+{
+    if (setjmp(error.Jump))
+        return false;
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row =
+            const_cast<unsigned char *>(rgb) + static_cast<size_t>(info.next_scanline) * width * 3;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+void initError(JumpingError &error)
+{
+    jpeg_std_error(&error.Manager);
+    error.Manager.error_exit = jumpOnError;
+    error.Manager.output_message = ignoreMessage;
+}
+
+} // namespace
+
+TRasterImage DecodeJpeg(std::string_view file)
+{
+    jpeg_decompress_struct info{};
+    JumpingError error{};
+    initError(error);
+    info.err = &error.Manager;
+    bool ok = readHeader(info, error, file);
+    // The size is checked before the decoder takes memory for the whole picture.
+    std::vector<unsigned char> rgb;
+    if (ok) {
+        try {
+            CheckPictureSize(info.image_width, info.image_height);
+        } catch (...) {
+            jpeg_destroy_decompress(&info);
+            throw;
+        }
+        ok = startDecoding(info, error);
+    }
+    if (ok) {
+        rgb.resize(static_cast<size_t>(info.output_width) * info.output_height * 3);
+        ok = readRows(info, error, rgb.data());
+    }
+    jpeg_destroy_decompress(&info);
+    if (!ok)
+        throw EQvError("The JPEG picture is damaged");
+    TRasterImage image(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    for (int y = 0; y < image.Height(); ++y) {
+        uint32_t *row = image.Scanline(y);
+        const unsigned char *p = rgb.data() + static_cast<size_t>(y) * image.Width() * 3;
+        for (int x = 0; x < image.Width(); ++x, p += 3)
+            row[x] = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
+    }
+    return image;
+}
+
+std::string EncodeJpeg(const TRasterImage &image)
+{
+    std::vector<unsigned char> rgb;
+    rgb.reserve(static_cast<size_t>(image.Width()) * image.Height() * 3);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const uint32_t p = image.Pixel(x, y);
+            rgb.insert(rgb.end(),
+                       {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                        static_cast<unsigned char>(p)});
+        }
+    jpeg_compress_struct info{};
+    JumpingError error{};
+    initError(error);
+    info.err = &error.Manager;
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    const bool ok = encodeRows(info, error, rgb.data(), image.Width(), image.Height(), &out, &size);
+    jpeg_destroy_compress(&info);
+    std::string data = ok && out ? std::string(reinterpret_cast<char *>(out), size) : std::string();
+    std::free(out);
+    if (!ok)
+        throw EQvError("The JPEG picture could not be made");
+    return data;
+}

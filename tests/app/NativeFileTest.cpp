@@ -1,0 +1,202 @@
+#include "app/NativeFile.h"
+
+#include "common/Exceptions.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/model/NativeGridFixtures.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+using streams_test::ReadWholeFile;
+using streams_test::ScratchFolder;
+
+std::string header(uint32_t magic, int32_t version, int32_t needed, int32_t width, int32_t height)
+{
+    TMemoryStream s;
+    s.WriteUInt32(magic);
+    s.WriteInt32(version);
+    s.WriteInt32(needed);
+    s.WriteInt32(width);
+    s.WriteInt32(height);
+    return s.Data();
+}
+
+std::string messageOf(const std::string &bytes)
+{
+    TMemoryStream stream(bytes);
+    try {
+        ReadNativeFileStart(stream);
+    } catch (const EQvError &error) {
+        return error.what();
+    }
+    return "opens";
+}
+
+TEST(NativeHeader, ChecksMagicVersionAndSize)
+{
+    const uint32_t magic = NativeFileMagic;
+    EXPECT_EQ(messageOf(header(magic, 6, 6, 15, 15)), "opens");
+    EXPECT_EQ(messageOf(header(magic, 7, 6, 15, 15)), "opens");
+    EXPECT_EQ(messageOf(header(magic, 4, 4, 50, 50)), "opens");
+    EXPECT_EQ(messageOf(header(magic, 7, 7, 15, 15)), "File needs a higher version of Quorvane");
+    EXPECT_EQ(messageOf(header(magic, 5, 7, 15, 15)), "File needs a higher version of Quorvane");
+    EXPECT_EQ(messageOf(header(0x01EF44A4, 6, 6, 15, 15)), "Not a valid Quorvane file");
+    EXPECT_EQ(messageOf("\xA5\x44"), "Not a valid Quorvane file");
+    for (const auto &[w, h] : std::vector<std::pair<int, int>>{{51, 1}, {0, 5}, {5, -1}})
+        EXPECT_NE(messageOf(header(magic, 6, 6, w, h)).find("1 to 50 squares"), std::string::npos)
+            << w << " x " << h;
+    EXPECT_EQ(messageOf(header(magic, 6, 6, 15, 15).substr(0, 16)), "File could not be opened.");
+}
+
+TEST(NativeHeader, FirstBytesAreTheMagic)
+{
+    TMemoryStream s;
+    WriteNativeHeader(s, 4);
+    EXPECT_EQ(s.Data(), std::string("\xA5\x44\xEF\x01\x04\0\0\0\x04\0\0\0", 12));
+}
+
+TEST(PuzzleFileNames, ReaderByExtension)
+{
+    const std::vector<std::pair<std::string, TPuzzleFileKind>> cases = {
+        {"a.qvn", TPuzzleFileKind::Native},     {"a.QV4", TPuzzleFileKind::Native},
+        {"a.Bak", TPuzzleFileKind::Native},     {"t.ctm", TPuzzleFileKind::Native},
+        {"puzzle", TPuzzleFileKind::Native},    {"dir.v2/puzzle", TPuzzleFileKind::Native},
+        {"a.jpz", TPuzzleFileKind::Xml},        {"a.XML", TPuzzleFileKind::Xml},
+        {"a.cwd", TPuzzleFileKind::OldVersion}, {"a.PUZ", TPuzzleFileKind::Puz},
+        {"a.cmo", TPuzzleFileKind::Cmo},        {"a.xwd", TPuzzleFileKind::Xwd},
+        {"a.txt", TPuzzleFileKind::Text},       {"a.doc", TPuzzleFileKind::Unknown},
+    };
+    for (const auto &[name, kind] : cases)
+        EXPECT_EQ(PuzzleFileKindOf(name), kind) << name;
+    EXPECT_EQ(WithNativeExtension("/p/puzzle"), "/p/puzzle.qvn");
+    EXPECT_EQ(WithNativeExtension("/p/puzzle.ctm"), "/p/puzzle.ctm");
+    EXPECT_EQ(NativeFileVersionFor("old.qV4"), 4);
+    EXPECT_EQ(NativeFileVersionFor("new.qvn"), 6);
+}
+
+struct NativeFileTest : ::testing::Test
+{
+    ScratchFolder Folder;
+    FakeMain Main;
+    TGridHost Host;
+
+    NativeFileTest() { Main.Lists = {{"Base", nullptr}, {"Extra", nullptr}}; }
+
+    std::unique_ptr<TGrid> Load(const std::string &file, TNativeLoadRequest request = {})
+    {
+        return LoadNativePuzzleFile(file, request, Main, Host, nullptr);
+    }
+};
+
+TEST_F(NativeFileTest, SavedPuzzleOpensAgainAsItWas)
+{
+    for (const std::string name : {"full.qvn", "full.QV4"}) {
+        FullGridFixture f;
+        const std::string path = Folder.File(name);
+        f.Grid->SetModified(true);
+        SaveNativePuzzle(*f.Grid, path, false);
+        EXPECT_FALSE(f.Grid->Modified);
+        const std::string saved = ReadWholeFile(path);
+        const int version = NativeFileVersionFor(name);
+        EXPECT_EQ(saved.substr(0, 12),
+                  header(NativeFileMagic, version, version, 0, 0).substr(0, 12));
+        std::unique_ptr<TGrid> opened = Load(path);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->FileName, path);
+        EXPECT_EQ(opened->FileVersion, version);
+        EXPECT_FALSE(opened->Modified);
+        EXPECT_EQ(SaveNativePuzzleToString(*opened, path), saved) << name;
+    }
+}
+
+TEST_F(NativeFileTest, EmptyFileMeansANewPuzzleFromTheDefaultTemplate)
+{
+    EXPECT_EQ(Load(Folder.Write("empty.qvn", "")), nullptr);
+}
+
+TEST_F(NativeFileTest, TemplateGetsAFreshCodeAndClueOrder)
+{
+    FullGridFixture f;
+    const std::string path = Folder.File("weekly.ctm");
+    SaveNativePuzzle(*f.Grid, path, false);
+    TNativeLoadRequest request;
+    request.AsTemplate = true;
+    std::unique_ptr<TGrid> opened = Load(path, request);
+    EXPECT_TRUE(opened->FileName.empty());
+    EXPECT_NE(opened->RandomSeed, 0xABCDEFu);
+    EXPECT_LT(opened->RandomSeed, 0x1000000u);
+}
+
+TEST_F(NativeFileTest, DamagedSectionIsRefusedWithTheReasonInside)
+{
+    FullGridFixture f;
+    const std::string whole = SaveNativePuzzleToString(*f.Grid, "x.qvn");
+    const std::string path = Folder.Write("cut.qvn", whole.substr(0, whole.size() - 3));
+    try {
+        Load(path);
+        FAIL() << "a cut file opened";
+    } catch (const EQvError &error) {
+        EXPECT_STREQ(error.what(), "File could not be opened.");
+        EXPECT_THROW(std::rethrow_if_nested(error), EStreamError);
+    }
+}
+
+TEST_F(NativeFileTest, FailedReadingIntoAnOpenPuzzleChangesNothing)
+{
+    FullGridFixture source;
+    std::string bytes = SaveNativePuzzleToString(*source.Grid, "x.qvn");
+    bytes.resize(bytes.size() - 1);
+    GridFixture target({"ABCDEFG", "ABCDEFG", "ABCDEFG", "ABCDEFG", "ABCDEFG"});
+    target.Grid->Zoom = 80;
+    target.Grid->Title = u"Mine";
+    const std::string before = SaveNativePuzzleToString(*target.Grid, "x.qvn");
+    TMemoryStream stream(bytes);
+    const TNativeFileStart start = ReadNativeFileStart(stream);
+    EXPECT_THROW(ReadNativeGridInto(*target.Grid, stream, start, {}), EQvError);
+    EXPECT_EQ(SaveNativePuzzleToString(*target.Grid, "x.qvn"), before);
+
+    bytes = SaveNativePuzzleToString(*source.Grid, "x.qvn");
+    TMemoryStream whole(bytes);
+    ReadNativeGridInto(*target.Grid, whole, ReadNativeFileStart(whole), {});
+    EXPECT_EQ(target.Grid->Zoom, 125);
+    EXPECT_EQ(target.Grid->GetSquare(1, 1).Letter, 'S');
+}
+
+TEST_F(NativeFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark)
+{
+    GridFixture f({"AB"});
+    const std::string path = Folder.Write("kept.qvn", "old contents");
+    f.Grid->SetModified(true);
+    // A file-size limit makes the write fail whoever runs the test.
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(SaveNativePuzzle(*f.Grid, path, false), EFileError);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_EQ(ReadWholeFile(path), "old contents");
+}
+
+TEST_F(NativeFileTest, BackupKeepsTheFirstOldFile)
+{
+    GridFixture f({"AB"});
+    const std::string path = Folder.Write("puzzle.qvn", "first");
+    SaveNativePuzzle(*f.Grid, path, true);
+    const std::string firstSave = ReadWholeFile(path);
+    EXPECT_EQ(ReadWholeFile(Folder.File("puzzle.BAK")), "first");
+    SaveNativePuzzle(*f.Grid, path, true);
+    EXPECT_EQ(ReadWholeFile(Folder.File("puzzle.BAK")), "first");
+    EXPECT_EQ(ReadWholeFile(path), firstSave);
+    GridFixture fresh({"C"});
+    SaveNativePuzzle(*fresh.Grid, Folder.File("new.qvn"), true);
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("new.BAK")));
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+#include "NativeGridFixtures.h"
+#include "common/Exceptions.h"
+#include "model/GridSectionParts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GridSectionRoundTrip : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(GridSectionRoundTrip, WritingWhatWasReadGivesTheSameBytes)
+{
+    const int version = GetParam();
+    FullGridFixture f;
+    const std::string first = WriteSection(*f.Grid, version);
+    std::unique_ptr<TGrid> read = ReadSection(first, version, f.Main, f.Host);
+    EXPECT_EQ(WriteSection(*read, version), first);
+}
+
+TEST_P(GridSectionRoundTrip, EveryShorterPrefixIsRefused)
+{
+    const int version = GetParam();
+    FullGridFixture f;
+    const std::string bytes = WriteSection(*f.Grid, version);
+    for (size_t length = 8; length < bytes.size(); ++length) {
+        try {
+            ReadSection(bytes.substr(0, length), version, f.Main, f.Host);
+            ADD_FAILURE() << "a prefix of " << length << " of " << bytes.size() << " bytes loaded";
+        } catch (const EQvError &) {
+        } catch (const EAbort &) {
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, GridSectionRoundTrip, ::testing::Values(6, 4));
+
+TEST(GridSection, EverySettingComesBack)
+{
+    FullGridFixture f;
+    std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
+    const TGrid &g = *f.Grid;
+    EXPECT_EQ(r->Symmetry, symNormal);
+    EXPECT_EQ(r->LineColour, g.LineColour);
+    EXPECT_EQ(r->Zoom, 125);
+    EXPECT_EQ(r->ClueSquareColour, 0x00FFEE);
+    EXPECT_TRUE(r->ClueSquareColourSet);
+    EXPECT_EQ(r->RowLabels, slRoman);
+    EXPECT_EQ(r->FillSettings, g.FillSettings);
+    EXPECT_EQ(r->GetLetterFont().Name, "DejaVu Sans");
+    EXPECT_EQ(r->GetLetterFont().Color, 0x000080);
+    EXPECT_EQ(r->ClueFont.Name, "Liberation Serif");
+    ASSERT_EQ(r->WordLists.size(), 2u);
+    EXPECT_EQ(r->WordLists[1].Name, "Extra");
+    EXPECT_EQ(r->ClueProps.LinkText, "See|See %s down");
+    EXPECT_EQ(r->ClueProps.ClueOrder, coRandom);
+    EXPECT_EQ(r->RandomSeed, 0xABCDEFu);
+    EXPECT_EQ(r->PageHeaders, g.PageHeaders);
+    EXPECT_TRUE(r->Locked);
+    EXPECT_TRUE(r->ItalianBlocks);
+    EXPECT_EQ(r->NumberColour, 0x00AA00) << "the stored colour, not the letter font's";
+    EXPECT_EQ(r->MinWordLength, 1);
+    EXPECT_TRUE(r->FullClueDividers);
+    EXPECT_EQ(r->ClueSquareLines, 4);
+    EXPECT_EQ(r->Metadata, g.Metadata);
+    EXPECT_EQ(r->CustomMetadata, g.CustomMetadata);
+    EXPECT_EQ(r->Title, g.Title);
+    EXPECT_EQ(r->Author, g.Author);
+    EXPECT_EQ(r->Description, g.Description);
+    EXPECT_EQ(r->Instructions, g.Instructions);
+    EXPECT_EQ(r->ArrowBendSideOffset, -2);
+    EXPECT_TRUE(r->ArrowsForContinued);
+    EXPECT_EQ(r->RtfFontList(), g.RtfFontList());
+    EXPECT_EQ(r->ArrowCount, g.ArrowCount) << "clue squares, continue marks and picture arrows";
+}
+
+TEST(GridSection, SquaresCluesKeyWordsAndPicturesComeBack)
+{
+    FullGridFixture f;
+    std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
+    EXPECT_EQ(r->GetSquare(4, 1).BlockColor, 0x808080);
+    EXPECT_EQ(r->GetSquare(3, 1).Circle, 1);
+    EXPECT_EQ(r->GetSquare(5, 3).GetEntryText(), "ON");
+    EXPECT_EQ(r->GetSquare(2, 2).NumberText, "99");
+    EXPECT_TRUE(r->GetSquare(7, 2).ContinuesWord(wdDown));
+    EXPECT_EQ(r->GetSquare(6, 4).LeftBar, 1);
+    EXPECT_TRUE(r->GetSquare(1, 4).IsHintLetter());
+    const auto &clueSquare = static_cast<const TClueSquare &>(r->GetSquare(5, 1));
+    EXPECT_EQ(clueSquare.ClueLines, (std::vector<std::string>{"Clue one", "-", "Clue two"}));
+    EXPECT_TRUE(clueSquare.HasArrow(akDown));
+    EXPECT_EQ(clueSquare.ClueLineCount, 3);
+    const TClue *sea = r->GetSquare(1, 1).Clue(wdAcross);
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(sea->Citation, "https://example.org/sea");
+    EXPECT_FALSE(sea->PlainText);
+    EXPECT_EQ(sea->Answer, "SEA");
+    EXPECT_EQ(r->GetSquare(1, 1).Clue(wdDown)->NumberLabel, u"1\u2193");
+    const TClue *toast = r->GetSquare(3, 3).Clue(wdAcross);
+    ASSERT_TRUE(toast && toast->Link);
+    EXPECT_EQ(toast->Link->ReferenceText, "See 6");
+    ASSERT_EQ(r->KeyWords.size(), 2u);
+    EXPECT_EQ(r->KeyWords[0]->DisplayText, "Salt");
+    EXPECT_EQ(r->KeyWords[0]->DisplayLetters, "SALT");
+    EXPECT_EQ(r->KeyWords[1]->SquareCount, 3);
+    ASSERT_NE(r->GetSquare(3, 1).Picture, nullptr);
+    EXPECT_EQ(r->GetSquare(3, 1).Picture->SourcePicture.Data, SmallBmp());
+    ASSERT_EQ(r->Pictures.size(), 1u);
+    const TPasteImage &placed = *r->Pictures[0];
+    EXPECT_EQ(placed.Placement().ArrowKind, akUp);
+    EXPECT_TRUE(placed.Border);
+    EXPECT_TRUE(placed.Stretch);
+    EXPECT_EQ(r->GetSquare(1, 5).SquareType, stCovered);
+}
+
+TEST(GridSection, OldVersionKeepsBlockColoursInTheLegacyBlock)
+{
+    GridFixture f({"#A#"});
+    f.At(1, 1).SetBlockColor(0x111111);
+    f.At(3, 1).SetBlockColor(0x333333);
+    f.At(2, 1).SetBold(true);
+    const std::string bytes = WriteSection(*f.Grid, 4);
+    // The legacy block holds n = 3 colours: both blocks and the formatted letter square.
+    const std::string colours = std::string("\x03\0\0\0\x11\x11\x11\0", 8);
+    EXPECT_NE(bytes.find(colours), std::string::npos);
+    std::unique_ptr<TGrid> r = ReadSection(bytes, 4, f.Main, f.Host);
+    EXPECT_EQ(r->GetSquare(1, 1).BlockColor, 0x111111);
+    EXPECT_EQ(r->GetSquare(3, 1).BlockColor, 0x333333);
+    EXPECT_EQ(r->GetSquare(2, 1).BlockColor, clDefault);
+    EXPECT_EQ(r->GetSquare(2, 1).Bold, 1);
+}
+
+TEST(GridSection, CodedPuzzleKeepsItsCode)
+{
+    GridFixture f({"CAB", "A.A"});
+    f.Grid->Alphabet = "ABC";
+    f.Grid->Numbering = nsCoded;
+    f.Grid->CodeOrder = "BCA";
+    f.Grid->HintLetters = "B";
+    std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
+    EXPECT_EQ(r->CodeOrder, "BCA");
+    EXPECT_FALSE(r->SequentialCode);
+    EXPECT_EQ(r->HintLetters, "B");
+    f.Grid->SequentialCode = true;
+    r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
+    EXPECT_EQ(r->CodeOrder, f.Grid->CodeLetterOrder());
+    EXPECT_TRUE(r->SequentialCode);
+}
+
+TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)
+{
+    FullGridFixture source;
+    source.Grid->ClueFont.Charset = 238;
+    const std::string bytes = WriteSection(*source.Grid, 6);
+    GridFixture target(7, 5);
+    TGrid &t = *target.Grid;
+    t.LineColour = 0x123456;
+    t.Zoom = 90;
+    t.FillSettings.BaseList = "Mine";
+    TMemoryStream stream(bytes);
+    stream.Seek(8);
+    t.FileVersion = 6;
+    t.LoadFromStream(stream, true, true, false);
+    EXPECT_EQ(t.LineColour, 0x123456);
+    EXPECT_EQ(t.Zoom, 90);
+    EXPECT_EQ(t.Symmetry, symNone);
+    EXPECT_EQ(t.FillSettings.BaseList, "Mine");
+    EXPECT_EQ(t.GetLetterFont().Name, "Arial");
+    EXPECT_EQ(t.ClueFont.Charset, 238);
+    EXPECT_EQ(t.NumberColour, t.GetLetterFont().Color);
+    EXPECT_EQ(t.ClueProps.ClueOrder, coRandom);
+    EXPECT_EQ(t.RandomSeed, 0xABCDEFu);
+    EXPECT_TRUE(t.ClueProps.AcrossHeading.empty());
+    EXPECT_FALSE(t.Locked);
+    EXPECT_EQ(t.Title, source.Grid->Title) << "titles are taken in keep mode";
+    EXPECT_EQ(t.GetSquare(1, 1).Letter, 'S') << "the squares are read";
+}
+
+TEST(GridSection, SettingsOnlyLeavesTheSquaresAndKeepsExistingTitles)
+{
+    FullGridFixture source;
+    const std::string bytes = WriteSection(*source.Grid, 4);
+    GridFixture target({"ZZZZZZZ", "ZZZZZZZ", "ZZZZZZZ", "ZZZZZZZ", "ZZZZZZZ"});
+    target.Grid->Author = u"Mine";
+    TMemoryStream stream(bytes);
+    stream.Seek(8);
+    target.Grid->FileVersion = 4;
+    target.Grid->LoadFromStream(stream, false, false, false);
+    EXPECT_EQ(target.Grid->GetSquare(1, 1).Letter, 'Z');
+    EXPECT_EQ(target.Grid->Author, u"Mine");
+    EXPECT_EQ(target.Grid->Copyright, u"(c) 2024");
+    EXPECT_EQ(target.Grid->Zoom, 125);
+}
+
+TEST(GridSection, BlankAnswersEmptiesLettersAndCitations)
+{
+    FullGridFixture f;
+    std::unique_ptr<TGrid> r =
+        ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host, true, false, true);
+    EXPECT_EQ(r->GetSquare(1, 1).Letter, UnfilledLetterCode);
+    EXPECT_EQ(r->GetSquare(5, 3).GetEntryText(), "");
+    EXPECT_TRUE(r->GetSquare(1, 1).Clue(wdAcross)->Citation.empty());
+    EXPECT_EQ(r->GetSquare(1, 1).Clue(wdAcross)->Text, "{\\rtf1 Ocean}");
+}
+
+TEST(GridSection, RomanSideLabelsOnlyUpToSixteen)
+{
+    for (const int side : {16, 17}) {
+        GridFixture f(side, side);
+        f.Grid->ColumnLabels = slRoman;
+        f.Grid->RowLabels = slRoman;
+        std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
+        const TSideLabels expected = side == 16 ? slRoman : slNumbers;
+        EXPECT_EQ(r->ColumnLabels, expected) << side;
+        EXPECT_EQ(r->RowLabels, expected) << side;
+    }
+}
+
+TEST(GridSection, AuthorXxxxxIsEmptied)
+{
+    GridFixture f(2, 2);
+    f.Grid->Author = u"XXXXX";
+    EXPECT_TRUE(ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host)->Author.empty());
+}
+
+TEST(GridSection, PictureCoveringSquaresStartsTheCursorOutsideIt)
+{
+    GridFixture f(3, 2);
+    auto picture = std::make_unique<TPasteImage>();
+    picture->SetPicture({gkBitmap, SmallBmp()});
+    TPicturePlacement where;
+    where.BlockWidth = 2;
+    f.Grid->PlacePicture(where, std::move(picture));
+    std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
+    EXPECT_EQ(r->Cursor, (TPoint{3, 1}));
+}
+
+TEST(ClueDatabaseName, StoredNameAndThePathItStandsFor)
+{
+    const std::string folder = "/home/u/clues/";
+    EXPECT_EQ(StoredClueDatabaseName("/home/u/clues/mine.csv", folder, 6), "mine.csv");
+    EXPECT_EQ(StoredClueDatabaseName("/HOME/U/CLUES/mine.csv", folder, 6), "mine.csv");
+    EXPECT_EQ(StoredClueDatabaseName("/data/other.csv", folder, 6), "/data/other.csv");
+    EXPECT_EQ(StoredClueDatabaseName("/home/u/clues/mine.csv", folder, 4), "mine.CDB");
+    EXPECT_EQ(ClueDatabasePathFor("mine.csv", folder), "/home/u/clues/mine.csv");
+    EXPECT_EQ(ClueDatabasePathFor("MINE.cdb", folder), "/home/u/clues/MINE.csv");
+    EXPECT_EQ(ClueDatabasePathFor("C:\\Clues\\old.CDB", folder), "/home/u/clues/old.csv");
+    EXPECT_EQ(ClueDatabasePathFor("../../etc/passwd", folder), "/home/u/clues/passwd");
+    EXPECT_EQ(ClueDatabasePathFor("clues/..", folder), "");
+    EXPECT_EQ(ClueDatabasePathFor("", folder), "");
+}
+
+} // namespace

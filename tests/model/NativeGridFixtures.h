@@ -1,0 +1,257 @@
+#pragma once
+
+// Grids that hold every kind of thing the grid section stores, built through the model's own
+// operations, and helpers that write and read grid sections.
+
+#include "GridFixture.h"
+#include "common/Stream.h"
+#include "model/BmpCodec.h"
+#include "platform/RasterImage.h"
+
+#include <memory>
+#include <string>
+
+/// Writes the grid's section in a file version.
+inline std::string WriteSection(TGrid &grid, int version)
+{
+    grid.FileVersion = version;
+    TMemoryStream stream;
+    grid.SaveToStream(stream);
+    return stream.Data();
+}
+
+/// Reads a section the way the opener does: width and height first, then the rest into a new
+/// grid. The grid's services are the fixture's.
+inline std::unique_ptr<TGrid> ReadSection(const std::string &bytes, int version, FakeMain &main,
+                                          TGridHost &host, bool readSquares = true,
+                                          bool keepSettings = false, bool blankAnswers = false)
+{
+    TMemoryStream stream(bytes);
+    const int width = stream.ReadInt32();
+    const int height = stream.ReadInt32();
+    auto grid = std::make_unique<TGrid>(width, height, main, host);
+    grid->FileVersion = version;
+    grid->LoadFromStream(stream, readSquares, keepSettings, blankAnswers);
+    if (stream.Position() != stream.Size())
+        throw std::runtime_error("the section was not read to its end");
+    return grid;
+}
+
+/// A small BMP picture with a few colours.
+inline std::string SmallBmp(int width = 5, int height = 3)
+{
+    TRasterImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, 0xFF000000u | (x * 40 << 16) | (y * 60 << 8) | 0x33);
+    return EncodeBmp(image);
+}
+
+/// Letters, blocks, voids and clue squares with bars, formatting, marks, texts, clues, a linked
+/// group, number labels, key words, pictures and every grid setting the section stores.
+struct FullGridFixture : GridFixture
+{
+    FullGridFixture()
+        : GridFixture({
+              "SEA#*..",
+              "A.N~LOG",
+              "L#TOAST",
+              "TAR#..E",
+              "..#~*.E",
+          })
+    {
+        Main.Lists = {{"Base", nullptr}, {"Extra", nullptr}};
+        BuildSettings();
+        BuildSquares();
+        BuildPictures();
+        BuildClues();
+        BuildKeyWords();
+        Grid->Renumber();
+    }
+
+    void BuildSettings()
+    {
+        TGrid &g = *Grid;
+        g.SetSymmetry(symNormal);
+        g.LineColour = 0x102030;
+        g.LetterSizePct = 70;
+        g.LineWidthPct = 5;
+        g.NumberSizePct = 30;
+        g.BarWidthPct = 22;
+        g.PuzzleSquareSize = 650;
+        g.SolutionSquareSize = 500;
+        g.Zoom = 125;
+        g.NoDoubleClickBars = true;
+        g.SetClueSquareColour(0x00FFEE);
+        g.BlockColour = 0x404040;
+        g.ThickBorder = true;
+        g.NumberSides = true;
+        g.ColumnLabels = slLetters;
+        g.RowLabels = slRoman;
+        g.FillSettings.BaseList = "Base";
+        g.FillSettings.ThemeList = "Theme";
+        g.FillSettings.MinScore = 30;
+        g.FillSettings.Optimization = foThemeWords;
+        g.FillSettings.ThemeLevel = 2;
+        g.FillSettings.Flags = TAutoFillRec::PangramFill | TAutoFillRec::ThemeFromFolder;
+        g.DefaultListName = "Base";
+        g.Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        TFont letters = g.GetLetterFont();
+        letters.Name = "DejaVu Sans";
+        letters.Style = fsBold;
+        letters.Color = 0x000080;
+        letters.SetSize(14);
+        g.SetLetterFont(letters);
+        g.ClueFont.Name = "Liberation Serif";
+        g.ClueFont.SetSize(10);
+        g.WordLists = {{"Base", nullptr}, {"Extra", nullptr}};
+        g.ClueProps.NumberGap = 120;
+        g.ClueProps.ClueGap = 40;
+        g.ClueProps.BoldNumbers = true;
+        g.ClueProps.NumberAlign = 1;
+        g.ClueProps.HeadingStyle = 5;
+        g.ClueProps.ShowLengths = 2;
+        g.ClueProps.AcrossHeading = "Across";
+        g.ClueProps.DownHeading = "Down";
+        g.ClueProps.ClueOrder = coRandom;
+        g.RandomSeed = 0xABCDEF;
+        g.ClueProps.AcrossLetter = 'a';
+        g.ClueProps.DownLetter = 'd';
+        g.ClueProps.LinkText = "See|See %s down";
+        g.FillInText = "%u letters";
+        g.PageHeaders = {"Left header", "Right header"};
+        g.Locked = true;
+        g.ItalianBlocks = true;
+        g.ItalianMarginPct = 15;
+        g.StyleCheck = scCryptic;
+        g.NumberColour = 0x00AA00;
+        g.MinWordLength = 1;
+        g.FullClueDividers = true;
+        g.ClueSquareLines = 4;
+        g.TemplateName = "Standard";
+        g.NoInternalLines = true;
+        g.KeyWordMode = true;
+        g.KeyWordsInPuzzle = true;
+        g.KeyWordsInSolution = false;
+        g.KeyWordColour = 0x0000FF;
+        g.Metadata = {u"Editor=Ann", u"Date=2024-05-01"};
+        g.CustomMetadata = {u"Series=Weekly"};
+        g.ClueSquaresInSolution = true;
+        g.Title = u"Caf\u00e9 Sunday";
+        g.Author = u"J\u00f6rg Smith";
+        g.Copyright = u"(c) 2024";
+        g.Description = u"A test \u2615 puzzle";
+        g.CustomArrows = true;
+        g.ArrowHeadLength = 7;
+        g.ArrowHeadWidth = 5;
+        g.ArrowStraightStart = 2;
+        g.ArrowLineWidth = 1;
+        g.ArrowBendStart = 3;
+        g.ArrowBendEnd = 4;
+        g.ArrowBendSideOffset = -2;
+        g.ArrowsForContinued = true;
+        g.WordSearchLines = 1;
+        g.Instructions = u"Find the \u00e9 words.";
+        g.SetRtfFontList({"fswiss Arial;", "froman Times New Roman;"});
+    }
+
+    void BuildSquares()
+    {
+        TGrid &g = *Grid;
+        g.ToggleLeftBar(false, At(6, 4));
+        g.ToggleTopBar(false, At(6, 2));
+        At(1, 1).SetBold(true);
+        At(1, 1).SetBackgroundColor(0xCCFFCC);
+        At(2, 1).SetItalic(true);
+        At(2, 1).SetFontColor(0x0000FF);
+        At(4, 1).SetBlockColor(0x808080);
+        At(2, 3).SetBlockColor(0x202020);
+        At(3, 1).SetCircle(true);
+        At(3, 1).CornerText = "x";
+        At(5, 3).SetEntryText("ON");
+        At(2, 2).FixedNumber = 1;
+        At(2, 2).NumberText = "99";
+        At(6, 4).PictureRebus = 1;
+        At(7, 4).BlankInPuzzle = 1;
+        At(7, 5).SolutionOnly = 1;
+        At(7, 5).FormatInSolution = 1;
+        At(6, 5).SetClueSuppressed(wdDown, true);
+        At(1, 4).SetHintLetter(true);
+        At(7, 2).SetContinuesWord(wdDown, true);
+        TClueSquare &clueSquare = ClueAt(5, 1);
+        clueSquare.ClueLines = {"Clue one", "-", "Clue two"};
+        clueSquare.Arrows = ArrowBit(akDown) | ArrowBit(akRight);
+        clueSquare.RightArrowOffset = 1;
+        clueSquare.LeftArrowOffset = -1;
+        clueSquare.ClueLineCount = 3;
+        TClueSquare &second = ClueAt(5, 5);
+        second.ClueLines = {};
+        second.Arrows = ArrowBit(akRightUp);
+    }
+
+    void BuildClues()
+    {
+        TGrid &g = *Grid;
+        TClue &sea = At(1, 1).GetOrCreateClue(wdAcross);
+        sea.Text = "{\\rtf1 Ocean}";
+        sea.PlainText = false;
+        sea.Format = "3";
+        sea.Citation = "https://example.org/sea";
+        sea.DisplayAnswer = "sea";
+        TClue &salt = At(1, 1).GetOrCreateClue(wdDown);
+        salt.SetTextSplitFormat("Seasoning (4)");
+        salt.NumberLabel = u"1\u2193";
+        TClue &log = At(5, 2).GetOrCreateClue(wdAcross);
+        log.Text = "Record";
+        // LOG across heads a group that goes on at TOAST across.
+        TClue &toast = At(3, 3).GetOrCreateClue(wdAcross);
+        log.Link = std::make_unique<TLink>();
+        log.Link->NextX = 3;
+        log.Link->NextY = 3;
+        log.Link->NextDir = wdAcross;
+        log.Link->GroupLabel = "6/9";
+        toast.Link = std::make_unique<TLink>();
+        toast.Link->PrevX = 5;
+        toast.Link->PrevY = 2;
+        toast.Link->PrevDir = wdAcross;
+        toast.Link->ReferenceText = "See 6";
+        log.DisplayAnswer = "log toast";
+        g.Renumber();
+    }
+
+    void BuildKeyWords()
+    {
+        auto line = std::make_unique<TKeyWord>();
+        line->Start = {1, 1};
+        line->End = {1, 4};
+        line->DisplayText = "Salt";
+        Grid->KeyWords.push_back(std::move(line));
+        auto listed = std::make_unique<TKeyWord>();
+        listed->SquareCount = 3;
+        listed->Squares[0] = {4, 3};
+        listed->Squares[1] = {5, 3};
+        listed->Squares[2] = {6, 3};
+        Grid->KeyWords.push_back(std::move(listed));
+        for (const auto &keyWord : Grid->KeyWords)
+            keyWord->DisplayLetters = Grid->GetKeyWordText(*keyWord, true);
+    }
+
+    void BuildPictures()
+    {
+        At(3, 1).Picture = std::make_unique<TGridImage>();
+        At(3, 1).Picture->SetPicture({gkBitmap, SmallBmp()});
+        auto placed = std::make_unique<TPasteImage>();
+        placed->SetPicture({gkBitmap, SmallBmp(8, 4)});
+        TPicturePlacement where;
+        where.BlockLeft = 1;
+        where.BlockTop = 5;
+        where.BlockWidth = 2;
+        where.BlockHeight = 1;
+        where.Border = true;
+        where.InSolution = true;
+        where.ArrowKind = akUp;
+        where.ArrowX = 2;
+        where.ArrowY = 5;
+        Grid->PlacePicture(where, std::move(placed));
+    }
+};
