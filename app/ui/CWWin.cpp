@@ -23,7 +23,12 @@ int screenPixelsPerInch()
 
 } // namespace
 
-TCWWin::TCWWin(TMain &main, int width, int height) : QMdiSubWindow(nullptr), main_(main)
+TCWWin::TCWWin(TMain &main, int width, int height) : TCWWin(main)
+{
+    AdoptGrid(std::make_unique<TGrid>(width, height, main, Host()));
+}
+
+TCWWin::TCWWin(TMain &main) : QMdiSubWindow(nullptr), main_(main)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     scroll_ = new QScrollArea(this);
@@ -34,11 +39,15 @@ TCWWin::TCWWin(TMain &main, int width, int height) : QMdiSubWindow(nullptr), mai
     gridView_->setAutoFillBackground(true);
     scroll_->setWidget(gridView_);
     setWidget(scroll_);
-    grid_ = std::make_unique<TGrid>(width, height, main, static_cast<TGridHost &>(*this));
+}
+
+void TCWWin::AdoptGrid(std::unique_ptr<TGrid> grid)
+{
+    grid_ = std::move(grid);
     SetWindowZoom(grid_->Zoom);
-    if (!main.Batch) {
+    if (!main_.Batch) {
         gridView_->setFocus();
-        main.ShowEditingTools(true);
+        main_.ShowEditingTools(true);
     }
 }
 
@@ -77,6 +86,8 @@ QSize TCWWin::GridPixelSize() const
 
 bool TCWWin::CloseQuery()
 {
+    if (!grid_)
+        return true;
     if (grid_->Modified) {
         const int answer = RunMessageBox(this, "Do you wish to save " + Caption() + "?",
                                          "Puzzle has changed", MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -112,12 +123,16 @@ void TCWWin::InvalidateGrid()
     gridView_->update();
 }
 
+// A grid that is still being read asks for its zoom before the window has taken it over; the
+// window applies it when it does.
 void TCWWin::ApplyZoom()
 {
-    SetWindowZoom(grid_->Zoom);
+    if (grid_)
+        SetWindowZoom(grid_->Zoom);
 }
 
 void TCWWin::GridSizeChanged()
 {
-    SetWindowZoom(grid_->Zoom);
+    if (grid_)
+        SetWindowZoom(grid_->Zoom);
 }

@@ -20,8 +20,15 @@ public:
     /// A new puzzle window with a new, empty grid of width x height squares; hidden until the
     /// opener shows it.
     TCWWin(TMain &main, int width, int height);
+    /// A puzzle window whose grid a reader makes next (AdoptGrid); it is its grid's host.
+    explicit TCWWin(TMain &main);
     ~TCWWin() override;
 
+    /// Takes over the grid made for this window, replacing any it had.
+    void AdoptGrid(std::unique_ptr<TGrid> grid);
+    /// The host that a grid made for this window must be given.
+    TGridHost &Host() { return *this; }
+    bool HasGrid() const { return grid_ != nullptr; }
     TGrid &Grid() { return *grid_; }
     const TGrid &Grid() const { return *grid_; }
     TMain &Main() { return main_; }

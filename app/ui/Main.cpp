@@ -4,6 +4,7 @@
 #include "app/SettingsKey.h"
 #include "app/ui/AboutDi.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/OpenDialog.h"
 #include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
@@ -18,11 +19,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <chrono>
@@ -60,6 +63,13 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
         panel = new QLabel(this);
         statusBar()->addWidget(panel, panel == statusPanels_[1] ? 1 : 0);
     }
+    setAcceptDrops(true);
+    ChooseFilesToOpen = [this](const std::vector<std::string> &names) {
+        return ShowOpenDialog(this, names);
+    };
+    ChooseSaveName = [this](const std::string &suggested, const std::string &folder) {
+        return ShowSaveAsDialog(this, suggested, folder);
+    };
     buildMenus();
     doCreate(hideSplash);
 }
@@ -152,6 +162,7 @@ void TMain::buildFileMenu()
     connect(newAction, &QAction::triggered, this, &TMain::newPuzzle);
     QAction *open = fileMenu_->addAction("&Open...", QKeySequence("Ctrl+O"));
     open->setObjectName("Open1");
+    connect(open, &QAction::triggered, this, &TMain::Open1Click);
     QAction *save = fileMenu_->addAction("&Save", QKeySequence("Ctrl+S"));
     save->setObjectName("Save1");
     connect(save, &QAction::triggered, this, [this] {
@@ -160,6 +171,10 @@ void TMain::buildFileMenu()
     });
     QAction *saveAs = fileMenu_->addAction("Save &as...");
     saveAs->setObjectName("Saveas1");
+    connect(saveAs, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            SaveWindowAs(*window);
+    });
     QAction *close = fileMenu_->addAction("&Close");
     close->setObjectName("Close1");
     connect(close, &QAction::triggered, this, [this] {
@@ -171,6 +186,7 @@ void TMain::buildFileMenu()
     for (size_t i = 0; i < TRecentFiles::MaxCount; ++i) {
         QAction *entry = fileMenu_->addAction(QString());
         entry->setObjectName(QStringLiteral("Recent%1").arg(i));
+        connect(entry, &QAction::triggered, this, [this, i] { ReopenFile(i); });
         recentActions_.push_back(entry);
     }
     fileMenu_->addSeparator();
@@ -293,7 +309,14 @@ std::vector<TCWWin *> TMain::PuzzleWindows() const
 
 TCWWin *TMain::CreatePuzzleWindow(int width, int height)
 {
-    auto *window = new TCWWin(*this, width, height);
+    TCWWin *window = CreatePuzzleWindow();
+    window->AdoptGrid(std::make_unique<TGrid>(width, height, *this, window->Host()));
+    return window;
+}
+
+TCWWin *TMain::CreatePuzzleWindow()
+{
+    auto *window = new TCWWin(*this);
     if (!Batch) {
         mdi_->addSubWindow(window);
         window->hide();
@@ -327,18 +350,6 @@ void TMain::ShowEditingTools(bool visible)
     zoomOut_->setVisible(visible);
 }
 
-TCWWin *TMain::NewFromDefaultTemplate()
-{
-    const auto found = templates_.find(LangSet().DefaultName);
-    if (found == templates_.end())
-        throw EAbort();
-    NextGridHeight = 0;
-    const TTemplate::TGridSize size = found->second->ReadGridSize();
-    TCWWin *window = CreatePuzzleWindow(size.Width, size.Height);
-    window->Grid().TemplateName = found->first;
-    return window;
-}
-
 void TMain::StartupContinue(const QStringList &arguments)
 {
     if (!arguments.isEmpty() && arguments.first().toUpper() == "-E") {
@@ -348,6 +359,22 @@ void TMain::StartupContinue(const QStringList &arguments)
     }
     int opened = 0;
     TCWWin *window = nullptr;
+    for (const QString &argument : arguments) {
+        const std::string name = argument.toStdString();
+        try {
+            TCWWin *file = nullptr;
+            OpenPuzzleFile(name, false, false, file, {}, {});
+            ++opened;
+            // Files of other programs' formats are not offered again from the recent list.
+            const std::string extension = fs::path(name).extension().string();
+            if (file && QString::fromStdString(extension).toUpper() != ".CWD" &&
+                QString::fromStdString(extension).toUpper() != ".PUZ")
+                RemoveRecentFile(file->Grid().FileName);
+        } catch (const std::exception &) {
+            ShowCouldNotOpen(name);
+            break;
+        }
+    }
     if (opened == 0) {
         try {
             window = NewFromDefaultTemplate();
@@ -365,6 +392,11 @@ void TMain::StartupContinue(const QStringList &arguments)
         ShowPuzzleWindow(window);
 }
 
+void TMain::ShowCouldNotOpen(const std::string &fileName)
+{
+    RunMessageBox(this, "Couldn't open " + fileName, "Error", MB_OK | MB_ICONERROR);
+}
+
 void TMain::finishStartup()
 {
     if (finishSplash_)
@@ -372,11 +404,6 @@ void TMain::finishStartup()
     finishSplash_ = nullptr;
     show();
     emit startupFinished();
-}
-
-bool TMain::SaveWindow(TCWWin &, bool)
-{
-    return false;
 }
 
 void TMain::WindowClosed(TCWWin *)
@@ -407,12 +434,7 @@ void TMain::zoom(bool in)
 void TMain::newPuzzle()
 {
     try {
-        TCWWin *window = NewFromDefaultTemplate();
-        ++UntitledCounter;
-        const std::string name = "Untitled" + std::to_string(UntitledCounter);
-        window->SetCaption(name);
-        window->Grid().FileName = name;
-        ShowPuzzleWindow(window);
+        NewPuzzleFromTemplate(LangSet().DefaultName, 0, 0);
     } catch (const EAbort &) {
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
@@ -487,11 +509,25 @@ std::string TMain::ExecuteDdeMacro(const std::string &text)
     return macro.Complete ? "OK" : "FAIL";
 }
 
-bool TMain::OpenDdeFile(const std::string &fileName, const std::string &templateName)
+std::string TMain::DefaultWordListName() const
 {
-    (void)templateName;
-    RunMessageBox(this, "Couldn't open " + fileName, "Error", MB_OK | MB_ICONERROR);
-    return false;
+    return LangSet().DefaultName;
+}
+
+int TMain::ScreenPixelsPerInch() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96;
+}
+
+int TMain::toolBarHeight() const
+{
+    return toolBar_->isVisible() ? toolBar_->height() : 0;
+}
+
+int TMain::statusBarHeight() const
+{
+    return statusBar()->isVisible() ? statusBar()->height() : 0;
 }
 
 void TMain::SetStatusText(const std::string &text)

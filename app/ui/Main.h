@@ -3,6 +3,7 @@
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
 #include "app/SharedResources.h"
+#include "model/GridFileServices.h"
 #include "model/MainServices.h"
 #include "model/RandomGenerator.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,20 @@ class QMenu;
 class QToolBar;
 class TCWWin;
 class TGrid;
+class TStream;
+struct TOpenChoice;
+
+/// The keys held while a file is opened by the user: Ctrl opens a blank copy to be saved under
+/// a new name. Files that other programs or the command line open get none.
+struct TOpenKeys
+{
+    bool Ctrl = false;
+    bool Shift = false;
+};
 
 /// The main window: the MDI frame that holds one window per open puzzle, the settings holder
 /// of the whole program and the keeper of the resources all puzzles share.
-class TMain : public QMainWindow, public TMainServices
+class TMain : public QMainWindow, public TMainServices, public TGridFileServices
 {
     Q_OBJECT
 
@@ -62,12 +74,51 @@ public:
     std::vector<TCWWin *> PuzzleWindows() const;
     /// A new, hidden puzzle window with a grid of that size.
     TCWWin *CreatePuzzleWindow(int width, int height);
+    /// A new, hidden puzzle window whose grid a reader makes next.
+    TCWWin *CreatePuzzleWindow();
     void ShowPuzzleWindow(TCWWin *window);
     void ShowEditingTools(bool visible);
-    /// A new puzzle from the default template; null when there is none.
+    /// A new puzzle from the default template. Throws EAbort when there is none.
     TCWWin *NewFromDefaultTemplate();
-    /// Saves the window's puzzle; false when it was not saved (failed or cancelled).
+    /// "Couldn't open " and the file name.
+    void ShowCouldNotOpen(const std::string &fileName);
+    /// Saves the window's puzzle under its file name (or asks for one); false when it was not
+    /// saved. silent: no Save As after a failed write.
     bool SaveWindow(TCWWin &window, bool silent);
+    /// Asks for a new name and saves there; false when cancelled or not saved.
+    bool SaveWindowAs(TCWWin &window);
+
+    /// Opens a puzzle file by its extension into a new window (or into the given one). Throws
+    /// EAbort after telling the user why it could not.
+    void OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow, TCWWin *&window,
+                        const std::string &templateName, TOpenKeys keys);
+    /// Reads a native file from its start: the header, then the grid into a new window (or the
+    /// given one). Throws EAbort after telling the user why it could not.
+    void LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWWin *&window,
+                          bool ctrlHeld);
+    /// A new puzzle from a listed template (or a template file), of the wanted size (0 height:
+    /// the template's), titled "Untitled" with the next number.
+    TCWWin *NewPuzzleFromTemplate(const std::string &templateName, int width, int height);
+    /// Opens a file, with a listed template's settings when one is named.
+    TCWWin *OpenWithTemplate(const std::string &fileName, const std::string &templateName,
+                             TOpenKeys keys);
+    /// Opens a file and gives it the settings, not the layout, of a template.
+    void ApplyTemplateToFile(const std::string &fileName, const std::string &templateFile,
+                             TCWWin *&window, TOpenKeys keys);
+    /// File > Open.
+    void Open1Click();
+    /// Opens the recent file at that place of the list.
+    void ReopenFile(size_t index);
+    /// Sizes the main window round a new puzzle window.
+    void SizeMainFormToGrid(TCWWin &window);
+    /// The keys held at this moment.
+    static TOpenKeys CurrentOpenKeys();
+
+    /// The Open and Save As dialogs; tests put their own choices here.
+    std::function<TOpenChoice(const std::vector<std::string> &templateNames)> ChooseFilesToOpen;
+    std::function<std::optional<std::string>(const std::string &suggested,
+                                             const std::string &folder)>
+        ChooseSaveName;
     /// The window has closed and is going.
     void WindowClosed(TCWWin *window);
     void UpdateZoomButtons(int zoom, int squareSize);
@@ -99,15 +150,26 @@ public:
     int ShowHintOnce(const std::string &text, const std::string &caption, unsigned style,
                      unsigned hintBit) override;
 
+    // TGridFileServices
+    std::string DefaultWordListName() const override;
+    std::string ClueDatabaseFolder() const override { return Settings.DatabaseDir; }
+    int ScreenPixelsPerInch() const override;
+
 signals:
     /// The start-up work is done: the splash goes and the main window shows.
     void startupFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void doCreate(const std::function<void()> &hideSplash);
+    void setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys);
+    void openOneFile(const std::string &fileName, TOpenKeys keys);
+    int toolBarHeight() const;
+    int statusBarHeight() const;
     void finishStartup();
     void loadWordLists();
     void buildMenus();

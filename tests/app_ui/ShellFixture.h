@@ -60,6 +60,12 @@ protected:
                         "/settings.bin\"\n"
                         "\"Use Count\"=dword:00000000\n");
         std::filesystem::create_directories(home_.Path("program/Templates"));
+        // The default template the build stages beside the program.
+        const auto staged =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+            "stage/Templates/Default.ctm";
+        if (std::filesystem::exists(staged))
+            std::filesystem::copy_file(staged, home_.Path("program/Templates/Default.ctm"));
         std::filesystem::create_directories(home_.Path("program/Word Lists"));
     }
 

@@ -1,0 +1,337 @@
+// Opening puzzle files: every road by which a file reaches the main window.
+#include "app/NativeFile.h"
+#include "app/ui/CWWin.h"
+#include "app/ui/Main.h"
+#include "app/ui/OpenDialog.h"
+#include "common/Exceptions.h"
+#include "common/LangSet.h"
+#include "common/Stream.h"
+#include "common/StreamUtils.h"
+#include "common/Template.h"
+#include "model/Grid.h"
+#include "platform/MessageBox.h"
+
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned LockedGridHint = 4;
+
+std::string lowerExtension(const std::string &fileName)
+{
+    std::string extension = fs::path(fileName).extension().string();
+    for (char &c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool isImportedKind(const std::string &fileName)
+{
+    const std::string extension = lowerExtension(fileName);
+    for (const char *other : {".cwd", ".puz", ".cmo", ".xwd", ".txt", ".jpz", ".xml"})
+        if (extension == other)
+            return true;
+    return false;
+}
+
+[[noreturn]] void refuse(QWidget *owner, const std::string &text)
+{
+    RunMessageBox(owner, text, "Open Error", MB_OK | MB_ICONERROR);
+    throw EAbort();
+}
+
+} // namespace
+
+double FileTimeOf(const std::string &fileName)
+{
+    struct stat status
+    {
+    };
+    if (::stat(fileName.c_str(), &status) != 0)
+        return 0;
+    return static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
+}
+
+void TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow,
+                           TCWWin *&window, const std::string &templateName, TOpenKeys keys)
+{
+    (void)templateName;
+    switch (PuzzleFileKindOf(fileName)) {
+    case TPuzzleFileKind::Native:
+        break;
+    default:
+        // The readers of other puzzle formats are not part of this program yet.
+        refuse(this, "File not a crossword file");
+    }
+    const std::string name = WithNativeExtension(fileName);
+    TMemoryStream stream(ReadFileToString(name, false));
+    if (stream.Size() == 0) {
+        window = NewFromDefaultTemplate();
+        setOpenFileName(*window, name, keys);
+        return;
+    }
+    LoadNativePuzzle(stream, asTemplate, noShow, window, keys.Ctrl);
+    if (!window || asTemplate || Batch)
+        return;
+    setOpenFileName(*window, name, keys);
+    window->SaveTime = FileTimeOf(name);
+}
+
+void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWWin *&window,
+                             bool ctrlHeld)
+{
+    TNativeFileStart start;
+    try {
+        start = ReadNativeFileStart(stream);
+    } catch (const EQvError &error) {
+        if (window && !window->HasGrid()) {
+            delete window;
+            window = nullptr;
+        }
+        RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+        throw EAbort();
+    }
+    bool sameSize = true;
+    if (asTemplate && NextGridHeight != 0) {
+        sameSize = NextGridWidth == start.Width && NextGridHeight == start.Height;
+        start.Width = NextGridWidth;
+        start.Height = NextGridHeight;
+    } else {
+        NextGridWidth = start.Width;
+        NextGridHeight = start.Height;
+    }
+    if (Importing)
+        sameSize = false;
+    TNativeLoadRequest request;
+    request.ReadSquares = sameSize;
+    request.KeepSettings = noShow;
+    request.BlankAnswers = ctrlHeld;
+    request.AsTemplate = asTemplate;
+    const bool madeWindow = window == nullptr;
+    try {
+        if (madeWindow) {
+            window = CreatePuzzleWindow();
+            window->AdoptGrid(ReadNativeGrid(stream, start, request, *this, window->Host(), this));
+        } else {
+            ReadNativeGridInto(window->Grid(), stream, start, request);
+        }
+        if (!noShow && !Batch)
+            SizeMainFormToGrid(*window);
+    } catch (const std::exception &error) {
+        if (window)
+            window->close();
+        window = nullptr;
+        RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+        throw EAbort();
+    }
+    if (!noShow && !Batch && isVisible())
+        ShowPuzzleWindow(window);
+    if (!Batch && window->Grid().Locked)
+        ShowHintOnce("This grid is locked so you can't edit it.\r\rTo enable editing select Lock "
+                     "Grid from the Grid menu.",
+                     "Open Puzzle", MB_OK, LockedGridHint);
+}
+
+void TMain::setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys)
+{
+    TGrid &grid = window.Grid();
+    grid.FileName = fileName;
+    if (keys.Ctrl) {
+        // A copy to be saved under a new name: saving asks for one.
+        const std::string name = "Untitled" + std::to_string(UntitledCounter);
+        grid.FileName = name;
+        window.SetCaption(name);
+        return;
+    }
+    window.SetCaption(fs::path(fileName).stem().string());
+}
+
+TCWWin *TMain::NewFromDefaultTemplate()
+{
+    const auto found = templates_.find(LangSet().DefaultName);
+    if (found == templates_.end())
+        throw EAbort();
+    NextGridHeight = 0;
+    TCWWin *window = nullptr;
+    OpenPuzzleFile(found->second->FileName, true, false, window, {}, {});
+    if (window)
+        window->Grid().TemplateName = found->first;
+    return window;
+}
+
+TCWWin *TMain::NewPuzzleFromTemplate(const std::string &templateName, int width, int height)
+{
+    const auto found = templates_.find(templateName);
+    const std::string file = found != templates_.end() ? found->second->FileName : templateName;
+    NextGridWidth = width;
+    NextGridHeight = height;
+    TCWWin *window = nullptr;
+    OpenPuzzleFile(file, true, false, window, {}, {});
+    if (!window)
+        return nullptr;
+    ++UntitledCounter;
+    const std::string name = "Untitled" + std::to_string(UntitledCounter);
+    window->SetCaption(name);
+    window->Grid().FileName = name;
+    window->Grid().TemplateName = found != templates_.end() ? found->first : "";
+    if (window->Grid().IsWordSearch())
+        window->Grid().ShowAllLetters();
+    return window;
+}
+
+TCWWin *TMain::OpenWithTemplate(const std::string &fileName, const std::string &templateName,
+                                TOpenKeys keys)
+{
+    TCWWin *window = nullptr;
+    const auto found = templates_.find(templateName);
+    if (found != templates_.end() && !isImportedKind(fileName)) {
+        ApplyTemplateToFile(fileName, found->second->FileName, window, keys);
+        if (window)
+            window->Grid().TemplateName = found->first;
+    } else {
+        OpenPuzzleFile(fileName, false, false, window, templateName, keys);
+    }
+    RemoveRecentFile(fileName);
+    return window;
+}
+
+void TMain::ApplyTemplateToFile(const std::string &fileName, const std::string &templateFile,
+                                TCWWin *&window, TOpenKeys keys)
+{
+    OpenPuzzleFile(fileName, false, true, window, {}, keys);
+    if (!window)
+        return;
+    NextGridWidth = 0;
+    NextGridHeight = 0;
+    TGrid &grid = window->Grid();
+    const TNumberingScheme numbering = grid.Numbering;
+    const TPuzzleKind kind = grid.Kind;
+    TMemoryStream stream(ReadFileToString(templateFile, false));
+    TCWWin *same = window;
+    LoadNativePuzzle(stream, true, false, same, false);
+    grid.Numbering = numbering;
+    grid.Kind = kind;
+}
+
+void TMain::Open1Click()
+{
+    std::vector<std::string> names;
+    for (const auto &entry : templates_)
+        names.push_back(entry.first);
+    const TOpenChoice choice = ChooseFilesToOpen(names);
+    if (choice.Files.empty())
+        return;
+    const TOpenKeys keys = CurrentOpenKeys();
+    for (const std::string &file : choice.Files) {
+        try {
+            OpenWithTemplate(file, choice.TemplateName, keys);
+        } catch (const EAbort &) {
+            break;
+        } catch (const std::exception &error) {
+            RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+            break;
+        }
+    }
+    UpdateWindowCaptions();
+}
+
+void TMain::ReopenFile(size_t index)
+{
+    if (index >= recent_.Names().size())
+        return;
+    const std::string name = recent_.Names()[index];
+    openOneFile(name, CurrentOpenKeys());
+}
+
+void TMain::openOneFile(const std::string &fileName, TOpenKeys keys)
+{
+    try {
+        TCWWin *window = nullptr;
+        OpenPuzzleFile(fileName, false, false, window, {}, keys);
+    } catch (const EAbort &) {
+    } catch (const std::exception &error) {
+        RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+    }
+    RemoveRecentFile(fileName);
+    UpdateWindowCaptions();
+}
+
+bool TMain::OpenDdeFile(const std::string &fileName, const std::string &templateName)
+{
+    try {
+        OpenWithTemplate(fileName, templateName, {});
+        return true;
+    } catch (const std::exception &) {
+        RunMessageBox(this, "Couldn't open " + fileName, "Error", MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
+TOpenKeys TMain::CurrentOpenKeys()
+{
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    return {(modifiers & Qt::ControlModifier) != 0, (modifiers & Qt::ShiftModifier) != 0};
+}
+
+void TMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMain::dropEvent(QDropEvent *event)
+{
+    if (IsBusy())
+        return;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    openOneFile(urls.first().toLocalFile().toStdString(), CurrentOpenKeys());
+}
+
+void TMain::SizeMainFormToGrid(TCWWin &window)
+{
+    const QSize grid = window.GridPixelSize();
+    const int offset = window.GridOffset();
+    const std::vector<TCWWin *> windows = PuzzleWindows();
+    bool alone = windows.size() <= 1;
+    for (TCWWin *other : windows)
+        if (other != &window && other->Caption() == "Untitled" && !other->Grid().Modified)
+            alone = true;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int smallest = LangSet().SmallestWindowWidth *
+                         (screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96) / 120;
+    const int frameWidth = frameGeometry().width() - width();
+    const int frameHeight = frameGeometry().height() - height();
+    QSize client = size();
+    const int neededWidth = grid.width() + 2 * offset + 40;
+    if (smallest < neededWidth + 1) {
+        if (alone || client.width() < neededWidth + 5)
+            client.setWidth(neededWidth + 5);
+    } else if (alone) {
+        client.setWidth(smallest);
+    }
+    const int bars = menuBar()->sizeHint().height() + toolBarHeight() + statusBarHeight();
+    const int neededHeight = grid.height() + bars + 2 * offset + 45;
+    if (alone || client.height() < neededHeight)
+        client.setHeight(neededHeight);
+    client = client.boundedTo(available.size() - QSize(frameWidth, frameHeight));
+    resize(client);
+    QRect frame = frameGeometry();
+    if (frame.right() > available.right())
+        move(std::max(available.left(), available.right() - frame.width()), y());
+    if (frame.bottom() > available.bottom())
+        move(x(), std::max(available.top(), available.bottom() - frame.height()));
+}

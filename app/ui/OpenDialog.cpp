@@ -1,0 +1,71 @@
+#include "app/ui/OpenDialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+
+QString PuzzleOpenFilter()
+{
+    return QStringLiteral(
+        "Crossword files (*.qvn *.QV4 *.CWD *.PUZ *.CMO *.XWD *.jpz *.xml);;Text files (*.TXT);;"
+        "Backup files (*.BAK);;Across puzzles (*.PUZ);;Crossdown puzzles (*.XWD);;"
+        "Crossword Maestro puzzles (*.CMO);;Version 1-3.11 files (*.CWD);;"
+        "Version 4-5 files (*.QV4);;Quorvane files (*.qvn);;Solver puzzle files (*.jpz);;"
+        "XML puzzles (*.xml)");
+}
+
+TMyOpenDi::TMyOpenDi(QWidget *parent, const std::vector<std::string> &templateNames)
+    : QFileDialog(parent, QStringLiteral("Open Crossword File"), QDir::currentPath(),
+                  PuzzleOpenFilter())
+{
+    setObjectName("OpenDialog");
+    // The extra box needs the dialog's own layout.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFiles);
+    setDefaultSuffix("qvn");
+    templates_ = new QComboBox(this);
+    templates_->setObjectName("TemplateBox");
+    templates_->addItem(QStringLiteral("Itself"));
+    for (const std::string &name : templateNames)
+        templates_->addItem(QString::fromStdString(name));
+    auto *label = new QLabel(QStringLiteral("Open with &settings from:"), this);
+    label->setBuddy(templates_);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(templates_, row, 1);
+    }
+}
+
+std::string TMyOpenDi::TemplateName() const
+{
+    return templates_->currentIndex() <= 0 ? std::string()
+                                           : templates_->currentText().toStdString();
+}
+
+TOpenChoice ShowOpenDialog(QWidget *parent, const std::vector<std::string> &templateNames)
+{
+    TMyOpenDi dialog(parent, templateNames);
+    TOpenChoice choice;
+    if (dialog.exec() != QDialog::Accepted)
+        return choice;
+    for (const QString &file : dialog.selectedFiles())
+        choice.Files.push_back(file.toStdString());
+    choice.TemplateName = dialog.TemplateName();
+    return choice;
+}
+
+std::optional<std::string> ShowSaveAsDialog(QWidget *parent, const std::string &suggestedName,
+                                            const std::string &folder)
+{
+    QFileDialog dialog(parent, QStringLiteral("Save As"), QString::fromStdString(folder),
+                       QStringLiteral("Quorvane (*.qvn);;Quorvane 4-5.1 (*.QV4)"));
+    dialog.setObjectName("SaveDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("qvn");
+    dialog.selectFile(QString::fromStdString(suggestedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}

@@ -1,0 +1,104 @@
+// Writing a puzzle window's puzzle to disk: Save and Save As.
+#include "app/NativeFile.h"
+#include "app/ui/CWWin.h"
+#include "app/ui/Main.h"
+#include "common/Exceptions.h"
+#include "common/StrConst.h"
+#include "model/Grid.h"
+#include "platform/MessageBox.h"
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two file times this close are one: a file system may keep less than a second's precision.
+constexpr double SameFileTime = 0.0864; // 0.000001 days
+
+std::string upperExtension(const std::string &fileName)
+{
+    std::string extension = fs::path(fileName).extension().string();
+    for (char &c : extension)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool savedByName(const std::string &fileName)
+{
+    if (fileName.find("Untitled") != std::string::npos)
+        return false;
+    const std::string extension = upperExtension(fileName);
+    return extension == ".QVN" || extension == ".CTM" || extension == ".QV4";
+}
+
+bool isReadOnly(const std::string &fileName)
+{
+    std::error_code error;
+    return fs::exists(fileName, error) && ::access(fileName.c_str(), W_OK) != 0;
+}
+
+} // namespace
+
+double FileTimeOf(const std::string &fileName);
+
+bool TMain::SaveWindow(TCWWin &window, bool silent)
+{
+    TGrid &grid = window.Grid();
+    const std::string fileName = grid.FileName;
+    if (!savedByName(fileName))
+        return SaveWindowAs(window);
+    if (isReadOnly(fileName)) {
+        RunMessageBox(&window, "File is read only", "Save", MB_OK | MB_ICONINFORMATION);
+        return SaveWindowAs(window);
+    }
+    try {
+        const double fileTime = FileTimeOf(fileName);
+        if (window.SaveTime != 0 && upperExtension(fileName) != ".CTM" && fileTime > 0 &&
+            std::fabs(window.SaveTime - fileTime) > SameFileTime &&
+            RunMessageBox(&window,
+                          "The file has changed on the disk, are you sure you want to overwrite "
+                          "with this version?",
+                          "Save", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return false;
+        SaveNativePuzzle(grid, fileName, Settings.MakeBackups);
+        window.SaveTime = FileTimeOf(fileName);
+        UpdateWindowCaptions();
+        return true;
+    } catch (const EAbort &) {
+        throw;
+    } catch (const std::exception &error) {
+        RunMessageBox(&window, error.what(), ProductName(), MB_OK | MB_ICONERROR);
+    }
+    return silent ? false : SaveWindowAs(window);
+}
+
+bool TMain::SaveWindowAs(TCWWin &window)
+{
+    TGrid &grid = window.Grid();
+    const bool untitled = grid.FileName.find("Untitled") != std::string::npos;
+    std::string suggested = untitled ? grid.SuggestedName : grid.FileName;
+    if (!untitled)
+        suggested = (fs::path(suggested).parent_path() / fs::path(suggested).stem()).string();
+    std::error_code error;
+    const std::optional<std::string> chosen =
+        ChooseSaveName(suggested, untitled ? fs::current_path(error).string() : std::string());
+    if (!chosen)
+        return false;
+    const std::string oldName = grid.FileName;
+    if (*chosen != oldName)
+        window.SaveTime = 0;
+    grid.FileName = *chosen;
+    bool saved = false;
+    try {
+        saved = SaveWindow(window, false);
+    } catch (const EAbort &) {
+        grid.FileName = oldName;
+    }
+    if (!saved)
+        grid.FileName = oldName;
+    UpdateWindowCaptions();
+    return saved;
+}

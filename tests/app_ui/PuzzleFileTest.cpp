@@ -1,0 +1,254 @@
+#include "ShellFixture.h"
+#include "app/NativeFile.h"
+#include "app/ui/CWWin.h"
+#include "common/Exceptions.h"
+#include "model/Grid.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <QPointer>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using app_test::ReadFile;
+using app_test::RunEventsUntil;
+namespace fs = std::filesystem;
+
+/// Files grow no larger than this many bytes while it lives: any puzzle save then fails, even
+/// for a user whom file permissions do not stop.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+class PuzzleFileTest : public app_test::ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main_ = makeMain();
+        main_->ChooseSaveName = [this](const std::string &suggested, const std::string &) {
+            suggestions_.push_back(suggested);
+            std::optional<std::string> name;
+            if (!saveNames_.empty()) {
+                name = saveNames_.front();
+                saveNames_.erase(saveNames_.begin());
+            }
+            return name;
+        };
+    }
+
+    TCWWin *newPuzzle()
+    {
+        TCWWin *window = main_->NewPuzzleFromTemplate("Default", 0, 0);
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+
+    static void edit(TGrid &grid)
+    {
+        grid.SetLetter('Q', *grid.SquareAt(1, 1));
+        grid.ApplySymmetric(*grid.SquareAt(3, 2), &TGrid::MakeBlock);
+        grid.History().MarkGroupEnd(true);
+    }
+
+    bool closes(TCWWin *window)
+    {
+        QPointer<TCWWin> guard(window);
+        const bool closed = window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed && guard.isNull();
+    }
+
+    std::unique_ptr<TMain> main_;
+    std::vector<std::string> saveNames_;
+    std::vector<std::string> suggestions_;
+};
+
+TEST_F(PuzzleFileTest, NewPuzzleIsFifteenSquaresAndUntitled)
+{
+    TCWWin *window = newPuzzle();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Grid().Width(), 15);
+    EXPECT_EQ(window->Grid().Height(), 15);
+    EXPECT_EQ(window->Caption(), "Untitled1");
+    EXPECT_EQ(window->Grid().TemplateName, "Default");
+    EXPECT_FALSE(window->Grid().Modified);
+}
+
+TEST_F(PuzzleFileTest, SaveCloseAndOpenGiveTheSamePuzzle)
+{
+    TCWWin *window = newPuzzle();
+    edit(window->Grid());
+    ASSERT_TRUE(window->Grid().Modified);
+    const std::string file = home_.Path("home/cross.qvn").string();
+    saveNames_ = {file};
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    EXPECT_FALSE(window->Grid().Modified);
+    EXPECT_EQ(window->Caption(), ShortDisplayName(file, fs::current_path()) + " (unmodified)");
+    const std::string saved = ReadFile(file);
+    EXPECT_EQ(saved.substr(0, 12), std::string("\xA5\x44\xEF\x01\x06\0\0\0\x06\0\0\0", 12));
+    ASSERT_TRUE(closes(window));
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
+
+    TCWWin *opened = main_->OpenWithTemplate(file, "", {});
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Caption(), ShortDisplayName(file, fs::current_path()) + " (unmodified)");
+    EXPECT_EQ(opened->Grid().GetSquare(1, 1).Letter, 'Q');
+    EXPECT_TRUE(opened->Grid().GetSquare(3, 2).SquareType == stBlock);
+    EXPECT_TRUE(opened->Grid().GetSquare(13, 14).SquareType == stBlock);
+    EXPECT_EQ(SaveNativePuzzleToString(opened->Grid(), file), saved);
+}
+
+TEST_F(PuzzleFileTest, FailedSaveKeepsTheOldFileAndTheWindow)
+{
+    TCWWin *window = newPuzzle();
+    const std::string file = home_.Path("home/kept.qvn").string();
+    saveNames_ = {file};
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    const std::string before = ReadFile(file);
+    edit(window->Grid());
+
+    ScriptedMessageBoxes boxes({IDYES});
+    {
+        FileSizeLimit limit(100);
+        // The write fails, the Save As that follows is cancelled: the close is called off.
+        EXPECT_FALSE(closes(window));
+    }
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_TRUE(window->Grid().Modified);
+    const auto shown = boxes.ShownBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text,
+              "Do you wish to save " + ShortDisplayName(file, fs::current_path()) + "?");
+    EXPECT_EQ(shown[0].caption, "Puzzle has changed");
+    EXPECT_EQ(shown[1].style & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(suggestions_.back(), home_.Path("home/kept").string());
+    for (const auto &entry : fs::directory_iterator(home_.Path("home")))
+        EXPECT_EQ(entry.path().filename().string().find("kept.qvn."), std::string::npos)
+            << "a temporary file was left: " << entry.path();
+}
+
+TEST_F(PuzzleFileTest, CloseQuestionAnswers)
+{
+    TCWWin *window = newPuzzle();
+    edit(window->Grid());
+    {
+        ScriptedMessageBoxes boxes({IDCANCEL});
+        EXPECT_FALSE(closes(window));
+    }
+    {
+        // Yes, then the Save As dialog is cancelled: nothing is lost.
+        ScriptedMessageBoxes boxes({IDYES});
+        EXPECT_FALSE(closes(window));
+        EXPECT_EQ(suggestions_.size(), 1u);
+    }
+    ScriptedMessageBoxes boxes({IDNO});
+    EXPECT_TRUE(closes(window));
+}
+
+TEST_F(PuzzleFileTest, ReadOnlyFileGoesToSaveAs)
+{
+    TCWWin *window = newPuzzle();
+    const std::string file = home_.Path("home/locked.qvn").string();
+    saveNames_ = {file};
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    fs::permissions(file, fs::perms::owner_read);
+    if (::access(file.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "file permissions do not bind this user";
+    edit(window->Grid());
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(main_->SaveWindow(*window, false));
+    ASSERT_FALSE(boxes.ShownBoxes().empty());
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "File is read only");
+}
+
+TEST_F(PuzzleFileTest, BadFilesAreRefusedWithTheirMessages)
+{
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        const char *message;
+    } cases[] = {
+        {"notes.doc", "x", "File not a crossword file"},
+        {"other.qvn", "GIF89a and more bytes", "Not a valid Quorvane file"},
+        {"future.qvn", std::string("\xA5\x44\xEF\x01\x07\0\0\0\x07\0\0\0\x0F\0\0\0\x0F\0\0\0", 20),
+         "File needs a higher version of Quorvane"},
+        {"cut.qvn", std::string("\xA5\x44\xEF\x01\x06\0\0\0\x06\0\0\0\x0F\0\0\0\x0F\0\0\0", 20),
+         "File could not be opened."},
+    };
+    for (const auto &c : cases) {
+        const std::string file = home_.Write(std::string("home/") + c.name, c.bytes).string();
+        ScriptedMessageBoxes boxes;
+        TCWWin *window = nullptr;
+        EXPECT_THROW(main_->OpenPuzzleFile(file, false, false, window, {}, {}), EAbort);
+        EXPECT_EQ(window, nullptr);
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.ShownBoxes()[0].text, c.message) << c.name;
+    }
+    RunEventsUntil([] { return false; }, 100);
+    EXPECT_TRUE(main_->PuzzleWindows().empty());
+}
+
+TEST_F(PuzzleFileTest, EmptyFileAndMissingExtension)
+{
+    home_.Write("home/blank.qvn", "");
+    TCWWin *window = nullptr;
+    main_->OpenPuzzleFile(home_.Path("home/blank.qvn").string(), false, false, window, {}, {});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Caption(), "blank");
+    EXPECT_EQ(window->Grid().Width(), 15);
+
+    TCWWin *first = newPuzzle();
+    saveNames_ = {home_.Path("home/named.qvn").string()};
+    ASSERT_TRUE(main_->SaveWindow(*first, false));
+    TCWWin *again = nullptr;
+    main_->OpenPuzzleFile(home_.Path("home/named").string(), false, false, again, {}, {});
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Grid().FileName, home_.Path("home/named.qvn").string());
+}
+
+TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
+{
+    ScriptedMessageBoxes boxes;
+    main_->StartupContinue({});
+    ASSERT_EQ(main_->PuzzleWindows().size(), 1u);
+    EXPECT_EQ(main_->PuzzleWindows()[0]->Caption(), "Untitled");
+    EXPECT_EQ(main_->UntitledCounter, 1);
+
+    auto other = makeMain();
+    other->StartupContinue({QString::fromStdString(home_.Path("home/missing.qvn").string())});
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text,
+              "Couldn't open " + home_.Path("home/missing.qvn").string());
+    ASSERT_EQ(other->PuzzleWindows().size(), 1u);
+    EXPECT_EQ(other->PuzzleWindows()[0]->Caption(), "Untitled");
+
+    auto plain = makeMain();
+    plain->StartupContinue({"-e"});
+    EXPECT_TRUE(plain->PuzzleWindows().empty());
+}
+
+} // namespace
