@@ -1,6 +1,7 @@
 #include "app/ui/Main.h"
 
 #include "app/DdeMacro.h"
+#include "app/FormPlacement.h"
 #include "app/SettingsKey.h"
 #include "app/ui/AboutDi.h"
 #include "app/ui/CWWin.h"
@@ -77,6 +78,9 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
 TMain::~TMain()
 {
     doDestroy();
+    // The puzzles go before the word lists and clue databases they borrow.
+    for (QMdiSubWindow *window : mdi_->subWindowList())
+        delete window;
 }
 
 void TMain::doCreate(const std::function<void()> &hideSplash)
@@ -470,6 +474,51 @@ bool TMain::IsBusy() const
     return QApplication::activeModalWidget() != nullptr || !isEnabled();
 }
 
+namespace {
+
+TRect rectOf(const QRect &rect)
+{
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+QRect qRectOf(const TRect &rect)
+{
+    return {rect.Left, rect.Top, rect.Width(), rect.Height()};
+}
+
+} // namespace
+
+void TMain::RestoreFormPlacement(QWidget &form, const std::string &name,
+                                 const std::vector<QWidget *> &inner, const std::string &flags)
+{
+    try {
+        const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
+        const std::optional<TRect> stored = ReadPlacement(*reg, PlacementValueName(name));
+        if (!stored)
+            return;
+        const TRect bounds = ApplyPlacementFlags(*stored, {form.width(), form.height()}, flags);
+        form.setGeometry(qRectOf(bounds));
+        for (size_t i = 0; i < inner.size() && i < 2; ++i)
+            if (const auto part = ReadPlacement(*reg, PlacementValueName(name, int(i) + 1)))
+                inner[i]->setGeometry(qRectOf(*part));
+    } catch (const ERegistryException &) {
+        return;
+    }
+    const QScreen *screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        form.setGeometry(qRectOf(
+            FitFormToWorkArea(rectOf(form.geometry()), rectOf(screen->availableGeometry()))));
+}
+
+void TMain::SaveFormPlacement(const QWidget &form, const std::string &name,
+                              const std::vector<QWidget *> &inner)
+{
+    const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
+    WritePlacement(*reg, PlacementValueName(name), rectOf(form.geometry()));
+    for (size_t i = 0; i < inner.size() && i < 2; ++i)
+        WritePlacement(*reg, PlacementValueName(name, int(i) + 1), rectOf(inner[i]->geometry()));
+}
+
 void TMain::BringToFront()
 {
     QWidget *target = QApplication::activeModalWidget();
@@ -507,6 +556,16 @@ std::string TMain::ExecuteDdeMacro(const std::string &text)
         }
     }
     return macro.Complete ? "OK" : "FAIL";
+}
+
+TClueDatabase *TMain::OpenClueDatabase(const std::string &path)
+{
+    return clueDatabases_.Open(path, true);
+}
+
+std::string TMain::ClueDatabasePath(const TClueDatabase &database) const
+{
+    return clueDatabases_.PathOf(database);
 }
 
 std::string TMain::DefaultWordListName() const
@@ -551,7 +610,7 @@ void TMain::UpdateWindowCaptions()
 
 void TMain::ReleaseClueDatabase(TClueDatabase *database)
 {
-    (void)database;
+    clueDatabases_.Release(database);
 }
 
 std::vector<TWordListEntry> TMain::OpenWordLists() const
@@ -572,7 +631,13 @@ void TMain::DeleteWordFromList(const std::string &listName, const std::string &w
     const auto found = wordLists_.find(listName);
     if (found == wordLists_.end())
         return;
-    (void)word;
+    try {
+        // The list's rebuild takes scored words; the score of a word to remove does not count.
+        found->second->UpdateWords({}, {word + '\x01'}, false, true);
+    } catch (const EAbort &) {
+    } catch (const std::exception &error) {
+        RunMessageBox(this, error.what(), "Delete word", MB_OK | MB_ICONERROR);
+    }
 }
 
 int TMain::ShowHintOnce(const std::string &text, const std::string &caption, unsigned style,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ClueDatabaseCache.h"
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
 #include "app/SharedResources.h"
@@ -126,6 +127,14 @@ public:
     void RemoveRecentFile(const std::string &fileName);
     /// A modal dialog is open or the main window is disabled.
     bool IsBusy() const;
+    /// Puts a dialog, and up to two of its inner controls, where the user last left them (with
+    /// "H" or "W" among the flags its height or width stays); then fits it onto its screen.
+    void RestoreFormPlacement(QWidget &form, const std::string &name,
+                              const std::vector<QWidget *> &inner = {},
+                              const std::string &flags = {});
+    /// Keeps the bounds of a dialog and of up to two of its inner controls.
+    void SaveFormPlacement(const QWidget &form, const std::string &name,
+                           const std::vector<QWidget *> &inner = {});
     /// Brings the main window, or the modal dialog in front of it, to the user.
     void BringToFront();
     /// Runs a macro that another program sent; the answer is "OK", "FAIL" (a command failed or
@@ -154,6 +163,8 @@ public:
     std::string DefaultWordListName() const override;
     std::string ClueDatabaseFolder() const override { return Settings.DatabaseDir; }
     int ScreenPixelsPerInch() const override;
+    TClueDatabase *OpenClueDatabase(const std::string &path) override;
+    std::string ClueDatabasePath(const TClueDatabase &database) const override;
 
 signals:
     /// The start-up work is done: the splash goes and the main window shows.
@@ -200,6 +211,9 @@ private:
     std::vector<std::string> themeLists_;
     TTemplateTable templates_;
     TRecentFiles recent_;
+    // No clue-database reader is part of the program yet: nothing opens, and puzzles that name
+    // a database open without it.
+    TClueDatabaseCache clueDatabases_{[](const std::string &) { return nullptr; }};
     bool destroyed_ = false;
     std::function<void()> finishSplash_;
 };
