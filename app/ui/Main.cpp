@@ -182,7 +182,7 @@ void TMain::buildFileMenu()
     QAction *close = fileMenu_->addAction("&Close");
     close->setObjectName("Close1");
     connect(close, &QAction::triggered, this, [this] {
-        if (QMdiSubWindow *window = mdi_->activeSubWindow())
+        if (TCWWin *window = ActivePuzzleWindow())
             window->close();
     });
     editingActions_ = {save, saveAs, close};
@@ -286,7 +286,8 @@ void TMain::updateRecentFilesMenu()
 
 TCWWin *TMain::ActivePuzzleWindow() const
 {
-    QMdiSubWindow *active = mdi_->activeSubWindow();
+    // The current window stays current while another program has the focus.
+    QMdiSubWindow *active = mdi_->currentSubWindow();
     if (!active) {
         const QList<QMdiSubWindow *> windows =
             mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
@@ -542,7 +543,7 @@ std::string TMain::ExecuteDdeMacro(const std::string &text)
                 return "FAIL";
             break;
         case TDdeCommand::Close:
-            if (QMdiSubWindow *window = mdi_->activeSubWindow())
+            if (TCWWin *window = ActivePuzzleWindow())
                 window->close();
             break;
         case TDdeCommand::Quit:

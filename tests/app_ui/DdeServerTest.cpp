@@ -3,6 +3,8 @@
 #include "ShellFixture.h"
 #include "app/CommandChannel.h"
 #include "app/DdeMacro.h"
+#include "app/ui/CWWin.h"
+#include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <future>
@@ -65,6 +67,31 @@ TEST_F(DdeServerTest, AHostileFileNameCannotAddACommand)
     EXPECT_EQ(shown[0].caption, "Error");
     // The QUIT inside the name did not run: the program still answers.
     EXPECT_EQ(send("ACTIVATE", ""), "OK");
+}
+
+TEST_F(DdeServerTest, OpenTakesFileNamesWithQuotesAndBrackets)
+{
+    server_->SetReady();
+    main_->show();
+    const std::string file = home_.Path("home/odd \"name\" [1].qvn").string();
+    TCWWin *made = main_->NewPuzzleFromTemplate("Default", 0, 0);
+    ASSERT_NE(made, nullptr);
+    main_->ChooseSaveName = [&](const std::string &, const std::string &) {
+        return std::optional<std::string>(file);
+    };
+    ASSERT_TRUE(main_->SaveWindow(*made, false));
+    made->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(main_->PuzzleWindows().empty());
+
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(send("EXECUTE", MakeDdeOpenCommand(file)), "OK");
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
+    ASSERT_EQ(main_->PuzzleWindows().size(), 1u);
+    EXPECT_EQ(main_->PuzzleWindows()[0]->Grid().FileName, file);
+    EXPECT_EQ(send("EXECUTE", "[CLOSE()]"), "OK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main_->PuzzleWindows().empty());
 }
 
 TEST_F(DdeServerTest, BrokenMacroRunsWhatCameBeforeTheBreak)
