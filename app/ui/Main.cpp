@@ -375,6 +375,9 @@ void TMain::StartupContinue(const QStringList &arguments)
             if (file && QString::fromStdString(extension).toUpper() != ".CWD" &&
                 QString::fromStdString(extension).toUpper() != ".PUZ")
                 RemoveRecentFile(file->Grid().FileName);
+        } catch (const EAbort &) {
+            // The reader has told the user why; a second box would say less.
+            break;
         } catch (const std::exception &) {
             ShowCouldNotOpen(name);
             break;

@@ -271,8 +271,11 @@ bool TMain::OpenDdeFile(const std::string &fileName, const std::string &template
     try {
         OpenWithTemplate(fileName, templateName, {});
         return true;
+    } catch (const EAbort &) {
+        // The reader has told the user why.
+        return false;
     } catch (const std::exception &) {
-        RunMessageBox(this, "Couldn't open " + fileName, "Error", MB_OK | MB_ICONERROR);
+        ShowCouldNotOpen(fileName);
         return false;
     }
 }

@@ -246,6 +246,14 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
     ASSERT_EQ(other->PuzzleWindows().size(), 1u);
     EXPECT_EQ(other->PuzzleWindows()[0]->Caption(), "Untitled");
 
+    // A file that the reader refuses is reported once, by the reader.
+    auto third = makeMain();
+    const std::string bad = home_.Write("home/bad.qvn", "not a puzzle").string();
+    ScriptedMessageBoxes once;
+    third->StartupContinue({QString::fromStdString(bad)});
+    ASSERT_EQ(once.ShownBoxes().size(), 1u);
+    EXPECT_EQ(once.ShownBoxes()[0].text, "Not a valid Quorvane file");
+
     auto plain = makeMain();
     plain->StartupContinue({"-e"});
     EXPECT_TRUE(plain->PuzzleWindows().empty());
