@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
 constexpr size_t MaxWordListNameLength = 50;
 constexpr int MaxRomanLabels = 16;
 constexpr int MaxSquarePixels = 10000;
+constexpr int32_t MaxFontPoints = 10000;
 constexpr int64_t MinPictureRecordBytes = 38;
 constexpr int64_t MinTaggedRecordBytes = 8;
 
@@ -49,6 +51,21 @@ int32_t decimalValue(const std::string &text)
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         throw EStreamError("A number in the file is damaged");
     return value;
+}
+
+// The font record's size in points is turned into a pixel height; a size far beyond any real
+// font's would overflow that arithmetic, so the record is looked at before it is read.
+void readFont(TStream &stream, TFont &font)
+{
+    const int64_t start = stream.Position();
+    const uint8_t nameLength = stream.ReadUInt8();
+    stream.RequireRemaining(nameLength + 13);
+    stream.Seek(start + 1 + nameLength + 9);
+    const int32_t size = stream.ReadInt32();
+    if (size < -MaxFontPoints || size > MaxFontPoints)
+        throw EStreamError("A font in the file has an impossible size");
+    stream.Seek(start);
+    ReadFontFromStream(stream, font);
 }
 
 std::string upperAscii(std::string text)
@@ -200,8 +217,8 @@ void GridSectionReader::readFonts()
 {
     TFont letterFont = grid_.GetLetterFont();
     TFont clueFont = grid_.ClueFont;
-    ReadFontFromStream(stream_, letterFont);
-    ReadFontFromStream(stream_, clueFont);
+    readFont(stream_, letterFont);
+    readFont(stream_, clueFont);
     if (keepSettings_) {
         TFont kept = grid_.GetLetterFont();
         kept.Charset = letterFont.Charset;
@@ -594,9 +611,11 @@ void GridSectionReader::applyScreenSettings()
         grid_.ColumnLabels = slNumbers;
     if (grid_.RowLabels == slRoman && grid_.Height() > MaxRomanLabels)
         grid_.RowLabels = slNumbers;
-    const int64_t pixels = static_cast<int64_t>(services_.ScreenPixelsPerInch()) *
-                           grid_.PuzzleSquareSize * grid_.Zoom / 254000;
-    grid_.SquareSize = static_cast<int>(std::clamp<int64_t>(pixels, 1, MaxSquarePixels));
+    // Stored sizes and zooms may be anything positive: the product is taken in floating point,
+    // exact for every size that fits the screen, and kept to what the screen can show.
+    const double pixels = std::floor(static_cast<double>(services_.ScreenPixelsPerInch()) *
+                                     grid_.PuzzleSquareSize * grid_.Zoom / 254000);
+    grid_.SquareSize = static_cast<int>(std::clamp(pixels, 1.0, double{MaxSquarePixels}));
     grid_.Host().ApplyZoom();
     if (grid_.NumberSides)
         services_.SetGridMargin(grid_.SquareSize);

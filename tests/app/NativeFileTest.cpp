@@ -112,6 +112,29 @@ TEST_F(NativeFileTest, SavedPuzzleOpensAgainAsItWas)
     }
 }
 
+// Files kept in the repository: a change of the layout that breaks files already written shows
+// here.
+TEST_F(NativeFileTest, KeptFilesOpenAndAreWrittenAgainAsTheyWere)
+{
+    for (const std::string name : {"full.qvn", "full.QV4", "small.ctm"}) {
+        const std::string path = QV_TEST_SOURCE_DIR "/../model/data/" + name;
+        std::unique_ptr<TGrid> grid = Load(path);
+        ASSERT_NE(grid, nullptr) << name;
+        EXPECT_EQ(SaveNativePuzzleToString(*grid, path), ReadWholeFile(path)) << name;
+    }
+    std::unique_ptr<TGrid> full = Load(QV_TEST_SOURCE_DIR "/../model/data/full.qvn");
+    EXPECT_EQ(full->Title, u"Caf\u00e9 Sunday");
+    EXPECT_EQ(full->Pictures.size(), 1u);
+    EXPECT_EQ(full->KeyWords.size(), 2u);
+    std::unique_ptr<TGrid> old = Load(QV_TEST_SOURCE_DIR "/../model/data/full.QV4");
+    EXPECT_EQ(old->Title, u"Caf\u00e9 Sunday");
+    EXPECT_EQ(old->GetSquare(4, 1).BlockColor, 0x808080);
+    EXPECT_TRUE(old->KeyWords.empty()) << "the old layout has no key words";
+    std::unique_ptr<TGrid> small = Load(QV_TEST_SOURCE_DIR "/../model/data/small.ctm");
+    EXPECT_EQ(small->TemplateName, "Small");
+    EXPECT_EQ(small->Symmetry, symNormal);
+}
+
 TEST_F(NativeFileTest, EmptyFileMeansANewPuzzleFromTheDefaultTemplate)
 {
     EXPECT_EQ(Load(Folder.Write("empty.qvn", "")), nullptr);

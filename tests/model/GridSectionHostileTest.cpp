@@ -70,6 +70,19 @@ TEST(HostileSection, TheBuilderMakesALoadableSection)
     EXPECT_EQ(r.Grid->Alphabet, "ABC");
 }
 
+TEST(HostileSection, HugeZoomGivesTheLargestSquareSize)
+{
+    SectionSpec spec;
+    spec.Zoom = 0x7FFFFFFF;
+    Reading r;
+    ASSERT_TRUE(r.Read(spec));
+    EXPECT_EQ(r.Grid->SquareSize, 10000);
+    SectionSpec usual;
+    Reading u;
+    ASSERT_TRUE(u.Read(usual));
+    EXPECT_EQ(u.Grid->SquareSize, 96 * 700 * 100 / 254000) << "pixels per inch x 7 mm at 100 %";
+}
+
 TEST(HostileSection, RefusedSections)
 {
     struct Case
@@ -105,12 +118,15 @@ TEST(HostileSection, RefusedSections)
     };
     SectionSpec zoom;
     zoom.Zoom = 0;
+    SectionSpec hugeFont;
+    hugeFont.FontSize = 0x7FFFFFFF;
     SectionSpec manyPictures;
     manyPictures.PictureCount = 0x7FFFFFFF;
     SectionSpec manyTags;
     manyTags.Tags = {{2, "\x01"}};
     const std::vector<Case> cases = {
         {"zoom 0", zoom},
+        {"font of 2^31 points", hugeFont},
         {"empty one-character value", withTag(2, "")},
         {"unknown style check", withTag(2, "\x09")},
         {"clue squares of no lines", withTag(5, std::string(1, '\0'))},

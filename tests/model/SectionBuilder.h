@@ -16,6 +16,7 @@ struct SectionSpec
     int32_t Width = 2;
     int32_t Height = 2;
     int32_t Zoom = 100;
+    int32_t FontSize = 12;
     uint8_t Numbering = 0;
     std::string ClueDatabase;
     std::vector<std::pair<int32_t, std::string>> Tags;
@@ -64,14 +65,14 @@ inline void PutClue(TStream &s, const std::string &text, bool linked = false,
     PutString(s, "");
 }
 
-inline void PutFont(TStream &s)
+inline void PutFont(TStream &s, int32_t size)
 {
     s.WriteUInt8(5);
     s.WriteBytes("Arial");
     s.WriteUInt8(0);
     s.WriteInt32(0);
     s.WriteInt32(1);
-    s.WriteInt32(12);
+    s.WriteInt32(size);
 }
 
 inline std::string BuildSection(const SectionSpec &spec)
@@ -97,8 +98,8 @@ inline std::string BuildSection(const SectionSpec &spec)
     s.WriteUInt8(0);
     PutString(s, "Default");
     PutString(s, "ABC");
-    PutFont(s);
-    PutFont(s);
+    PutFont(s, spec.FontSize);
+    PutFont(s, 12);
     s.WriteUInt8(1); // default lists
     s.WriteInt32(0);
     s.WriteInt32(0);
