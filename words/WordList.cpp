@@ -377,11 +377,13 @@ TTwoWordStringList TWordList::MakeNormalizedPairs(const std::vector<std::string>
 
 void TWordList::WriteInfo(const std::string &info)
 {
+    CheckWritable();
     replaceIndex([&](TWordListIndex &index) { index.Info = info.substr(0, MaxWordChars); });
 }
 
 void TWordList::RewriteIndex(const TLetterMap &letterMap)
 {
+    CheckWritable();
     replaceIndex([&](TWordListIndex &index) { index.LetterMap = letterMap; });
 }
 

@@ -61,6 +61,8 @@ public:
 
     bool Loaded() const;
     uint32_t Signature() const;
+    /// Whether the file has the oldest layout, whose words have no separators.
+    bool IsOldestLayout() const { return Signature() == WordListSignatureOldest; }
     uint32_t CharSet() const;
     int32_t WordCount() const;
     std::string Info() const;
@@ -132,9 +134,11 @@ public:
     /// and left in sorted mode.
     TTwoWordStringList MakeNormalizedPairs(const std::vector<std::string> &scoredWords) const;
 
-    /// Stores a new description (at most 255 characters are kept) in the file.
+    /// Stores a new description (at most 255 characters are kept) in the file; a read-only file
+    /// is made writable first (CheckWritable).
     void WriteInfo(const std::string &info);
-    /// Stores a new letter map in the file, which is rewritten in the current layout.
+    /// Stores a new letter map in the file, which is rewritten in the current layout; a
+    /// read-only file is made writable first (CheckWritable).
     void RewriteIndex(const TLetterMap &letterMap);
 
     /// Asks to make a read-only list file writable; a refusal ends the command (EAbort).
@@ -158,7 +162,8 @@ public:
                        int score, bool adjustOnly, const std::string &caption, bool hideDuplicates,
                        bool showSummary);
     /// Rescores the words for an English variety (0 American, 1 British, 2 Canadian,
-    /// 3 Australasian) from the variety flags in the last digit of each score.
+    /// 3 Australasian) from the variety flags in the last digit of each score. A read-only file
+    /// is left alone with EFileError.
     void ApplySpellingVariant(int variety);
 
     /// The merge of one letter count's incoming words into its existing words (both in block
@@ -185,6 +190,7 @@ private:
                           bool adjustOnly, const TMergeOptions &options);
     void copyLengthBlock(TRebuild &rebuild, int letters);
     void letPendingMessagesRun();
+    bool isWritable() const;
     static void enumWords(TWordListReader &reader, int letters, int firstChar,
                           const TWordCallback &callback, TWordForm form, int minScore);
     TWordListReader *threadReader() const;

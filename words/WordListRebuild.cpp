@@ -78,17 +78,23 @@ struct TWordList::TRebuild
     TWordListIndex index;
 };
 
-void TWordList::CheckWritable()
+bool TWordList::isWritable() const
 {
     // A file without write permission is what the read-only attribute was; the permission bits
     // are looked at too, since the access check passes anything for the superuser.
     struct stat info;
-    if (::stat(fileName_.c_str(), &info) == 0 && (info.st_mode & 0222) &&
-        ::access(fileName_.c_str(), W_OK) == 0)
+    return ::stat(fileName_.c_str(), &info) == 0 && (info.st_mode & 0222) &&
+           ::access(fileName_.c_str(), W_OK) == 0;
+}
+
+void TWordList::CheckWritable()
+{
+    if (isWritable())
         return;
     if (RunMessageBox(nullptr, "File is read only. Modify attribute so you can modify it?",
                       "Word Lists", MB_OKCANCEL) != IDOK)
         throw EAbort();
+    struct stat info;
     if (::stat(fileName_.c_str(), &info) != 0 ||
         ::chmod(fileName_.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
         throw EFileError("Cannot make \"" + fileName_ + "\" writable.");
@@ -298,6 +304,8 @@ void TWordList::SetWordScores(const std::vector<std::string> &words, const TMerg
 
 void TWordList::ApplySpellingVariant(int variety)
 {
+    if (!isWritable())
+        throw EFileError("Cannot write word list \"" + fileName_ + "\".");
     TProgressSetup setup;
     setup.HourglassOnly = true;
     setup.CloseQuietly = true;

@@ -369,6 +369,14 @@ TEST_F(WordListRebuildTest, ReadOnlyListAsksBeforeItChanges)
         EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Word Lists");
         EXPECT_EQ(ReadWholeFile(list->FileName()), before);
     }
+    EXPECT_THROW(list->ApplySpellingVariant(1), EFileError);
+    {
+        ScriptedMessageBoxes boxes({IDCANCEL, IDCANCEL});
+        EXPECT_THROW(list->WriteInfo("new"), EAbort);
+        EXPECT_THROW(list->RewriteIndex(list->LetterMap()), EAbort);
+        EXPECT_EQ(boxes.ShownBoxes().size(), 2u);
+    }
+    EXPECT_EQ(ReadWholeFile(list->FileName()), before);
     ScriptedMessageBoxes boxes({IDOK});
     list->UpdateWords({Scored("DOG", 5)}, {}, false, false);
     EXPECT_EQ(AllWords(*list), (std::set<std::string>{"CAT", "DOG"}));
