@@ -64,4 +64,12 @@ public:
     void SaveToStream(TStream &stream, bool shapeOnly) const;
     /// Reads the clue-square block; throws EStreamError, changing nothing, when it is cut short.
     void LoadFromStream(TStream &stream, bool shapeOnly);
+
+    void Draw(int size, int letterHeight, TCanvas &canvas) override;
+    void DrawVector(int size, TScripter &scripter) override;
+    void Redraw(int size, TCanvas &canvas) override;
+
+private:
+    /// The number of text lines and of divider lines among ClueLines.
+    int dividerCount() const;
 };

@@ -22,7 +22,9 @@ class TClueDatabase;
 class TClueSquare;
 class TGridFileServices;
 class TGridHost;
+class TScripter;
 class TStream;
+struct TGridColours;
 
 /// An answer of the grid with the entry it comes from: the square's index in the square array,
 /// plus 65536 for an across entry.
@@ -398,6 +400,54 @@ public:
     /// The four strips of grid lines round a bordered picture.
     void DrawPictureFrame(TCanvas &canvas, const TPasteImage &picture) const;
 
+    // --- Square size and drawing ---------------------------------------------------------------
+    /// Receives the rectangles of grid lines and borders: a canvas's rectangle fill, or the
+    /// scripter's box.
+    using TFillRoutine = std::function<void(const TRect &)>;
+
+    /// Derives the line, bar and border widths and every square's rectangle from a square size.
+    void SetSquareSize(int size);
+    /// SetSquareSize, then the letter font and the size of the control that shows the grid.
+    void ApplySquareSize(int size);
+    /// The size in pixels of the control that shows the grid.
+    TSize ControlSize() const;
+    void SetSquareBounds(TSquare &square);
+    /// Where the drawing space starts inside the control: half a line and the border margin.
+    int DrawingOffset() const { return LinePixels / 2 + BorderMargin; }
+    void SetViewportOrigin(TCanvas &canvas) const;
+    /// Draws the grid: lines, squares, arrows, key words and the cursor.
+    void Paint(TCanvas &canvas);
+    /// The grid lines and the thick border as rectangles (hairlines as pen lines on a canvas).
+    void DrawGridLines(TCanvas *canvas, const TFillRoutine &fill);
+    /// The squares inside the canvas's clip rectangle, or all of them while printing.
+    void DrawSquares(TCanvas &canvas);
+    /// The text height by which letters are centred in their squares.
+    int MeasureLetterBaseline(TCanvas &canvas) const;
+    /// How far corner texts stand in from the square's corner.
+    int CornerInset() const;
+    /// The arrows of clue squares and continued words, on the canvas or else through the
+    /// scripter.
+    void DrawArrows(TCanvas *canvas, TScripter *scripter);
+    /// True when an arrow kind of a clue square still leads into an entry.
+    bool ArrowLeadsIntoEntry(const TClueSquare &square, int kind) const;
+    void DrawKeyWords(TCanvas &canvas);
+    /// The outline of a straight key word from start to end.
+    void DrawKeyWordOutline(TCanvas &canvas, TPoint start, TPoint end);
+    /// A circle in each listed square of a key word.
+    void DrawKeyWordSquares(TCanvas &canvas, const TKeyWord &keyWord);
+    TColor GetKeyWordColour() const;
+    /// Shows (repaints with) or erases the cursor marker.
+    void DrawCursor(bool show);
+    void ShowCursor() { DrawCursor(true); }
+    /// True when the cursor marker is drawn at all in the present state.
+    bool CursorVisible() const;
+    /// Draws the cursor marker onto the canvas (the last step of Paint).
+    void DrawCursorMarker(TCanvas &canvas);
+    /// Puts the mouse pointer on the centre of the cursor square.
+    void CentrePointerOnCursor();
+    /// The screen colours of the settings.
+    TGridColours Colours() const;
+
 private:
     void setLetterOnLetterSquare(char c, TSquare &square);
     TSquare &replaceSquare(TSquare &square, std::unique_ptr<TSquare> replacement);
@@ -435,3 +485,9 @@ std::string GetPuzzleName(const TGrid &grid);
 bool HasClueHintUrls(const TGrid &grid);
 bool IsOldFormatFile(const TGrid &grid);
 bool IsXmlFile(const TGrid &grid);
+
+/// Canvases that output sets while it renders a grid into an old-style metafile (empty on
+/// screen): multi-letter texts are measured on the first; letters are measured on the second and
+/// drawn left-aligned at the square's centre less half their width.
+extern TCanvas *LetterMeasureCanvas;
+extern TCanvas *LetterAlignCanvas;

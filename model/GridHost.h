@@ -1,10 +1,23 @@
 #pragma once
 
+#include "model/GridColours.h"
 #include "model/GridTypes.h"
 
 #include <string>
 
+class TKeyWord;
 class TStream;
+
+/// What the keys and clicks of a fill on show ask of the puzzle window's fill tool bar.
+enum TFillCommand : uint8_t
+{
+    fcPrevious = 0,   // the "<" button
+    fcNext = 1,       // the "Next >" button
+    fcRestart = 2,    // restart the fill from its first slot
+    fcCancel = 3,     // the "Cancel" button
+    fcAccept = 4,     // the "Acce&pt" button
+    fcShowStatus = 5, // the status text of the fill on show into the main status line
+};
 
 /// What a grid asks of the puzzle window that shows it. The default of each call is what a grid
 /// shown in no window gets (an auxiliary grid built for output): nothing happens.
@@ -32,6 +45,35 @@ public:
     /// Writes the puzzle as puzzle XML to the stream to validate it; throws what the writer
     /// objects to.
     virtual void SavePuzzleAsXml(TStream &) {}
-    /// Brings the cursor square into view after the cursor moved.
-    virtual void ScrollToCursor() {}
+    /// Brings the cursor square into view after the cursor moved; true when the window scrolled.
+    virtual bool ScrollToCursor() { return false; }
+
+    // --- Drawing and input ------------------------------------------------------------------
+    /// The screen colours of the main window's settings.
+    virtual TGridColours Colours() const { return {}; }
+    /// The main window's preference "Right/Down cursors change typing direction".
+    virtual bool CursorKeysChangeDirection() const { return false; }
+    /// The control that shows the grid has the input focus.
+    virtual bool HasFocus() const { return false; }
+    /// The control that shows the grid takes this size in pixels (a square size was applied).
+    virtual void ControlSizeChanged(TSize) {}
+    /// Puts the mouse pointer on a point of the grid's drawing space.
+    virtual void MovePointerTo(TPoint) {}
+    /// The first status panel: the cursor's column and row.
+    virtual void ShowCursorPosition(const std::string &) {}
+    /// Scrolls the puzzle window one page down, or up.
+    virtual void ScrollPage(bool) {}
+    /// The clipboard's plain text.
+    virtual std::u16string ClipboardText() { return {}; }
+    /// A key or click while a fill is on show.
+    virtual void FillCommand(TFillCommand) {}
+    /// A right click on a square that is not a letter square: the square properties.
+    virtual void RequestSquareProperties() {}
+    /// A right click on a letter square: AutoFind in a direction with a mode (1 Ctrl+Shift,
+    /// 2 Ctrl, 0 otherwise).
+    virtual void RequestAutoFind(TWordDirection, int) {}
+    /// The puzzle window's key-word dialog on a key word just made.
+    virtual void OpenKeyWordDialog(const TKeyWord &) {}
+    /// Brings the main window to the front (a character typed from a dialog found no square).
+    virtual void ActivateMainWindow() {}
 };

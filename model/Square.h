@@ -6,10 +6,13 @@
 #include "platform/Graphics.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+class TCanvas;
 class TGrid;
+class TScripter;
 class TStream;
 
 /// Bits of TSquare::Flags.
@@ -159,7 +162,44 @@ public:
     /// more than 1000 extras.
     void LoadFromStream(TStream &stream, int fileVersion);
 
+    // --- Drawing (size is the square size in pixels) ---------------------------------------
+    /// Draws the square; letterHeight is the letter text height used for vertical centring.
+    virtual void Draw(int size, int letterHeight, TCanvas &canvas);
+    /// The same drawing as PostScript commands.
+    virtual void DrawVector(int size, TScripter &scripter);
+    /// Fills the square's background on screen, then draws it.
+    virtual void Redraw(int size, TCanvas &canvas);
+    TRect LeftBarRect(int size) const;
+    TRect TopBarRect(int size) const;
+    void DrawLeftBar(int size, TCanvas &canvas) const;
+    void DrawLeftBar(int size, TScripter &scripter) const;
+    void DrawTopBar(int size, TCanvas &canvas) const;
+    void DrawTopBar(int size, TScripter &scripter) const;
+    /// The circle, clear of the corner that holds a number or corner text.
+    void DrawCircle(TCanvas &canvas) const;
+    void DrawCircleVector(TScripter &scripter) const;
+    /// The number text (while numbers are shown) and the top-right corner text.
+    void DrawCornerTexts(int size, TCanvas &canvas) const;
+    void DrawCornerTextsVector(int size, TScripter &scripter) const;
+    /// The fill engine's tentative letter, drawn when it differs from the one shown (or force).
+    void DrawFillPreviewLetter(int size, int letterHeight, bool force, char letter,
+                               TCanvas &canvas);
+    /// The arrow of a continued word.
+    void DrawContinueArrow(int size, TCanvas &canvas, bool across) const;
+    /// The thick-border pieces of a void square, each passed to fill.
+    void ForEachThickBorderSegment(const std::function<void(const TRect &)> &fill) const;
+
+protected:
+    /// The left and top bars, where set.
+    void DrawBars(int size, TCanvas &canvas) const;
+    void DrawBarsVector(int size, TScripter &scripter) const;
+
 private:
+    void drawLetterSquare(int size, int letterHeight, TCanvas &canvas);
+    void drawOtherSquare(int size, TCanvas &canvas);
+    void drawLetterVector(int size, TScripter &scripter);
+    void drawOtherVector(int size, TScripter &scripter);
+
     TGrid *grid_;
     int col_;
     int row_;
