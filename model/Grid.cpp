@@ -189,13 +189,16 @@ void TGrid::RedrawAround(TPoint p)
 
 void TGrid::MoveCursorTo(TPoint p)
 {
-    const TPoint old = Cursor;
+    DrawCursor(false);
     if (IsInside(p) && GetSquare(p).SquareType != stCovered)
         Cursor = p;
-    host_.ScrollToCursor();
+    // The pointer follows a clicked square that the window scrolled away; no pending window
+    // messages are run here, so nothing can reach the grid in the middle of a command.
+    if (host_.ScrollToCursor() && ClickPending)
+        CentrePointerOnCursor();
     ClickPending = false;
-    RedrawSquareAt(old);
-    RedrawSquareAt(Cursor);
+    ShowCursor();
+    UpdateStatusBar();
 }
 
 void TGrid::ClearSelection()

@@ -428,8 +428,9 @@ public:
     /// The arrows of clue squares and continued words, on the canvas or else through the
     /// scripter.
     void DrawArrows(TCanvas *canvas, TScripter *scripter);
-    /// True when an arrow kind of a clue square still leads into an entry.
-    bool ArrowLeadsIntoEntry(const TClueSquare &square, int kind) const;
+    /// True when an arrow kind from a clue square (or a picture's arrow square) at a position
+    /// still leads into an entry.
+    bool ArrowLeadsIntoEntry(TPoint source, int kind) const;
     void DrawKeyWords(TCanvas &canvas);
     /// The outline of a straight key word from start to end.
     void DrawKeyWordOutline(TCanvas &canvas, TPoint start, TPoint end);
@@ -448,6 +449,41 @@ public:
     /// The screen colours of the settings.
     TGridColours Colours() const;
 
+    // --- Keyboard, mouse, cursor and selection -------------------------------------------------
+    /// Editing keys (virtual-key codes, shift bits of KeyCodes.h); true when the key was taken.
+    bool KeyDown(uint16_t key, uint8_t shift);
+    /// Key release: finishes a key word picked square by square with Ctrl.
+    void KeyUp(uint16_t key, uint8_t shift);
+    /// A typed character.
+    void KeyPress(char16_t c);
+    void DblClick();
+    /// Mouse events at points of the control that shows the grid.
+    void MouseDown(uint8_t button, uint8_t shift, int x, int y);
+    void MouseMove(uint8_t shift, int x, int y);
+    void MouseUp(uint8_t button, uint8_t shift, int x, int y);
+    /// The square under a point of the control, clamped to the grid.
+    TPoint SquareAtPixel(int x, int y) const;
+    /// A character typed from the character dialog, as from the keyboard.
+    void TypeCharacter(char16_t c);
+    void SetDirection(TWordDirection d);
+    void ToggleDirection();
+    void AdvanceCursor();
+    void JumpToWordStart(bool across, bool forward);
+    void UpdateStatusBar();
+    /// Sets the selected flag on the squares of the rectangle from SelAnchor to a that are not
+    /// in the rectangle from SelAnchor to b.
+    void SetRectSelection(bool select, TPoint a, TPoint b);
+    void SelectWord(TPoint p, TWordDirection d, bool follow);
+    void SelectWordAtCursor(TWordDirection d, bool follow);
+    void SelectCurrentWord();
+    void ClearSelectedSquares();
+    void MakeSelectionVoid();
+    /// The first selected square and the run of selected squares right of and below it, as
+    /// (x1, y1, x2, y2); all 0 without a selection.
+    TRect GetSelectionRect() const;
+    /// Adds a square to the key word being picked, or takes it out.
+    void ToggleKeyWordSquare(TPoint p);
+
 private:
     void setLetterOnLetterSquare(char c, TSquare &square);
     TSquare &replaceSquare(TSquare &square, std::unique_ptr<TSquare> replacement);
@@ -458,6 +494,15 @@ private:
     void setVoidRect(TSquare &square);
     void applyEdgeRules(TPoint p, TWordDirection d, bool forBar);
     void toggleBarAt(TPoint p, TWordDirection kind);
+    void extendSelection(TPoint oldCursor);
+    void arrowKeyDown(uint16_t key, uint8_t shift);
+    void toggleBarOnEdge(TPoint square, TWordDirection kind);
+    void clearCursorSquare();
+    void deleteKey(bool ctrl, bool alt);
+    void pasteClipboardWord();
+    bool doubleClickEdit();
+    void toggleBarNearClick(TWordDirection kind);
+    void finishKeyWordLine();
     template <typename Visit>
     void walkWord(TPoint p, TWordDirection d, bool follow, Visit visit) const;
     void detachClueForWord(TSquare &square, TWordDirection d, const std::string &word,

@@ -35,32 +35,39 @@ ArrowSizes arrowSizes(const TGrid &grid)
             s * grid.ArrowLineWidth / 100};
 }
 
+// Where arrows start: a clue square, or the arrow square of a placed picture.
+struct ArrowSource
+{
+    TPoint Position;
+    uint16_t Arrows = 0;
+    int LeftOffset = 0;
+    int RightOffset = 0;
+};
+
 // Draws the arrows of one clue square.
 class ClueSquareArrows
 {
 public:
-    ClueSquareArrows(const TGrid &grid, const TClueSquare &square, TArrowPainter &painter)
-        : grid_(grid), square_(square), painter_(painter), sizes_(arrowSizes(grid))
+    ClueSquareArrows(const TGrid &grid, const ArrowSource &source, TArrowPainter &painter)
+        : grid_(grid), source_(source), painter_(painter), sizes_(arrowSizes(grid))
     {
     }
 
     void Draw()
     {
-        const TRect &b = square_.Bounds;
+        const TRect &b = grid_.GetSquare(source_.Position).Bounds;
         const int s = grid_.SquareSize, ys = grid_.YSign;
-        const int x = square_.Col(), y = square_.Row();
+        const int x = source_.Position.X, y = source_.Position.Y;
         const int c = s * (x - 1) + s / 2;
         const int r = s * (y - 1) + s / 2;
         const int off = sizes_.SideOffset;
         if (has(akUp))
             head({c, grid_.GetSquare(x, y - 1).Bounds.Bottom}, ArrowUp, true);
         if (has(akRight))
-            head({grid_.GetSquare(x + 1, y).Bounds.Left,
-                  ys * (r + square_.RightArrowOffset * (s / 4))},
+            head({grid_.GetSquare(x + 1, y).Bounds.Left, ys * (r + source_.RightOffset * (s / 4))},
                  ArrowRight, true);
         if (has(akLeft))
-            head({grid_.GetSquare(x - 1, y).Bounds.Right,
-                  ys * (r + square_.LeftArrowOffset * (s / 4))},
+            head({grid_.GetSquare(x - 1, y).Bounds.Right, ys * (r + source_.LeftOffset * (s / 4))},
                  ArrowLeft, true);
         if (has(akDown))
             head({c, grid_.GetSquare(x, y + 1).Bounds.Top}, ArrowDown, true);
@@ -90,7 +97,8 @@ public:
 private:
     bool has(int kind) const
     {
-        return square_.HasArrow(kind) && grid_.ArrowLeadsIntoEntry(square_, kind);
+        return (source_.Arrows & ArrowBit(kind)) != 0 &&
+               grid_.ArrowLeadsIntoEntry(source_.Position, kind);
     }
 
     void bent(TPoint start, TPoint out, TPoint turn)
@@ -113,7 +121,7 @@ private:
     }
 
     const TGrid &grid_;
-    const TClueSquare &square_;
+    ArrowSource source_;
     TArrowPainter &painter_;
     ArrowSizes sizes_;
 };
@@ -138,18 +146,28 @@ void TGrid::DrawArrows(TCanvas *canvas, TScripter *scripter)
     for (int i = 0; i < SquareCount(); ++i) {
         const TSquare &square = SquareAtIndex(i);
         if (square.SquareType == stClue) {
-            ClueSquareArrows(*this, static_cast<const TClueSquare &>(square), painter).Draw();
+            const auto &clue = static_cast<const TClueSquare &>(square);
+            const ArrowSource source{clue.Position(), clue.Arrows, clue.LeftArrowOffset,
+                                     clue.RightArrowOffset};
+            ClueSquareArrows(*this, source, painter).Draw();
         } else if (canvas && (square.ContinuesWord(wdAcross) || square.ContinuesWord(wdDown))) {
             square.DrawContinueArrow(SquareSize, *canvas, square.ContinuesWord(wdAcross));
         }
+    }
+    for (const auto &picture : Pictures) {
+        if (picture->ArrowKind < akUpLeft || picture->ArrowKind > akLeftDown ||
+            !IsInside(picture->ArrowX, picture->ArrowY))
+            continue;
+        const ArrowSource source{{picture->ArrowX, picture->ArrowY}, ArrowBit(picture->ArrowKind)};
+        ClueSquareArrows(*this, source, painter).Draw();
     }
     if (canvas)
         canvas->Pen.Width = 0;
 }
 
-bool TGrid::ArrowLeadsIntoEntry(const TClueSquare &square, int kind) const
+bool TGrid::ArrowLeadsIntoEntry(TPoint source, int kind) const
 {
-    const int x = square.Col(), y = square.Row();
+    const int x = source.X, y = source.Y;
     const int w = Width(), h = Height(), shortest = MinWordLength;
     const auto starts = [this](int cx, int cy, TWordDirection d) {
         return GetSquare(cx, cy).StartsWord(d);

@@ -84,6 +84,8 @@ void TGrid::ApplySquareSize(int size)
     else
         font.SetHeight(-(LetterSizePct * size) / 100);
     SetLetterFont(font);
+    for (const auto &picture : Pictures)
+        picture->FitToSquares(size, *this);
     host_.ControlSizeChanged(ControlSize());
 }
 

@@ -110,11 +110,14 @@ void TSquare::drawLetterSquare(int size, int letterHeight, TCanvas &canvas)
         fillSolid(canvas, Bounds,
                   AltHighlight != 0 ? colours.AltSelectedBackground : colours.SelectedBackground);
     } else if (shownFormat || ScreenColor() != clNone) {
+        const bool picture = Picture && FormattingVisible();
+        if (picture)
+            Picture->DrawInRect(canvas, Bounds, grid.OnScreen);
         if ((BackColor != clNone && SquareType != stVoid) || ScreenColor() != clNone ||
             Circle != 0) {
             if (ScreenColor() != clNone)
                 fillSolid(canvas, Bounds, ScreenColor());
-            else if (Circle == 0)
+            else if (Circle == 0 && !picture)
                 fillSolid(canvas, Bounds, BackColor);
             if (Circle != 0) {
                 const TPen savedPen = canvas.Pen;
@@ -172,6 +175,10 @@ void TSquare::drawOtherSquare(int size, TCanvas &canvas)
         colour = ScreenColor();
     } else {
         colour = BackColor == clNone ? clWindow : BackColor;
+    }
+    if (Selected == 0 && Picture) {
+        Picture->DrawInRect(canvas, Bounds, grid.OnScreen);
+        return;
     }
     if (Selected == 0 && !block && BackColor == clNone)
         return;
@@ -396,7 +403,7 @@ void TSquare::Redraw(int size, TCanvas &canvas)
     }
     canvas.TransparentText = true;
     canvas.TextAlign = TA_CENTER | TA_TOP;
-    if (grid.PuzzleView && !IsHintLetter() && !(Circle != 0 && FormattingVisible()))
+    if (grid.PuzzleView && !IsHintLetter() && !((Circle != 0 || Picture) && FormattingVisible()))
         return;
     Draw(size, grid.MeasureLetterBaseline(canvas), canvas);
 }

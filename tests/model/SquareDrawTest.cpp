@@ -422,7 +422,7 @@ TEST(ArrowDraw, ArrowsThatLeadNowhereAreSkippedButKept)
     f.Grid->SetSquareSize(60);
     TClueSquare &clue = f.ClueAt(1, 2);
     clue.Arrows = ArrowBit(akDown); // a one-letter entry below
-    EXPECT_FALSE(f.Grid->ArrowLeadsIntoEntry(clue, akDown));
+    EXPECT_FALSE(f.Grid->ArrowLeadsIntoEntry(clue.Position(), akDown));
     TRecordingCanvas canvas;
     f.Grid->DrawArrows(&canvas, nullptr);
     EXPECT_EQ(canvas.Count(TCanvasCall::Polygon), 0u);
@@ -435,7 +435,7 @@ TEST(ArrowDraw, OfTwoBentArrowsOnOneSideOnlyTheFirstIsDrawn)
     GridFixture f({".#.", "..#", ".*."});
     f.Grid->SetSquareSize(60);
     TClueSquare &clue = f.ClueAt(2, 3);
-    ASSERT_TRUE(f.Grid->ArrowLeadsIntoEntry(clue, akUpLeft));
+    ASSERT_TRUE(f.Grid->ArrowLeadsIntoEntry(clue.Position(), akUpLeft));
     clue.Arrows = ArrowBit(akUpLeft) | ArrowBit(akUpRight);
     TRecordingCanvas canvas;
     f.Grid->DrawArrows(&canvas, nullptr);
@@ -466,7 +466,7 @@ TEST_P(ArrowValidity, EachKindNeedsItsEntry)
     const TClueSquare &clue = f.ClueAt(c.Clue.X, c.Clue.Y);
     std::vector<int> valid;
     for (int kind = akUpLeft; kind <= akLeftDown; ++kind)
-        if (f.Grid->ArrowLeadsIntoEntry(clue, kind))
+        if (f.Grid->ArrowLeadsIntoEntry(clue.Position(), kind))
             valid.push_back(kind);
     EXPECT_EQ(valid, c.Valid);
 }
