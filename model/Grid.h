@@ -34,6 +34,13 @@ struct TAnswerEntry
     int Entry = 0;
 };
 
+/// A word found in the grid by the accidental-word scan, with the key word that marks it.
+struct TAccidentalWord
+{
+    std::string Letters;
+    std::unique_ptr<TKeyWord> KeyWord;
+};
+
 /// The in-memory model of one puzzle: its squares, undo history, key words, spare clues and
 /// every setting stored with it. Reads outside the grid give the shared blank square, which
 /// nothing can change; changes reach only squares inside the grid.
@@ -384,6 +391,26 @@ public:
     /// Throws EStreamError unless every link of every clue is part of a well-formed group: its
     /// neighbours lie in the grid, point back at it, and the group has one head and no loop.
     void CheckLinks() const;
+
+    // --- Key words: picking squares, hidden and accidental words ------------------------------
+    /// Adds the square to the key word being picked, or takes it out again; a 51st square is
+    /// ignored. Shows the key word's letters in the status bar.
+    void ToggleKeyWordSquare(TPoint p);
+    /// Ends picking squares when Ctrl is released in key-word mode: the picked squares become a
+    /// new key word, which is returned for the key-word dialog (null when none were picked).
+    TKeyWord *FinishKeyWordPick();
+    /// The letters of the squares that no key word covers, or the typed hidden message while
+    /// they still spell it; select selects those squares, mark sets their mark flag.
+    std::string GetHiddenWord(bool select, bool mark);
+    std::string GetHiddenWordPlain() { return GetHiddenWord(false, false); }
+    /// Writes a hidden message into the squares that no key word covers.
+    void SetHiddenWord(const std::string &text);
+    /// Looks for words of the named open word list (at most maxScore), or of the blacklist of the
+    /// theme-lists folder, that read in any of eight directions in the grid without being one of
+    /// its entries or key words. Returns true when it found any; false, after telling the user,
+    /// when the word list is not open.
+    bool FindAccidentalWords(bool useBlacklist, const std::string &listName,
+                             std::vector<TAccidentalWord> &result, int maxScore);
 
     // --- Pictures --------------------------------------------------------------------------
     /// A square holds a picture of its own.

@@ -21,6 +21,8 @@ public:
     virtual TClueDatabase *OpenClueDatabase(const std::string &) { return nullptr; }
     /// The full path of an open clue database.
     virtual std::string ClueDatabasePath(const TClueDatabase &) const { return {}; }
+    /// The folder of the theme lists, which holds the blacklist of the accidental-word scan.
+    virtual std::string ThemeListFolder() const { return {}; }
     /// Dots per inch of the screen, which turns the stored square size into pixels.
     virtual int ScreenPixelsPerInch() const { return 96; }
     /// Hides the Find Word and Find Anagrams dialogs before a grid is read.
