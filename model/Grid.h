@@ -508,8 +508,6 @@ public:
     /// The first selected square and the run of selected squares right of and below it, as
     /// (x1, y1, x2, y2); all 0 without a selection.
     TRect GetSelectionRect() const;
-    /// Adds a square to the key word being picked, or takes it out.
-    void ToggleKeyWordSquare(TPoint p);
 
 private:
     void setLetterOnLetterSquare(char c, TSquare &square);

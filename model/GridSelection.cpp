@@ -176,22 +176,3 @@ TRect TGrid::GetSelectionRect() const
     }
     return {};
 }
-
-void TGrid::ToggleKeyWordSquare(TPoint p)
-{
-    TKeyWord &current = CurrentKeyWord;
-    const int count = std::clamp(current.SquareCount, 0, TKeyWord::MaxSquares);
-    const auto listed = current.Squares.begin() + count;
-    const auto found = std::find(current.Squares.begin(), listed, p);
-    if (found != listed) {
-        std::move(found + 1, listed, found);
-        current.SquareCount = count - 1;
-    } else if (count < TKeyWord::MaxSquares) {
-        current.Squares[count] = p;
-        current.SquareCount = count + 1;
-    } else {
-        return;
-    }
-    main_.SetStatusText("Key Word: " + GetKeyWordText(current, false));
-    host_.InvalidateGrid();
-}

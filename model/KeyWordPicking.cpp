@@ -7,13 +7,16 @@
 void TGrid::ToggleKeyWordSquare(TPoint p)
 {
     TKeyWord &picking = CurrentKeyWord;
-    const auto listed = picking.Squares.begin() + picking.SquareCount;
+    // The count may come from a file; never index past the fixed square array.
+    const int count = std::clamp(picking.SquareCount, 0, TKeyWord::MaxSquares);
+    const auto listed = picking.Squares.begin() + count;
     const auto found = std::find(picking.Squares.begin(), listed, p);
     if (found != listed) {
         std::copy(found + 1, listed, found);
-        --picking.SquareCount;
-    } else if (picking.SquareCount < TKeyWord::MaxSquares) {
-        picking.Squares[picking.SquareCount++] = p;
+        picking.SquareCount = count - 1;
+    } else if (count < TKeyWord::MaxSquares) {
+        picking.Squares[count] = p;
+        picking.SquareCount = count + 1;
     } else {
         return;
     }
