@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,8 +23,10 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -33,7 +36,7 @@ namespace {
 const std::string Dictionary = "/usr/share/dict/british-english-huge";
 const std::string AnProgram = "/usr/games/an";
 const std::string Vowels = "[AEIOU]";
-constexpr int Runs = 15;
+constexpr int Runs = 21;
 
 using Clock = std::chrono::steady_clock;
 
@@ -104,9 +107,17 @@ void WriteFiles(const std::vector<std::string> &words, const std::string &listPa
         plain << word << '\n';
 }
 
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 /// Runs an outside program with an argument vector, in the C locale; returns the number of lines
-/// it printed (grep -c prints one number, which is returned instead).
-long RunTool(const std::vector<std::string> &arguments)
+/// it printed (grep -c prints one number, which is returned instead) and the processor time it
+/// used.
+long RunTool(const std::vector<std::string> &arguments, double &cpuMs)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -134,7 +145,10 @@ long RunTool(const std::vector<std::string> &arguments)
     if (spawned != 0)
         throw std::runtime_error("cannot start " + arguments[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     if (arguments[0].ends_with("grep"))
         return std::strtol(output.c_str(), nullptr, 10);
     return std::count(output.begin(), output.end(), '\n');
@@ -152,19 +166,28 @@ struct TSearch
 struct TTiming
 {
     double ms = 0;
+    double cpuMs = 0;
     long count = 0;
 };
 
-TTiming Time(const std::function<long()> &run)
+/// Median wall-clock and processor times of our search and of theirs. The runs alternate, so
+/// that both meet the same load on a busy machine.
+std::pair<TTiming, TTiming> TimeBoth(const std::function<long(double &cpuMs)> &ours,
+                                     const std::function<long(double &cpuMs)> &theirs)
 {
-    std::vector<double> times;
-    long count = 0;
+    std::vector<double> times[2], cpuTimes[2];
+    long counts[2] = {0, 0};
     for (int i = 0; i < Runs; ++i) {
-        const Clock::time_point start = Clock::now();
-        count = run();
-        times.push_back(MillisecondsSince(start));
+        for (int side = 0; side < 2; ++side) {
+            double cpuMs = 0;
+            const Clock::time_point start = Clock::now();
+            counts[side] = (side == 0 ? ours : theirs)(cpuMs);
+            times[side].push_back(MillisecondsSince(start));
+            cpuTimes[side].push_back(cpuMs);
+        }
     }
-    return {Median(times), count};
+    return {{Median(times[0]), Median(cpuTimes[0]), counts[0]},
+            {Median(times[1]), Median(cpuTimes[1]), counts[1]}};
 }
 
 /// The pattern search itself: the finder made and run over every letter count it allows. The
@@ -261,18 +284,25 @@ int main()
         MinFindScore = 0;
         std::printf("%zu words of %s, median of %d runs\n\n", words.size(), Dictionary.c_str(),
                     Runs);
-        std::printf("%-9s %-26s %10s %10s %7s %9s %9s\n", "kind", "search", "ours ms", "theirs ms",
-                    "ratio", "ours #", "theirs #");
+        std::printf("%-9s %-22s %9s %9s %7s %9s %9s %8s %8s\n", "kind", "search", "ours ms",
+                    "theirs ms", "ratio", "ours cpu", "their cpu", "ours #", "theirs #");
         double worst = 0;
         for (const TSearch &search : Searches(list, plainPath)) {
-            const TTiming ours = Time(search.ours);
-            const TTiming theirs = Time([&] { return RunTool(search.theirs); });
+            const auto [ours, theirs] = TimeBoth(
+                [&](double &cpuMs) {
+                    const double start = ProcessCpuMilliseconds();
+                    const long count = search.ours();
+                    cpuMs = ProcessCpuMilliseconds() - start;
+                    return count;
+                },
+                [&](double &cpuMs) { return RunTool(search.theirs, cpuMs); });
             const double ratio = ours.ms / theirs.ms;
             worst = std::max(worst, ratio);
-            std::printf("%-9s %-26s %10.2f %10.2f %7.3f %9ld %9ld\n", search.kind.c_str(),
-                        search.name.c_str(), ours.ms, theirs.ms, ratio, ours.count, theirs.count);
+            std::printf("%-9s %-22s %9.2f %9.2f %7.3f %9.2f %9.2f %8ld %8ld\n", search.kind.c_str(),
+                        search.name.c_str(), ours.ms, theirs.ms, ratio, ours.cpuMs, theirs.cpuMs,
+                        ours.count, theirs.count);
         }
-        std::printf("\nhighest ratio %.3f\n", worst);
+        std::printf("\nratio: wall-clock time, ours / theirs; highest %.3f\n", worst);
         std::filesystem::remove_all(folder);
         return 0;
     } catch (const std::exception &error) {

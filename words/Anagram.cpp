@@ -1,5 +1,6 @@
 #include "words/Anagram.h"
 
+#include "common/OSProcs.h"
 #include "common/WordFormat.h"
 #include "platform/MessageBox.h"
 #include "words/WordListLetters.h"
@@ -48,6 +49,11 @@ bool IsInterleaving(const std::string &a, const std::string &b, const std::strin
         }
     }
     return reachable[b.size()];
+}
+
+void ReportUnreadableList()
+{
+    ShowMessageBox("Could not open word files", "Error", MB_OK | MB_ICONERROR);
 }
 
 } // namespace
@@ -155,10 +161,10 @@ void TAnagFinder::FindAnagrams(const std::string &text)
         try {
             CollectCandidates();
         } catch (const EStreamError &) {
-            RunMessageBox(nullptr, "Could not open word files", "Error", MB_OK | MB_ICONERROR);
+            ReportUnreadableList();
             return;
         } catch (const EFileError &) {
-            RunMessageBox(nullptr, "Could not open word files", "Error", MB_OK | MB_ICONERROR);
+            ReportUnreadableList();
             return;
         }
         if (maxWords_ > 1 && Output) {

@@ -2,9 +2,11 @@
 
 #include "common/Exceptions.h"
 #include "common/LocaleCompare.h"
+#include "common/OSProcs.h"
 #include "platform/MessageBox.h"
 #include "words/PatternMatcher.h"
 #include "words/RegexSearch.h"
+#include "words/RegexSearchBatch.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -76,7 +78,7 @@ std::string WildcardVowelSet(const std::string &vowelSet)
 
 [[noreturn]] void RejectPattern(void *owner, const std::string &message)
 {
-    RunMessageBox(owner, message, "Find Words", MB_OK | MB_ICONERROR);
+    ShowMessageBoxFor(owner, message, "Find Words", MB_OK | MB_ICONERROR);
     throw EAbort();
 }
 
@@ -141,6 +143,7 @@ TFinder::TFinder(std::string pattern, const std::string &vowelSet, bool literal,
             pattern.erase(0, 1);
         internalPattern_ = literal_ ? pattern : MapRegexLetters(pattern, list.LetterMap());
         regex_ = MakePatternRegex(internalPattern_, vowelSet, true, list.LetterMap());
+        batch_ = std::make_unique<TRegexBatch>(*regex_);
     } else {
         CompileWildcards(literal_ ? pattern : MapWildcardLetters(pattern, list.LetterMap()),
                          vowelSet);
@@ -190,12 +193,13 @@ void TFinder::Search(TWordSource &list, TFoundWords &output, int minLength, bool
         // Without separators a candidate has exactly its letters, so shorter ones cannot match.
         first = std::max<int>(first, std::min<size_t>(regex_->MinLength(), MaxLetterCount + 1));
     }
+    const TSearchTables tables = MakeSearchTables(list.LetterMap());
     TFoundWords lengthMatches;
     for (int length = first; length <= last; ++length) {
         TFoundWords &target = byLength ? lengthMatches : output;
         bool more = true;
         try {
-            more = SearchLength(list, target, length);
+            more = SearchLength(list, target, length, tables);
         } catch (const EStreamError &) {
         } catch (const EFileError &) {
         }
@@ -227,57 +231,117 @@ std::optional<std::string> TFinder::FirstCharacters(const TWordSource &list) con
     return characters;
 }
 
-bool TFinder::MakeCandidate(const uint8_t *word, size_t length, int letterCount,
-                            const TWordSource::TCharTable &map, uint8_t *candidate,
-                            size_t &candidateLength) const
+bool TFinder::FitsSeparators(size_t length, int letterCount) const
 {
-    if (separatorMode_) {
-        const size_t needed = static_cast<size_t>(letterCount_ + separatorCount_);
-        if (needed > length ||
-            (exact_ && letterCount + separatorCount_ != static_cast<int>(length)) ||
-            (!variable_ && needed != length))
-            return false;
-    }
+    const size_t needed = static_cast<size_t>(letterCount_ + separatorCount_);
+    return needed <= length &&
+           (!exact_ || letterCount + separatorCount_ == static_cast<int>(length)) &&
+           (variable_ || needed == length);
+}
+
+size_t TFinder::MakeCandidate(const uint8_t *word, size_t length,
+                              const TWordSource::TCharTable &map, uint8_t *candidate) const
+{
     // Mapped, and without separators unless they count, in one pass.
-    candidateLength = 0;
+    size_t candidateLength = 0;
     for (size_t i = 0; i < length; ++i) {
         const uint8_t c = word[i];
         candidate[candidateLength] = literal_ ? c : map[c];
         candidateLength += separatorMode_ || !IsSeparator(c) ? 1 : 0;
     }
+    return candidateLength;
+}
+
+TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &map) const
+{
+    TSearchTables tables;
+    if (matcher_) {
+        tables.storedMatcher =
+            std::make_unique<TPatternMatcher>(literal_ ? *matcher_ : matcher_->ThroughMap(map));
+        return tables;
+    }
+    for (const uint8_t unit : regex_->RequiredUnits()) {
+        const bool letter = (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z';
+        std::array<bool, 256> &holds = tables.required.emplace_back();
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t seen = literal_ ? static_cast<uint8_t>(c) : map[c];
+            holds[c] = (separatorMode_ || !IsSeparator(static_cast<uint8_t>(c))) &&
+                       (seen == unit || (letter && seen == (unit ^ 0x20)));
+        }
+    }
+    return tables;
+}
+
+bool TFinder::HoldsRequiredUnits(const uint8_t *word, size_t length,
+                                 const TSearchTables &tables) const
+{
+    for (const std::array<bool, 256> &holds : tables.required) {
+        size_t i = 0;
+        while (i < length && !holds[word[i]])
+            ++i;
+        if (i == length)
+            return false;
+    }
     return true;
 }
 
-bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCount)
+bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCount,
+                           const TSearchTables &tables)
 {
     const TWordSource::TCharTable &map = list.LetterMap();
     bool capReached = false;
-    uint8_t candidate[MaxWordLength + 1];
-    const TWordSource::TVisitor visit = [&](const uint8_t *word, size_t length, uint8_t score) {
-        size_t candidateLength = 0;
-        if (score < MinFindScore || length > MaxWordLength ||
-            !MakeCandidate(word, length, letterCount, map, candidate, candidateLength))
-            return true;
-        const bool matches = regex_ ? regex_->Matches(candidate, candidateLength)
-                                    : matcher_->Matches(candidate, candidateLength);
-        if (!matches)
-            return true;
-        output.push_back({std::string(reinterpret_cast<const char *>(word), length), score});
+    const auto add = [&](std::string word, uint8_t score) {
+        output.push_back({std::move(word), score});
         ++matchCount_;
         capReached = output.size() >= ResultCap;
         return !capReached;
     };
+    uint8_t candidate[MaxWordLength + 1];
+    const TWordSource::TVisitor visit = [&](const uint8_t *word, size_t length, uint8_t score) {
+        if (score < MinFindScore || length > MaxWordLength ||
+            (separatorMode_ && !FitsSeparators(length, letterCount)))
+            return true;
+        if (batch_) {
+            // Most words lack a code unit that every match needs: they cost no more than this.
+            if (!HoldsRequiredUnits(word, length, tables))
+                return true;
+            batch_->Add(candidate, MakeCandidate(word, length, map, candidate), word, length,
+                        score);
+            return !batch_->Full() || batch_->Flush(add);
+        }
+        // A word whose candidate is itself mapped (no separators to drop) is matched as stored.
+        const bool matches =
+            separatorMode_ || length == static_cast<size_t>(letterCount)
+                ? tables.storedMatcher->Matches(word, length)
+                : matcher_->Matches(candidate, MakeCandidate(word, length, map, candidate));
+        return !matches || add(std::string(reinterpret_cast<const char *>(word), length), score);
+    };
+    try {
+        EnumerateLength(list, letterCount, visit, capReached);
+    } catch (...) {
+        // The words read before the failure are still tested.
+        if (batch_ && !capReached)
+            batch_->Flush(add);
+        throw;
+    }
+    if (batch_ && !capReached)
+        batch_->Flush(add);
+    return !capReached;
+}
+
+void TFinder::EnumerateLength(TWordSource &list, int letterCount,
+                              const TWordSource::TVisitor &visit, const bool &capReached)
+{
     const std::optional<std::string> firstCharacters = FirstCharacters(list);
     if (!firstCharacters) {
         list.EnumWords(letterCount, 0, visit);
-        return !capReached;
+        return;
     }
     for (const char c : *firstCharacters) {
         list.EnumWords(letterCount, static_cast<uint8_t>(c), visit);
         if (capReached)
-            return false;
+            return;
     }
-    return true;
 }
 
 TWordFinder::TWordFinder() = default;

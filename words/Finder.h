@@ -2,6 +2,7 @@
 
 #include "words/FinderWordSource.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 
 class TPatternMatcher;
 class TPatternRegex;
+class TRegexBatch;
 class TWordList;
 
 /// Words scored below this are never found by a pattern search (the fourth value of
@@ -41,8 +43,8 @@ public:
     int LetterCount() const { return letterCount_; }
     /// Whether matching words may differ in more than their letters: wildcards or an expression.
     bool Variable() const { return variable_; }
-    bool RegexMode() const { return regex_ != nullptr; }
-    const std::string &InternalPattern() const { return internalPattern_; }
+    /// The words the last search added.
+    int MatchCount() const { return matchCount_; }
 
     /// The search stops adding words at this count; 2147483647 until a caller sets it.
     uint32_t ResultCap = 2147483647;
@@ -56,17 +58,31 @@ public:
 
 private:
     void CompileWildcards(const std::string &pattern, const std::string &vowelSet);
-    bool SearchLength(TWordSource &list, TFoundWords &output, int letterCount);
+    /// What a search prepares for the list it reads: the matcher composed with the list's
+    /// letter map, or the tables of the code units every match of the expression holds.
+    struct TSearchTables
+    {
+        std::unique_ptr<TPatternMatcher> storedMatcher;
+        std::vector<std::array<bool, 256>> required;
+    };
+
+    TSearchTables MakeSearchTables(const TWordSource::TCharTable &map) const;
+    bool HoldsRequiredUnits(const uint8_t *word, size_t length, const TSearchTables &tables) const;
+    bool SearchLength(TWordSource &list, TFoundWords &output, int letterCount,
+                      const TSearchTables &tables);
+    void EnumerateLength(TWordSource &list, int letterCount, const TWordSource::TVisitor &visit,
+                         const bool &capReached);
     std::optional<std::string> FirstCharacters(const TWordSource &list) const;
-    bool MakeCandidate(const uint8_t *word, size_t length, int letterCount,
-                       const TWordSource::TCharTable &map, uint8_t *candidate,
-                       size_t &candidateLength) const;
+    bool FitsSeparators(size_t length, int letterCount) const;
+    size_t MakeCandidate(const uint8_t *word, size_t length, const TWordSource::TCharTable &map,
+                         uint8_t *candidate) const;
 
     bool separatorMode_;
     bool literal_;
     int separatorCount_ = 0;
     bool exact_;
     std::unique_ptr<TPatternRegex> regex_;
+    std::unique_ptr<TRegexBatch> batch_;
     std::string internalPattern_;
     int letterCount_ = 1;
     bool variable_ = false;

@@ -74,6 +74,15 @@ void TPatternMatcher::AddToken(const TTable &table, bool starBefore)
     ++fixedCount_;
 }
 
+TPatternMatcher TPatternMatcher::ThroughMap(const std::array<uint8_t, 256> &map) const
+{
+    TPatternMatcher mapped = *this;
+    for (size_t t = 0; t < tables_.size(); ++t)
+        for (int c = 0; c < 256; ++c)
+            mapped.tables_[t][c] = tables_[t][map[c]];
+    return mapped;
+}
+
 bool TPatternMatcher::RunMatches(const uint8_t *text, int first, int count) const
 {
     const TTable *table = tables_.data() + first;
@@ -100,9 +109,12 @@ bool TPatternMatcher::Matches(const uint8_t *text, size_t length) const
     size_t tokensLeft = fixedCount_ - head.count - tail.count;
     for (size_t s = 1; s + 1 < segments_.size(); ++s) {
         const TSegment &segment = segments_[s];
+        // The segment's first table picks the places worth a full test.
+        const TTable &firstTable = tables_[segment.first];
         size_t skip = 0;
         const size_t maxSkip = roomLeft - tokensLeft;
-        while (skip <= maxSkip && !RunMatches(text + pos + skip, segment.first, segment.count))
+        while (skip <= maxSkip && !(firstTable[text[pos + skip]] &&
+                                    RunMatches(text + pos + skip, segment.first, segment.count)))
             ++skip;
         if (skip > maxSkip)
             return false;

@@ -35,6 +35,10 @@ public:
     /// character and every star any run of characters.
     bool Matches(const uint8_t *text, size_t length) const;
 
+    /// The same matcher for text that has not yet been through a character map: it matches a
+    /// text exactly when this one matches the mapped text.
+    TPatternMatcher ThroughMap(const std::array<uint8_t, 256> &map) const;
+
 private:
     using TTable = std::array<uint8_t, 256>;
 

@@ -83,6 +83,28 @@ TVowelClasses MakeVowelClasses(std::string_view vowelSet, const std::array<uint8
     return classes;
 }
 
+/// Whether an expression looks at nothing beyond the ends of the text it matches: no subject
+/// anchors (\A \z \Z \G) or start resets (\K), no "(?" constructs but plain groups
+/// (lookaround, inline options, conditions) and no verbs. Quoted text (\Q) is refused as well,
+/// to keep the scan simple.
+bool LooksOnlyWithinText(const std::string &pattern)
+{
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (c == '\\') {
+            if (std::string_view("AzZGQK").find(next) != std::string_view::npos)
+                return false;
+            ++i;
+        } else if (c == '(' && next == '*') {
+            return false;
+        } else if (c == '(' && next == '?' && (i + 2 >= pattern.size() || pattern[i + 2] != ':')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Replaces the vowel marks of an expression: escapes are copied whole, "\Q...\E" is literal,
 /// and inside a class (where "[:name:]" may appear) the marks add their members to it.
 std::string ReplaceVowelMarks(const std::string &pattern, const TVowelClasses &classes)
@@ -144,15 +166,20 @@ struct TPatternRegex::TEngine
     pcre2_match_context *context = nullptr;
     pcre2_jit_stack *jitStack = nullptr;
     bool jit = false;
+    /// The expression compiled again with ^ and $ at line ends, when it may scan lines.
+    pcre2_code *lineCode = nullptr;
+    bool lineJit = false;
     /// Code units that every match holds, either case of a letter counting: a text without
     /// them is refused before the engine is called, as the engine itself would refuse it.
     std::vector<uint8_t> required;
 
     void FindRequiredUnits(const std::string &pattern);
+    void CompileLineCode(const std::string &pattern, uint32_t options);
     bool HasRequiredUnits(const uint8_t *text, size_t length) const;
 
     ~TEngine()
     {
+        pcre2_code_free(lineCode);
         pcre2_jit_stack_free(jitStack);
         pcre2_match_context_free(context);
         pcre2_match_data_free(matchData);
@@ -187,6 +214,23 @@ bool TPatternRegex::TEngine::HasRequiredUnits(const uint8_t *text, size_t length
     return true;
 }
 
+void TPatternRegex::TEngine::CompileLineCode(const std::string &pattern, uint32_t options)
+{
+    if (!LooksOnlyWithinText(pattern))
+        return;
+    pcre2_compile_context *compileContext = pcre2_compile_context_create(nullptr);
+    if (!compileContext)
+        return;
+    pcre2_set_newline(compileContext, PCRE2_NEWLINE_LF);
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    lineCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                             options | PCRE2_MULTILINE, &errorCode, &errorOffset, compileContext);
+    pcre2_compile_context_free(compileContext);
+    if (lineCode)
+        lineJit = pcre2_jit_compile(lineCode, PCRE2_JIT_COMPLETE) == 0;
+}
+
 TPatternRegex::TPatternRegex(const std::string &pattern, bool caseSensitive)
     : engine_(std::make_unique<TEngine>())
 {
@@ -205,6 +249,7 @@ TPatternRegex::TPatternRegex(const std::string &pattern, bool caseSensitive)
     pcre2_set_match_limit(engine_->context, MatchLimit);
     pcre2_set_depth_limit(engine_->context, DepthLimit);
     engine_->FindRequiredUnits(pattern);
+    engine_->CompileLineCode(pattern, caseSensitive ? 0 : PCRE2_CASELESS);
     engine_->jit = pcre2_jit_compile(engine_->code, PCRE2_JIT_COMPLETE) == 0;
     if (engine_->jit) {
         engine_->jitStack = pcre2_jit_stack_create(32 * 1024, JitStackSize, nullptr);
@@ -233,6 +278,33 @@ size_t TPatternRegex::MinLength() const
     uint32_t length = 0;
     pcre2_pattern_info(engine_->code, PCRE2_INFO_MINLENGTH, &length);
     return length;
+}
+
+const std::vector<uint8_t> &TPatternRegex::RequiredUnits() const
+{
+    return engine_->required;
+}
+
+bool TPatternRegex::ScansLines() const
+{
+    return engine_->lineCode != nullptr;
+}
+
+TPatternRegex::TLineScan TPatternRegex::ScanLines(const uint8_t *text, size_t length, size_t offset)
+{
+    TEngine &e = *engine_;
+    const int result =
+        e.lineJit ? pcre2_jit_match(e.lineCode, text, length, offset, 0, e.matchData, e.context)
+                  : pcre2_match(e.lineCode, text, length, offset, 0, e.matchData, e.context);
+    TLineScan scan;
+    if (result >= 0) {
+        scan.found = true;
+        scan.position = pcre2_get_ovector_pointer(e.matchData)[0];
+    } else if (result != PCRE2_ERROR_NOMATCH) {
+        // Limits count the work over all the lines scanned; each line alone may be fine.
+        scan.gaveUp = true;
+    }
+    return scan;
 }
 
 bool IsRegexPattern(std::string_view pattern)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// An expression the regular-expression engine refuses, or a match it gave up on; the message
 /// is the engine's own.
@@ -35,6 +36,24 @@ public:
 
     /// The fewest characters a matching text has, as the engine works it out.
     size_t MinLength() const;
+    /// Code units that every matching text holds (an ASCII letter in either case).
+    const std::vector<uint8_t> &RequiredUnits() const;
+
+    /// Whether the expression may scan many candidates at once, as the lines of one text: it
+    /// looks at nothing beyond a line's ends (no \A, \z, \Z, \G, lookaround, inline options
+    /// or verbs), so a line that matches on its own also holds a match in the text.
+    bool ScansLines() const;
+
+    /// The outcome of a scan over lines.
+    struct TLineScan
+    {
+        bool found = false;  ///< a match begins at Position
+        bool gaveUp = false; ///< the limits were reached over the whole text; test line by line
+        size_t position = 0;
+    };
+    /// The leftmost match in the text (lines ended by "\n") that begins at or after offset,
+    /// with ^ and $ at the ends of lines. Only when ScansLines.
+    TLineScan ScanLines(const uint8_t *text, size_t length, size_t offset);
 
 private:
     struct TEngine;

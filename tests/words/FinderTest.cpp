@@ -207,6 +207,7 @@ TEST(Finder, TheCapEndsTheWholeSearchAndAnyMatchKeepsIt)
     TFoundWords found;
     finder.FindWords(source, found, false, 3, 1, 50);
     EXPECT_EQ(found.size(), 3u);
+    EXPECT_EQ(finder.Finder().MatchCount(), 3);
     EXPECT_TRUE(finder.AnyMatch(source, 8, 8));
     EXPECT_FALSE(finder.AnyMatch(source, 9, 50));
     finder.FindWords(source, found, false, 0, 1, 50);

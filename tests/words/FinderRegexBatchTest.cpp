@@ -1,0 +1,157 @@
+#include "FinderTestWords.h"
+#include "words/RegexSearch.h"
+#include "words/RegexSearchBatch.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace finder_test;
+
+namespace {
+
+/// A random expression from pieces of a real word: letters, any, classes, alternatives,
+/// quantifiers, anchors, word boundaries, back references, and now and then something that
+/// looks past a word's ends (lookaround, \z, verbs), which must not change the results either.
+std::string RandomExpression(const std::string &word, std::mt19937 &random)
+{
+    const auto letter = [&] { return std::string(1, static_cast<char>('A' + random() % 26)); };
+    std::string expression = random() % 3 == 0 ? "^" : "";
+    const size_t start = random() % word.size();
+    const size_t count = 1 + random() % std::min<size_t>(5, word.size() - start);
+    for (size_t i = start; i < start + count; ++i) {
+        const std::string c(1, word[i]);
+        switch (random() % 14) {
+        case 0:
+            expression += ".";
+            break;
+        case 1:
+            expression += "[" + c + letter() + "]";
+            break;
+        case 2:
+            expression += "[^" + letter() + letter() + "]";
+            break;
+        case 3:
+            expression += "(" + c + "|" + letter() + letter() + ")";
+            break;
+        case 4:
+            expression += "(?:" + c + "|" + letter() + ")";
+            break;
+        case 5:
+            expression += c + std::string(1, "*+?"[random() % 3]);
+            break;
+        case 6:
+            expression += ".{0,2}";
+            break;
+        case 7:
+            expression += "(.)\\1";
+            break;
+        case 8:
+            expression += "\\b" + c;
+            break;
+        case 9:
+            expression += random() % 2 ? "(?=" + c + ")" + c : "(?!" + letter() + ")" + c;
+            break;
+        case 10:
+            expression += c + "\\B";
+            break;
+        default:
+            expression += c;
+        }
+    }
+    switch (random() % 8) {
+    case 0:
+        expression += "$";
+        break;
+    case 1:
+        expression += "\\z";
+        break;
+    case 2:
+        expression += "(?<![^S])";
+        break;
+    default:
+        break;
+    }
+    return expression;
+}
+
+} // namespace
+
+TEST(RegexBatch, ScanningLinesFindsWhatEachWordAloneFinds)
+{
+    std::vector<TScoredWord> words = ReadDictionary("/usr/share/dict/british-english");
+    ASSERT_GT(words.size(), 50000u);
+    const TWordSource::TCharTable upper = Latin1UpperCase();
+    for (TScoredWord &w : words) {
+        std::string mapped;
+        for (const char c : w.word)
+            if (!IsSeparator(c))
+                mapped += static_cast<char>(upper[static_cast<uint8_t>(c)]);
+        w.word = mapped;
+    }
+    std::mt19937 random(7);
+    size_t matches = 0, scanned = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::string expression =
+            RandomExpression(words[random() % words.size()].word, random);
+        TPatternRegex regex(expression, true);
+        scanned += regex.ScansLines() ? 1 : 0;
+        TRegexBatch batch(regex);
+        std::vector<std::string> expected, found;
+        const TRegexBatch::TFound collect = [&](const std::string &word, uint8_t) {
+            found.push_back(word);
+            return true;
+        };
+        const size_t first = random() % words.size();
+        for (size_t k = 0; k < 3000; ++k) {
+            const std::string &word = words[(first + k) % words.size()].word;
+            const auto *bytes = reinterpret_cast<const uint8_t *>(word.data());
+            if (regex.Matches(bytes, word.size()))
+                expected.push_back(word);
+            batch.Add(bytes, word.size(), bytes, word.size(), 50);
+            if (batch.Full())
+                batch.Flush(collect);
+        }
+        batch.Flush(collect);
+        ASSERT_EQ(found, expected) << expression;
+        matches += expected.size();
+    }
+    EXPECT_GT(matches, 1000u);
+    EXPECT_GT(scanned, 150u);
+    EXPECT_LT(scanned, 300u);
+}
+
+TEST(RegexBatch, LimitsOverManyLinesFallBackToSingleWords)
+{
+    // Each word alone stays well within the limits; scanning a batch of them at once does not.
+    TPatternRegex regex("(A|AA)*B", true);
+    ASSERT_TRUE(regex.ScansLines());
+    TRegexBatch batch(regex);
+    const std::string word = std::string(12, 'A') + "C";
+    const std::string match = "AAB";
+    for (int i = 0; i < 2000; ++i)
+        batch.Add(reinterpret_cast<const uint8_t *>(word.data()), word.size(),
+                  reinterpret_cast<const uint8_t *>(word.data()), word.size(), 50);
+    batch.Add(reinterpret_cast<const uint8_t *>(match.data()), match.size(),
+              reinterpret_cast<const uint8_t *>(match.data()), match.size(), 7);
+    std::vector<std::string> found;
+    batch.Flush([&](const std::string &w, uint8_t score) {
+        found.push_back(w + "/" + std::to_string(score));
+        return true;
+    });
+    EXPECT_EQ(found, std::vector<std::string>({"AAB/7"}));
+}
+
+TEST(RegexBatch, AWordHoldingALineEndIsTestedOnItsOwn)
+{
+    TPatternRegex regex("^B", true);
+    TRegexBatch batch(regex);
+    for (const std::string &word : {std::string("A\nB"), std::string("BA")})
+        batch.Add(reinterpret_cast<const uint8_t *>(word.data()), word.size(),
+                  reinterpret_cast<const uint8_t *>(word.data()), word.size(), 50);
+    std::vector<std::string> found;
+    batch.Flush([&](const std::string &w, uint8_t) {
+        found.push_back(w);
+        return true;
+    });
+    EXPECT_EQ(found, std::vector<std::string>({"BA"}));
+}
