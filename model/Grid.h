@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,10 @@ class TGridHost;
 class TScripter;
 class TStream;
 struct TGridColours;
+struct TXmlSaveOptions;
+namespace pugi {
+class xml_node;
+}
 
 /// An answer of the grid with the entry it comes from: the square's index in the square array,
 /// plus 65536 for an across entry.
@@ -508,6 +513,35 @@ public:
     /// The first selected square and the run of selected squares right of and below it, as
     /// (x1, y1, x2, y2); all 0 without a selection.
     TRect GetSelectionRect() const;
+    // --- Sudoku and word-search set-up --------------------------------------------------------
+    /// Lays out the boxes of a square grid as bars, as one undo group.
+    void SetSudokuBoxes(int boxWidth, int boxHeight);
+    /// The box size from the bars of row 1 and column 1.
+    void FindSudokuBoxSize(int &boxWidth, int &boxHeight) const;
+    void MakeSudoku();
+    void MakeWordSearch();
+
+    /// Recomputes every square's word-break marks: where a multi-word answer of a grid without
+    /// bars breaks between two of its squares.
+    void MarkEnumerationBreaks();
+
+    // --- Puzzle XML ---------------------------------------------------------------------------
+    /// Writes the puzzle as a "rectangular-puzzle" element, the last child of parent. answers,
+    /// when given, receives the answer list; error receives a clue-square problem, if any.
+    void SaveToXml(pugi::xml_node parent, TXmlSaveOptions &options,
+                   std::vector<std::string> *answers, std::string &error);
+    /// Fills the grid from the XML text of a "rectangular-puzzle" element. Throws EAbort after
+    /// telling the user about an unsupported puzzle, and EQvError for a value that does not fit
+    /// the grid; the grid then holds what was read so far and is to be discarded. The undo
+    /// history is empty afterwards.
+    void LoadFromXml(const std::string &text, int pixelsPerInch = 96);
+    std::u16string GridTextToWide(const std::string &text) const;
+    std::u16string ClueTextToWide(const std::string &text) const;
+    std::string WideToGridText(std::u16string_view text) const;
+    std::string WideToClueText(std::u16string_view text) const;
+    std::string GridTextToUtf8(const std::string &text) const;
+    /// The square at a 0-based index counted row by row (across) or column by column (down).
+    const TSquare &SquareInReadingOrder(int index, TWordDirection d) const;
 
 private:
     void setLetterOnLetterSquare(char c, TSquare &square);
@@ -561,3 +595,6 @@ bool IsXmlFile(const TGrid &grid);
 /// drawn left-aligned at the square's centre less half their width.
 extern TCanvas *LetterMeasureCanvas;
 extern TCanvas *LetterAlignCanvas;
+/// The default symbols of a sudoku of n symbols: "1" to n up to 9, n letters from "A" for 17 to
+/// 26, else the ten digits followed by letters ("0123456789ABCDEF" for 16).
+std::string DefaultSudokuSymbols(int n);

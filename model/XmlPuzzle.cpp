@@ -1,0 +1,136 @@
+#include "model/XmlPuzzle.h"
+
+#include <sstream>
+
+namespace {
+
+// Collects what a document is written to.
+class TStringWriter : public pugi::xml_writer
+{
+public:
+    std::string Text;
+    void write(const void *data, size_t size) override
+    {
+        Text.append(static_cast<const char *>(data), size);
+    }
+};
+
+} // namespace
+
+std::string XmlNamespaceOf(std::string_view elementName)
+{
+    return std::string(XmlNamespaceBase) + "/xml/" + std::string(elementName);
+}
+
+std::string_view XmlLocalName(const pugi::xml_node &node)
+{
+    const std::string_view name = node.name();
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+pugi::xml_node XmlChild(const pugi::xml_node &node, std::string_view name)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && XmlLocalName(child) == name)
+            return child;
+    return {};
+}
+
+std::vector<pugi::xml_node> XmlChildren(const pugi::xml_node &node, std::string_view name)
+{
+    std::vector<pugi::xml_node> children;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && XmlLocalName(child) == name)
+            children.push_back(child);
+    return children;
+}
+
+// Walks the tree without recursion, so that a deeply nested document cannot exhaust the stack.
+pugi::xml_node FindXmlNode(const pugi::xml_node &node, std::string_view name)
+{
+    pugi::xml_node current = node.first_child();
+    while (current) {
+        if (current.type() == pugi::node_element && XmlLocalName(current) == name)
+            return current;
+        if (current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current && !current.next_sibling() && current != node)
+            current = current.parent();
+        if (!current || current == node)
+            break;
+        current = current.next_sibling();
+    }
+    return {};
+}
+
+std::string_view XmlAttr(const pugi::xml_node &node, const char *name)
+{
+    return node.attribute(name).value();
+}
+
+std::string XmlChildText(const pugi::xml_node &node, std::string_view name)
+{
+    return XmlOwnText(XmlChild(node, name));
+}
+
+bool XmlHoldsOnlyText(const pugi::xml_node &node)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            return false;
+    return true;
+}
+
+std::string XmlOwnText(const pugi::xml_node &node)
+{
+    std::string text;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+    return text;
+}
+
+pugi::xml_node GetPuzzleBinding(const pugi::xml_document &document)
+{
+    const pugi::xml_node root = document.document_element();
+    if (XmlLocalName(root) == XmlPuzzleElement)
+        return root;
+    return FindXmlNode(root, XmlPuzzleElement);
+}
+
+pugi::xml_node CreateXmlPuzzleDocument(pugi::xml_document &document, const char *elementName)
+{
+    document.reset();
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    pugi::xml_node root = document.append_child(elementName);
+    root.append_attribute("xmlns") = XmlNamespaceOf(elementName).c_str();
+    return root;
+}
+
+std::string XmlDocumentText(const pugi::xml_document &document)
+{
+    TStringWriter writer;
+    document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+    return writer.Text;
+}
+
+std::string XmlNodeText(const pugi::xml_node &node)
+{
+    TStringWriter writer;
+    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return writer.Text;
+}
+
+bool ParseXmlText(pugi::xml_document &document, std::string_view text)
+{
+    // Whitespace-only text nodes are kept: a clue of a blank between two styled runs needs them.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result result =
+        document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+    return result && document.document_element();
+}

@@ -1,0 +1,914 @@
+// Reads the "rectangular-puzzle" element of puzzle XML into a grid. Documents come from outside,
+// so every position, range and size is checked against the grid before anything is written.
+#include "common/Charsets.h"
+#include "common/RichText.h"
+#include "common/RtfWriter.h"
+#include "model/ClueSquare.h"
+#include "model/Grid.h"
+#include "model/GridHost.h"
+#include "model/XmlPuzzle.h"
+#include "model/XmlUtils.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+const char *const OpenPuzzleCaption = "Open Puzzle";
+const char *const LetterAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+/// The deepest nesting of style elements read inside one clue.
+constexpr int MaxClueNesting = 32;
+
+std::string TrimAscii(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+[[noreturn]] void RefuseImport(const std::string &message)
+{
+    RunMessageBox(nullptr, message, OpenPuzzleCaption, MB_OK | MB_ICONERROR);
+    throw EAbort();
+}
+
+std::string PositionText(int x, int y)
+{
+    return "x=" + std::to_string(x) + ", y=" + std::to_string(y);
+}
+
+// One straight part of a word: its first square, direction and length.
+struct TWordRun
+{
+    TPoint Start;
+    TWordDirection Direction = wdAcross;
+    int Length = 1;
+
+    TPoint Last() const
+    {
+        return Direction == wdAcross ? TPoint{Start.X + Length - 1, Start.Y}
+                                     : TPoint{Start.X, Start.Y + Length - 1};
+    }
+};
+
+// Keeps a grid in batch mode with the window's redrawing off for the whole read, and puts it
+// back, repainted and with an empty undo history, however the read ends.
+class TReadScope
+{
+public:
+    explicit TReadScope(TGrid &grid) : Grid(grid), WasBatch(grid.Batch)
+    {
+        Grid.Batch = true;
+        Grid.History().Recording = true;
+    }
+    ~TReadScope()
+    {
+        Grid.Batch = WasBatch;
+        Grid.History().Clear();
+        Grid.Host().InvalidateGrid();
+    }
+    TReadScope(const TReadScope &) = delete;
+    TReadScope &operator=(const TReadScope &) = delete;
+
+private:
+    TGrid &Grid;
+    bool WasBatch;
+};
+
+class TXmlPuzzleReader
+{
+public:
+    TXmlPuzzleReader(TGrid &grid, int pixelsPerInch) : Grid(grid), PixelsPerInch(pixelsPerInch) {}
+
+    void Read(const std::string &text)
+    {
+        if (!ParseXmlText(Document, text) || !(Puzzle = GetPuzzleBinding(Document)))
+            throw EXmlValueError("The puzzle XML cannot be read.");
+        TReadScope scope(Grid);
+        Grid.Alphabet = WideToAnsi(Utf8ToWide(TrimAscii(XmlAttr(Puzzle, "alphabet"))), 1);
+        ReadMetadata();
+        if (const pugi::xml_node instructions = XmlChild(Puzzle, "instructions"))
+            Grid.Instructions = Utf8ToWide(XmlOwnText(instructions));
+        ReadKind();
+        if (Grid.Alphabet.empty())
+            Grid.Alphabet = LetterAlphabet;
+        ReadGridLook();
+        BlankGrid();
+        DetectLetterCharset();
+        ReadCells();
+        Grid.Renumber();
+        ReadNumbersAndArrows();
+        SetClueFont();
+        ReadKeyWords();
+        if (KindName == "crossword")
+            ReadClueLists();
+        Grid.Zoom = 100;
+        Grid.Host().ApplyZoom();
+    }
+
+private:
+    // --- Metadata and kind ------------------------------------------------------------------
+    void ReadMetadata()
+    {
+        Grid.Metadata.clear();
+        Grid.CustomMetadata.clear();
+        const pugi::xml_node metadata = XmlChild(Puzzle, "metadata");
+        Grid.Author = Utf8ToWide(XmlChildText(metadata, "creator"));
+        Grid.Title = Utf8ToWide(XmlChildText(metadata, "title"));
+        Grid.Description = Utf8ToWide(XmlChildText(metadata, "description"));
+        Grid.Copyright = Utf8ToWide(XmlChildText(metadata, "copyright"));
+        for (pugi::xml_node child = metadata.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const std::string name(XmlLocalName(child));
+            const std::string listed = ";" + name + ";";
+            if (std::string(";editor;rights;date;publisher;identifier;").find(listed) !=
+                std::string::npos)
+                SetPair(Grid.Metadata, name, XmlOwnText(child));
+            else if (std::string(";title;copyright;creator;description;").find(listed) ==
+                     std::string::npos)
+                SetPair(Grid.CustomMetadata, name, XmlOwnText(child));
+        }
+    }
+
+    // One value per name: a repeated name replaces the earlier value, an empty value removes it.
+    static void SetPair(std::vector<std::u16string> &list, const std::string &name,
+                        const std::string &value)
+    {
+        const std::u16string prefix = Utf8ToWide(name) + u"=";
+        const auto found = std::find_if(list.begin(), list.end(), [&](const std::u16string &line) {
+            return line.compare(0, prefix.size(), prefix) == 0;
+        });
+        if (value.empty()) {
+            if (found != list.end())
+                list.erase(found);
+            return;
+        }
+        const std::u16string line = prefix + Utf8ToWide(value);
+        if (found != list.end())
+            *found = line;
+        else
+            list.push_back(line);
+    }
+
+    void ReadKind()
+    {
+        for (const char *name : {"sudoku", "word-search", "coded", "crossword"}) {
+            if ((KindNode = XmlChild(Puzzle, name))) {
+                KindName = name;
+                break;
+            }
+        }
+        if (!KindNode)
+            RefuseImport("Unsupported or missing puzzle type");
+        GridNode = XmlChild(KindNode, "grid");
+        if (KindName == "sudoku")
+            SetUpSudoku();
+        else if (KindName == "word-search")
+            Grid.MakeWordSearch();
+        ReadBars = KindName != "sudoku";
+    }
+
+    // The solver behind a sudoku works with at most 32 symbols, and the boxes must tile the grid.
+    void SetUpSudoku()
+    {
+        Grid.MakeSudoku();
+        const int boxWidth = XmlIntegerOrZero(XmlAttr(KindNode, "box-width"));
+        const int boxHeight = XmlIntegerOrZero(XmlAttr(KindNode, "box-height"));
+        const long long symbols = static_cast<long long>(boxWidth) * boxHeight;
+        if (boxWidth < 1 || boxHeight < 1 || symbols != Grid.Width() ||
+            Grid.Width() != Grid.Height() || symbols > 32)
+            throw EXmlValueError("The sudoku's boxes of " + std::to_string(boxWidth) + " x " +
+                                 std::to_string(boxHeight) + " do not fit its grid of " +
+                                 std::to_string(Grid.Width()) + " x " +
+                                 std::to_string(Grid.Height()) + " squares.");
+        if (Grid.Alphabet.empty())
+            Grid.Alphabet = DefaultSudokuSymbols(static_cast<int>(symbols));
+        Grid.SetSudokuBoxes(boxWidth, boxHeight);
+    }
+
+    // --- Grid look --------------------------------------------------------------------------
+    void ReadGridLook()
+    {
+        const pugi::xml_node look = XmlChild(GridNode, "grid-look");
+        Grid.ItalianBlocks = ParseXmlBool(XmlAttr(look, "italian-style"));
+        if (ParseXmlBool(XmlAttr(look, "bars-in-collocations")))
+            ReadBars = false;
+        Grid.ThickBorder = ParseXmlBool(XmlAttr(look, "thick-border"));
+        if (KindName != "sudoku" && KindName != "word-search") {
+            Grid.Numbering = NumberingSchemeFromXml(XmlAttr(look, "numbering-scheme"));
+            if (Grid.Numbering == nsNone)
+                Grid.NumbersWhileEditing = false;
+        }
+        Grid.LineColour = XmlToColor(XmlAttr(look, "grid-line-color"), clBlack);
+        Grid.BlockColour = XmlToColor(XmlAttr(look, "block-color"), clBlack);
+        TFont font = Grid.GetLetterFont();
+        font.Color = XmlToColor(XmlAttr(look, "font-color"), clBlack);
+        Grid.SetLetterFont(font);
+        Grid.NumberColour = XmlToColor(XmlAttr(look, "number-color"), clBlack);
+        ReadNumberedSides(XmlChild(look, "numbered-sides"));
+        if (const pugi::xml_node arrows = XmlChild(look, "arrows"))
+            ReadArrowSettings(arrows);
+        // A square size from the file is kept to what a screen can show.
+        const int pixels = XmlIntegerOrZero(XmlAttr(look, "cell-size-in-pixels"));
+        if (pixels != 0)
+            Grid.PuzzleSquareSize = std::clamp(pixels, 1, 1000) * 2540 / std::max(PixelsPerInch, 1);
+    }
+
+    TSideLabels LabelKind(std::string_view labels) const
+    {
+        if (labels.empty())
+            return slNumbers;
+        if (labels.front() == 'I')
+            return slRoman;
+        if (!Grid.Alphabet.empty() && labels.front() == Grid.Alphabet.front())
+            return slLetters;
+        return slNumbers;
+    }
+
+    void ReadNumberedSides(const pugi::xml_node &sides)
+    {
+        const std::string_view top = XmlAttr(sides, "top");
+        if (!sides || top.empty())
+            return;
+        Grid.NumberSides = true;
+        Grid.ColumnLabels = LabelKind(top);
+        Grid.RowLabels = LabelKind(XmlAttr(sides, "left"));
+        if (Grid.ColumnLabels == slRoman && Grid.Width() > 16)
+            Grid.ColumnLabels = slNumbers;
+        if (Grid.RowLabels == slRoman && Grid.Height() > 16)
+            Grid.RowLabels = slNumbers;
+    }
+
+    // Percentages from the file are kept within ten times a square, so that no arrow is drawn
+    // far outside the grid.
+    static void ReadArrowSetting(const pugi::xml_node &arrows, const char *name, int &field)
+    {
+        const std::string_view text = XmlAttr(arrows, name);
+        if (text.empty())
+            return;
+        field = static_cast<int>(std::lround(std::clamp(ParseXmlReal(text), -10.0, 10.0) * 100));
+    }
+
+    void ReadArrowSettings(const pugi::xml_node &arrows)
+    {
+        Grid.CustomArrows = true;
+        ReadArrowSetting(arrows, "stem", Grid.ArrowStraightStart);
+        ReadArrowSetting(arrows, "bend-start", Grid.ArrowBendStart);
+        ReadArrowSetting(arrows, "bend-end", Grid.ArrowBendEnd);
+        ReadArrowSetting(arrows, "bend-side-offset", Grid.ArrowBendSideOffset);
+        ReadArrowSetting(arrows, "head-width", Grid.ArrowHeadWidth);
+        ReadArrowSetting(arrows, "head-length", Grid.ArrowHeadLength);
+    }
+
+    // --- Squares ----------------------------------------------------------------------------
+    // Every square starts void and empty, so that nothing of the template's squares survives:
+    // a cell element then builds its square from nothing.
+    void BlankGrid()
+    {
+        Grid.SpareClues.clear();
+        for (int i = 0; i < Grid.SquareCount(); ++i) {
+            TSquare *square = &Grid.SquareAtIndex(i);
+            if (square->SquareType == stClue)
+                square = &Grid.ConvertToPlainSquare(static_cast<TClueSquare &>(*square));
+            ResetSquare(*square);
+            Grid.MakeVoid(*square);
+        }
+        CellOf.assign(static_cast<size_t>(Grid.SquareCount()), pugi::xml_node());
+    }
+
+    void ResetSquare(TSquare &square) const
+    {
+        for (const TWordDirection d : {wdDown, wdAcross}) {
+            square.SetContinuesWord(d, false);
+            square.ClueSlot(d).reset();
+        }
+        square.Letter = UnfilledLetterCode;
+        // A sudoku's boxes are already laid out as bars.
+        if (KindName != "sudoku") {
+            square.LeftBar = 0;
+            square.TopBar = 0;
+        }
+        square.Flags = 0;
+        square.Bold = 0;
+        square.Italic = 0;
+        square.BackColor = clNone;
+        square.LetterColor = clDefault;
+        square.BlockColor = clDefault;
+        square.FormatInSolution = 0;
+        square.BlankInPuzzle = 0;
+        square.SolutionOnly = 0;
+        square.Circle = 0;
+        square.EntryText.clear();
+        square.CornerText.clear();
+        square.SetNumberText({});
+        square.FixedNumber = 0;
+        square.NoClue = 0;
+        square.PictureRebus = 0;
+    }
+
+    std::vector<pugi::xml_node> Cells() const { return XmlChildren(GridNode, "cell"); }
+
+    void DetectLetterCharset()
+    {
+        std::u16string solutions;
+        for (const pugi::xml_node &cell : Cells())
+            solutions += Utf8ToWide(XmlAttr(cell, "solution"));
+        TFont font = Grid.GetLetterFont();
+        font.Charset = static_cast<uint8_t>(DetectCharset(solutions));
+        Grid.SetLetterFont(font);
+    }
+
+    TPoint CheckedPosition(int x, int y, const char *what) const
+    {
+        if (!Grid.IsInside(x, y))
+            throw EXmlValueError(
+                std::string(what) + " lies outside the grid of " + std::to_string(Grid.Width()) +
+                " x " + std::to_string(Grid.Height()) + " squares: " + PositionText(x, y) + ".");
+        return {x, y};
+    }
+
+    void ReadCells()
+    {
+        for (const pugi::xml_node &cell : Cells()) {
+            const std::string_view x = XmlAttr(cell, "x");
+            const std::string_view y = XmlAttr(cell, "y");
+            if (x.find('-') != std::string_view::npos || y.find('-') != std::string_view::npos)
+                ReadPictureCell(cell);
+            else
+                ReadCell(cell, CheckedPosition(ParseXmlInteger(x), ParseXmlInteger(y), "A cell"));
+        }
+    }
+
+    void ReadPictureCell(const pugi::xml_node &)
+    {
+        RefuseImport("Quorvane doesn't support squares larger than 1 cell");
+    }
+
+    void ReadCell(const pugi::xml_node &cell, TPoint p)
+    {
+        TSquare *square = Grid.SquareAt(p);
+        const TSquareType type = CellTypeFromXml(XmlAttr(cell, "type"));
+        if (type == stLetter)
+            Grid.SetLetter('?', *square);
+        else if (type == stBlock)
+            Grid.SetLetter(' ', *square);
+        else if (type == stClue && square->SquareType != stClue)
+            square = &Grid.ConvertToClueSquare(*square);
+        CellOf[static_cast<size_t>(IndexOf(p))] = cell;
+        if (ReadBars)
+            ReadCellBars(cell, *square);
+        if (square->IsLetterSquare())
+            ReadLetterCell(cell, *square);
+        else if (square->SquareType == stClue)
+            ReadClueSquare(cell, static_cast<TClueSquare &>(*square));
+        if (square->SquareType == stBlock)
+            square->SetBlockColor(XmlToColor(XmlAttr(cell, "background-color"), clDefault));
+        else
+            square->SetBackgroundColor(XmlToColor(XmlAttr(cell, "background-color"), clNone));
+    }
+
+    // A bar named twice stays one bar.
+    void ReadCellBars(const pugi::xml_node &cell, TSquare &square)
+    {
+        if (ParseXmlBool(XmlAttr(cell, "left-bar")) && square.LeftBar == 0)
+            Grid.ToggleLeftBar(false, square);
+        if (ParseXmlBool(XmlAttr(cell, "top-bar")) && square.TopBar == 0)
+            Grid.ToggleTopBar(false, square);
+    }
+
+    void ReadLetterCell(const pugi::xml_node &cell, TSquare &square)
+    {
+        const std::u16string solution = Utf8ToWide(XmlAttr(cell, "solution"));
+        if (solution.empty()) {
+            square.Letter = UnfilledLetterCode;
+        } else {
+            const std::string first = Grid.WideToGridText(solution.substr(0, 1));
+            const std::string whole = Grid.WideToGridText(solution);
+            square.Letter = first.empty() ? '?' : first.front();
+            if (solution.size() > 1 || first.size() > 1)
+                square.SetEntryText(whole);
+        }
+        square.SetHintLetter(KindName == "word-search" || ParseXmlBool(XmlAttr(cell, "hint")));
+        if (XmlAttr(cell, "background-shape") == "circle")
+            square.SetCircle(true);
+        square.SetFontColor(XmlToColor(XmlAttr(cell, "foreground-color"), clDefault));
+        square.NoClue = std::clamp(XmlIntegerOrZero(XmlAttr(cell, "noclue")), 0, 3);
+    }
+
+    // The clue texts of a clue square, one divider line between two clues. The links of its
+    // clues come from the arrows, not from the clues' word attributes.
+    void ReadClueSquare(const pugi::xml_node &cell, TClueSquare &square)
+    {
+        std::string joined;
+        bool first = true;
+        for (const pugi::xml_node &clue : XmlChildren(cell, "clue")) {
+            if (!XmlHoldsOnlyText(clue))
+                continue;
+            if (!first)
+                joined = TrimAscii(joined) + "\r-\r";
+            joined += XmlOwnText(clue);
+            first = false;
+        }
+        std::string text = TrimAscii(Grid.WideToGridText(Utf8ToWide(joined)));
+        for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at))
+            text.replace(at, 2, "\r");
+        if (!text.empty() && text.back() == '-')
+            text.pop_back();
+        text = TrimAscii(text);
+        std::vector<std::string> lines;
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t end = std::min(text.find('\r', start), text.size());
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        square.SetClueTexts(lines);
+    }
+
+    int IndexOf(TPoint p) const { return (p.Y - 1) * Grid.Width() + (p.X - 1); }
+
+    // Numbers come after the grid is numbered, so that a cell without one clears the number
+    // the numbering gave its square.
+    void ReadNumbersAndArrows()
+    {
+        for (int x = 1; x <= Grid.Width(); ++x)
+            for (int y = 1; y <= Grid.Height(); ++y) {
+                const pugi::xml_node cell = CellOf[static_cast<size_t>(IndexOf({x, y}))];
+                TSquare &square = *Grid.SquareAt(x, y);
+                if (!cell || !square.IsLetterSquare())
+                    continue;
+                square.SetNumberText(Grid.WideToGridText(Utf8ToWide(XmlAttr(cell, "number"))));
+                square.CornerText =
+                    Grid.WideToGridText(Utf8ToWide(XmlAttr(cell, "top-right-number")));
+                ReadArrows(cell, square);
+            }
+    }
+
+    void ReadArrows(const pugi::xml_node &cell, const TSquare &target)
+    {
+        for (const pugi::xml_node &arrow : XmlChildren(cell, "arrow")) {
+            if (ParseXmlBool(XmlAttr(arrow, "continue-word"))) {
+                Grid.ArrowsForContinued = true;
+                continue;
+            }
+            const std::string_view from = XmlAttr(arrow, "from");
+            const TPoint offset = ArrowSideOffset(from);
+            const int kind = ArrowKindFromSides(from, XmlAttr(arrow, "to"));
+            TSquare *source = Grid.SquareAt(target.Col() + offset.X, target.Row() + offset.Y);
+            if (kind == 0 || !source || source->SquareType != stClue)
+                continue;
+            auto &clueSquare = static_cast<TClueSquare &>(*source);
+            clueSquare.Arrows |= ArrowBit(kind);
+            if (kind == akRight || kind == akLeft) {
+                int &offsetField =
+                    kind == akRight ? clueSquare.RightArrowOffset : clueSquare.LeftArrowOffset;
+                const std::string_view fraction = XmlAttr(arrow, "from-fraction");
+                const double f = fraction.empty() ? 0 : ParseXmlReal(fraction);
+                if (f != 0 && f < 0.4)
+                    offsetField = -1;
+                else if (f > 0.6)
+                    offsetField = 1;
+            }
+        }
+    }
+
+    // --- Clue font and clue texts -----------------------------------------------------------
+    std::vector<pugi::xml_node> ClueLists() const { return XmlChildren(KindNode, "clues"); }
+
+    void SetClueFont()
+    {
+        std::vector<std::string> fonts;
+        TRichDocument document;
+        std::u16string plainClues;
+        for (const pugi::xml_node &list : ClueLists())
+            for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
+                if (XmlHoldsOnlyText(clue))
+                    plainClues += Utf8ToWide(XmlOwnText(clue));
+        Grid.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(plainClues));
+        document.Fonts.push_back(ClueRichFont());
+        // The grid's one font entry is written as the clue mark-up writer writes it, so that
+        // clue texts read below refer to it as font 0.
+        WriteClueMarkup(fonts, document);
+        Grid.SetRtfFontList(fonts);
+    }
+
+    TRichFont ClueRichFont() const
+    {
+        TRichFont font;
+        font.Charset = Grid.ClueFont.Charset;
+        font.Name = AnsiToWide(Grid.ClueFont.Name, 1);
+        return font;
+    }
+
+    void ReadClueText(const pugi::xml_node &element, TClue &clue)
+    {
+        clue.PlainText = XmlHoldsOnlyText(element);
+        if (clue.PlainText) {
+            clue.Text = Grid.WideToClueText(Utf8ToWide(XmlOwnText(element)));
+            return;
+        }
+        TRichDocument document;
+        document.Fonts.push_back(ClueRichFont());
+        TRichCharFormat format;
+        format.FontIndex = 0;
+        format.HalfPoints = 2 * Grid.ClueFont.Size();
+        format.Color = clBlack;
+        AppendRichFragment(element, format, document.Paragraphs.front(), 0);
+        std::vector<std::string> fonts = Grid.RtfFontList();
+        clue.Text = WriteClueMarkup(fonts, document);
+        if (fonts.size() != Grid.RtfFontList().size())
+            Grid.SetRtfFontList(fonts);
+    }
+
+    // The runs of one node of a clue: b, i, sub and sup set their style for what they hold; other
+    // elements (span, u) add nothing. Text beside elements is kept as well, as other programs
+    // write clues that way.
+    static void AppendRichFragment(const pugi::xml_node &node, TRichCharFormat format,
+                                   TRichParagraph &paragraph, int depth)
+    {
+        const std::string_view name = XmlLocalName(node);
+        if (name == "b")
+            format.Bold = true;
+        else if (name == "i")
+            format.Italic = true;
+        else if (name == "sub")
+            format.VerticalAlign = TRichVerticalAlign::Subscript;
+        else if (name == "sup")
+            format.VerticalAlign = TRichVerticalAlign::Superscript;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+                paragraph.Append(RichText(child.value()), format);
+            else if (child.type() == pugi::node_element && depth < MaxClueNesting)
+                AppendRichFragment(child, format, paragraph, depth + 1);
+        }
+    }
+
+    // Line ends inside a clue are line breaks of its one paragraph.
+    static std::u16string RichText(const char *utf8)
+    {
+        std::u16string text;
+        const std::u16string wide = Utf8ToWide(utf8);
+        for (size_t i = 0; i < wide.size(); ++i) {
+            if (wide[i] == u'\r' && i + 1 < wide.size() && wide[i + 1] == u'\n')
+                continue;
+            text += wide[i] == u'\r' || wide[i] == u'\n' ? RichLineSeparator : wide[i];
+        }
+        return text;
+    }
+
+    // --- Key words --------------------------------------------------------------------------
+    void ReadKeyWords()
+    {
+        Grid.KeyWords.clear();
+        const bool wordSearch = KindName == "word-search";
+        for (const pugi::xml_node &word : XmlChildren(KindNode, "word")) {
+            if (!wordSearch && !ParseXmlBool(XmlAttr(word, "keyword")))
+                continue;
+            auto keyWord = std::make_unique<TKeyWord>();
+            keyWord->DisplayText = Grid.WideToGridText(Utf8ToWide(XmlAttr(word, "solution")));
+            const std::vector<pugi::xml_node> cells = XmlChildren(word, "cells");
+            if (!cells.empty())
+                ReadKeyWordSquares(cells, *keyWord);
+            else
+                ReadKeyWordLine(word, *keyWord);
+            if (wordSearch && cells.empty())
+                TakeWordSearchText(word, *keyWord);
+            keyWord->DisplayLetters = Grid.GetKeyWordText(*keyWord, true);
+            Grid.KeyWords.push_back(std::move(keyWord));
+        }
+    }
+
+    void ReadKeyWordSquares(const std::vector<pugi::xml_node> &cells, TKeyWord &keyWord)
+    {
+        if (cells.size() > TKeyWord::MaxSquares)
+            throw EXmlValueError("A key word has " + std::to_string(cells.size()) +
+                                 " squares; a key word can have at most " +
+                                 std::to_string(TKeyWord::MaxSquares) + ".");
+        for (const pugi::xml_node &cell : cells)
+            keyWord.Squares[static_cast<size_t>(keyWord.SquareCount++)] =
+                CheckedPosition(ParseXmlInteger(XmlAttr(cell, "x")),
+                                ParseXmlInteger(XmlAttr(cell, "y")), "A key word's square");
+    }
+
+    // A line key word runs straight: along a row, a column or a diagonal.
+    void ReadKeyWordLine(const pugi::xml_node &word, TKeyWord &keyWord)
+    {
+        const TXmlRange x = ParseXmlRange(XmlAttr(word, "x"));
+        const TXmlRange y = ParseXmlRange(XmlAttr(word, "y"));
+        keyWord.Start = CheckedPosition(x.A, y.A, "A key word");
+        keyWord.End = CheckedPosition(x.B, y.B, "A key word");
+        const int dx = std::abs(x.B - x.A);
+        const int dy = std::abs(y.B - y.A);
+        if (dx != 0 && dy != 0 && dx != dy)
+            throw EXmlValueError("A key word from " + PositionText(x.A, y.A) + " to " +
+                                 PositionText(x.B, y.B) + " is not a straight line.");
+    }
+
+    void TakeWordSearchText(const pugi::xml_node &word, TKeyWord &keyWord)
+    {
+        const std::string_view id = XmlAttr(word, "id");
+        const pugi::xml_node clues = XmlChild(KindNode, "clues");
+        for (const pugi::xml_node &clue : XmlChildren(clues, "clue"))
+            if (!id.empty() && XmlAttr(clue, "word") == id)
+                keyWord.DisplayText = Grid.WideToGridText(Utf8ToWide(XmlOwnText(clue)));
+    }
+
+    // --- Entries and clue lists -------------------------------------------------------------
+    // The squares of a word element, part by part, each checked against the grid. A word never
+    // holds more squares than the grid has.
+    std::vector<TPoint> WordSquares(const pugi::xml_node &word) const
+    {
+        std::vector<std::pair<std::string_view, std::string_view>> parts;
+        if (!XmlAttr(word, "x").empty())
+            parts.emplace_back(XmlAttr(word, "x"), XmlAttr(word, "y"));
+        for (const pugi::xml_node &cells : XmlChildren(word, "cells"))
+            parts.emplace_back(XmlAttr(cells, "x"), XmlAttr(cells, "y"));
+        std::vector<TPoint> squares;
+        for (const auto &[xText, yText] : parts) {
+            const TXmlRange x = ParseXmlRange(xText);
+            const TXmlRange y = ParseXmlRange(yText);
+            if (!x.IsSingle() && !y.IsSingle())
+                return {};
+            CheckedPosition(x.A, y.A, "A word");
+            CheckedPosition(x.B, y.B, "A word");
+            for (int col = x.A; col <= x.B; ++col)
+                for (int row = y.A; row <= y.B; ++row)
+                    squares.push_back({col, row});
+            if (squares.size() > static_cast<size_t>(Grid.SquareCount()))
+                throw EXmlValueError("A word holds more squares than the grid.");
+        }
+        return squares;
+    }
+
+    // The word's squares cut into straight runs: rightwards first, then downwards, else one
+    // square alone.
+    static std::vector<TWordRun> CutIntoRuns(const std::vector<TPoint> &squares)
+    {
+        std::vector<TWordRun> runs;
+        size_t i = 0;
+        while (i < squares.size()) {
+            TWordRun run{squares[i], wdAcross, 1};
+            const auto follows = [&](TWordDirection d) {
+                const TPoint next = run.Direction == d ? run.Last() : squares[i];
+                const TPoint want =
+                    d == wdAcross ? TPoint{next.X + 1, next.Y} : TPoint{next.X, next.Y + 1};
+                return i + run.Length < squares.size() && squares[i + run.Length] == want;
+            };
+            for (const TWordDirection d : {wdAcross, wdDown}) {
+                run.Direction = d;
+                while (follows(d))
+                    ++run.Length;
+                if (run.Length > 1)
+                    break;
+            }
+            if (run.Length == 1)
+                run.Direction = wdAcross;
+            runs.push_back(run);
+            i += static_cast<size_t>(run.Length);
+        }
+        return runs;
+    }
+
+    // Rewrites the word's parts as straight runs, one "cells" child each.
+    static void NormalizeXmlWord(pugi::xml_node word, const std::vector<TWordRun> &runs)
+    {
+        for (const pugi::xml_node &cells : XmlChildren(word, "cells"))
+            word.remove_child(cells);
+        word.remove_attribute("x");
+        word.append_attribute("x") = "";
+        for (const TWordRun &run : runs) {
+            pugi::xml_node cells = word.append_child("cells");
+            const TPoint last = run.Last();
+            if (run.Length > 1 && run.Direction == wdAcross) {
+                cells.append_attribute("x") = XmlRangeText(run.Start.X, last.X).c_str();
+                cells.append_attribute("y") = run.Start.Y;
+            } else if (run.Length > 1) {
+                cells.append_attribute("x") = run.Start.X;
+                cells.append_attribute("y") = XmlRangeText(run.Start.Y, last.Y).c_str();
+            } else {
+                cells.append_attribute("x") = run.Start.X;
+                cells.append_attribute("y") = run.Start.Y;
+            }
+        }
+    }
+
+    // The runs of a word, read once per word however many clues name it.
+    const std::vector<TWordRun> &RunsOf(const pugi::xml_node &word)
+    {
+        const auto found = RunCache.find(word.internal_object());
+        if (found != RunCache.end())
+            return found->second;
+        std::vector<TWordRun> runs = CutIntoRuns(WordSquares(word));
+        if (!runs.empty())
+            NormalizeXmlWord(word, runs);
+        return RunCache.emplace(word.internal_object(), std::move(runs)).first->second;
+    }
+
+    void IndexWords()
+    {
+        for (const pugi::xml_node &word : XmlChildren(KindNode, "word")) {
+            const std::string id(XmlAttr(word, "id"));
+            WordsById.emplace(id, word);
+        }
+    }
+
+    void ReadClueLists()
+    {
+        const std::vector<pugi::xml_node> lists = ClueLists();
+        if (lists.empty())
+            return;
+        IndexWords();
+        ReadClueHeadings(lists);
+        for (const pugi::xml_node &list : lists) {
+            ReadListOptions(list);
+            const std::vector<pugi::xml_node> clues = XmlChildren(list, "clue");
+            for (const pugi::xml_node &clue : clues)
+                if (XmlIntegerOrZero(XmlAttr(clue, "is-link")) == 0)
+                    if (const pugi::xml_node word = WordOf(clue))
+                        ReadClue(word, clue);
+            for (const pugi::xml_node &clue : clues)
+                if (XmlIntegerOrZero(XmlAttr(clue, "is-link")) > 0)
+                    if (const pugi::xml_node word = WordOf(clue))
+                        ReadLinkText(word, clue, XmlIntegerOrZero(XmlAttr(clue, "is-link")));
+        }
+    }
+
+    pugi::xml_node WordOf(const pugi::xml_node &clue) const
+    {
+        const std::string_view id = XmlAttr(clue, "word");
+        if (id.empty())
+            return {};
+        const auto found = WordsById.find(std::string(id));
+        return found == WordsById.end() ? pugi::xml_node() : found->second;
+    }
+
+    void ReadListOptions(const pugi::xml_node &list)
+    {
+        if (ParseXmlBool(XmlAttr(list, "hide-numbers")))
+            Grid.ClueProps.NumberAlign = 3;
+        const std::string_view ordering = XmlAttr(list, "ordering");
+        if (ordering == "random")
+            Grid.ClueProps.ClueOrder = coRandom;
+        else if (ordering == "alphabetical")
+            Grid.ClueProps.ClueOrder = coAlphabetical;
+        else if (ordering == "by-position" || (ordering.empty() && Grid.NumberSides))
+            Grid.ClueProps.ClueOrder = coByPosition;
+    }
+
+    // A heading in b and i elements gives the heading style; the across list's title sets it.
+    void ReadClueHeadings(const std::vector<pugi::xml_node> &lists)
+    {
+        if (lists.size() < 2)
+            return;
+        ReadHeading(XmlChild(lists[0], "title"), Grid.ClueProps.AcrossHeading, true);
+        ReadHeading(XmlChild(lists[1], "title"), Grid.ClueProps.DownHeading, false);
+    }
+
+    void ReadHeading(const pugi::xml_node &title, std::string &heading, bool setsStyle)
+    {
+        if (!title || !title.first_child())
+            return;
+        if (XmlHoldsOnlyText(title)) {
+            heading = Grid.WideToClueText(Utf8ToWide(XmlOwnText(title)));
+            return;
+        }
+        uint8_t style = 0;
+        pugi::xml_node node = title.first_child();
+        pugi::xml_node innermost = title;
+        for (int depth = 0; node && depth < MaxClueNesting; ++depth) {
+            if (node.type() == pugi::node_element) {
+                if (XmlLocalName(node) == "b")
+                    style |= 1;
+                else if (XmlLocalName(node) == "i")
+                    style |= 2;
+            }
+            innermost = node;
+            node = node.first_child();
+        }
+        if (setsStyle)
+            Grid.ClueProps.HeadingStyle = style;
+        const std::string text = innermost.type() == pugi::node_element
+                                     ? XmlOwnText(innermost)
+                                     : std::string(innermost.value());
+        heading = Grid.WideToClueText(Utf8ToWide(text));
+    }
+
+    bool IsSeparateEntry(const TWordRun &part) const
+    {
+        return Grid.FindWordStart(part.Last(), part.Direction) == part.Start;
+    }
+
+    void ReadClue(const pugi::xml_node &word, const pugi::xml_node &element)
+    {
+        const std::vector<TWordRun> &runs = RunsOf(word);
+        if (runs.empty())
+            return;
+        const TWordRun &first = runs.front();
+        TSquare &square = *Grid.SquareAt(first.Start);
+        if (!square.IsLetterSquare())
+            return;
+        TClue &clue = square.GetOrCreateClue(first.Direction);
+        clue.DisplayAnswer = Grid.WideToGridText(Utf8ToWide(XmlAttr(word, "solution")));
+        clue.Format = Grid.WideToClueText(Utf8ToWide(XmlAttr(element, "format")));
+        clue.Answer = Grid.GetWord(first.Start, first.Direction, false);
+        clue.Citation = WideToAnsi(Utf8ToWide(XmlAttr(element, "citation")), 1);
+        if (clue.Format.empty())
+            clue.Format = std::to_string(clue.Answer.size());
+        ReadClueText(element, clue);
+        const std::string number(XmlAttr(element, "number"));
+        if (Grid.ClueProps.ClueOrder == coNormal &&
+            number != Grid.StandardNumberAt(IndexOf(first.Start)))
+            clue.NumberLabel = Utf8ToWide(number);
+        if (runs.size() < 2)
+            return;
+        if (IsSeparateEntry(runs[1]))
+            LinkParts(runs, element, clue);
+        else
+            MarkContinuations(runs);
+    }
+
+    void LinkParts(const std::vector<TWordRun> &runs, const pugi::xml_node &element, TClue &head)
+    {
+        head.Link = std::make_unique<TLink>();
+        head.Link->GroupLabel = Grid.WideToClueText(Utf8ToWide(XmlAttr(element, "number")));
+        head.NumberLabel.clear();
+        TLink *previous = head.Link.get();
+        TWordRun before = runs.front();
+        for (size_t i = 1; i < runs.size(); ++i) {
+            const TWordRun &part = runs[i];
+            TSquare &member = *Grid.SquareAt(part.Start);
+            if (!member.IsLetterSquare() || part.Start == before.Start)
+                return;
+            std::unique_ptr<TClue> &slot = member.ClueSlot(part.Direction);
+            if (!slot) {
+                slot = std::make_unique<TClue>();
+                slot->Answer = Grid.GetWord(part.Start, part.Direction, false);
+                slot->Format = std::to_string(slot->Answer.size());
+            }
+            auto link = std::make_unique<TLink>();
+            link->PrevX = before.Start.X;
+            link->PrevY = before.Start.Y;
+            link->PrevDir = before.Direction;
+            previous->NextX = part.Start.X;
+            previous->NextY = part.Start.Y;
+            previous->NextDir = part.Direction;
+            previous = link.get();
+            slot->Link = std::move(link);
+            if (XmlAttr(element, "format").empty())
+                slot->Format =
+                    std::to_string(Grid.GetWord(part.Start, part.Direction, true).size());
+            before = part;
+        }
+    }
+
+    void MarkContinuations(const std::vector<TWordRun> &runs)
+    {
+        TWordRun current = runs.front();
+        for (size_t i = 1; i < runs.size(); ++i) {
+            const TPoint end = Grid.FindWordEnd(current.Start, current.Direction);
+            if (TSquare *last = Grid.SquareAt(end))
+                last->SetContinuesWord(OtherDirection(current.Direction), true);
+            current = runs[i];
+        }
+    }
+
+    void ReadLinkText(const pugi::xml_node &word, const pugi::xml_node &element, int k)
+    {
+        const std::vector<TWordRun> &runs = RunsOf(word);
+        if (runs.size() < 2 || !IsSeparateEntry(runs[1]))
+            return;
+        for (size_t i = 1; i < runs.size(); ++i) {
+            const TClue *clue = Grid.GetSquare(runs[i].Start).Clue(runs[i].Direction);
+            if (!clue || !clue->Link)
+                return;
+            if (static_cast<int>(i) == k) {
+                Grid.SquareAt(runs[i].Start)->Clue(runs[i].Direction)->Link->ReferenceText =
+                    Grid.WideToClueText(Utf8ToWide(XmlOwnText(element)));
+                return;
+            }
+        }
+    }
+
+    TGrid &Grid;
+    int PixelsPerInch;
+    pugi::xml_document Document;
+    pugi::xml_node Puzzle;
+    pugi::xml_node KindNode;
+    std::string KindName;
+    pugi::xml_node GridNode;
+    bool ReadBars = true;
+    std::vector<pugi::xml_node> CellOf; // by square index
+    std::map<std::string, pugi::xml_node> WordsById;
+    std::map<const void *, std::vector<TWordRun>> RunCache;
+};
+
+} // namespace
+
+void TGrid::LoadFromXml(const std::string &text, int pixelsPerInch)
+{
+    TXmlPuzzleReader(*this, pixelsPerInch).Read(text);
+}

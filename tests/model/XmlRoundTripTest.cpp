@@ -1,0 +1,290 @@
+#include "XmlTestSupport.h"
+#include "common/RtfReader.h"
+#include "common/RtfWriter.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace xml_test;
+
+namespace {
+
+// Everything of a square that a document carries, as one line.
+std::string DescribeSquare(const TSquare &s)
+{
+    std::ostringstream out;
+    out << s.Col() << "," << s.Row() << " t" << int(s.SquareType) << " L" << int(s.Letter) << " E"
+        << s.EntryText << " bars" << int(s.LeftBar) << int(s.TopBar) << " c" << int(s.Circle)
+        << " h" << s.IsHintLetter() << " n" << s.NumberText << " k" << s.CornerText << " nc"
+        << s.NoClue << " cont" << s.ContinuesWord(wdAcross) << s.ContinuesWord(wdDown);
+    if (s.SquareType == stBlock)
+        out << " bc" << s.BlockColor;
+    else
+        out << " bg" << s.BackColor << " fg" << s.LetterColor;
+    for (const TWordDirection d : {wdAcross, wdDown}) {
+        const TClue *clue = s.Clue(d);
+        if (!clue)
+            continue;
+        out << (d == wdAcross ? " A[" : " D[") << clue->Text << "|" << clue->PlainText << "|"
+            << clue->Format << "|" << clue->DisplayAnswer << "|" << clue->Citation;
+        if (clue->Link)
+            out << "|link " << clue->Link->PrevX << "," << clue->Link->PrevY << ">"
+                << clue->Link->NextX << "," << clue->Link->NextY << " " << clue->Link->GroupLabel
+                << " " << clue->Link->ReferenceText;
+        out << "]";
+    }
+    if (s.SquareType == stClue) {
+        const auto &clueSquare = static_cast<const TClueSquare &>(s);
+        out << " arrows" << clueSquare.Arrows << " off" << clueSquare.LeftArrowOffset << "/"
+            << clueSquare.RightArrowOffset << " lines";
+        for (const std::string &line : clueSquare.ClueLines)
+            out << "[" << line << "]";
+    }
+    return out.str();
+}
+
+std::vector<std::string> DescribeGrid(const TGrid &grid)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        lines.push_back(DescribeSquare(grid.SquareAtIndex(i)));
+    for (const auto &keyWord : grid.KeyWords) {
+        std::ostringstream out;
+        out << "key " << keyWord->Start.X << "," << keyWord->Start.Y << "-" << keyWord->End.X << ","
+            << keyWord->End.Y << " n" << keyWord->SquareCount << " " << keyWord->DisplayText;
+        lines.push_back(out.str());
+    }
+    std::ostringstream settings;
+    settings << "kind" << int(grid.Kind) << " numbering" << int(grid.Numbering) << " order"
+             << int(grid.ClueProps.ClueOrder) << " alphabet " << grid.Alphabet << " thick"
+             << grid.ThickBorder << " italian" << grid.ItalianBlocks << " sides" << grid.NumberSides
+             << " custom arrows" << grid.CustomArrows << " " << grid.ArrowHeadLength << " continued"
+             << grid.ArrowsForContinued;
+    lines.push_back(settings.str());
+    return lines;
+}
+
+// What the reader fills in where a document is silent: the letters A to Z as the alphabet, and
+// each clue's answer length as its format.
+void GiveReaderDefaults(TGrid &grid)
+{
+    if (grid.Alphabet.empty())
+        grid.Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown}) {
+            TClue *clue = grid.SquareAtIndex(i).Clue(d);
+            if (clue && clue->Format.empty())
+                clue->Format =
+                    std::to_string(grid.GetWord(grid.SquareAtIndex(i).Position(), d, true).size());
+        }
+}
+
+// Writes the grid, checks the document with xmllint, reads it into a new grid and expects the
+// same puzzle; from then on writing and reading change nothing.
+void ExpectRoundTrip(GridFixture &original)
+{
+    GiveReaderDefaults(*original.Grid);
+    TXmlSaveOptions options = FileSaveOptions();
+    const std::string text = WriteDocument(*original.Grid, options);
+    const LintResult lint = RunXmlLint(text);
+    ASSERT_EQ(lint.Status, 0) << lint.Messages << text;
+    const std::unique_ptr<GridFixture> copy = ReadDocument(text);
+    EXPECT_EQ(DescribeGrid(*copy->Grid), DescribeGrid(*original.Grid)) << text;
+    EXPECT_EQ(copy->Grid->Title, original.Grid->Title);
+    EXPECT_EQ(copy->Grid->Metadata, original.Grid->Metadata);
+    EXPECT_EQ(copy->Grid->CustomMetadata, original.Grid->CustomMetadata);
+    TXmlSaveOptions again = FileSaveOptions();
+    const std::string second = WriteDocument(*copy->Grid, again);
+    const std::unique_ptr<GridFixture> third = ReadDocument(second);
+    EXPECT_EQ(WriteDocument(*third->Grid, again), second);
+}
+
+TEST(XmlRoundTrip, Crossword)
+{
+    GridFixture f({
+        "CATS#", //
+        "A#O#A", //
+        "REDOX", //
+        "E#O#E", //
+        "SLOPS",
+    });
+    f.Grid->Title = u"Caf\u00e9 puzzle";
+    f.Grid->Metadata = {u"date=2024-05-01", u"editor=Ed"};
+    f.Grid->CustomMetadata = {u"theme=animals"};
+    f.Grid->SetLetterFont(f.Grid->GetLetterFont());
+    f.At(1, 1).GetOrCreateClue(wdAcross).Text = "Pets & <friends>";
+    f.At(1, 1).GetOrCreateClue(wdDown).Text = "Looks after";
+    TClue &redox = f.At(1, 3).GetOrCreateClue(wdAcross);
+    redox.Text = "Kind of reaction";
+    redox.DisplayAnswer = "red-ox";
+    redox.Format = "3-2";
+    redox.Citation = "Chemistry 101";
+    f.At(3, 1).GetOrCreateClue(wdDown).Text = "List of jobs";
+    f.At(5, 2).GetOrCreateClue(wdDown).Text = "Cutters";
+    f.At(1, 5).GetOrCreateClue(wdAcross).Text = "Pig food";
+    f.At(2, 2).SetBlockColor(clRed);
+    f.At(3, 3).SetCircle(true);
+    f.At(3, 3).SetBackgroundColor(clAqua);
+    f.At(4, 3).SetFontColor(clBlue);
+    f.At(1, 1).SetHintLetter(true);
+    f.At(3, 5).SetEntryText("OO");
+    ExpectRoundTrip(f);
+}
+
+TEST(XmlRoundTrip, RichClueComesBackWithItsStyles)
+{
+    GridFixture f({"AB", "CD"});
+    TRichDocument rich;
+    rich.Fonts.push_back({"fnil", -1, 0, u"Arial"});
+    TRichCharFormat plain;
+    plain.FontIndex = 0;
+    TRichCharFormat styled = plain;
+    styled.Bold = true;
+    styled.Italic = true;
+    TRichCharFormat raised = plain;
+    raised.VerticalAlign = TRichVerticalAlign::Superscript;
+    rich.Paragraphs[0].Append(u"E = mc", plain);
+    rich.Paragraphs[0].Append(u"2", raised);
+    rich.Paragraphs[0].Append(u" \u00e9t\u00e9", styled);
+    std::vector<std::string> fonts;
+    TClue &clue = f.At(1, 1).GetOrCreateClue(wdAcross);
+    clue.Text = WriteClueMarkup(fonts, rich);
+    clue.PlainText = false;
+    f.Grid->SetRtfFontList(fonts);
+    TXmlSaveOptions options = FileSaveOptions();
+    const std::string text = WriteDocument(*f.Grid, options);
+    const std::unique_ptr<GridFixture> copy = ReadDocument(text);
+    const TClue *read = copy->At(1, 1).Clue(wdAcross);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->PlainText);
+    const TRichDocument back = ReadClueMarkup(copy->Grid->RtfFontList(), read->Text);
+    ASSERT_EQ(back.Paragraphs.size(), 1u);
+    std::vector<std::u16string> runs;
+    for (const TRichRun &run : back.Paragraphs[0].Runs)
+        runs.push_back(
+            run.Text + (run.Format.Bold ? u"/b" : u"") + (run.Format.Italic ? u"/i" : u"") +
+            (run.Format.VerticalAlign == TRichVerticalAlign::Superscript ? u"/sup" : u""));
+    const std::vector<std::u16string> expected = {u"E = mc", u"2/sup", u" \u00e9t\u00e9/b/i"};
+    EXPECT_EQ(runs, expected);
+}
+
+TEST(XmlRoundTrip, BarredGridWithLinkedAndContinuedEntries)
+{
+    GridFixture f({
+        "ABCD", //
+        "EFGH", //
+        "IJKL", //
+        "MNOP",
+    });
+    f.Grid->ToggleLeftBar(false, f.At(3, 1));
+    f.Grid->ToggleLeftBar(false, f.At(3, 2));
+    f.Grid->ToggleTopBar(false, f.At(1, 3));
+    f.Grid->ToggleTopBar(false, f.At(2, 3));
+    f.Grid->Renumber();
+    f.At(1, 3).GetOrCreateClue(wdAcross).Text = "Last two rows";
+    // 1 down (A E) continues across at E into F.
+    f.At(1, 1).GetOrCreateClue(wdDown).Text = "Continued";
+    f.At(1, 2).SetContinuesWord(wdAcross, true);
+    // 5 across (I J K L) links on to 3 down (C G K O)... as a group headed by row 3.
+    TClue &head = f.At(1, 4).GetOrCreateClue(wdAcross);
+    head.Text = "Linked pair";
+    TClue &member = f.At(3, 1).GetOrCreateClue(wdDown);
+    head.Link = std::make_unique<TLink>();
+    head.Link->NextX = 3;
+    head.Link->NextY = 1;
+    head.Link->NextDir = wdDown;
+    head.Link->GroupLabel = "6/3";
+    member.Link = std::make_unique<TLink>();
+    member.Link->PrevX = 1;
+    member.Link->PrevY = 4;
+    member.Link->PrevDir = wdAcross;
+    member.Link->ReferenceText = "See 6";
+    f.Grid->Renumber();
+    ExpectRoundTrip(f);
+}
+
+TEST(XmlRoundTrip, ClueSquares)
+{
+    GridFixture f({
+        "*AB", //
+        "C..", //
+        "D..",
+    });
+    TClueSquare &square = f.ClueAt(1, 1);
+    square.ClueLines = {"Across", "clue", "-", "Down clue"};
+    square.Arrows = ArrowBit(akRight) | ArrowBit(akDown);
+    square.RightArrowOffset = 1;
+    f.Grid->CustomArrows = true;
+    f.Grid->ArrowHeadLength = 25;
+    f.Grid->Renumber();
+    ExpectRoundTrip(f);
+}
+
+TEST(XmlRoundTrip, Sudoku)
+{
+    GridFixture f(4, 4);
+    f.Grid->MakeSudoku();
+    f.Grid->Alphabet = "1234";
+    f.Grid->SetSudokuBoxes(2, 2);
+    f.Build({
+        "1234", //
+        "3412", //
+        "2143", //
+        "4321",
+    });
+    int boxWidth = 0;
+    int boxHeight = 0;
+    f.Grid->FindSudokuBoxSize(boxWidth, boxHeight);
+    EXPECT_EQ(boxWidth, 2);
+    EXPECT_EQ(boxHeight, 2);
+    ExpectRoundTrip(f);
+}
+
+TEST(XmlRoundTrip, WordSearch)
+{
+    GridFixture f({
+        "CATX", //
+        "ODOG", //
+        "WXYZ", //
+        "BIRD",
+    });
+    f.Grid->MakeWordSearch();
+    const auto line = [&](TPoint start, TPoint end, const std::string &text) {
+        auto keyWord = std::make_unique<TKeyWord>();
+        keyWord->Start = start;
+        keyWord->End = end;
+        keyWord->DisplayText = text;
+        keyWord->DisplayLetters = f.Grid->GetKeyWordText(*keyWord, true);
+        f.Grid->KeyWords.push_back(std::move(keyWord));
+    };
+    line({1, 1}, {3, 1}, "cat");
+    line({2, 2}, {4, 2}, "dog");
+    line({1, 1}, {1, 3}, "cow");
+    line({4, 4}, {1, 4}, "drib");
+    ExpectRoundTrip(f);
+}
+
+TEST(XmlRoundTrip, Coded)
+{
+    GridFixture f({
+        "CAT", //
+        "A#O", //
+        "BOY",
+    });
+    f.Grid->Numbering = nsCoded;
+    f.Grid->Renumber();
+    ExpectRoundTrip(f);
+}
+
+TEST(XmlRoundTrip, LoadingLeavesNothingToUndo)
+{
+    GridFixture f({"AB", "C#"});
+    TXmlSaveOptions options = FileSaveOptions();
+    const std::unique_ptr<GridFixture> copy = ReadDocument(WriteDocument(*f.Grid, options));
+    EXPECT_EQ(copy->Grid->History().Count(), 0);
+    const std::vector<std::string> before = DescribeGrid(*copy->Grid);
+    copy->Grid->Undo();
+    EXPECT_EQ(DescribeGrid(*copy->Grid), before);
+}
+
+} // namespace
