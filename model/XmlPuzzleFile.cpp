@@ -1,0 +1,155 @@
+#include "model/XmlPuzzleFile.h"
+
+#include "common/Exceptions.h"
+#include "common/Stream.h"
+#include "common/StreamUtils.h"
+#include "model/Grid.h"
+#include "model/GridHost.h"
+#include "model/MainServices.h"
+#include "model/XmlPuzzle.h"
+#include "model/XmlUtils.h"
+#include "model/ZipArchive.h"
+#include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
+
+namespace {
+
+const char *const FileOpenCaption = "File Open";
+const char *const MoreArrowsError = "Some clue square clues have more arrows than clues";
+
+[[noreturn]] void RefuseFile(const std::string &message)
+{
+    RunMessageBox(nullptr, message, FileOpenCaption, MB_OK | MB_ICONERROR);
+    throw EAbort();
+}
+
+// The file's bytes, unpacked when they are a zip archive; never more than the limit.
+std::string ReadPuzzleBytes(const std::string &fileName)
+{
+    try {
+        if (FileSizeOfName(fileName) > static_cast<int64_t>(MaxXmlPuzzleFileSize))
+            RefuseFile("The file is too large to be a puzzle.");
+        return ReadFileToString(fileName, false);
+    } catch (const EFileError &error) {
+        RefuseFile(error.what());
+    }
+}
+
+int GridSide(const pugi::xml_node &grid, const char *name)
+{
+    try {
+        return ParseXmlInteger(XmlAttr(grid, name));
+    } catch (const EXmlValueError &error) {
+        RefuseFile(std::string("The grid's ") + name + " cannot be read: " + error.what());
+    }
+}
+
+std::string TemplateForKind(const pugi::xml_node &puzzle, const pugi::xml_node &grid)
+{
+    const std::string named(XmlAttr(grid, "template"));
+    if (!named.empty())
+        return named;
+    if (XmlChild(puzzle, "word-search"))
+        return "Word search";
+    if (XmlChild(puzzle, "sudoku"))
+        return "Sudoku";
+    if (XmlChild(puzzle, "coded"))
+        return "Coded";
+    return {};
+}
+
+void ApplySaveOptions(TXmlSaveOptions &options)
+{
+    options.PictureSize = 0;
+    options.WithAnswers = true;
+    options.Citations = true;
+    options.HintUrls = true;
+    options.Formats = true;
+    options.CollocationBars = false;
+}
+
+} // namespace
+
+TXmlPuzzleImport ReadXmlPuzzleFile(const std::string &fileName)
+{
+    return ReadXmlPuzzleContent(ReadPuzzleBytes(fileName));
+}
+
+TXmlPuzzleImport ReadXmlPuzzleContent(std::string content)
+{
+    if (IsZipData(content)) {
+        try {
+            content = ReadFirstZipEntry(content, MaxXmlPuzzleFileSize);
+        } catch (const EZipError &error) {
+            RefuseFile(error.what());
+        }
+    }
+    // A byte-order mark is no part of the text.
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        content.erase(0, 3);
+    if (content.size() <= 19 || content.compare(0, 2, "<?") != 0)
+        RefuseFile("File is not a valid XML file");
+    pugi::xml_document document;
+    if (!ParseXmlText(document, content))
+        RefuseFile("There is a problem with the file, possibly an inconsistent character set");
+    const pugi::xml_node puzzle = FindXmlNode(document.document_element(), XmlPuzzleElement);
+    const pugi::xml_node grid = FindXmlNode(puzzle, "grid");
+    if (!puzzle || !grid)
+        RefuseFile("No rectangular-puzzle data found in file");
+    TXmlPuzzleImport import;
+    import.Width = GridSide(grid, "width");
+    import.Height = GridSide(grid, "height");
+    if (import.Width < 1 || import.Height < 1 || import.Width > MaxGridSide ||
+        import.Height > MaxGridSide)
+        RefuseFile("The puzzle's grid of " + std::to_string(import.Width) + " x " +
+                   std::to_string(import.Height) +
+                   " squares cannot be opened: a side can have from 1 to " +
+                   std::to_string(MaxGridSide) + " squares.");
+    import.TemplateName = TemplateForKind(puzzle, grid);
+    import.PuzzleXml = XmlNodeText(puzzle);
+    return import;
+}
+
+std::string PuzzleXmlDocument(TGrid &grid, bool raise)
+{
+    pugi::xml_document document;
+    const pugi::xml_node root = CreateXmlPuzzleDocument(document, XmlDocumentElement);
+    TXmlSaveOptions options;
+    ApplySaveOptions(options);
+    std::string error;
+    grid.SaveToXml(root, options, nullptr, error);
+    if (!error.empty()) {
+        if (raise)
+            throw EQvError(error);
+        if (error != MoreArrowsError) {
+            RunMessageBox(grid.Host().MessageOwner(), error, "Save", MB_OK | MB_ICONERROR);
+            throw EAbort();
+        }
+    }
+    if (options.Unwritten)
+        grid.Main().ShowHintOnce("There are unwritten clues", "Finished?", MB_OK, 0x40000);
+    return XmlDocumentText(document);
+}
+
+void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise)
+{
+    const std::string text = PuzzleXmlDocument(grid, raise);
+    stream.Write(text.data(), text.size());
+}
+
+void SavePuzzleXmlFile(TGrid &grid, const std::string &fileName)
+{
+    const std::string text = PuzzleXmlDocument(grid, false);
+    const std::string suffix = ".jpz";
+    const bool zipped =
+        fileName.size() >= suffix.size() &&
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0;
+    if (!zipped) {
+        WriteFileSafely(fileName, text);
+        return;
+    }
+    const size_t slash = fileName.find_last_of("/\\");
+    std::string entry = fileName.substr(slash == std::string::npos ? 0 : slash + 1);
+    entry.replace(entry.size() - suffix.size(), suffix.size(), ".xml");
+    WriteFileSafely(fileName, MakeZipArchive(entry, text));
+}

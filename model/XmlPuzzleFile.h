@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TGrid;
+class TStream;
+
+// Puzzle XML files: ".xml" documents, plain or zipped as ".jpz", opened into a new grid and
+// saved from one.
+
+/// The largest puzzle XML file that is read, zipped or plain.
+constexpr size_t MaxXmlPuzzleFileSize = 16 * 1024 * 1024;
+
+/// What an XML puzzle file holds for the import: the puzzle element's text, the size of its
+/// grid and the template its kind asks for.
+struct TXmlPuzzleImport
+{
+    std::string PuzzleXml;
+    int Width = 0;
+    int Height = 0;
+    /// The grid's template attribute, else "Word search", "Sudoku" or "Coded" by the puzzle's
+    /// kind, else empty. It comes from the file: it names a template only when a template of
+    /// that name is listed.
+    std::string TemplateName;
+};
+
+/// Reads a ".xml" or ".jpz" file for the import. A zip archive is told by its content, not its
+/// name. Every refusal shows its message (caption "File Open") and ends with EAbort.
+TXmlPuzzleImport ReadXmlPuzzleFile(const std::string &fileName);
+/// ReadXmlPuzzleFile for content already in memory.
+TXmlPuzzleImport ReadXmlPuzzleContent(std::string content);
+
+/// Writes the puzzle as a whole document to the stream, as a ".xml" save does. A clue-square
+/// problem is thrown as EQvError with raise set; otherwise it is shown (caption "Save") and the
+/// save ends with EAbort, unless it is only that a clue square has more arrows than clues.
+/// Unwritten clues give the one-time hint "There are unwritten clues".
+void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise);
+/// The document SavePuzzleAsXml writes, as text.
+std::string PuzzleXmlDocument(TGrid &grid, bool raise);
+/// Saves the puzzle to a file safely (a temporary file renamed over the old one): zipped when
+/// the name ends in ".jpz", else plain.
+void SavePuzzleXmlFile(TGrid &grid, const std::string &fileName);

@@ -1,0 +1,229 @@
+#include "XmlTestSupport.h"
+#include "model/XmlPuzzleFile.h"
+#include "model/ZipArchive.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+using namespace xml_test;
+
+namespace {
+
+// A 3 x 3 crossword document around the given kind content (grid cells, words, clues).
+std::string Document(const std::string &inner, const std::string &kind = "crossword",
+                     const std::string &kindAttributes = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<puzzles><rectangular-puzzle><metadata><title>T</title></metadata><" +
+           kind + kindAttributes + ">" + inner + "</" + kind + "></rectangular-puzzle></puzzles>";
+}
+
+std::string Cells(const std::string &extra = "")
+{
+    std::string cells = "<grid width=\"3\" height=\"3\">";
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 3; ++x)
+            cells += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+                     "\" solution=\"" + std::string(1, char('A' + (y - 1) * 3 + x - 1)) + "\"/>";
+    return cells + extra + "</grid>";
+}
+
+void Load(GridFixture &f, const std::string &text)
+{
+    pugi::xml_document document;
+    ASSERT_TRUE(ParseXmlText(document, text));
+    f.Grid->LoadFromXml(XmlNodeText(GetPuzzleBinding(document)));
+}
+
+TEST(XmlPuzzleReader, OutOfRangeInputIsRefusedAndNothingOutsideTheGridChanges)
+{
+    const struct
+    {
+        const char *name;
+        std::string document;
+    } cases[] = {
+        {"cell x 0", Document(Cells("<cell x=\"0\" y=\"1\" type=\"block\"/>"))},
+        {"cell y 4", Document(Cells("<cell x=\"1\" y=\"4\" type=\"block\"/>"))},
+        {"cell x huge", Document(Cells("<cell x=\"99999999999\" y=\"1\"/>"))},
+        {"cell x text", Document(Cells("<cell x=\"Clue\" y=\"1\"/>"))},
+        {"cell x empty", Document(Cells("<cell y=\"1\"/>"))},
+        {"word range huge", Document(Cells() + "<word id=\"1\" x=\"1-99999\" y=\"1\"/><clues>"
+                                               "<clue word=\"1\" number=\"1\">c</clue></clues>")},
+        {"word range outside",
+         Document(Cells() + "<word id=\"1\" x=\"2-4\" y=\"1\"/><clues>"
+                            "<clue word=\"1\" number=\"1\">c</clue></clues>")},
+        {"word cells outside",
+         Document(Cells() + "<word id=\"1\"><cells x=\"1\" y=\"0\"/></word><clues>"
+                            "<clue word=\"1\" number=\"1\">c</clue></clues>")},
+        {"key word outside",
+         Document(Cells() + "<word id=\"1\" x=\"1-3\" y=\"5\" keyword=\"true\"/>")},
+        {"key word bent", Document(Cells() + "<word id=\"1\" x=\"1-3\" y=\"1-2\" keyword=\"1\"/>")},
+        {"key word square outside",
+         Document(Cells() + "<word id=\"1\" keyword=\"true\"><cells x=\"9\" y=\"1\"/></word>")},
+        {"sudoku boxes", Document(Cells(), "sudoku", " box-width=\"2\" box-height=\"2\"")},
+        {"sudoku boxes not numbers", Document(Cells(), "sudoku", " box-width=\"three\"")},
+        {"arrow fraction",
+         Document(Cells("<cell x=\"1\" y=\"1\" type=\"clue\"/><cell x=\"2\" y=\"1\"><arrow "
+                        "from=\"left\" to=\"right\" from-fraction=\"lots\"/></cell>"))},
+    };
+    for (const auto &c : cases) {
+        GridFixture f(3, 3);
+        EXPECT_THROW(Load(f, c.document), EQvError) << c.name;
+        // The shared square outside the grid is as blank as ever.
+        const TSquare &outside = f.Grid->GetSquare(0, 1);
+        EXPECT_EQ(outside.SquareType, stLetter) << c.name;
+        EXPECT_EQ(outside.Letter, UnfilledLetterCode) << c.name;
+        EXPECT_EQ(f.Grid->History().Count(), 0) << c.name;
+    }
+}
+
+TEST(XmlPuzzleReader, KeyWordOfMoreThanFiftySquaresIsRefused)
+{
+    std::string cells;
+    for (int i = 0; i < 51; ++i)
+        cells += "<cells x=\"1\" y=\"1\"/>";
+    GridFixture f(3, 3);
+    EXPECT_THROW(
+        Load(f, Document(Cells() + "<word id=\"1\" keyword=\"true\">" + cells + "</word>")),
+        EXmlValueError);
+}
+
+TEST(XmlPuzzleReader, UnsupportedKindAndPicturelessRangeCellsAreRefusedWithAMessage)
+{
+    ScriptedMessageBoxes boxes({IDOK, IDOK});
+    GridFixture f(3, 3);
+    EXPECT_THROW(Load(f, Document(Cells(), "acrostic")), EAbort);
+    EXPECT_THROW(Load(f, Document(Cells("<cell x=\"2-3\" y=\"1\" type=\"block\"/>"))), EAbort);
+    ASSERT_EQ(boxes.ShownBoxes().size(), 2u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Unsupported or missing puzzle type");
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Open Puzzle");
+    EXPECT_EQ(boxes.ShownBoxes()[1].text, "Quorvane doesn't support squares larger than 1 cell");
+}
+
+TEST(XmlPuzzleReader, NamespacesAndPrefixesPlayNoPart)
+{
+    const std::string plain = Document(Cells("<cell x=\"2\" y=\"2\" type=\"block\"/>"));
+    std::string prefixed =
+        "<?xml version=\"1.0\"?><p:puzzles xmlns:p=\"urn:x\"><p:rectangular-puzzle>"
+        "<p:crossword><p:grid width=\"3\" height=\"3\">";
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 3; ++x)
+            prefixed += "<p:cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+                        "\" solution=\"" + std::string(1, char('A' + (y - 1) * 3 + x - 1)) + "\"/>";
+    prefixed += "<p:cell x=\"2\" y=\"2\" type=\"block\"/></p:grid></p:crossword>"
+                "</p:rectangular-puzzle></p:puzzles>";
+    GridFixture a(3, 3);
+    GridFixture b(3, 3);
+    Load(a, plain);
+    Load(b, prefixed);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(a.Grid->SquareAtIndex(i).SquareType, b.Grid->SquareAtIndex(i).SquareType);
+        EXPECT_EQ(a.Grid->SquareAtIndex(i).Letter, b.Grid->SquareAtIndex(i).Letter);
+    }
+    EXPECT_EQ(a.At(2, 2).SquareType, stBlock);
+}
+
+TEST(XmlPuzzleReader, MissingPartsReadAsDefaults)
+{
+    GridFixture f(3, 3);
+    f.Grid->ThickBorder = true;
+    f.Grid->ClueProps.ClueOrder = coAlphabetical;
+    Load(f, Document("<grid width=\"3\" height=\"3\"><cell x=\"1\" y=\"1\"/>"
+                     "<cell x=\"2\" y=\"1\" type=\"Clue\"/></grid>"));
+    EXPECT_FALSE(f.Grid->ThickBorder);
+    EXPECT_FALSE(f.Grid->ItalianBlocks);
+    EXPECT_EQ(f.Grid->Alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(f.Grid->ClueProps.ClueOrder, coAlphabetical);
+    EXPECT_EQ(f.At(1, 1).SquareType, stLetter);
+    EXPECT_EQ(f.At(1, 1).Letter, UnfilledLetterCode);
+    EXPECT_EQ(f.At(2, 1).SquareType, stLetter);
+    EXPECT_EQ(f.At(3, 3).SquareType, stVoid);
+}
+
+TEST(XmlPuzzleReader, WordCellsAreCutIntoRuns)
+{
+    GridFixture f(3, 3);
+    Load(f, Document(Cells() +
+                     "<word id=\"1\"><cells x=\"1\" y=\"1\"/><cells x=\"2\" y=\"1\"/>"
+                     "<cells x=\"3\" y=\"1\"/></word>"
+                     "<word id=\"2\"><cells x=\"1\" y=\"1\"/><cells x=\"1\" y=\"2\"/>"
+                     "<cells x=\"1\" y=\"3\"/></word>"
+                     "<clues><title>Across</title><clue word=\"1\" number=\"1\">One</clue></clues>"
+                     "<clues><title>Down</title><clue word=\"2\" number=\"1\">Two</clue></clues>"));
+    ASSERT_TRUE(f.At(1, 1).Clue(wdAcross));
+    ASSERT_TRUE(f.At(1, 1).Clue(wdDown));
+    EXPECT_EQ(f.At(1, 1).Clue(wdAcross)->Text, "One");
+    EXPECT_EQ(f.At(1, 1).Clue(wdDown)->Text, "Two");
+    EXPECT_EQ(f.At(1, 1).Clue(wdDown)->Format, "3");
+    EXPECT_EQ(f.Grid->ClueProps.AcrossHeading, "Across");
+}
+
+TEST(XmlPuzzleReader, ArrowFractionsGiveOffsets)
+{
+    const struct
+    {
+        const char *fraction;
+        int offset;
+    } cases[] = {{"0.3", -1}, {"0.5", 0}, {"0.8", 1}, {"0", 0}};
+    for (const auto &c : cases) {
+        GridFixture f(3, 3);
+        Load(f, Document("<grid width=\"3\" height=\"3\"><cell x=\"1\" y=\"1\" type=\"clue\">"
+                         "<clue>Go</clue></cell><cell x=\"2\" y=\"1\"><arrow from=\"left\" "
+                         "to=\"right\" from-fraction=\"" +
+                         std::string(c.fraction) +
+                         "\"/></cell><cell x=\"3\" y=\"1\"/><cell x=\"2\" y=\"2\"><arrow "
+                         "continue-word=\"true\" from=\"top\" to=\"right\"/></cell></grid>"));
+        ASSERT_EQ(f.At(1, 1).SquareType, stClue);
+        EXPECT_EQ(f.ClueAt(1, 1).RightArrowOffset, c.offset) << c.fraction;
+        EXPECT_TRUE(f.ClueAt(1, 1).HasArrow(akRight));
+        EXPECT_TRUE(f.Grid->ArrowsForContinued);
+        EXPECT_EQ(f.ClueAt(1, 1).ClueLines, std::vector<std::string>{"Go"});
+    }
+}
+
+TEST(XmlPuzzleReader, ImportSniffsZipAndChecksTheDocument)
+{
+    const std::string document = Document(Cells());
+    const TXmlPuzzleImport plain = ReadXmlPuzzleContent(document);
+    EXPECT_EQ(plain.Width, 3);
+    EXPECT_EQ(plain.Height, 3);
+    const TXmlPuzzleImport zipped = ReadXmlPuzzleContent(MakeZipArchive("puzzle.xml", document));
+    EXPECT_EQ(zipped.PuzzleXml, plain.PuzzleXml);
+    EXPECT_EQ(ReadXmlPuzzleContent(Document(Cells(), "word-search")).TemplateName, "Word search");
+
+    ScriptedMessageBoxes boxes({IDOK, IDOK, IDOK, IDOK, IDOK, IDOK});
+    const std::string big =
+        "<?xml version=\"1.0\"?><p><rectangular-puzzle><crossword><grid width=\"51\" "
+        "height=\"3\"/></crossword></rectangular-puzzle></p>";
+    for (const std::string &bad :
+         {std::string("<rectangular-puzzle/>"), std::string("not xml at all, really not"),
+          std::string("<?xml version=\"1.0\"?><a><b></a>"),
+          std::string("<?xml version=\"1.0\"?><rectangular-puzzle><grid/></rectangular-puzzle>"),
+          big, std::string("PK\x03\x04 broken archive")})
+        EXPECT_THROW(ReadXmlPuzzleContent(bad), EAbort) << bad;
+    ASSERT_EQ(boxes.ShownBoxes().size(), 6u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "File is not a valid XML file");
+    EXPECT_EQ(boxes.ShownBoxes()[2].text,
+              "There is a problem with the file, possibly an inconsistent character set");
+    EXPECT_EQ(boxes.ShownBoxes()[3].text, "No rectangular-puzzle data found in file");
+    EXPECT_EQ(boxes.ShownBoxes()[3].caption, "File Open");
+}
+
+TEST(ZipArchive, OneEntryInAndOut)
+{
+    const std::string content(100000, 'x');
+    const std::string archive = MakeZipArchive("a.xml", content);
+    EXPECT_TRUE(IsZipData(archive));
+    EXPECT_LT(archive.size(), content.size());
+    EXPECT_EQ(ReadFirstZipEntry(archive), content);
+    EXPECT_THROW(ReadFirstZipEntry(archive, content.size() - 1), EZipError);
+    EXPECT_THROW(ReadFirstZipEntry(MakeZipArchive("noextension", "x")), EZipError);
+    EXPECT_THROW(ReadFirstZipEntry("PK garbage"), EZipError);
+    for (size_t cut = 0; cut < archive.size(); cut += 7)
+        try {
+            ReadFirstZipEntry(archive.substr(0, cut));
+        } catch (const EZipError &) {
+        }
+}
+
+} // namespace
