@@ -534,7 +534,7 @@ public:
     /// telling the user about an unsupported puzzle, and EQvError for a value that does not fit
     /// the grid; the grid then holds what was read so far and is to be discarded. The undo
     /// history is empty afterwards.
-    void LoadFromXml(const std::string &text, int pixelsPerInch = 96);
+    void LoadFromXml(const std::string &text);
     std::u16string GridTextToWide(const std::string &text) const;
     std::u16string ClueTextToWide(const std::string &text) const;
     std::string WideToGridText(std::u16string_view text) const;

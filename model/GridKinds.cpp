@@ -1,4 +1,5 @@
 #include "model/Grid.h"
+#include "model/GridFileServices.h"
 #include "model/GridHost.h"
 
 namespace {
@@ -53,6 +54,8 @@ void TGrid::MakeSudoku()
     Numbering = nsNone;
     NumbersWhileEditing = false;
     NoInternalLines = false;
+    if (FileServices)
+        FileServices->HideClueMenu();
 }
 
 void TGrid::MakeWordSearch()
@@ -71,6 +74,8 @@ void TGrid::MakeWordSearch()
     NoInternalLines = true;
     Renumber();
     host_.ApplyZoom();
+    if (FileServices)
+        FileServices->HideClueMenu();
 }
 
 std::string DefaultSudokuSymbols(int n)

@@ -5,6 +5,7 @@
 #include "common/RtfWriter.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
+#include "model/GridFileServices.h"
 #include "model/GridHost.h"
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
@@ -81,7 +82,11 @@ private:
 class TXmlPuzzleReader
 {
 public:
-    TXmlPuzzleReader(TGrid &grid, int pixelsPerInch) : Grid(grid), PixelsPerInch(pixelsPerInch) {}
+    explicit TXmlPuzzleReader(TGrid &grid)
+        : Grid(grid), PixelsPerInch(grid.FileServices ? grid.FileServices->ScreenPixelsPerInch()
+                                                      : TGridFileServices().ScreenPixelsPerInch())
+    {
+    }
 
     void Read(const std::string &text)
     {
@@ -270,6 +275,8 @@ private:
     void BlankGrid()
     {
         Grid.SpareClues.clear();
+        while (!Grid.Pictures.empty())
+            Grid.RemovePicture(*Grid.Pictures.back());
         for (int i = 0; i < Grid.SquareCount(); ++i) {
             TSquare *square = &Grid.SquareAtIndex(i);
             if (square->SquareType == stClue)
@@ -308,6 +315,7 @@ private:
         square.FixedNumber = 0;
         square.NoClue = 0;
         square.PictureRebus = 0;
+        square.Picture.reset();
     }
 
     std::vector<pugi::xml_node> Cells() const { return XmlChildren(GridNode, "cell"); }
@@ -908,7 +916,7 @@ private:
 
 } // namespace
 
-void TGrid::LoadFromXml(const std::string &text, int pixelsPerInch)
+void TGrid::LoadFromXml(const std::string &text)
 {
-    TXmlPuzzleReader(*this, pixelsPerInch).Read(text);
+    TXmlPuzzleReader(*this).Read(text);
 }
