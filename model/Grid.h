@@ -513,6 +513,7 @@ public:
     /// The first selected square and the run of selected squares right of and below it, as
     /// (x1, y1, x2, y2); all 0 without a selection.
     TRect GetSelectionRect() const;
+
     // --- Sudoku and word-search set-up --------------------------------------------------------
     /// Lays out the boxes of a square grid as bars, as one undo group.
     void SetSudokuBoxes(int boxWidth, int boxHeight);
