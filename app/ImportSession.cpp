@@ -1,0 +1,87 @@
+#include "app/ImportSession.h"
+
+#include "common/Exceptions.h"
+#include "common/Stream.h"
+#include "model/Grid.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+// No puzzle file of another program comes near this; a larger file is refused before it is
+// read, so a wrong file never fills the memory.
+constexpr int64_t MaxImportFileBytes = 16 * 1024 * 1024;
+
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+} // namespace
+
+TImportSession::TImportSession(TImportTarget &target, const TImportRequest &request)
+    : target_(target), request_(request)
+{
+}
+
+TImportSession::~TImportSession()
+{
+    if (grid_ && !finished_)
+        target_.DiscardImport(*grid_);
+    if (importing_)
+        target_.SetImporting(false);
+}
+
+TGrid &TImportSession::Begin(int width, int height)
+{
+    if (width < 1 || height < 1 || width > MaxGridSide || height > MaxGridSide)
+        RefuseImport("The puzzle's grid is " + std::to_string(width) + " x " +
+                     std::to_string(height) + " squares; puzzles of 1 to " +
+                     std::to_string(MaxGridSide) + " squares a side can be opened");
+    target_.SetImporting(true);
+    importing_ = true;
+    grid_ = &target_.NewGridForImport(request_, width, height);
+    grid_->History().Recording = false;
+    return *grid_;
+}
+
+TGrid &TImportSession::Finish()
+{
+    TGrid &grid = *grid_;
+    grid.Numbering = nsStandard;
+    grid.Kind = pkCrossword;
+    grid.History().Recording = true;
+    grid.History().Clear();
+    grid.RenumberAndShowStats();
+    finished_ = true;
+    return grid;
+}
+
+void RefuseImport(const std::string &text)
+{
+    RunMessageBox(nullptr, text, ImportCaption, MB_OK | MB_ICONERROR);
+    throw EAbort();
+}
+
+void RefuseTruncatedImport()
+{
+    RefuseImport("The file is damaged: it ends before the puzzle is complete");
+}
+
+std::string ReadImportFile(const std::string &fileName)
+{
+    TFileStream file(fileName, TFileStream::Mode::Read);
+    if (file.Size() > MaxImportFileBytes)
+        RefuseImport("The file is too large to be a puzzle file");
+    return file.ReadBytes(static_cast<size_t>(file.Size()));
+}
+
+std::string TrimBlanks(std::string_view text)
+{
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return std::string(text.substr(first, last - first));
+}

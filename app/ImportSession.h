@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TGrid;
+
+/// One import as the main window asks for it.
+struct TImportRequest
+{
+    std::string FileName;     // the imported file; the new puzzle is named after it
+    std::string TemplateName; // the template to build the puzzle from; empty for the default
+    bool CtrlHeld = false;    // letters are read as "?" (the solution stays hidden)
+};
+
+/// What the importers ask of the main window. The window keeps the importing flag, opens a
+/// template into a new puzzle window of the imported size, and closes that window again when
+/// the import fails halfway.
+class TImportTarget
+{
+public:
+    virtual ~TImportTarget() = default;
+
+    /// Sets or clears the importing flag: while it is set, a template opened for the import
+    /// never brings its own layout.
+    virtual void SetImporting(bool on) = 0;
+    /// Opens the request's template (the default template when none is named) into a new
+    /// puzzle window of width x height squares, named after the imported file, and returns its
+    /// grid.
+    virtual TGrid &NewGridForImport(const TImportRequest &request, int width, int height) = 0;
+    /// Closes the window of a grid whose import failed after the window was opened.
+    virtual void DiscardImport(TGrid &grid) = 0;
+};
+
+/// The frame of one import: checks the size, keeps the importing flag set from then on, opens
+/// the new grid with undo recording off, and finishes the puzzle as a normal crossword with an
+/// empty undo history. Whatever ends the import early, the flag is cleared and a grid opened
+/// for it is discarded.
+class TImportSession
+{
+public:
+    TImportSession(TImportTarget &target, const TImportRequest &request);
+    ~TImportSession();
+    TImportSession(const TImportSession &) = delete;
+    TImportSession &operator=(const TImportSession &) = delete;
+
+    /// Refuses a side outside 1 to the file limit, then opens the grid for the import.
+    TGrid &Begin(int width, int height);
+    /// Numbering normal, kind crossword, undo recording back on with nothing recorded, the grid
+    /// renumbered and its statistics shown. The grid is the target's from here on.
+    TGrid &Finish();
+
+private:
+    TImportTarget &target_;
+    const TImportRequest &request_;
+    TGrid *grid_ = nullptr;
+    bool importing_ = false;
+    bool finished_ = false;
+};
+
+/// The caption of the importers' messages.
+inline constexpr const char *ImportCaption = "File Open";
+
+/// Shows the message as an error box with the importers' caption, then ends the command
+/// silently.
+[[noreturn]] void RefuseImport(const std::string &text);
+/// Refuses a file that ends before the puzzle it describes is complete.
+[[noreturn]] void RefuseTruncatedImport();
+/// The whole file; refuses a file too large to be a puzzle of another program.
+std::string ReadImportFile(const std::string &fileName);
+/// The text without the blanks and control characters at either end.
+std::string TrimBlanks(std::string_view text);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "../model/GridFixture.h"
+#include "app/ImportSession.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/// The main window as the importers see it: it opens a plain grid of the asked size for each
+/// import and records the importing flag, the requests and the discarded grids.
+class ImportTestTarget : public TImportTarget
+{
+public:
+    std::vector<std::unique_ptr<GridFixture>> Windows;
+    std::vector<bool> ImportingChanges;
+    std::vector<std::string> Templates;
+    int Discarded = 0;
+    bool Importing = false;
+
+    void SetImporting(bool on) override
+    {
+        Importing = on;
+        ImportingChanges.push_back(on);
+    }
+
+    TGrid &NewGridForImport(const TImportRequest &request, int width, int height) override
+    {
+        Templates.push_back(request.TemplateName);
+        Windows.push_back(std::make_unique<GridFixture>(width, height));
+        Windows.back()->Grid->FileName = request.FileName;
+        return *Windows.back()->Grid;
+    }
+
+    void DiscardImport(TGrid &grid) override
+    {
+        for (auto it = Windows.begin(); it != Windows.end(); ++it)
+            if ((*it)->Grid.get() == &grid) {
+                Windows.erase(it);
+                ++Discarded;
+                return;
+            }
+    }
+
+    /// The status texts of the newest window.
+    const FakeMain &LastMain() const { return Windows.back()->Main; }
+};
