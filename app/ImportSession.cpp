@@ -31,12 +31,9 @@ TImportSession::~TImportSession()
         target_.SetImporting(false);
 }
 
-TGrid &TImportSession::Begin(int width, int height)
+TGrid &TImportSession::Begin(int width, int height, int maxSide)
 {
-    if (width < 1 || height < 1 || width > MaxGridSide || height > MaxGridSide)
-        RefuseImport("The puzzle's grid is " + std::to_string(width) + " x " +
-                     std::to_string(height) + " squares; puzzles of 1 to " +
-                     std::to_string(MaxGridSide) + " squares a side can be opened");
+    CheckImportSize(width, height, maxSide);
     target_.SetImporting(true);
     importing_ = true;
     grid_ = &target_.NewGridForImport(request_, width, height);
@@ -60,6 +57,14 @@ void RefuseImport(const std::string &text)
 {
     RunMessageBox(nullptr, text, ImportCaption, MB_OK | MB_ICONERROR);
     throw EAbort();
+}
+
+void CheckImportSize(int width, int height, int maxSide)
+{
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide)
+        RefuseImport("The puzzle's grid is " + std::to_string(width) + " x " +
+                     std::to_string(height) + " squares; puzzles of 1 to " +
+                     std::to_string(maxSide) + " squares a side can be opened");
 }
 
 void RefuseTruncatedImport()

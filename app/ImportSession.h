@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/GridTypes.h"
+
 #include <string>
 #include <string_view>
 
@@ -44,8 +46,8 @@ public:
     TImportSession(const TImportSession &) = delete;
     TImportSession &operator=(const TImportSession &) = delete;
 
-    /// Refuses a side outside 1 to the file limit, then opens the grid for the import.
-    TGrid &Begin(int width, int height);
+    /// Refuses a side outside 1 to the largest side, then opens the grid for the import.
+    TGrid &Begin(int width, int height, int maxSide = MaxGridSide);
     /// Numbering normal, kind crossword, undo recording back on with nothing recorded, the grid
     /// renumbered and its statistics shown. The grid is the target's from here on.
     TGrid &Finish();
@@ -64,6 +66,9 @@ inline constexpr const char *ImportCaption = "File Open";
 /// Shows the message as an error box with the importers' caption, then ends the command
 /// silently.
 [[noreturn]] void RefuseImport(const std::string &text);
+/// Refuses a grid side outside 1 to the largest side (the file limit of 50 squares, or less
+/// where a format holds less).
+void CheckImportSize(int width, int height, int maxSide = MaxGridSide);
 /// Refuses a file that ends before the puzzle it describes is complete.
 [[noreturn]] void RefuseTruncatedImport();
 /// The whole file; refuses a file too large to be a puzzle of another program.

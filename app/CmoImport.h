@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/ImportSession.h"
+
+#include <string>
+
+class TGrid;
+
+/// Imports a Crossword Maestro or Crossword Champion file: titles, the grid with its bars, and
+/// the clues, linked entries included. The main window switches to the puzzle view afterwards
+/// when Shift is held.
+TGrid &ImportCmoFile(TImportTarget &target, const TImportRequest &request);
+/// The same for the file's bytes, already read.
+TGrid &ImportCmoData(TImportTarget &target, const TImportRequest &request, const std::string &data);
