@@ -3,6 +3,7 @@
 #include "../model/GridFixture.h"
 #include "app/ImportSession.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ public:
     std::vector<std::string> Templates;
     int Discarded = 0;
     bool Importing = false;
+    /// Lays the template's squares on each new grid.
+    std::function<void(GridFixture &)> Template;
 
     void SetImporting(bool on) override
     {
@@ -29,6 +32,8 @@ public:
         Templates.push_back(request.TemplateName);
         Windows.push_back(std::make_unique<GridFixture>(width, height));
         Windows.back()->Grid->FileName = request.FileName;
+        if (Template)
+            Template(*Windows.back());
         return *Windows.back()->Grid;
     }
 

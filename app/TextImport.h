@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/ImportSession.h"
+
+#include <string>
+
+class TGrid;
+
+/// Imports a tagged text puzzle: "<TITLE>", "<AUTHOR>" and "<COPYRIGHT>" lines with their values
+/// on the next line, the grid as the first run of at least three non-empty lines of equal
+/// length, and the clues from the first line that names ACROSS. The main window switches to the
+/// puzzle view afterwards when Shift is held.
+TGrid &ImportTextPuzzle(TImportTarget &target, const TImportRequest &request);
+/// The same for the file's bytes, already read.
+TGrid &ImportTextData(TImportTarget &target, const TImportRequest &request,
+                      const std::string &data);
+/// Tells that the text is not a puzzle ("Invalid text file format."), then ends the command
+/// silently.
+[[noreturn]] void RaiseInvalidTextFormat();
