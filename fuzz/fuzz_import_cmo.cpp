@@ -1,0 +1,13 @@
+// A Crossword Maestro file: header strings, cell records, clue entries and linked entries.
+#include "ImportFuzzTarget.h"
+#include "app/CmoImport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return RunImportFuzz(data, size,
+                         [](ImportFuzzTarget &t, const TImportRequest &r, const std::string &d)
+                             -> TGrid & { return ImportCmoData(t, r, d); });
+}

@@ -1,0 +1,13 @@
+// A tagged text puzzle: tags, the grid search and the clue import.
+#include "ImportFuzzTarget.h"
+#include "app/TextImport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return RunImportFuzz(data, size,
+                         [](ImportFuzzTarget &t, const TImportRequest &r, const std::string &d)
+                             -> TGrid & { return ImportTextData(t, r, d); });
+}
