@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+class QGroupBox;
+class QWidget;
+
+/// Enables or disables every control placed directly inside the group box.
+void EnableGroupControls(QGroupBox &groupBox, bool enabled);
+
+/// The open-file dialog for one kind of file: the filter of the description and "*" + the
+/// extension (given with its dot, also the default extension), starting in the initial folder;
+/// only an existing file can be chosen. True when the user chose one, which then fills fileName;
+/// otherwise fileName is left alone.
+bool ChooseFileToOpen(QWidget *owner, const std::string &title, const std::string &description,
+                      const std::string &extension, std::string &fileName,
+                      const std::string &initialFolder);
