@@ -311,9 +311,9 @@ void TSquare::DrawCornerTextsVector(int size, TScripter &scripter) const
     const int b = grid.CornerInset();
     const int y = grid.YSign * (s / 15 + b + s * (Row() - 1));
     if (showsNumber(*this))
-        scripter.TextCap(s / 12 + b + s * (Col() - 1), y, EscapePostScriptString(NumberText));
+        scripter.TextCap(s / 12 + b + s * (Col() - 1), y, NumberText);
     if (!CornerText.empty())
-        scripter.TextRightCap(s * Col() - b - s / 12, y, EscapePostScriptString(CornerText));
+        scripter.TextRightCap(s * Col() - b - s / 12, y, CornerText);
 }
 
 void TSquare::DrawFillPreviewLetter(int size, int letterHeight, bool force, char letter,
