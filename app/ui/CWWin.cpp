@@ -70,18 +70,17 @@ void TCWWin::SetCaption(const std::string &caption)
 void TCWWin::SetWindowZoom(int zoom)
 {
     grid_->Zoom = zoom;
-    grid_->SquareSize = screenPixelsPerInch() * grid_->PuzzleSquareSize * zoom / 254000;
-    gridOffset_ = grid_->NumberSides ? grid_->SquareSize : PlainGridOffset;
-    const QSize size = GridPixelSize();
-    gridView_->setFixedSize(size);
+    const int square = screenPixelsPerInch() * grid_->PuzzleSquareSize * zoom / 254000;
+    gridOffset_ = grid_->NumberSides ? square : PlainGridOffset;
+    grid_->ApplySquareSize(square);
     gridView_->update();
     main_.UpdateZoomButtons(zoom, grid_->SquareSize);
 }
 
 QSize TCWWin::GridPixelSize() const
 {
-    const int square = grid_->SquareSize;
-    return {grid_->Width() * square + 1, grid_->Height() * square + 1};
+    const TSize size = grid_->ControlSize();
+    return {size.Width, size.Height};
 }
 
 bool TCWWin::CloseQuery()
@@ -111,6 +110,28 @@ void TCWWin::closeEvent(QCloseEvent *event)
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted())
         main_.WindowClosed(this);
+}
+
+TGridColours TCWWin::Colours() const
+{
+    const TSettings &settings = main_.Settings;
+    TGridColours colours;
+    colours.Cursor = settings.CursorColour;
+    colours.SelectedBackground = settings.SelectedBackground;
+    colours.SelectedForeground = settings.SelectedForeground;
+    colours.SelectedKeyWord = settings.SelectedKeyword;
+    colours.GivenLetter = settings.PuzzleVisibleColour;
+    return colours;
+}
+
+bool TCWWin::CursorKeysChangeDirection() const
+{
+    return main_.Settings.RightDownToggle;
+}
+
+void TCWWin::ControlSizeChanged(TSize size)
+{
+    gridView_->setFixedSize(size.Width, size.Height);
 }
 
 void TCWWin::InvalidateRect(const TRect &rect)

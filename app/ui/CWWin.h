@@ -64,6 +64,9 @@ private:
     void *MessageOwner() override { return this; }
     int FillState() const override { return FillStateValue; }
     void ApplyZoom() override;
+    TGridColours Colours() const override;
+    bool CursorKeysChangeDirection() const override;
+    void ControlSizeChanged(TSize size) override;
     void GridSizeChanged() override;
 
     TMain &main_;
