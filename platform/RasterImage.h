@@ -30,7 +30,10 @@ public:
     /// The pixel value of an opaque colour.
     static uint32_t ArgbOf(TColor color);
 
-    bool operator==(const TRasterImage &other) const = default;
+    bool operator==(const TRasterImage &other) const
+    {
+        return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_;
+    }
 
 private:
     std::size_t index(int x, int y) const;
