@@ -214,20 +214,10 @@ void TGrid::pasteClipboardWord()
 
 void TGrid::KeyUp(uint16_t key, uint8_t)
 {
-    if (key != VK_CONTROL || !KeyWordMode || CurrentKeyWord.SquareCount <= 0)
+    if (key != VK_CONTROL)
         return;
-    auto keyWord = std::make_unique<TKeyWord>();
-    keyWord->SquareCount = CurrentKeyWord.SquareCount;
-    keyWord->Squares = CurrentKeyWord.Squares;
-    if (KeyWords.empty() && !IsWordSearch()) {
-        KeyWordsInPuzzle = true;
-        KeyWordsInSolution = false;
-    }
-    SetModified(true);
-    KeyWords.push_back(std::move(keyWord));
-    CurrentKeyWord.SquareCount = 0;
-    host_.InvalidateGrid();
-    host_.OpenKeyWordDialog(*KeyWords.back());
+    if (TKeyWord *keyWord = FinishKeyWordPick())
+        host_.OpenKeyWordDialog(*keyWord);
 }
 
 void TGrid::KeyPress(char16_t c)
