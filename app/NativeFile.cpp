@@ -81,6 +81,20 @@ void makeTemplateRandom(TGrid &grid)
     grid.RandomSeed = grid.Main().ProgramRandom().Below(RandomSeedLimit);
 }
 
+bool writeAll(int fd, const std::string &data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // A plain move that never replaces: the old file gains a second name, so it survives whatever
 // happens to the new one.
 void keepBackup(const std::string &fileName)
@@ -94,10 +108,13 @@ void keepBackup(const std::string &fileName)
     const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
         return;
-    const bool written = write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
-    close(fd);
-    if (!written)
+    const bool complete = writeAll(fd, data);
+    const bool closed = close(fd) == 0;
+    // A partial copy would pass for the first backup on every later save.
+    if (!complete || !closed) {
+        unlink(backup.c_str());
         throw EFileError("The backup " + backup + " could not be written");
+    }
 }
 
 } // namespace

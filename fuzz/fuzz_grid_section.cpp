@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "model/Grid.h"
+#include "platform/RecordingCanvas.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         grid.FileVersion = (mode & 1) != 0 ? 4 : 6;
         grid.LoadFromStream(stream, (mode & 2) == 0, (mode & 4) != 0, (mode & 8) != 0);
         // What the program does next with a grid it has read: show it and save it again.
+        TRecordingCanvas canvas;
+        grid.Paint(canvas);
+        for (const auto &picture : grid.Pictures)
+            picture->FitToSquares(grid.SquareSize, grid);
         TMemoryStream again;
         grid.SaveToStream(again);
         grid.GetAnswerList();

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/Stream.h"
+#include "model/BmpCodec.h"
 #include "model/Grid.h"
 #include "model/IconCodec.h"
 #include "model/PictureFile.h"
@@ -150,8 +151,10 @@ void TGridImage::FitToRect(const TRect &rect)
     const auto *raster = dynamic_cast<const TRasterImage *>(Graphic());
     const int width = rect.Width() + 1;
     const int height = rect.Height() + 1;
+    // Square sizes and zooms come from files: a copy larger than any picture this program
+    // decodes is not made, and the picture is then not shown at that size.
     if (!raster || raster->Empty() || width <= 1 || height <= 1 || width > TRasterImage::MaxSide ||
-        height > TRasterImage::MaxSide)
+        height > TRasterImage::MaxSide || int64_t{width} * height > MaxPicturePixels)
         return;
     displayed_ = std::make_unique<TRasterImage>(smoothResize(*raster, width, height));
 }

@@ -22,6 +22,8 @@ constexpr int MaxSquarePixels = 10000;
 constexpr int32_t MaxFontPoints = 10000;
 constexpr int64_t MinPictureRecordBytes = 38;
 constexpr int64_t MinTaggedRecordBytes = 8;
+// Percentages of the square size, ten squares' worth either way at most.
+constexpr int32_t MaxSquarePercent = 1000;
 
 template <typename Enum> Enum readEnum(TStream &stream, Enum last)
 {
@@ -37,6 +39,14 @@ int32_t readPositive(TStream &stream)
     if (value <= 0)
         throw EStreamError("A size in the file is not positive");
     return value;
+}
+
+// Percentages of the square size are multiplied by pixel sizes when the grid is drawn: a stored
+// value beyond anything that draws is brought back to the nearest one that does, and the puzzle
+// still opens.
+int32_t readPercent(TStream &stream, int32_t lowest)
+{
+    return std::clamp(stream.ReadInt32(), lowest, MaxSquarePercent);
 }
 
 bool readFlag(TStream &stream)
@@ -173,7 +183,7 @@ void GridSectionReader::readLayout()
     grid_.LineColour = stream_.ReadInt32();
     for (int *pct :
          {&grid_.LetterSizePct, &grid_.LineWidthPct, &grid_.NumberSizePct, &grid_.BarWidthPct})
-        *pct = stream_.ReadInt32();
+        *pct = readPercent(stream_, 0);
     // The square sizes and the zoom divide pixel sizes later on.
     grid_.PuzzleSquareSize = readPositive(stream_);
     grid_.SolutionSquareSize = readPositive(stream_);
@@ -495,7 +505,7 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
         for (int *field : {&grid_.ArrowHeadLength, &grid_.ArrowHeadWidth, &grid_.ArrowStraightStart,
                            &grid_.ArrowLineWidth, &grid_.ArrowBendStart, &grid_.ArrowBendEnd,
                            &grid_.ArrowBendSideOffset})
-            *field = fields.ReadInt32();
+            *field = readPercent(fields, -MaxSquarePercent);
         grid_.ArrowsForContinued = fields.ReadUInt8() != 0;
         break;
     }

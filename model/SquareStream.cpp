@@ -7,11 +7,15 @@
 #include "model/GridSectionParts.h"
 #include "model/StringListStream.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int OldFileVersion = OldGridFileVersion;
 constexpr int32_t MaxSquareExtras = 1000;
 constexpr int32_t MinExtraRecordSize = 8; // tag and string length
+// An arrow's start moves by a quarter of the square per step: four steps reach the next square.
+constexpr int32_t MaxArrowOffset = 4;
 
 enum SquareExtraTag : int32_t
 {
@@ -283,9 +287,10 @@ void TClueSquare::LoadFromStream(TStream &stream, bool shapeOnly)
     const int32_t right = stream.ReadInt32();
     const int32_t left = stream.ReadInt32();
     std::vector<std::string> lines = shapeOnly ? ClueLines : ReadStreamStringList(stream);
-    // Bit 0 and the bits above kind 12 name no arrow.
+    // Bit 0 and the bits above kind 12 name no arrow; offsets beyond the neighbouring square are
+    // brought back to it, since they are multiplied by pixel sizes when drawn.
     Arrows = static_cast<uint16_t>(arrows & 0x1FFE);
-    RightArrowOffset = right;
-    LeftArrowOffset = left;
+    RightArrowOffset = std::clamp(right, -MaxArrowOffset, MaxArrowOffset);
+    LeftArrowOffset = std::clamp(left, -MaxArrowOffset, MaxArrowOffset);
     ClueLines = std::move(lines);
 }

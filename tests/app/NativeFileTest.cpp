@@ -4,6 +4,7 @@
 #include "tests/common/ScratchFolder.h"
 #include "tests/model/NativeGridFixtures.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -33,6 +34,16 @@ std::string messageOf(const std::string &bytes)
         return error.what();
     }
     return "opens";
+}
+
+/// Where two files first differ (npos when they are equal), to keep failures readable.
+size_t firstDifference(const std::string &a, const std::string &b)
+{
+    if (a == b)
+        return std::string::npos;
+    const size_t common = std::min(a.size(), b.size());
+    return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first -
+                               a.begin());
 }
 
 TEST(NativeHeader, ChecksMagicVersionAndSize)
@@ -93,22 +104,56 @@ struct NativeFileTest : ::testing::Test
 
 TEST_F(NativeFileTest, SavedPuzzleOpensAgainAsItWas)
 {
-    for (const std::string name : {"full.qvn", "full.QV4"}) {
-        FullGridFixture f;
-        const std::string path = Folder.File(name);
-        f.Grid->SetModified(true);
-        SaveNativePuzzle(*f.Grid, path, false);
-        EXPECT_FALSE(f.Grid->Modified);
-        const std::string saved = ReadWholeFile(path);
-        const int version = NativeFileVersionFor(name);
-        EXPECT_EQ(saved.substr(0, 12),
-                  header(NativeFileMagic, version, version, 0, 0).substr(0, 12));
-        std::unique_ptr<TGrid> opened = Load(path);
-        ASSERT_NE(opened, nullptr);
-        EXPECT_EQ(opened->FileName, path);
-        EXPECT_EQ(opened->FileVersion, version);
-        EXPECT_FALSE(opened->Modified);
-        EXPECT_EQ(SaveNativePuzzleToString(*opened, path), saved) << name;
+    // Puzzles, old-layout puzzles, templates and backups are one format under four names.
+    for (const std::string name : {"full.qvn", "full.QV4", "full.ctm", "full.BAK"}) {
+        FullGridFixture full;
+        PictureKindsFixture pictures;
+        for (TGrid *grid : {full.Grid.get(), pictures.Grid.get()}) {
+            const std::string path = Folder.File(name);
+            grid->SetModified(true);
+            SaveNativePuzzle(*grid, path, false);
+            EXPECT_FALSE(grid->Modified);
+            const std::string saved = ReadWholeFile(path);
+            const int version = NativeFileVersionFor(name);
+            EXPECT_EQ(saved.substr(0, 12),
+                      header(NativeFileMagic, version, version, 0, 0).substr(0, 12));
+            std::unique_ptr<TGrid> opened = Load(path);
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(opened->FileName, path);
+            EXPECT_EQ(opened->FileVersion, version);
+            EXPECT_FALSE(opened->Modified);
+            EXPECT_EQ(firstDifference(SaveNativePuzzleToString(*opened, path), saved),
+                      std::string::npos)
+                << name;
+        }
+    }
+}
+
+// Whatever point a file is cut at, opening it fails with the one message, and reading it into
+// an open puzzle leaves that puzzle exactly as it was.
+TEST_F(NativeFileTest, EveryCutFileIsRefusedAndChangesNothing)
+{
+    for (const std::string name : {"cut.qvn", "cut.QV4"}) {
+        FullGridFixture source;
+        const std::string whole = SaveNativePuzzleToString(*source.Grid, name);
+        GridFixture target({"ZYXWVUT", "Z.X.V.T", "ZYXWVUT", "Z#X#V#T", "ZYXWVUT"});
+        target.Grid->Zoom = 80;
+        target.Grid->Title = u"Mine";
+        target.Grid->Metadata = {u"Mine=yes"};
+        const std::string before = SaveNativePuzzleToString(*target.Grid, name);
+        for (size_t length = 0; length < whole.size(); ++length) {
+            TMemoryStream stream(whole.substr(0, length));
+            try {
+                const TNativeFileStart start = ReadNativeFileStart(stream);
+                ReadNativeGridInto(*target.Grid, stream, start, {});
+                ADD_FAILURE() << name << ": " << length << " of " << whole.size() << " bytes read";
+            } catch (const EQvError &) {
+            }
+            if (length % 97 == 0) {
+                ASSERT_EQ(SaveNativePuzzleToString(*target.Grid, name), before) << length;
+            }
+        }
+        EXPECT_EQ(SaveNativePuzzleToString(*target.Grid, name), before) << name;
     }
 }
 

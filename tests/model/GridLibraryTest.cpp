@@ -5,9 +5,11 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -284,6 +286,32 @@ TEST_F(GridLibraryTest, LibraryNamesStayInTheirFolder)
     const std::string kept = ReadWholeFile(created);
     EXPECT_EQ(CreateGridLibraryFile(folder, "Mine"), created);
     EXPECT_EQ(ReadWholeFile(created), kept) << "New on an existing name keeps the library";
+}
+
+TEST_F(GridLibraryTest, FailedSaveKeepsTheOldLibrary)
+{
+    GridFixture f(15, 15);
+    TGridLibrary library(Path);
+    library.AddPattern("first", *f.Grid, true);
+    library.SaveToFile();
+    const std::string kept = ReadWholeFile(Path);
+    f.Grid->MakeBlock(*f.Grid->SquareAt(1, 1));
+    library.AddPattern("second", *f.Grid, true);
+    // A file-size limit below the new library's size makes the write fail whoever runs the test.
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = kept.size() + 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(library.SaveToFile(), EFileError);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(ReadWholeFile(Path), kept);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.File("")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
 }
 
 } // namespace

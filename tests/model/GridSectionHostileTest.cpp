@@ -3,9 +3,12 @@
 #include "SectionBuilder.h"
 #include "common/Exceptions.h"
 #include "model/GridFileServices.h"
+#include "platform/RasterImage.h"
+#include "platform/RecordingCanvas.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -81,6 +84,66 @@ TEST(HostileSection, HugeZoomGivesTheLargestSquareSize)
     Reading u;
     ASSERT_TRUE(u.Read(usual));
     EXPECT_EQ(u.Grid->SquareSize, 96 * 700 * 100 / 254000) << "pixels per inch x 7 mm at 100 %";
+}
+
+// The largest square size a file can ask for would make a copy of gigabytes for a picture over
+// a few squares.
+TEST(HostileSection, HugeSquaresMakeNoScreenCopyOfAPicture)
+{
+    GridFixture f(3, 3);
+    TPasteImage picture;
+    picture.SetPicture({gkBitmap, SmallBmp()});
+    picture.BlockWidth = 2;
+    picture.BlockHeight = 2;
+    picture.FitToSquares(10000, *f.Grid);
+    EXPECT_EQ(picture.DisplayedCopy(), nullptr);
+    picture.FitToSquares(40, *f.Grid);
+    ASSERT_NE(picture.DisplayedCopy(), nullptr);
+    EXPECT_EQ(picture.DisplayedCopy()->Width(), picture.Bounds.Width() + 1);
+}
+
+// Sizes that are multiplied by the square's pixel size when drawn: far beyond any setting, they
+// are brought back to the nearest that draws and the puzzle opens.
+TEST(HostileSection, OutlandishDrawingSizesAreBroughtBack)
+{
+    constexpr int32_t most = std::numeric_limits<int32_t>::max();
+    constexpr int32_t least = std::numeric_limits<int32_t>::min();
+    SectionSpec spec;
+    spec.Zoom = most;
+    spec.Percentages = {most, least, 5000, -3};
+    TMemoryStream arrows;
+    arrows.WriteUInt8(1);
+    arrows.WriteBytes(std::string(3, '\0'));
+    for (const int32_t v : {most, least, most, most, least, most, least})
+        arrows.WriteInt32(v);
+    arrows.WriteUInt8(1);
+    arrows.WriteBytes(std::string(7, '\0'));
+    spec.Tags = {{24, "\x01"}, {25, arrows.Data()}};
+    spec.Square = [&](TStream &s, int index) {
+        PutLetterSquare(s, 0, index == 0 ? 3 : 0);
+        if (index != 0)
+            return;
+        s.WriteUInt16(ArrowBit(akRight) | ArrowBit(akLeft) | ArrowBit(akDown));
+        s.WriteInt32(most);
+        s.WriteInt32(least);
+        s.WriteInt32(0);
+    };
+    Reading r;
+    ASSERT_TRUE(r.Read(spec));
+    const TGrid &g = *r.Grid;
+    EXPECT_EQ(std::vector<int>({g.LetterSizePct, g.LineWidthPct, g.NumberSizePct, g.BarWidthPct}),
+              std::vector<int>({1000, 0, 1000, 0}));
+    EXPECT_TRUE(g.CustomArrows);
+    EXPECT_EQ(std::vector<int>({g.ArrowHeadLength, g.ArrowHeadWidth, g.ArrowStraightStart,
+                                g.ArrowLineWidth, g.ArrowBendStart, g.ArrowBendEnd,
+                                g.ArrowBendSideOffset}),
+              std::vector<int>({1000, -1000, 1000, 1000, -1000, 1000, -1000}));
+    const auto &clueSquare = static_cast<const TClueSquare &>(g.GetSquare(1, 1));
+    EXPECT_EQ(clueSquare.RightArrowOffset, 4);
+    EXPECT_EQ(clueSquare.LeftArrowOffset, -4);
+    TRecordingCanvas canvas;
+    r.Grid->Paint(canvas);
+    EXPECT_FALSE(canvas.Calls().empty());
 }
 
 TEST(HostileSection, RefusedSections)
@@ -290,6 +353,52 @@ TEST(HostileSection, LinksMustFormGroups)
             EXPECT_TRUE(r.Read(c.spec)) << c.name;
         else
             EXPECT_THROW(r.Read(c.spec), EStreamError) << c.name;
+    }
+}
+
+// Continue-word marks only ever lead right or down, so on their own they end at the grid's
+// edge; with a link back to the start they make a loop. Both come from files the editor can
+// write, so they load, and every walk over them reads each part once and stays in the grid.
+TEST(HostileSection, ContinuedWordsEndAtTheEdgeAndReadEachPartOnce)
+{
+    // CAT across goes on down at O E; that down part heads a group whose next member is CAT.
+    const auto continued = [](bool edgeMark) {
+        SectionSpec spec;
+        spec.Width = 3;
+        spec.Height = 3;
+        spec.Square = [edgeMark](TStream &s, int index) {
+            const std::string letters = "CAT##O##E";
+            const bool block = letters[index] == '#';
+            uint8_t flags = 0;
+            if (index == 2)
+                flags |= sfContinuesDown;
+            if (index == 8 && edgeMark)
+                flags |= sfContinuesAcross;
+            if (index == 0 || index == 5)
+                flags |= index == 0 ? sfAcrossClue : sfDownClue;
+            for (const uint8_t byte : {flags, uint8_t(0), uint8_t(block ? ' ' : letters[index]),
+                                       uint8_t(block ? 1 : 0), uint8_t(0), uint8_t(0), uint8_t(0)})
+                s.WriteUInt8(byte);
+            if (index == 0)
+                PutClue(s, "Pet", true, {0, 0, 3, 2}, wdDown, wdDown);
+            if (index == 5)
+                PutClue(s, "See 1", true, {1, 1, 0, 0}, wdDown, wdAcross);
+            s.WriteInt32(0);
+        };
+        return spec;
+    };
+    for (const bool edgeMark : {false, true}) {
+        Reading r;
+        ASSERT_TRUE(r.Read(continued(edgeMark))) << edgeMark;
+        TGrid &g = *r.Grid;
+        EXPECT_EQ(g.GetWord({1, 1}, wdAcross, true), "CATOE") << edgeMark;
+        std::vector<TSquare *> squares;
+        g.CollectWordSquares({1, 1}, wdAcross, squares, true);
+        EXPECT_EQ(squares.size(), 5u) << edgeMark;
+        EXPECT_EQ(g.ArrowCount, edgeMark ? 2 : 1);
+        TMemoryStream again;
+        g.SaveToStream(again);
+        EXPECT_GT(again.Size(), 0);
     }
 }
 

@@ -2,31 +2,50 @@
 #include "common/Exceptions.h"
 #include "model/GridSectionParts.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-class GridSectionRoundTrip : public ::testing::TestWithParam<int>
+// Grids that together hold everything the section stores.
+struct SectionCase
 {
+    const char *Name;
+    std::function<std::shared_ptr<GridFixture>()> Make;
+};
+
+const std::vector<SectionCase> &sectionCases()
+{
+    static const std::vector<SectionCase> cases = {
+        {"full", [] { return std::make_shared<FullGridFixture>(); }},
+        {"pictures", [] { return std::make_shared<PictureKindsFixture>(); }},
+        {"word search", [] { return std::make_shared<PuzzleKindsFixture>(pkWordSearch); }},
+        {"coded", [] { return std::make_shared<PuzzleKindsFixture>(pkCrossword); }},
+    };
+    return cases;
+}
+
+class GridSectionRoundTrip : public ::testing::TestWithParam<std::tuple<int, int>>
+{
+protected:
+    std::shared_ptr<GridFixture> Fixture = sectionCases()[std::get<0>(GetParam())].Make();
+    const int Version = std::get<1>(GetParam());
 };
 
 TEST_P(GridSectionRoundTrip, WritingWhatWasReadGivesTheSameBytes)
 {
-    const int version = GetParam();
-    FullGridFixture f;
-    const std::string first = WriteSection(*f.Grid, version);
-    std::unique_ptr<TGrid> read = ReadSection(first, version, f.Main, f.Host);
-    EXPECT_EQ(WriteSection(*read, version), first);
+    const std::string first = WriteSection(*Fixture->Grid, Version);
+    std::unique_ptr<TGrid> read = ReadSection(first, Version, Fixture->Main, Fixture->Host);
+    EXPECT_EQ(WriteSection(*read, Version), first);
 }
 
 TEST_P(GridSectionRoundTrip, EveryShorterPrefixIsRefused)
 {
-    const int version = GetParam();
-    FullGridFixture f;
-    const std::string bytes = WriteSection(*f.Grid, version);
+    const std::string bytes = WriteSection(*Fixture->Grid, Version);
     for (size_t length = 8; length < bytes.size(); ++length) {
         try {
-            ReadSection(bytes.substr(0, length), version, f.Main, f.Host);
+            ReadSection(bytes.substr(0, length), Version, Fixture->Main, Fixture->Host);
             ADD_FAILURE() << "a prefix of " << length << " of " << bytes.size() << " bytes loaded";
         } catch (const EQvError &) {
         } catch (const EAbort &) {
@@ -34,7 +53,37 @@ TEST_P(GridSectionRoundTrip, EveryShorterPrefixIsRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, GridSectionRoundTrip, ::testing::Values(6, 4));
+INSTANTIATE_TEST_SUITE_P(FixturesAndVersions, GridSectionRoundTrip,
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::Values(6, 4)),
+                         [](const auto &info) {
+                             std::string name = sectionCases()[std::get<0>(info.param)].Name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name + "_" + std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(GridSection, PicturesOfEachKindComeBack)
+{
+    PictureKindsFixture f;
+    std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
+    for (const TPoint p : {TPoint{1, 1}, TPoint{2, 1}, TPoint{4, 1}, TPoint{1, 2}, TPoint{4, 2}}) {
+        ASSERT_NE(r->GetSquare(p).Picture, nullptr) << p.X << "," << p.Y;
+        EXPECT_EQ(r->GetSquare(p).Picture->SourcePicture,
+                  f.Grid->GetSquare(p).Picture->SourcePicture)
+            << p.X << "," << p.Y;
+    }
+    EXPECT_EQ(r->GetSquare(1, 1).Picture->PictureSize(), (TSize{4, 4})) << "the icon decodes";
+    ASSERT_EQ(r->Pictures.size(), 4u);
+    for (size_t i = 0; i < r->Pictures.size(); ++i) {
+        EXPECT_EQ(r->Pictures[i]->SourcePicture, f.Grid->Pictures[i]->SourcePicture) << i;
+        EXPECT_EQ(r->Pictures[i]->Placement().ArrowKind, f.Grid->Pictures[i]->Placement().ArrowKind)
+            << i;
+    }
+    EXPECT_EQ(r->GetSquare(3, 2).SquareType, stCovered);
+    EXPECT_EQ(r->ArrowCount, 2);
+    std::unique_ptr<TGrid> old = ReadSection(WriteSection(*f.Grid, 4), 4, f.Main, f.Host);
+    EXPECT_EQ(old->GetSquare(1, 1).Picture, nullptr) << "the old layout has no square pictures";
+    EXPECT_EQ(old->Pictures.size(), 4u);
+}
 
 TEST(GridSection, EverySettingComesBack)
 {

@@ -47,6 +47,61 @@ inline std::string SmallBmp(int width = 5, int height = 3)
     return EncodeBmp(image);
 }
 
+/// An icon file with one image: the BMP file's bitmap without its file header, at twice its
+/// height as icons store it, followed by an all-visible mask.
+inline std::string SmallIcon(int width = 4, int height = 4)
+{
+    TRasterImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, 0xFF000000u | (x * 60 << 8) | (y * 60));
+    std::string bitmap = EncodeBmp(image).substr(14);
+    TMemoryStream doubled(bitmap);
+    doubled.Seek(8);
+    const int32_t storedHeight = doubled.ReadInt32();
+    doubled.Seek(8);
+    doubled.WriteInt32(storedHeight * 2);
+    bitmap = doubled.Data() + std::string(static_cast<size_t>(4 * height), '\0');
+    TMemoryStream icon;
+    icon.WriteUInt16(0);
+    icon.WriteUInt16(1);
+    icon.WriteUInt16(1);
+    icon.WriteUInt8(static_cast<uint8_t>(width));
+    icon.WriteUInt8(static_cast<uint8_t>(height));
+    icon.WriteUInt8(0);
+    icon.WriteUInt8(0);
+    icon.WriteUInt16(1);
+    icon.WriteUInt16(doubled.Data()[14]);
+    icon.WriteUInt32(static_cast<uint32_t>(bitmap.size()));
+    icon.WriteUInt32(22);
+    icon.WriteBytes(bitmap);
+    return icon.Data();
+}
+
+/// An enhanced metafile that draws nothing: its header record and its end record.
+inline std::string EmptyMetafile()
+{
+    TMemoryStream s;
+    s.WriteUInt32(1);  // header record
+    s.WriteUInt32(88); // its size
+    for (const int32_t v : {0, 0, 10, 10, 0, 0, 264, 264})
+        s.WriteInt32(v); // bounds in pixels, frame in hundredths of a millimetre
+    s.WriteUInt32(0x464D4520);
+    s.WriteUInt32(0x10000);
+    s.WriteUInt32(108); // file size
+    s.WriteUInt32(2);   // records
+    s.WriteUInt16(1);   // handles
+    s.WriteUInt16(0);
+    for (const int32_t v : {0, 0, 0, 1024, 768, 320, 240})
+        s.WriteInt32(v); // description, palette, device size in pixels and millimetres
+    s.WriteUInt32(14);   // end record
+    s.WriteUInt32(20);
+    s.WriteUInt32(0);
+    s.WriteUInt32(16);
+    s.WriteUInt32(20);
+    return s.Data();
+}
+
 /// Letters, blocks, voids and clue squares with bars, formatting, marks, texts, clues, a linked
 /// group, number labels, key words, pictures and every grid setting the section stores.
 struct FullGridFixture : GridFixture
@@ -253,5 +308,80 @@ struct FullGridFixture : GridFixture
         where.ArrowX = 2;
         where.ArrowY = 5;
         Grid->PlacePicture(where, std::move(placed));
+    }
+};
+
+/// Pictures of every stored kind, in squares and placed over the grid: icon, bitmap, metafile,
+/// and empty ones of each kind that can be empty.
+struct PictureKindsFixture : GridFixture
+{
+    PictureKindsFixture() : GridFixture({"AB.C", "D..E", "F#GH"})
+    {
+        Grid->UseDefaultLists = true;
+        const std::vector<std::pair<TPoint, TPicture>> inSquares = {
+            {{1, 1}, {gkIcon, SmallIcon()}},
+            {{2, 1}, {gkBitmap, SmallBmp(2, 2)}},
+            {{4, 1}, {gkMetafile, EmptyMetafile()}},
+            {{1, 2}, {gkBitmap, ""}},
+            {{4, 2}, {gkMetafile, ""}},
+        };
+        for (const auto &[where, picture] : inSquares) {
+            At(where.X, where.Y).Picture = std::make_unique<TGridImage>();
+            At(where.X, where.Y).Picture->SetPicture(picture);
+        }
+        At(1, 1).PictureRebus = 1;
+        place({gkIcon, SmallIcon(8, 8)}, 2, 2, 2, 1, akLeft, 4, 2);
+        place({gkMetafile, EmptyMetafile()}, 3, 1, 1, 1, 0, 1, 1);
+        place({gkBitmap, SmallBmp(6, 6)}, 3, 3, 1, 1, akRightDown, 4, 3);
+        // A second picture over a covered square.
+        place({gkBitmap, SmallBmp(3, 2)}, 3, 2, 1, 1, 0, 1, 1);
+        Grid->Renumber();
+    }
+
+    void place(TPicture picture, int left, int top, int width, int height, uint8_t arrow,
+               int arrowX, int arrowY)
+    {
+        auto placed = std::make_unique<TPasteImage>();
+        placed->SetPicture(std::move(picture));
+        TPicturePlacement where;
+        where.BlockLeft = left;
+        where.BlockTop = top;
+        where.BlockWidth = width;
+        where.BlockHeight = height;
+        where.Border = arrow != 0;
+        where.InSolution = width > 1;
+        where.ArrowKind = arrow;
+        where.ArrowX = arrowX;
+        where.ArrowY = arrowY;
+        Grid->PlacePicture(where, std::move(placed));
+    }
+};
+
+/// A word search with its hidden word and key words, and a coded puzzle with its code and hint
+/// letters: the settings only these kinds of puzzle store.
+struct PuzzleKindsFixture : GridFixture
+{
+    PuzzleKindsFixture(TPuzzleKind kind) : GridFixture({"CABS", "ARCS", "BEDS"})
+    {
+        TGrid &g = *Grid;
+        g.UseDefaultLists = true;
+        g.Alphabet = "ABCDERS";
+        if (kind == pkWordSearch) {
+            g.Kind = pkWordSearch;
+            g.TemplateName = "Word Search";
+            g.HiddenWordText = "Hidden: %s";
+            g.HiddenWordLetters = "BED";
+            auto line = std::make_unique<TKeyWord>();
+            line->Start = {1, 1};
+            line->End = {3, 3};
+            line->DisplayText = "Cry";
+            g.KeyWords.push_back(std::move(line));
+            g.KeyWords[0]->DisplayLetters = g.GetKeyWordText(*g.KeyWords[0], true);
+        } else {
+            g.Numbering = nsCoded;
+            g.CodeOrder = "SREDCBA";
+            g.HintLetters = "CS";
+        }
+        g.Renumber();
     }
 };

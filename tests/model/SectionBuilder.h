@@ -16,6 +16,8 @@ struct SectionSpec
     int32_t Width = 2;
     int32_t Height = 2;
     int32_t Zoom = 100;
+    /// Letter size, line width, number size and bar width, in percent of the square.
+    std::vector<int32_t> Percentages = {75, 4, 24, 20};
     int32_t FontSize = 12;
     uint8_t Numbering = 0;
     std::string ClueDatabase;
@@ -82,7 +84,9 @@ inline std::string BuildSection(const SectionSpec &spec)
     s.WriteInt32(spec.Height);
     s.WriteUInt8(0); // symmetry
     s.WriteInt32(0); // line colour
-    for (const int32_t v : {75, 4, 24, 20, 700, 700, spec.Zoom})
+    for (const int32_t v : spec.Percentages)
+        s.WriteInt32(v);
+    for (const int32_t v : {700, 700, spec.Zoom})
         s.WriteInt32(v);
     s.WriteUInt8(0);
     s.WriteUInt8(0);
