@@ -12,10 +12,8 @@ const char *const ShownHintsValue = "Shown hints";
 
 std::optional<int> HintAnswerWithoutBox(int32_t hintBit, bool otherHintOpen)
 {
-    if ((ShownHintsMask & hintBit) != 0)
-        return HintOk;
-    if (otherHintOpen)
-        return HintNotShown;
+    if ((ShownHintsMask & hintBit) != 0 || otherHintOpen)
+        return HintSkipped;
     return std::nullopt;
 }
 
@@ -23,14 +21,14 @@ int HintAnswerAfterBox(int32_t hintBit, THintEnd end)
 {
     switch (end) {
     case THintEnd::Ok:
-        break;
+        return HintOk;
     case THintEnd::DontShowAgain:
         ShownHintsMask |= hintBit;
-        break;
+        return HintSkipped;
     case THintEnd::Cancel:
-        return HintCancel;
+        break;
     }
-    return HintOk;
+    return HintCancel;
 }
 
 bool AnyHintSilenced()

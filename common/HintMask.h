@@ -14,10 +14,13 @@ class TRegistry;
 /// command.
 extern std::atomic<int32_t> ShownHintsMask;
 
-/// What a hint returns: a hint that the user let pass, or that was silenced earlier, answers
-/// HintOk, so that a caller which goes on only on HintOk keeps going once the hint is silenced.
-/// HintNotShown answers a hint that could not be shown because another hint box is open.
-constexpr int HintNotShown = 1;
+/// What a hint returns, the modal results of its box: HintOk for OK (Enter, or Escape while
+/// Cancel is hidden), HintCancel for Cancel or a closed box, and HintSkipped when no box was
+/// shown (the hint is silenced, or another hint box is open) or the user silenced the hint with
+/// "Don't show me this again". A caller that acts only on an explicit OK (storing a folder the
+/// hint asked about, say) therefore never acts once the hint is silenced; callers that offer
+/// Cancel stop only on HintCancel.
+constexpr int HintSkipped = 1;
 constexpr int HintCancel = 2;
 constexpr int HintOk = 6;
 
@@ -29,8 +32,8 @@ enum class THintEnd
     Cancel
 };
 
-/// The answer for a hint before any box is shown: HintOk when its bit is silenced, HintNotShown
-/// when another hint box is open; nothing when the hint is to be shown.
+/// The answer for a hint before any box is shown: HintSkipped when its bit is silenced or
+/// another hint box is open; nothing when the hint is to be shown.
 std::optional<int> HintAnswerWithoutBox(int32_t hintBit, bool otherHintOpen);
 
 /// The answer for a hint box that ended; "Don't show me this again" adds the bit to the mask.

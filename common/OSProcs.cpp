@@ -369,10 +369,14 @@ void OpenUrl(const std::string &address)
 {
     if (NoUrls || address.empty())
         return;
-    const std::string url = startsWithNoCase(address, "mailto:")
-                                ? address
-                                : withQvMarker(address, AddHttpPrefix(address));
-    if (!opensWithoutAsking(url) && !userAgreesToOpen(url))
+    OpenAddress(startsWithNoCase(address, "mailto:")
+                    ? address
+                    : withQvMarker(address, AddHttpPrefix(address)));
+}
+
+void OpenAddress(const std::string &address)
+{
+    if (address.empty() || (!opensWithoutAsking(address) && !userAgreesToOpen(address)))
         return;
     UrlOpener opener;
     {
@@ -380,7 +384,7 @@ void OpenUrl(const std::string &address)
         opener = urlOpener;
     }
     if (opener)
-        opener(url);
+        opener(address);
 }
 
 bool IsWinNT()

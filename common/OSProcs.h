@@ -58,6 +58,9 @@ UrlOpener SetUrlOpener(UrlOpener opener);
 /// a local path) only after the user agreed. A web address without a path or query gets
 /// "/?QV"; a text without a scheme gets "http://". Nothing happens while NoUrls is set.
 void OpenUrl(const std::string &address);
+/// Opens an address exactly as given, whatever NoUrls says: http, https and mailto addresses at
+/// once, anything else only after the user agreed.
+void OpenAddress(const std::string &address);
 
 /// True: the code paths written for the Unicode-capable systems are the ones that apply here.
 bool IsWinNT();

@@ -54,7 +54,9 @@ void TClueSquare::Draw(int size, int, TCanvas &canvas)
         canvas.Font.Color = colours.SelectedForeground;
     } else if (formattingShown(*this)) {
         const TColor colour = BackColor == clDefault ? grid.ClueSquareColour : BackColor;
-        if (colour != clNone)
+        if (Picture)
+            Picture->DrawInRect(canvas, Bounds, grid.OnScreen);
+        else if (colour != clNone)
             fill(colour);
         else if (grid.OnScreen)
             fill(clWindow);

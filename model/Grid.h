@@ -497,6 +497,11 @@ public:
     TPoint SquareAtPixel(int x, int y) const;
     /// A character typed from the character dialog, as from the keyboard.
     void TypeCharacter(char16_t c);
+    /// A mouse button pressed on a placed picture: the right button opens its properties.
+    void PictureMouseDown(TPasteImage &picture, uint8_t button);
+    /// The picture dialog for a placed picture: OK places it again with the values chosen,
+    /// "&Delete" removes it (and frees it).
+    void EditPictureProperties(TPasteImage &picture);
     void SetDirection(TWordDirection d);
     void ToggleDirection();
     void AdvanceCursor();

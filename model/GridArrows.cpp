@@ -35,13 +35,16 @@ ArrowSizes arrowSizes(const TGrid &grid)
             s * grid.ArrowLineWidth / 100};
 }
 
-// Where arrows start: a clue square, or the arrow square of a placed picture.
+// Where arrows start: a clue square, or the arrow square of a placed picture. A clue square's
+// arrows must lead into an entry; a picture's arrow is drawn as the picture dialog set it,
+// as long as the square it points into lies in the grid.
 struct ArrowSource
 {
     TPoint Position;
     uint16_t Arrows = 0;
     int LeftOffset = 0;
     int RightOffset = 0;
+    bool Checked = true;
 };
 
 // Draws the arrows of one clue square.
@@ -98,7 +101,14 @@ private:
     bool has(int kind) const
     {
         return (source_.Arrows & ArrowBit(kind)) != 0 &&
-               grid_.ArrowLeadsIntoEntry(source_.Position, kind);
+               (source_.Checked ? grid_.ArrowLeadsIntoEntry(source_.Position, kind)
+                                : leadsIntoGrid(kind));
+    }
+
+    bool leadsIntoGrid(int kind) const
+    {
+        TWordDirection d = wdAcross;
+        return grid_.ArrowTargetSquare(source_.Position, kind, d) != nullptr;
     }
 
     void bent(TPoint start, TPoint out, TPoint turn)
@@ -158,7 +168,8 @@ void TGrid::DrawArrows(TCanvas *canvas, TScripter *scripter)
         if (picture->ArrowKind < akUpLeft || picture->ArrowKind > akLeftDown ||
             !IsInside(picture->ArrowX, picture->ArrowY))
             continue;
-        const ArrowSource source{{picture->ArrowX, picture->ArrowY}, ArrowBit(picture->ArrowKind)};
+        const ArrowSource source{
+            {picture->ArrowX, picture->ArrowY}, ArrowBit(picture->ArrowKind), 0, 0, false};
         ClueSquareArrows(*this, source, painter).Draw();
     }
     if (canvas)

@@ -7,6 +7,7 @@
 
 class TKeyWord;
 class TStream;
+struct TPicturePlacement;
 
 /// What the keys and clicks of a fill on show ask of the puzzle window's fill tool bar.
 enum TFillCommand : uint8_t
@@ -17,6 +18,14 @@ enum TFillCommand : uint8_t
     fcCancel = 3,     // the "Cancel" button
     fcAccept = 4,     // the "Acce&pt" button
     fcShowStatus = 5, // the status text of the fill on show into the main status line
+};
+
+/// How the picture dialog of a placed picture was left.
+enum TPictureDialogEnd : uint8_t
+{
+    pdCancel = 0,
+    pdOk = 1,
+    pdDelete = 2, // the "&Delete" button
 };
 
 /// What a grid asks of the puzzle window that shows it. The default of each call is what a grid
@@ -76,4 +85,8 @@ public:
     virtual void OpenKeyWordDialog(const TKeyWord &) {}
     /// Brings the main window to the front (a character typed from a dialog found no square).
     virtual void ActivateMainWindow() {}
+    /// The picture dialog ("Paste image from clipboard") captioned "Image properties", with its
+    /// "&Delete" button enabled, showing a placed picture's placement; on OK the placement holds
+    /// the values chosen.
+    virtual TPictureDialogEnd EditPicturePlacement(TPicturePlacement &) { return pdCancel; }
 };

@@ -269,6 +269,32 @@ void TGrid::TypeCharacter(char16_t c)
 
 // --- Mouse ------------------------------------------------------------------------------------
 
+void TGrid::PictureMouseDown(TPasteImage &picture, uint8_t button)
+{
+    if (button == mbRight)
+        EditPictureProperties(picture);
+}
+
+void TGrid::EditPictureProperties(TPasteImage &picture)
+{
+    ClearSelection();
+    TPicturePlacement placement = picture.Placement();
+    switch (host_.EditPicturePlacement(placement)) {
+    case pdOk:
+        SetModified(true);
+        ReplacePicture(picture, placement);
+        break;
+    case pdDelete:
+        // Taking a picture away changes the puzzle as much as placing one.
+        SetModified(true);
+        RemovePicture(picture);
+        break;
+    case pdCancel:
+        CheckGridStyle();
+        break;
+    }
+}
+
 void TGrid::DblClick()
 {
     if (!ShowingFill && !PuzzleView && !SolutionView) {

@@ -49,10 +49,9 @@ private:
 /// The hint box being shown; null when none is.
 extern THintForm *OpenHintForm;
 
-/// Shows a hint unless its bit is silenced or another hint box is open. Returns HintOk (6) when
-/// the user let it pass, pressed "&Don't show me this again" (which silences the bit) or silenced
-/// it earlier; HintCancel (2) for Cancel or a closed box; HintNotShown (1) when another hint box
-/// is open.
+/// Shows a hint unless its bit is silenced or another hint box is open. Returns HintOk (6) for
+/// OK, HintCancel (2) for Cancel or a closed box, and HintSkipped (1) when nothing was shown or
+/// the user pressed "&Don't show me this again" (which silences the bit).
 int ShowHintOnceW(const std::string &caption, const std::u16string &text, int32_t hintBit,
                   int buttons, int helpContext);
 /// ShowHintOnceW for 8-bit text in the system's code page.

@@ -39,7 +39,7 @@ void TUrlLabel::Click()
     if (const auto handler = OnClick)
         handler(*this);
     if (!isBlank(URL))
-        OpenUrl(URL);
+        OpenAddress(URL);
 }
 
 void TUrlLabel::mousePressEvent(QMouseEvent *event)

@@ -7,8 +7,9 @@
 #include <string>
 
 /// A label that looks and acts like a hyperlink: blue and underlined, with a hand cursor; while
-/// the left button is down it shows ActiveColor, and a click opens URL with OpenUrl, so the
-/// "No URLs" option and the rule for addresses that are not web addresses apply.
+/// the left button is down it shows ActiveColor, and a click opens URL as it stands, whatever
+/// the "No URLs" option says; an address that is not a web or mail address opens only after
+/// the user agreed.
 class TUrlLabel : public QLabel
 {
     Q_OBJECT

@@ -1,8 +1,11 @@
 #include "model/ui/GridWidget.h"
 
+#include "common/Exceptions.h"
+#include "common/StrConst.h"
 #include "model/Grid.h"
 #include "model/KeyCodes.h"
 #include "model/ui/KeyMapping.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/QPainterCanvas.h"
 
 #include <QClipboard>
@@ -15,9 +18,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <functional>
 
 // Runs one event through the grid unless another is still running, and reports a change of
-// the modified flag afterwards.
+// the modified flag afterwards. An error that ends the command is shown to the user, as for a
+// menu command; an abort ends it silently.
 class TGridWidget::Command
 {
 public:
@@ -37,8 +42,20 @@ public:
     Command(const Command &) = delete;
     Command &operator=(const Command &) = delete;
 
-    /// False while an earlier event is still inside the grid.
-    bool Entered() const { return entered_; }
+    /// Runs the action unless an earlier event is still inside the grid; false when it did not
+    /// run.
+    bool Run(const std::function<void()> &action)
+    {
+        if (!entered_)
+            return false;
+        try {
+            action();
+        } catch (const EAbort &) {
+        } catch (const std::exception &error) {
+            RunMessageBox(&widget_, error.what(), ProductName(), MB_OK | MB_ICONERROR);
+        }
+        return true;
+    }
 
 private:
     TGridWidget &widget_;
@@ -130,6 +147,22 @@ std::u16string TGridWidget::ClipboardText()
                           static_cast<size_t>(text.size()));
 }
 
+bool TGridWidget::pictureShown(const TPasteImage &picture) const
+{
+    return !grid_.SolutionView || picture.InSolution != 0;
+}
+
+TPasteImage *TGridWidget::pictureAt(QPoint point) const
+{
+    for (auto it = grid_.Pictures.rbegin(); it != grid_.Pictures.rend(); ++it) {
+        const TRect r = (*it)->Bounds.Normalized();
+        if (pictureShown(**it) && point.x() >= r.Left && point.x() < r.Right &&
+            point.y() >= r.Top && point.y() < r.Bottom)
+            return it->get();
+    }
+    return nullptr;
+}
+
 void TGridWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -139,27 +172,32 @@ void TGridWidget::paintEvent(QPaintEvent *event)
     painter.setClipRegion(event->region());
     QPainterCanvas canvas(painter);
     grid_.Paint(canvas);
-    // Placed pictures lie over the squares they cover, as the child controls they once were.
+    // Placed pictures lie over the squares they cover, as the child controls they once were; a
+    // bordered one first gets its frame of grid lines.
+    for (const auto &picture : grid_.Pictures)
+        if (pictureShown(*picture) && picture->Border != 0)
+            grid_.DrawPictureFrame(canvas, *picture);
     canvas.SetViewportOrg({0, 0});
     for (const auto &picture : grid_.Pictures)
-        if (!grid_.SolutionView || picture->InSolution != 0)
+        if (pictureShown(*picture))
             picture->DrawInRect(canvas, picture->Bounds, true);
 }
 
 void TGridWidget::keyPressEvent(QKeyEvent *event)
 {
-    Command command(*this);
-    if (!command.Entered())
-        return;
-    const uint8_t shift = ShiftStateOf(event->modifiers());
-    if (event->matches(QKeySequence::Undo)) {
-        grid_.Undo();
-        return;
-    }
-    const uint16_t key = VirtualKeyOf(event->key());
-    const bool taken = key != 0 && grid_.KeyDown(key, shift);
-    typeCharacters(event);
-    if (!taken && event->text().isEmpty())
+    bool passOn = false;
+    Command(*this).Run([&] {
+        const uint8_t shift = ShiftStateOf(event->modifiers());
+        if (event->matches(QKeySequence::Undo)) {
+            grid_.Undo();
+            return;
+        }
+        const uint16_t key = VirtualKeyOf(event->key());
+        const bool taken = key != 0 && grid_.KeyDown(key, shift);
+        typeCharacters(event);
+        passOn = !taken && event->text().isEmpty();
+    });
+    if (passOn)
         QWidget::keyPressEvent(event);
 }
 
@@ -186,51 +224,57 @@ void TGridWidget::typeCharacters(QKeyEvent *event)
 
 void TGridWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    Command command(*this);
-    if (!command.Entered())
-        return;
-    const uint16_t key = VirtualKeyOf(event->key());
-    if (key != 0)
-        grid_.KeyUp(key, ShiftStateOf(event->modifiers()));
+    Command(*this).Run([&] {
+        const uint16_t key = VirtualKeyOf(event->key());
+        if (key != 0)
+            grid_.KeyUp(key, ShiftStateOf(event->modifiers()));
+    });
 }
 
+// A press on a placed picture belongs to the picture, as a click on a child control would.
 void TGridWidget::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
-    Command command(*this);
-    if (!command.Entered())
-        return;
-    const QPoint p = event->position().toPoint();
-    grid_.MouseDown(MouseButtonOf(event->button()), ShiftStateOf(event->modifiers()), p.x(), p.y());
+    Command(*this).Run([&] {
+        const QPoint p = event->position().toPoint();
+        const uint8_t button = MouseButtonOf(event->button());
+        if (TPasteImage *picture = pictureAt(p))
+            grid_.PictureMouseDown(*picture, button);
+        else
+            grid_.MouseDown(button, ShiftStateOf(event->modifiers()), p.x(), p.y());
+    });
 }
 
 void TGridWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    Command command(*this);
-    if (!command.Entered())
-        return;
-    const QPoint p = event->position().toPoint();
-    grid_.MouseMove(ShiftStateOf(event->modifiers()), p.x(), p.y());
+    Command(*this).Run([&] {
+        const QPoint p = event->position().toPoint();
+        grid_.MouseMove(ShiftStateOf(event->modifiers()), p.x(), p.y());
+    });
 }
 
 void TGridWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    Command command(*this);
-    if (!command.Entered())
-        return;
-    const QPoint p = event->position().toPoint();
-    grid_.MouseUp(MouseButtonOf(event->button()), ShiftStateOf(event->modifiers()), p.x(), p.y());
+    Command(*this).Run([&] {
+        const QPoint p = event->position().toPoint();
+        grid_.MouseUp(MouseButtonOf(event->button()), ShiftStateOf(event->modifiers()), p.x(),
+                      p.y());
+    });
 }
 
-// The double click comes in place of the second press: the grid takes it, then the press.
+// The double click comes in place of the second press: the grid takes it, then the press. On
+// a placed picture it opens the picture's properties.
 void TGridWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    {
-        Command command(*this);
-        if (!command.Entered())
+    if (event->button() == Qt::LeftButton) {
+        const bool ran = Command(*this).Run([&] {
+            if (TPasteImage *picture = pictureAt(event->position().toPoint()))
+                grid_.EditPictureProperties(*picture);
+            else
+                grid_.DblClick();
+        });
+        if (!ran)
             return;
-        if (event->button() == Qt::LeftButton)
-            grid_.DblClick();
     }
     mousePressEvent(event);
 }

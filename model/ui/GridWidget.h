@@ -6,6 +6,7 @@
 #include <string>
 
 class TGrid;
+class TPasteImage;
 
 /// The control that shows a grid. It owns nothing of the puzzle: it paints the grid through a
 /// QPainter canvas and hands keys and mouse events to it. The grid's window host (the puzzle
@@ -14,7 +15,8 @@ class TGrid;
 ///
 /// Input that arrives while the grid is still busy with an earlier event (a dialog or message
 /// box the grid opened runs its own event loop) is dropped, so that no command ever runs in
-/// the middle of another.
+/// the middle of another. An error that ends a command is shown in a message box. Placed
+/// pictures are drawn over their squares and take the presses and double clicks on them.
 class TGridWidget : public QWidget
 {
     Q_OBJECT
@@ -60,6 +62,9 @@ private:
     class Command;
     /// The characters a key press types, as the classic character messages give them.
     void typeCharacters(QKeyEvent *event);
+    bool pictureShown(const TPasteImage &picture) const;
+    /// The topmost placed picture shown at a point of the control; null when none is.
+    TPasteImage *pictureAt(QPoint point) const;
 
     TGrid &grid_;
     bool busy_ = false;

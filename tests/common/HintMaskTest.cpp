@@ -30,10 +30,10 @@ TEST_F(HintMaskTest, AnswersBeforeAnyBoxIsShown)
     const Case cases[] = {
         {"a fresh hint is shown", 0, 1024, false, std::nullopt},
         {"another bit silenced", 0x40000, 1024, false, std::nullopt},
-        {"the hint's bit silenced", 1024 | 0x40000, 1024, false, HintOk},
-        {"silenced while another box is open", 1024, 1024, true, HintOk},
-        {"another box open", 0, 1024, true, HintNotShown},
-        {"the highest bit in use", 1 << 28, 1 << 28, false, HintOk},
+        {"the hint's bit silenced", 1024 | 0x40000, 1024, false, HintSkipped},
+        {"silenced while another box is open", 1024, 1024, true, HintSkipped},
+        {"another box open", 0, 1024, true, HintSkipped},
+        {"the highest bit in use", 1 << 28, 1 << 28, false, HintSkipped},
     };
     for (const Case &c : cases) {
         ShownHintsMask = c.mask;
@@ -49,19 +49,19 @@ TEST_F(HintMaskTest, AnswersAfterTheBoxEnds)
     EXPECT_EQ(ShownHintsMask, 0);
     EXPECT_FALSE(AnyHintSilenced());
 
-    EXPECT_EQ(HintAnswerAfterBox(0x800000, THintEnd::DontShowAgain), HintOk);
+    EXPECT_EQ(HintAnswerAfterBox(0x800000, THintEnd::DontShowAgain), HintSkipped);
     EXPECT_EQ(ShownHintsMask, 0x800000);
     EXPECT_TRUE(AnyHintSilenced());
 }
 
-// A caller that goes on only on HintOk goes on after "Don't show me this again" and on every
-// later call, instead of stopping for good once the hint was silenced.
-TEST_F(HintMaskTest, ASilencedHintLetsTheCallerGoOn)
+// A silenced hint never answers OK again (a caller that acts only on OK, like the question
+// whether to keep an export folder, stops acting), until all hints are shown again.
+TEST_F(HintMaskTest, ASilencedHintStaysSilentUntilReEnabled)
 {
     const int32_t bit = 0x400000;
     ASSERT_FALSE(HintAnswerWithoutBox(bit, false));
-    EXPECT_EQ(HintAnswerAfterBox(bit, THintEnd::DontShowAgain), HintOk);
-    EXPECT_EQ(HintAnswerWithoutBox(bit, false), HintOk);
+    EXPECT_EQ(HintAnswerAfterBox(bit, THintEnd::DontShowAgain), HintSkipped);
+    EXPECT_EQ(HintAnswerWithoutBox(bit, false), HintSkipped);
     ReEnableAllHints();
     EXPECT_FALSE(AnyHintSilenced());
     EXPECT_FALSE(HintAnswerWithoutBox(bit, false));

@@ -100,11 +100,13 @@ TEST_F(HintDlgTest, HowTheBoxEnds)
     }
 }
 
-TEST_F(HintDlgTest, DontShowAgainSilencesTheHintAndLetsTheCallerGoOn)
+// A silenced hint answers as "Don't show me this again" did, never as OK: a caller that acts
+// only on OK stops acting on it.
+TEST_F(HintDlgTest, DontShowAgainSilencesTheHint)
 {
-    EXPECT_EQ(show(0x40000, 2, click("Button2")), HintOk);
+    EXPECT_EQ(show(0x40000, 2, click("Button2")), HintSkipped);
     EXPECT_EQ(ShownHintsMask, 0x40000);
-    EXPECT_EQ(show(0x40000, 2, click("OK")), HintOk);
+    EXPECT_EQ(show(0x40000, 2, click("OK")), HintSkipped);
     EXPECT_FALSE(look.shown);
     EXPECT_EQ(show(1024, 0, click("OK")), HintOk);
     EXPECT_TRUE(look.shown) << "other hints still show";
@@ -123,7 +125,7 @@ TEST_F(HintDlgTest, ASecondHintWhileOneIsOpenIsNotShown)
                    }),
               HintOk);
     EXPECT_TRUE(outer.shown);
-    EXPECT_EQ(nested, HintNotShown);
+    EXPECT_EQ(nested, HintSkipped);
     EXPECT_EQ(ShownHintsMask, 0);
 }
 

@@ -70,10 +70,13 @@ TEST_F(UrlLabelTest, ClicksOpenTheAddress)
          "https://example.org/help/",
          false,
          {"https://example.org/help/"}},
-        {"bare host", "example.org", false, {"http://example.org/?QV"}},
+        {"bare host, opened as given", "https://example.org", false, {"https://example.org"}},
         {"mail", "mailto:someone@example.org", false, {"mailto:someone@example.org"}},
         {"blank", "   ", false, {}},
-        {"No URLs set", "https://example.org/help/", true, {}},
+        {"No URLs is not the label's business",
+         "https://example.org/help/",
+         true,
+         {"https://example.org/help/"}},
         {"not a web address, refused by the user", "file:///etc/passwd", false, {}},
     };
     for (const Case &c : cases) {

@@ -4,8 +4,7 @@
 #include "platform/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
-#include <set>
-#include <utility>
+#include <vector>
 
 void PrintTo(const TRect &r, std::ostream *os)
 {
@@ -231,50 +230,113 @@ TEST(GridLines, UpwardYAxis)
     EXPECT_EQ(fillsOf(*f.Grid)[0], (TRect{-1, 1, 1, -21}));
 }
 
-// Lines, bars and square rectangles, worked out by separate rules, must tile the control: no
-// pixel left out, and no square reaching under a line or a bar.
+// Lines, bars, thick-border pieces and square rectangles, worked out by separate rules, must
+// tile the control: no pixel left out, and no open square reaching under a line, a bar or
+// another square. Voids may lie under the lines they border. Every side of an open square that
+// faces a void or the outside is lined by a dark band as wide as the thick border (the margin
+// and a line), drawn by lines, the border and the voids' pieces.
 class Tiling : public testing::TestWithParam<std::tuple<int, int, int, bool>>
 {
+protected:
+    // A set of pixels of the drawing space around a grid.
+    class Pixels
+    {
+    public:
+        void Set(int x, int y) { bits_.at(index(x, y)) = 1; }
+        bool Has(int x, int y) const { return bits_.at(index(x, y)) != 0; }
+
+    private:
+        static constexpr int Origin = 100, Side = 600;
+        static size_t index(int x, int y) { return size_t(y + Origin) * Side + size_t(x + Origin); }
+        std::vector<uint8_t> bits_ = std::vector<uint8_t>(size_t(Side) * Side);
+    };
 };
 
 TEST_P(Tiling, LinesBarsAndSquaresCoverTheControlWithoutOverlap)
 {
     const auto [size, linePct, barPct, thick] = GetParam();
-    GridFixture f({"....", "....", "...."});
+    GridFixture f({"~~...", "~....", "..~..", ".....", "....~"});
     TGrid &grid = *f.Grid;
     grid.LineWidthPct = linePct;
     grid.BarWidthPct = barPct;
     grid.ThickBorder = thick;
     f.At(2, 2).LeftBar = 1;
     f.At(3, 2).TopBar = 1;
-    f.At(4, 3).TopBar = 1;
+    f.At(4, 4).TopBar = 1;
     grid.SetSquareSize(size);
     const int d = grid.DrawingOffset();
+    const int m = grid.BorderMargin, w = grid.LinePixels;
     const TSize control = grid.ControlSize();
-    std::set<std::pair<int, int>> lines;
-    const auto paint = [&](std::set<std::pair<int, int>> &into, const TRect &r) {
+    const auto paint = [&](Pixels &into, const TRect &r) {
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Right; ++x)
-                into.insert({x, y});
+                into.Set(x, y);
     };
+    Pixels dark;
     for (const TRect &r : fillsOf(grid))
-        paint(lines, r);
-    paint(lines, f.At(2, 2).LeftBarRect(size));
-    paint(lines, f.At(3, 2).TopBarRect(size));
-    paint(lines, f.At(4, 3).TopBarRect(size));
-    std::set<std::pair<int, int>> squares;
+        paint(dark, r);
+    Pixels voids;
     for (int i = 0; i < grid.SquareCount(); ++i) {
-        std::set<std::pair<int, int>> one;
-        paint(one, grid.SquareAtIndex(i).Bounds);
-        for (const auto &pixel : one) {
-            ASSERT_FALSE(lines.count(pixel)) << "square " << i << " under a line";
-            ASSERT_TRUE(squares.insert(pixel).second) << "squares overlap";
+        const TSquare &square = grid.SquareAtIndex(i);
+        if (square.LeftBar)
+            paint(dark, square.LeftBarRect(size));
+        if (square.TopBar)
+            paint(dark, square.TopBarRect(size));
+        if (square.SquareType == stVoid) {
+            paint(voids, square.Bounds);
+            if (thick)
+                square.ForEachThickBorderSegment([&](const TRect &r) { paint(dark, r); });
         }
     }
+    Pixels open;
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &square = grid.SquareAtIndex(i);
+        if (square.SquareType == stVoid)
+            continue;
+        const TRect &b = square.Bounds;
+        for (int y = b.Top; y < b.Bottom; ++y)
+            for (int x = b.Left; x < b.Right; ++x) {
+                ASSERT_FALSE(dark.Has(x, y) || voids.Has(x, y)) << "square " << i << " covered";
+                ASSERT_FALSE(open.Has(x, y)) << "squares overlap";
+                open.Set(x, y);
+            }
+    }
+    // A void on the left or top border reaches over the margin only, not over the half line
+    // beyond it, which is left to the background.
     for (int y = -d; y < control.Height - d; ++y)
         for (int x = -d; x < control.Width - d; ++x)
-            ASSERT_TRUE(lines.count({x, y}) || squares.count({x, y}))
+            ASSERT_TRUE(dark.Has(x, y) || open.Has(x, y) || voids.Has(x, y) || x < -m || y < -m)
                 << "pixel " << x << "," << y << " left out";
+    // The bands beside the open squares that border voids or the outside.
+    const auto closed = [&](int x, int y) {
+        return !grid.IsInside(x, y) || grid.GetSquare(x, y).SquareType == stVoid;
+    };
+    const int band = m + w;
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &square = grid.SquareAtIndex(i);
+        if (square.SquareType == stVoid)
+            continue;
+        const TRect &b = square.Bounds;
+        const int x = square.Col(), y = square.Row();
+        for (int along = b.Top; along < b.Bottom; ++along)
+            for (int k = 1; k <= band; ++k) {
+                if (closed(x - 1, y)) {
+                    ASSERT_TRUE(dark.Has(b.Left - k, along)) << "left of square " << i;
+                }
+                if (closed(x + 1, y)) {
+                    ASSERT_TRUE(dark.Has(b.Right - 1 + k, along)) << "right of " << i;
+                }
+            }
+        for (int along = b.Left; along < b.Right; ++along)
+            for (int k = 1; k <= band; ++k) {
+                if (closed(x, y - 1)) {
+                    ASSERT_TRUE(dark.Has(along, b.Top - k)) << "above square " << i;
+                }
+                if (closed(x, y + 1)) {
+                    ASSERT_TRUE(dark.Has(along, b.Bottom - 1 + k)) << "below " << i;
+                }
+            }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Tiling,

@@ -29,6 +29,18 @@ public:
     void RequestSquareProperties() override { ++Properties; }
     void RequestAutoFind(TWordDirection d, int mode) override { AutoFinds.emplace_back(d, mode); }
     void OpenKeyWordDialog(const TKeyWord &) override { ++KeyWordDialogs; }
+
+    // The picture dialog: what it was shown, and how the user leaves it.
+    std::vector<TPicturePlacement> PictureDialogs;
+    TPictureDialogEnd PictureAnswer = pdCancel;
+    TPicturePlacement PictureChoice;
+    TPictureDialogEnd EditPicturePlacement(TPicturePlacement &placement) override
+    {
+        PictureDialogs.push_back(placement);
+        if (PictureAnswer == pdOk)
+            placement = PictureChoice;
+        return PictureAnswer;
+    }
 };
 
 // A grid of 20-pixel squares with one-pixel lines: the square (x, y) lies under the control
@@ -455,4 +467,50 @@ TEST(GridMouse, DraggedLinesAddAndRemoveKeyWords)
     ASSERT_EQ(f.Grid->KeyWords.size(), 1u);
     EXPECT_EQ(f.Grid->KeyWords[0]->SquareCount, 2);
     EXPECT_EQ(f.Host.KeyWordDialogs, 1);
+}
+
+// A placed picture's right button and double click open its properties: OK moves it (the old
+// block comes back as empty letter squares), Delete takes it away, Cancel leaves it.
+TEST(GridMouse, PicturePropertiesMoveOrRemoveThePicture)
+{
+    InputFixture f({"AB..", "....", "...."});
+    TPicturePlacement where;
+    where.BlockWidth = 2;
+    where.ArrowKind = akDown;
+    TPasteImage &picture = f.Grid->PlacePicture(where, std::make_unique<TPasteImage>());
+    ASSERT_EQ(f.At(1, 1).SquareType, stCovered);
+    f.Grid->SetModified(false);
+    f.At(4, 3).SetSelected(true);
+    f.Grid->HasSelection = true;
+
+    f.Grid->PictureMouseDown(picture, mbLeft);
+    EXPECT_TRUE(f.Host.PictureDialogs.empty()) << "the left button opens nothing";
+    f.Grid->PictureMouseDown(picture, mbRight);
+    ASSERT_EQ(f.Host.PictureDialogs.size(), 1u);
+    EXPECT_EQ(f.Host.PictureDialogs[0].BlockWidth, 2);
+    EXPECT_EQ(f.Host.PictureDialogs[0].ArrowKind, akDown);
+    EXPECT_EQ(f.Selection(), "") << "the selection is cleared first";
+    EXPECT_FALSE(f.Grid->Modified) << "cancelled";
+    EXPECT_EQ(f.At(2, 1).SquareType, stCovered);
+
+    f.Host.PictureAnswer = pdOk;
+    f.Host.PictureChoice = where;
+    f.Host.PictureChoice.BlockLeft = 3;
+    f.Host.PictureChoice.BlockTop = 2;
+    f.Host.PictureChoice.BlockHeight = 2;
+    f.Host.PictureChoice.ArrowKind = 0;
+    f.Grid->EditPictureProperties(picture);
+    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_EQ(f.At(1, 1).SquareType, stLetter);
+    EXPECT_EQ(f.At(1, 1).Letter, UnfilledLetterCode) << "the old letters do not come back";
+    for (const TPoint p : {TPoint{3, 2}, TPoint{4, 2}, TPoint{3, 3}, TPoint{4, 3}})
+        EXPECT_EQ(f.At(p.X, p.Y).SquareType, stCovered);
+    EXPECT_EQ(f.Grid->ArrowCount, 0);
+
+    f.Grid->SetModified(false);
+    f.Host.PictureAnswer = pdDelete;
+    f.Grid->EditPictureProperties(picture);
+    EXPECT_TRUE(f.Grid->Pictures.empty());
+    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_EQ(f.Rows(), (Rows{"....", "....", "...."}));
 }

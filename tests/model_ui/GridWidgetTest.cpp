@@ -2,9 +2,11 @@
 #include "model/ui/GridWidget.h"
 
 #include "../model/GridFixture.h"
+#include "common/Exceptions.h"
 #include "model/KeyCodes.h"
 #include "model/ui/KeyMapping.h"
 #include "platform/MessageBox.h"
+#include "platform/ScriptedMessageBoxes.h"
 #include "tests/platform_qt/QtTestApplication.h"
 
 #include <QImage>
@@ -12,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +49,15 @@ public:
     }
     bool HasFocus() const override { return Widget && Widget->HasInputFocus(); }
     std::u16string ClipboardText() override { return TGridWidget::ClipboardText(); }
+
+    // The picture dialog: how often it was opened, and what leaving it does.
+    int PictureDialogs = 0;
+    std::function<TPictureDialogEnd(TPicturePlacement &)> PictureAnswer;
+    TPictureDialogEnd EditPicturePlacement(TPicturePlacement &placement) override
+    {
+        ++PictureDialogs;
+        return PictureAnswer ? PictureAnswer(placement) : pdCancel;
+    }
 };
 
 class GridWidgetTest : public testing::Test
@@ -56,9 +68,13 @@ protected:
         QtTestApplication();
         GridFixture built(rows);
         grid = std::make_unique<TGrid>(built.Grid->Width(), built.Grid->Height(), main, host);
-        for (int i = 0; i < grid->SquareCount(); ++i)
-            if (built.Grid->SquareAtIndex(i).SquareType == stBlock)
+        for (int i = 0; i < grid->SquareCount(); ++i) {
+            const TSquare &from = built.Grid->SquareAtIndex(i);
+            if (from.SquareType == stBlock)
                 grid->MakeBlock(grid->SquareAtIndex(i));
+            else if (from.HasLetter())
+                grid->SetLetter(from.Letter, grid->SquareAtIndex(i));
+        }
         grid->History().Clear();
         grid->SetModified(false);
         widget = std::make_unique<TGridWidget>(*grid);
@@ -76,12 +92,33 @@ protected:
         QCoreApplication::sendEvent(widget.get(), &release);
     }
 
-    void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton)
     {
-        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          modifiers);
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, modifiers);
         QCoreApplication::sendEvent(widget.get(), &event);
+    }
+
+    void Click(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               Qt::MouseButton button = Qt::LeftButton)
+    {
+        Mouse(QEvent::MouseButtonPress, at, modifiers, button);
+        Mouse(QEvent::MouseButtonRelease, at, modifiers, button);
+    }
+
+    // The middle of a square, in the widget's points (30-pixel squares, 1-pixel lines).
+    static QPoint Centre(int x, int y) { return {30 * (x - 1) + 15, 30 * (y - 1) + 15}; }
+
+    std::string Selection() const
+    {
+        std::string text;
+        for (int y = 1; y <= grid->Height(); ++y)
+            for (int x = 1; x <= grid->Width(); ++x)
+                if (grid->GetSquare(x, y).Selected != 0)
+                    text += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+        return text;
     }
 
     std::string Row(int y) const
@@ -89,7 +126,12 @@ protected:
         std::string text;
         for (int x = 1; x <= grid->Width(); ++x) {
             const TSquare &s = grid->GetSquare(x, y);
-            text += s.SquareType == stBlock ? '#' : s.HasLetter() ? s.Letter : '.';
+            text += s.SquareType == stBlock     ? '#'
+                    : s.SquareType == stVoid    ? '~'
+                    : s.SquareType == stClue    ? '*'
+                    : s.SquareType == stCovered ? '+'
+                    : s.HasLetter()             ? s.Letter
+                                                : '.';
         }
         return text;
     }
@@ -184,6 +226,178 @@ TEST_F(GridWidgetTest, ClicksAndDoubleClicks)
     Mouse(QEvent::MouseButtonDblClick, {-5, -9});
     Mouse(QEvent::MouseButtonRelease, {-5, -9});
     EXPECT_EQ(grid->Cursor, (TPoint{1, 1}));
+}
+
+// Editing keys as the user presses them, each case from the cursor at (1, 1) typing across in a
+// grid with normal symmetry.
+TEST_F(GridWidgetTest, EditingKeys)
+{
+    struct Stroke
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        QString text = {};
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> rows;
+        std::vector<Stroke> strokes;
+        std::vector<std::string> result;
+        TPoint cursor;
+        std::string selection = {};
+    };
+    const Case cases[] = {
+        {"Tab types down",
+         {"...", "...", "..."},
+         {{Qt::Key_Tab, {}, "\t"}, {Qt::Key_A, {}, "a"}, {Qt::Key_B, {}, "b"}},
+         {"A..", "B..", "..."},
+         {1, 3}},
+        {"Backspace empties and steps back",
+         {"AB.", "...", "..."},
+         {{Qt::Key_Right}, {Qt::Key_Backspace, {}, "\b"}},
+         {"A..", "...", "..."},
+         {1, 1}},
+        {"Backspace on a block empties it with its partner",
+         {"#..", "...", "..#"},
+         {{Qt::Key_Backspace, {}, "\b"}},
+         {"...", "...", "..."},
+         {1, 1}},
+        {"Enter on the last row goes to the top",
+         {"...", "...", "..."},
+         {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Return, {}, "\r"}},
+         {"...", "...", "..."},
+         {1, 1}},
+        {"Ctrl+Space makes clue squares",
+         {"...", "...", "..."},
+         {{Qt::Key_Space, Qt::ControlModifier, " "}},
+         {"*..", "...", "..*"},
+         {2, 1}},
+        {"Ctrl+Delete makes voids",
+         {"...", "...", "..."},
+         {{Qt::Key_Delete, Qt::ControlModifier}},
+         {"~..", "...", "..~"},
+         {1, 1}},
+        {"Ctrl+Right jumps to the next word start",
+         {".#..", "....", "...."},
+         {{Qt::Key_Right, Qt::ControlModifier}},
+         {".#..", "....", "...."},
+         {3, 1}},
+        {"Shift+arrows select a rectangle",
+         {"...", "...", "..."},
+         {{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}},
+         {"...", "...", "..."},
+         {2, 2},
+         "(1,1)(2,1)(1,2)(2,2)"},
+        {"Delete empties the selection",
+         {"ABC", "DEF", "..."},
+         {{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Delete}},
+         {"..C", "..F", "..."},
+         {2, 2},
+         "(1,1)(2,1)(1,2)(2,2)"},
+        {"an arrow without Shift drops the selection",
+         {"...", "...", "..."},
+         {{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Left}},
+         {"...", "...", "..."},
+         {1, 1}},
+        {"typing clears the selection",
+         {"...", "...", "..."},
+         {{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_X, {}, "x"}},
+         {"...", "X..", "..."},
+         {2, 2}},
+        {"Alt+Down puts a bar under the cursor",
+         {"...", "...", "..."},
+         {{Qt::Key_Down, Qt::AltModifier}},
+         {"...", "...", "..."},
+         {1, 1}},
+    };
+    for (const Case &c : cases) {
+        host.Widget = nullptr;
+        widget.reset();
+        GridFixture built(c.rows);
+        grid = std::make_unique<TGrid>(built.Grid->Width(), built.Grid->Height(), main, host);
+        for (int i = 0; i < grid->SquareCount(); ++i) {
+            const TSquare &from = built.Grid->SquareAtIndex(i);
+            if (from.SquareType == stBlock)
+                grid->MakeBlock(grid->SquareAtIndex(i));
+            else if (from.HasLetter())
+                grid->SetLetter(from.Letter, grid->SquareAtIndex(i));
+        }
+        grid->SetSymmetry(symNormal);
+        grid->History().Clear();
+        widget = std::make_unique<TGridWidget>(*grid);
+        host.Widget = widget.get();
+        grid->ApplySquareSize(30);
+        for (const Stroke &stroke : c.strokes)
+            Key(stroke.key, stroke.modifiers, stroke.text);
+        std::vector<std::string> rows;
+        for (int y = 1; y <= grid->Height(); ++y)
+            rows.push_back(Row(y));
+        EXPECT_EQ(rows, c.result) << c.name;
+        EXPECT_EQ(grid->Cursor, c.cursor) << c.name;
+        EXPECT_EQ(Selection(), c.selection) << c.name;
+    }
+    EXPECT_EQ(grid->GetSquare(1, 2).TopBar, 1);
+    EXPECT_EQ(grid->GetSquare(3, 3).TopBar, 1) << "the partner of the last case's bar";
+}
+
+TEST_F(GridWidgetTest, TheMouseMovesTheCursorAndSelects)
+{
+    // A drag selects the rectangle from the pressed square to the square under the pointer.
+    Mouse(QEvent::MouseButtonPress, Centre(1, 1));
+    Mouse(QEvent::MouseMove, Centre(2, 1));
+    Mouse(QEvent::MouseMove, Centre(2, 2));
+    Mouse(QEvent::MouseButtonRelease, Centre(2, 2));
+    EXPECT_EQ(Selection(), "(1,1)(2,1)(1,2)(2,2)");
+    EXPECT_EQ(grid->Cursor, (TPoint{2, 2}));
+    // Shift+click extends it from the same corner.
+    Click(Centre(3, 1), Qt::ShiftModifier);
+    EXPECT_EQ(Selection(), "(1,1)(2,1)(3,1)");
+    // Ctrl+click adds and takes away single squares.
+    Click(Centre(3, 3), Qt::ControlModifier);
+    EXPECT_EQ(Selection(), "(1,1)(2,1)(3,1)(3,3)");
+    Click(Centre(2, 1), Qt::ControlModifier);
+    EXPECT_EQ(Selection(), "(1,1)(3,1)(3,3)");
+    // A plain click moves the cursor and drops the selection.
+    Click(Centre(2, 3));
+    EXPECT_EQ(Selection(), "");
+    EXPECT_EQ(grid->Cursor, (TPoint{2, 3}));
+}
+
+// A placed picture takes the presses on it, as the control it once was: its right button and
+// double click open its properties; presses elsewhere reach the grid.
+TEST_F(GridWidgetTest, PlacedPicturesTakeTheirOwnClicks)
+{
+    TPicturePlacement where;
+    where.BlockLeft = 2;
+    where.BlockTop = 2;
+    where.BlockWidth = 2;
+    where.BlockHeight = 2;
+    grid->PlacePicture(where, std::make_unique<TPasteImage>());
+    Click(Centre(3, 3), Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(host.PictureDialogs, 1);
+    Click(Centre(2, 2));
+    EXPECT_EQ(host.PictureDialogs, 1) << "the left button opens nothing";
+    Mouse(QEvent::MouseButtonDblClick, Centre(2, 2));
+    Mouse(QEvent::MouseButtonRelease, Centre(2, 2));
+    EXPECT_EQ(host.PictureDialogs, 2);
+    Click(Centre(1, 1));
+    EXPECT_EQ(grid->Cursor, (TPoint{1, 1}));
+
+    // An error inside the command is shown, and the widget goes on working.
+    ScriptedMessageBoxes boxes;
+    host.PictureAnswer = [](TPicturePlacement &) -> TPictureDialogEnd {
+        throw EQvError("The picture must lie inside the grid");
+    };
+    Click(Centre(3, 3), Qt::NoModifier, Qt::RightButton);
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "The picture must lie inside the grid");
+    host.PictureAnswer = [](TPicturePlacement &) { return pdDelete; };
+    Click(Centre(3, 3), Qt::NoModifier, Qt::RightButton);
+    EXPECT_TRUE(grid->Pictures.empty());
+    EXPECT_EQ(Row(2), "...");
+    Click(Centre(3, 3));
+    EXPECT_EQ(grid->Cursor, (TPoint{3, 3})) << "the squares are the grid's again";
 }
 
 // A command that opens a message box runs the box's own event loop; input that reaches the
