@@ -94,6 +94,35 @@ private:
     std::string data_;
 };
 
+bool ghostscriptInstalled()
+{
+    return runProgram({"gs", "-q", "-dNODISPLAY", "-dBATCH", "-c", "quit"}) == 0;
+}
+
+// Ghostscript's rendering of the commands on the 300-point page, one pixel a point.
+Ppm renderPage(const std::vector<std::string> &lines)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qvgrid-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string eps = (folder / "grid.eps").string();
+    const std::string ppm = (folder / "grid.ppm").string();
+    {
+        std::ofstream file(eps);
+        file << Prolog;
+        for (const std::string &line : lines)
+            file << line << '\n';
+        file << "showpage\n";
+    }
+    const int rendered =
+        runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72",
+                    "-g300x300", "-sOutputFile=" + ppm, eps});
+    EXPECT_EQ(rendered, 0);
+    Ppm page(ppm);
+    std::filesystem::remove_all(folder);
+    return page;
+}
+
 // A 3 x 3 grid of 100-unit squares drawn for a device whose y axis points up.
 class VectorGrid : public testing::Test
 {
@@ -204,34 +233,78 @@ TEST_F(VectorGrid, ClueSquareLinesAndDividers)
 
 TEST_F(VectorGrid, GhostscriptDrawsTheGridFromTheCommands)
 {
-    if (runProgram({"gs", "-q", "-dNODISPLAY", "-dBATCH", "-c", "quit"}) != 0)
+    if (!ghostscriptInstalled())
         GTEST_SKIP() << "Ghostscript is not installed";
     f.ClueAt(2, 2).Arrows = ArrowBit(akUpRight); // into the across word AB
     grid().ThickBorder = true;
     grid().SetSquareSize(100);
     DrawAll();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("qvgrid-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string eps = (folder / "grid.eps").string();
-    const std::string ppm = (folder / "grid.ppm").string();
-    {
-        std::ofstream file(eps);
-        file << Prolog;
-        for (const std::string &line : lines)
-            file << line << '\n';
-        file << "showpage\n";
-    }
-    const int rendered = runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
-                                     "-sDEVICE=ppmraw", "-r72", "-g300x300",
-                                     "-sOutputFile=" + ppm, eps});
-    ASSERT_EQ(rendered, 0);
-    const Ppm page(ppm);
+    const Ppm page = renderPage(lines);
     EXPECT_LT(page.Grey(50, 50), 64);    // the block in the top-left corner
     EXPECT_LT(page.Grey(250, 250), 64);  // and the one in the bottom-right corner
     EXPECT_GT(page.Grey(160, 290), 192); // inside the empty square (2, 3), near its foot
     EXPECT_LT(page.Grey(100, 160), 64);  // the line between (1, 2) and (2, 2)
     EXPECT_LT(page.Grey(120, 52), 64);   // the head of the arrow from (2, 2) into (2, 1)
     EXPECT_GT(page.Grey(120, 40), 192);  // above it
-    std::filesystem::remove_all(folder);
 }
+
+// Over a table of square sizes: a void in the corner carries the thick border on the sides
+// that face the grid, a bar is drawn as wide as it is, and a circle rings its square.
+class VectorSizes : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(VectorSizes, GhostscriptDrawsVoidsBarsAndCircles)
+{
+    if (!ghostscriptInstalled())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const int s = GetParam();
+    GridFixture f({"#A~", "C..", "E.."});
+    TGrid &grid = *f.Grid;
+    grid.YSign = -1;
+    grid.Printing = true;
+    grid.OnScreen = false;
+    grid.ThickBorder = true;
+    grid.ToggleLeftBar(false, f.At(2, 3));
+    f.At(3, 3).SetCircle(true);
+    grid.SetSquareSize(s);
+    const int w = std::max(1, s * 4 / 100), bw = std::max(2, s / 5), m = bw - w;
+    ASSERT_EQ(grid.BorderMargin, m);
+    std::vector<std::string> lines{"newpath"};
+    TScripter scripter;
+    scripter.Lines = &lines;
+    scripter.FontName = "/Helvetica";
+    grid.DrawGridLines(nullptr, [&](const TRect &r) {
+        scripter.SetColor(grid.LineColour);
+        scripter.FillBox(r);
+    });
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        scripter.SetFontSize(s / 2);
+        grid.SquareAtIndex(i).DrawVector(s, scripter);
+    }
+    const Ppm page = renderPage(lines);
+    const auto darkNear = [&page](int x, int y) {
+        int darkest = 255;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                darkest = std::min(darkest, page.Grey(x + dx, y + dy));
+        return darkest < 64;
+    };
+    // The void (3, 1): a band of the margin's width beside the line on its left and above the
+    // line below it; nothing inside it, nothing on the grid's outer edge beyond it.
+    const int voidLeft = 2 * s + (w + 1) / 2;
+    EXPECT_LT(page.Grey(voidLeft + m / 2, s / 2), 64);
+    EXPECT_LT(page.Grey(2 * s + s / 2, s - w / 2 - m / 2 - 1), 64);
+    EXPECT_GT(page.Grey(voidLeft + m + 2, s / 3), 192);
+    EXPECT_GT(page.Grey(3 * s + 2, s / 2), 192);
+    // The bar left of (2, 3) reaches past the thin line into both squares.
+    EXPECT_LT(page.Grey(s + (bw + 1) / 2 - 1, 2 * s + s / 2), 64);
+    EXPECT_LT(page.Grey(s - bw / 2, 2 * s + s / 2), 64);
+    EXPECT_GT(page.Grey(s + bw, 2 * s + s / 2), 192);
+    // The circle in (3, 3): its ring at 45 degrees, its centre clear.
+    const int centre = 2 * s + s / 2, radius = (s - w) / 2;
+    EXPECT_TRUE(darkNear(centre + radius * 707 / 1000, centre - radius * 707 / 1000));
+    EXPECT_GT(page.Grey(centre, centre), 192);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VectorSizes, testing::Values(50, 70, 99));
