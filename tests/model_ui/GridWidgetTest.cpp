@@ -4,6 +4,7 @@
 #include "../model/GridFixture.h"
 #include "common/Exceptions.h"
 #include "model/KeyCodes.h"
+#include "model/ui/GridControlHost.h"
 #include "model/ui/KeyMapping.h"
 #include "platform/MessageBox.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -19,37 +20,11 @@
 
 namespace {
 
-// What the puzzle window does as the grid's host: it passes the control's part on to the
-// widget.
-class WidgetHost : public TGridHost
+// The puzzle window's part of the grid's host, as far as these tests need it; the control's
+// part goes to the widget.
+class WidgetHost : public TGridControlHost
 {
 public:
-    TGridWidget *Widget = nullptr;
-
-    void InvalidateRect(const TRect &rect) override
-    {
-        if (Widget)
-            Widget->InvalidateGridRect(rect);
-    }
-    void InvalidateGrid() override
-    {
-        if (Widget)
-            Widget->InvalidateAll();
-    }
-    bool ScrollToCursor() override { return Widget && Widget->ScrollToCursor(); }
-    void MovePointerTo(TPoint point) override
-    {
-        if (Widget)
-            Widget->MovePointerTo(point);
-    }
-    void ControlSizeChanged(TSize) override
-    {
-        if (Widget)
-            Widget->FitToGrid();
-    }
-    bool HasFocus() const override { return Widget && Widget->HasInputFocus(); }
-    std::u16string ClipboardText() override { return TGridWidget::ClipboardText(); }
-
     // The picture dialog: how often it was opened, and what leaving it does.
     int PictureDialogs = 0;
     std::function<TPictureDialogEnd(TPicturePlacement &)> PictureAnswer;
@@ -78,11 +53,11 @@ protected:
         grid->History().Clear();
         grid->SetModified(false);
         widget = std::make_unique<TGridWidget>(*grid);
-        host.Widget = widget.get();
+        host.SetGridWidget(widget.get());
         grid->ApplySquareSize(30);
     }
 
-    ~GridWidgetTest() override { host.Widget = nullptr; }
+    ~GridWidgetTest() override { host.SetGridWidget(nullptr); }
 
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
     {
@@ -179,6 +154,19 @@ TEST_F(GridWidgetTest, TakesTheGridsSize)
 {
     EXPECT_EQ(widget->size(), QSize(3 * 30 + 1, 3 * 30 + 1));
     EXPECT_EQ(widget->objectName(), "Grid");
+}
+
+// A puzzle window may close its control before the grid is done with it.
+TEST_F(GridWidgetTest, TheHostOutlivesItsWidget)
+{
+    EXPECT_EQ(host.GridWidget(), widget.get());
+    widget.reset();
+    EXPECT_EQ(host.GridWidget(), nullptr);
+    grid->MoveCursorTo({2, 2});
+    grid->SetLetter('Q', *grid->SquareAt(2, 2));
+    grid->ApplySquareSize(40);
+    EXPECT_FALSE(host.HasFocus());
+    EXPECT_FALSE(host.ScrollToCursor());
 }
 
 TEST_F(GridWidgetTest, KeysTypeLettersBlocksAndBarsAndCtrlZUndoes)
@@ -312,7 +300,7 @@ TEST_F(GridWidgetTest, EditingKeys)
          {1, 1}},
     };
     for (const Case &c : cases) {
-        host.Widget = nullptr;
+        host.SetGridWidget(nullptr);
         widget.reset();
         GridFixture built(c.rows);
         grid = std::make_unique<TGrid>(built.Grid->Width(), built.Grid->Height(), main, host);
@@ -326,7 +314,7 @@ TEST_F(GridWidgetTest, EditingKeys)
         grid->SetSymmetry(symNormal);
         grid->History().Clear();
         widget = std::make_unique<TGridWidget>(*grid);
-        host.Widget = widget.get();
+        host.SetGridWidget(widget.get());
         grid->ApplySquareSize(30);
         for (const Stroke &stroke : c.strokes)
             Key(stroke.key, stroke.modifiers, stroke.text);
@@ -431,7 +419,7 @@ TEST_F(GridWidgetTest, ScrollsTheCursorIntoView)
     TGrid bigGrid(20, 20, main, bigHost);
     QScrollArea area;
     auto *view = new TGridWidget(bigGrid);
-    bigHost.Widget = view;
+    bigHost.SetGridWidget(view);
     area.setWidget(view);
     area.resize(200, 200);
     bigGrid.ApplySquareSize(30);
@@ -444,7 +432,7 @@ TEST_F(GridWidgetTest, ScrollsTheCursorIntoView)
     EXPECT_GE(scrolled + area.viewport()->height(), 15 * 30);
     bigGrid.MoveCursorTo({1, 1});
     EXPECT_EQ(area.verticalScrollBar()->value(), 0);
-    bigHost.Widget = nullptr;
+    bigHost.SetGridWidget(nullptr);
 }
 
 // --- Painting -----------------------------------------------------------------------------------
