@@ -52,7 +52,8 @@ public:
             action();
         } catch (const EAbort &) {
         } catch (const std::exception &error) {
-            RunMessageBox(&widget_, error.what(), ProductName(), MB_OK | MB_ICONERROR);
+            RunMessageBox(static_cast<QWidget *>(&widget_), error.what(), ProductName(),
+                          MB_OK | MB_ICONERROR);
         }
         return true;
     }
