@@ -48,21 +48,6 @@ std::string MapWildcardLetters(std::string pattern, const TWordSource::TCharTabl
     return pattern;
 }
 
-/// Maps an expression through the letter map, leaving each escaped character as written.
-std::string MapRegexLetters(std::string pattern, const TWordSource::TCharTable &map)
-{
-    bool escaped = false;
-    for (char &c : pattern) {
-        if (escaped) {
-            escaped = false;
-            continue;
-        }
-        escaped = c == '\\';
-        c = static_cast<char>(map[static_cast<uint8_t>(c)]);
-    }
-    return pattern;
-}
-
 /// The vowel set as it goes into a wildcard pattern: its letters between brackets. A "]"
 /// among the letters would end the set early, so it is left out.
 std::string WildcardVowelSet(const std::string &vowelSet)
@@ -141,7 +126,7 @@ TFinder::TFinder(std::string pattern, const std::string &vowelSet, bool literal,
     if (regexMode) {
         if (!pattern.empty() && pattern.front() == '\\')
             pattern.erase(0, 1);
-        internalPattern_ = literal_ ? pattern : MapRegexLetters(pattern, list.LetterMap());
+        internalPattern_ = literal_ ? pattern : MapExpressionLetters(pattern, list.LetterMap());
         regex_ = MakePatternRegex(internalPattern_, vowelSet, true, list.LetterMap());
         batch_ = std::make_unique<TRegexBatch>(*regex_);
     } else {
@@ -290,8 +275,11 @@ bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCou
 {
     const TWordSource::TCharTable &map = list.LetterMap();
     bool capReached = false;
-    const auto add = [&](std::string word, uint8_t score) {
-        output.push_back({std::move(word), score});
+    const auto add = [&](std::string_view word, uint8_t score) {
+        // Made in place: a search that finds every word spends its time here.
+        TFoundWord &found = output.emplace_back();
+        found.Word.assign(word);
+        found.Score = score;
         ++matchCount_;
         capReached = output.size() >= ResultCap;
         return !capReached;
@@ -314,7 +302,8 @@ bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCou
             separatorMode_ || length == static_cast<size_t>(letterCount)
                 ? tables.storedMatcher->Matches(word, length)
                 : matcher_->Matches(candidate, MakeCandidate(word, length, map, candidate));
-        return !matches || add(std::string(reinterpret_cast<const char *>(word), length), score);
+        return !matches ||
+               add(std::string_view(reinterpret_cast<const char *>(word), length), score);
     };
     try {
         EnumerateLength(list, letterCount, visit, capReached);

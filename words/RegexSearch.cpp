@@ -1,6 +1,7 @@
 #include "words/RegexSearch.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -156,6 +157,182 @@ std::string ReplaceVowelMarks(const std::string &pattern, const TVowelClasses &c
     return out;
 }
 
+bool IsAsciiAlnum(uint8_t c)
+{
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+/// ASCII punctuation and the space: the characters that make up an expression's syntax, and
+/// the vowel marks.
+bool IsSyntaxCharacter(uint8_t c)
+{
+    return c >= ' ' && c < 0x7F && !IsAsciiAlnum(c);
+}
+
+/// Writes expressions with the compared characters mapped, keeping the syntax as it stands.
+class TExpressionMapper
+{
+public:
+    TExpressionMapper(std::string_view pattern, const std::array<uint8_t, 256> &letterMap)
+        : pattern_(pattern), map_(letterMap)
+    {
+    }
+
+    std::string Map()
+    {
+        while (pos_ < pattern_.size()) {
+            const auto c = static_cast<uint8_t>(pattern_[pos_]);
+            if (c == '\\' && Next(1) == 'Q')
+                QuotedText();
+            else if (c == '\\')
+                Escape();
+            else if (inClass_)
+                ClassMember(c);
+            else if (c == '[')
+                OpenClass();
+            else if (c == '{' && QuantifierEnd() != 0)
+                Copy(QuantifierEnd() - pos_);
+            else if (c == '(' && Next(1) == '?')
+                GroupIntroducer();
+            else
+                Character(c);
+        }
+        return std::move(out_);
+    }
+
+private:
+    char Next(size_t ahead) const
+    {
+        return pos_ + ahead < pattern_.size() ? pattern_[pos_ + ahead] : '\0';
+    }
+
+    void Copy(size_t count)
+    {
+        count = std::min(count, pattern_.size() - pos_);
+        out_.append(pattern_.substr(pos_, count));
+        pos_ += count;
+    }
+
+    /// Copies up to and including the first of the stop characters, or to the end.
+    void CopyThrough(std::string_view stops)
+    {
+        const size_t stop = pattern_.find_first_of(stops, pos_);
+        Copy(stop == std::string_view::npos ? pattern_.size() - pos_ : stop + 1 - pos_);
+    }
+
+    void Character(uint8_t c)
+    {
+        if (IsSyntaxCharacter(c)) {
+            out_ += static_cast<char>(c);
+        } else {
+            const uint8_t mapped = map_[c];
+            if (IsAsciiAlnum(mapped))
+                out_ += static_cast<char>(mapped);
+            else
+                AppendEscaped(out_, mapped);
+        }
+        ++pos_;
+    }
+
+    /// "\Q...\E" holds only characters compared as they are: each goes in mapped and escaped.
+    void QuotedText()
+    {
+        const size_t end = pattern_.find("\\E", pos_ + 2);
+        const size_t stop = end == std::string_view::npos ? pattern_.size() : end;
+        for (size_t i = pos_ + 2; i < stop; ++i)
+            AppendEscaped(out_, map_[static_cast<uint8_t>(pattern_[i])]);
+        pos_ = end == std::string_view::npos ? stop : end + 2;
+    }
+
+    /// An escape and its argument: "\x41", "\x{41}", "\p{Lu}", "\cA", "\g{1}", "\k<name>"...
+    void Escape()
+    {
+        const char kind = Next(1);
+        Copy(2);
+        if (Next(0) == '{' && std::string_view("xopPgkN").find(kind) != std::string_view::npos) {
+            CopyThrough("}");
+        } else if ((kind == 'k' || kind == 'g') && (Next(0) == '<' || Next(0) == '\'')) {
+            Copy(1);
+            CopyThrough(">'");
+        } else if (kind == 'x') {
+            for (int digit = 0; digit < 2 && std::isxdigit(static_cast<uint8_t>(Next(0))); ++digit)
+                Copy(1);
+        } else if (kind == 'c' || kind == 'p' || kind == 'P') {
+            Copy(1);
+        } else if ((kind >= '0' && kind <= '9') || kind == 'g') {
+            if (kind == 'g' && (Next(0) == '-' || Next(0) == '+'))
+                Copy(1);
+            while (Next(0) >= '0' && Next(0) <= '9')
+                Copy(1);
+        }
+    }
+
+    void OpenClass()
+    {
+        inClass_ = true;
+        size_t start = 1;
+        if (Next(start) == '^')
+            ++start;
+        // A "]" straight after "[" or "[^" is a member of the class.
+        Copy(start);
+        if (Next(0) == ']')
+            Copy(1);
+    }
+
+    void ClassMember(uint8_t c)
+    {
+        if (c == '[' && Next(1) == ':' && pattern_.find(":]", pos_ + 2) != std::string_view::npos) {
+            Copy(pattern_.find(":]", pos_ + 2) + 2 - pos_);
+            return;
+        }
+        if (c == ']')
+            inClass_ = false;
+        Character(c);
+    }
+
+    /// The end of a counted repeat "{n}", "{n,}" or "{n,m}" at the position, or 0 when the
+    /// brace stands for itself.
+    size_t QuantifierEnd() const
+    {
+        size_t i = pos_ + 1;
+        const auto digits = [&] {
+            const size_t from = i;
+            while (i < pattern_.size() && pattern_[i] >= '0' && pattern_[i] <= '9')
+                ++i;
+            return i > from;
+        };
+        const bool low = digits();
+        if (i < pattern_.size() && pattern_[i] == ',') {
+            ++i;
+            digits();
+        }
+        return low && i < pattern_.size() && pattern_[i] == '}' ? i + 1 : 0;
+    }
+
+    /// "(?" and what names the group or sets its options, up to where its contents begin.
+    void GroupIntroducer()
+    {
+        Copy(2);
+        const char kind = Next(0);
+        if (kind == '#')
+            CopyThrough(")");
+        else if (kind == '<' && (Next(1) == '=' || Next(1) == '!'))
+            Copy(2);
+        else if (std::string_view(":|>=!").find(kind) != std::string_view::npos)
+            Copy(1);
+        else if (kind != '\0') {
+            Copy(1);
+            CopyThrough(")>:'");
+        }
+    }
+
+    std::string_view pattern_;
+    const std::array<uint8_t, 256> &map_;
+    std::string out_;
+    size_t pos_ = 0;
+    bool inClass_ = false;
+};
+
 } // namespace
 
 /// The engine's objects of one expression, freed together.
@@ -310,6 +487,12 @@ TPatternRegex::TLineScan TPatternRegex::ScanLines(const uint8_t *text, size_t le
 bool IsRegexPattern(std::string_view pattern)
 {
     return pattern.find_first_of("\\(+{$|") != std::string_view::npos;
+}
+
+std::string MapExpressionLetters(std::string_view pattern,
+                                 const std::array<uint8_t, 256> &letterMap)
+{
+    return TExpressionMapper(pattern, letterMap).Map();
 }
 
 std::unique_ptr<TPatternRegex> MakePatternRegex(const std::string &pattern,

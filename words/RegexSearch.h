@@ -63,6 +63,14 @@ private:
 /// Whether a search pattern is a regular expression: it holds any of \ ( + { $ |.
 bool IsRegexPattern(std::string_view pattern);
 
+/// Maps the characters an expression compares through the letter map: its letters and other
+/// characters that stand for themselves, also inside classes and "\Q...\E". Its syntax stays as
+/// written: punctuation, escapes with their arguments, quantifier counts and the names of POSIX
+/// classes. A mapped character that is not an ASCII letter or digit goes in escaped, so that no
+/// letter map can add syntax to an expression.
+std::string MapExpressionLetters(std::string_view pattern,
+                                 const std::array<uint8_t, 256> &letterMap);
+
 /// Builds the expression of a search pattern. With a vowel set ("[" + letters + "]"), "@" stands
 /// for one vowel and "#" for one word character that is not a vowel, also inside a character
 /// class; an escaped "@" or "#" stays itself. The letters go into the expression escaped, and the

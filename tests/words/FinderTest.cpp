@@ -5,6 +5,7 @@
 #include "words/RegexSearch.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace finder_test;
 
@@ -63,6 +64,15 @@ std::vector<std::string> Find(TMemoryWordSource &source, const std::string &patt
 }
 
 using List = std::vector<std::string>;
+using Set = std::set<std::string>;
+
+/// The words found, without their display order.
+Set FindSet(TMemoryWordSource &source, const std::string &pattern,
+            const std::string &vowels = Vowels)
+{
+    const List found = Find(source, pattern, vowels);
+    return Set(found.begin(), found.end());
+}
 
 } // namespace
 
@@ -323,4 +333,73 @@ TEST(RegexSearch, IsRegexPatternLooksForTheSixCharacters)
         EXPECT_TRUE(IsRegexPattern(regex)) << regex;
     for (const char *wildcard : {"^AB", "A*B", "[AB].?", "@#", "ICE CREAM"})
         EXPECT_FALSE(IsRegexPattern(wildcard)) << wildcard;
+}
+
+TEST(Finder, VowelLettersGoIntoExpressionsAsLetters)
+{
+    // The vowel dialog lets through characters that are syntax in an expression.
+    TMemoryWordSource source({{"C.T", 50},
+                              {"C$T", 50},
+                              {"C\\T", 50},
+                              {"C(T", 50},
+                              {"C|T", 50},
+                              {"CET", 50},
+                              {"CAT", 50},
+                              {"CBT", 50}});
+    const std::string vowels = "[.$\\(|E]";
+    EXPECT_EQ(FindSet(source, "^C@T$", vowels), Set({"C$T", "C(T", "C.T", "C\\T", "C|T", "CET"}));
+    EXPECT_EQ(FindSet(source, "^C#T$", vowels), Set({"CAT", "CBT"}));
+    EXPECT_EQ(FindSet(source, "^C[@]T$", vowels), Set({"C$T", "C(T", "C.T", "C\\T", "C|T", "CET"}));
+    EXPECT_EQ(FindSet(source, "C@T", vowels), Set({"C$T", "C(T", "C.T", "C\\T", "C|T", "CET"}));
+}
+
+TEST(Finder, ALetterMapCannotAddSyntaxToAnExpression)
+{
+    // A user map under which Q counts as "(" and X as ".": mapped, they are characters to compare.
+    TWordSource::TCharTable map = Latin1UpperCase();
+    map['Q'] = map['q'] = '(';
+    map['X'] = map['x'] = '.';
+    TMemoryWordSource source({{"AQB", 50}, {"A(B", 50}, {"AXB", 50}, {"A.B", 50}, {"AMB", 50}},
+                             map);
+    EXPECT_EQ(FindSet(source, "^AQB$"), Set({"A(B", "AQB"}));
+    EXPECT_EQ(FindSet(source, "^aqb$"), Set({"A(B", "AQB"}));
+    EXPECT_EQ(FindSet(source, "^AXB$"), Set({"A.B", "AXB"}));
+    EXPECT_EQ(FindSet(source, "^A.B$"), Set({"A(B", "A.B", "AMB", "AQB", "AXB"}));
+    EXPECT_EQ(FindSet(source, "^A\\QX\\EB$"), Set({"A.B", "AXB"}));
+    EXPECT_EQ(FindSet(source, "^A[QM]B$"), Set({"A(B", "AMB", "AQB"}));
+}
+
+TEST(RegexSearch, MappingAnExpressionKeepsItsSyntax)
+{
+    std::array<uint8_t, 256> map{};
+    for (int c = 0; c < 256; ++c)
+        map[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c == 0xE9 ? 0xC9 : c);
+    map['q'] = map['Q'] = '(';
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cat", "CAT"},
+        {"c.t", "C.T"},
+        {"q", "\\x28"},
+        {"\\q\\d", "\\q\\d"},
+        {"[a-z]", "[A-Z]"},
+        {"[]q^]", "[]\\x28^]"},
+        {"[^]a]", "[^]A]"},
+        {"[[:alpha:]e]", "[[:alpha:]E]"},
+        {"\\p{Lu}x\\pLx", "\\p{Lu}X\\pLX"},
+        {"\\x{e9}\\xe9e\\cae", "\\x{e9}\\xe9E\\caE"},
+        {"a{2,3}b{2}c{2,}", "A{2,3}B{2}C{2,}"},
+        {"{a}", "{A}"},
+        {"(?i)a(?i:b)", "(?i)A(?i:B)"},
+        {"(?<name>a)\\k<name>\\g{name}", "(?<name>A)\\k<name>\\g{name}"},
+        {"(?'n'a)(?P<m>b)(?P=m)", "(?'n'A)(?P<m>B)(?P=m)"},
+        {"(?=a)(?<!b)(?<=c)(?!d)(?:e)(?>f)(?|g)", "(?=A)(?<!B)(?<=C)(?!D)(?:E)(?>F)(?|G)"},
+        {"(?#note)a", "(?#note)A"},
+        {"\\Qa.q\\E", "\\x41\\x2E\\x28"},
+        {"\\Qa", "\\x41"},
+        {"\xE9", "\\xC9"},
+        {"@#", "@#"},
+        {"(a)\\1a\\g-1", "(A)\\1A\\g-1"},
+        {"a\\", "A\\"},
+    };
+    for (const auto &[pattern, mapped] : cases)
+        EXPECT_EQ(MapExpressionLetters(pattern, map), mapped) << pattern;
 }
