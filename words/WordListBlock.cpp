@@ -58,7 +58,12 @@ bool TWordBlockDecoder::Next()
     const auto count = static_cast<size_t>(length_ - p + 1);
     if (count > data_.size() - pos_)
         damagedEntry();
-    std::memcpy(word_ + p - 1, data_.data() + pos_, count);
+    // Most suffixes are a few characters: a fixed-size copy is a couple of moves where a
+    // call to copy exactly that many would cost more than the rest of the entry.
+    if (count <= CopySlack && data_.size() - pos_ >= CopySlack)
+        std::memcpy(word_ + p - 1, data_.data() + pos_, CopySlack);
+    else
+        std::memcpy(word_ + p - 1, data_.data() + pos_, count);
     pos_ += count;
     ++decoded_;
     return true;

@@ -34,7 +34,9 @@ private:
     int length_;
     int decoded_ = 0;
     unsigned char score_ = 0;
-    char word_[MaxWordChars];
+    /// Room beyond the longest word, so that short suffixes are copied in one fixed-size move.
+    static constexpr size_t CopySlack = 16;
+    char word_[MaxWordChars + CopySlack];
 };
 
 /// Front-codes the words of one letter count, given in strictly increasing byte order, and

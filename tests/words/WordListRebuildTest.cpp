@@ -193,6 +193,34 @@ TEST_F(WordListRebuildTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(Names(), std::vector<std::string>{"Words.lst"});
 }
 
+TEST_F(WordListRebuildTest, ACancelledOrFailedMergeLeavesTheTargetUntouched)
+{
+    std::vector<std::string> scored;
+    for (const auto &word : StorableWords("/usr/share/dict/american-english"))
+        scored.push_back(Scored(word, 40));
+    auto target = MakeList("Target", scored);
+    auto source = MakeList("Source", {Scored("CAT", 50), Scored("SEVENTH", 30),
+                                      Scored("ZYMURGIES", 20), Scored("Quokka", 60)});
+    const std::string before = ReadWholeFile(target->FileName());
+    const std::vector<std::string> bothFiles = {"Source.lst", "Target.lst"};
+
+    cancelAtStep = 40;
+    EXPECT_THROW(target->MergeLists({source.get()}, TMergeOptions(), false), EAbort);
+    EXPECT_EQ(ReadWholeFile(target->FileName()), before);
+    EXPECT_EQ(Names(), bothFiles);
+
+    // The source's block of seven letters is damaged: the merge meets it half-way through.
+    cancelAtStep = -1;
+    std::string damaged = ReadWholeFile(source->FileName());
+    damaged[source->Index()->Table(7)->at(0)] = 0x05;
+    WriteWholeFile(source->FileName(), damaged);
+    EXPECT_THROW(target->MergeLists({source.get()}, TMergeOptions(), false), EStreamError);
+    EXPECT_EQ(ReadWholeFile(target->FileName()), before);
+    EXPECT_EQ(Names(), bothFiles);
+    EXPECT_EQ(target->WordCount(), static_cast<int>(AllWords(*target).size()));
+    EXPECT_EQ(AllWords(*target).count("CAT"), 0u);
+}
+
 TEST_F(WordListRebuildTest, EmptyUpdateCopiesEveryBlockUnchanged)
 {
     auto list = MakeList("Words", {Scored("A", 1), Scored("CAT", 50), Scored("DOG", 0),
