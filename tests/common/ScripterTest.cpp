@@ -1,4 +1,5 @@
 #include "common/Scripter.h"
+#include "tests/support/Ghostscript.h"
 
 #include <array>
 #include <clocale>
@@ -7,13 +8,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -172,49 +169,6 @@ TEST_F(ScripterLines, ClueTextThatLooksLikeColoursIsNeverCut)
 
 namespace {
 
-// Runs a program with an argument vector; returns its exit status, or -1.
-int RunProgram(const std::vector<std::string> &arguments)
-{
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-bool HaveGhostscript()
-{
-    return RunProgram({"gs", "-q", "-dNODISPLAY", "-dBATCH", "-c", "quit"}) == 0;
-}
-
-// The prolog that the EPS export puts before the scripter's commands.
-const char *const Prolog = R"(%!PS-Adobe-3.0 EPSF-3.0
-%%BoundingBox: 0 0 200 200
-/h 7 def
-/b {4 dict begin /y exch def /x exch def /w exch def /ht exch def
-  newpath x y moveto w 0 rlineto 0 ht rlineto w neg 0 rlineto closepath
-  gsave fill grestore stroke end} bind def
-/d {3 -1 roll dup stringwidth pop 2 div 3 -1 roll exch sub 3 -1 roll h add moveto show} bind def
-/n {h add moveto show} bind def
-/cn {dup stringwidth pop 2 div neg} bind def
-/rt {dup stringwidth pop neg} bind def
-/a {add} bind def
-/m {moveto} bind def
-/t {lineto} bind def
-/s {stroke} bind def
-/p {closepath gsave fill grestore stroke} bind def
-/sh {show} bind def
-/st {setrgbcolor} bind def
-/sf {findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall
-  /Encoding ISOLatin1Encoding def currentdict end /QvLatin1 exch definefont} bind def
-)";
-
 class ScripterGhostscript : public ScripterLines
 {
 protected:
@@ -236,11 +190,7 @@ protected:
     std::string WriteEps()
     {
         const std::string path = (folder_ / "grid.eps").string();
-        std::ofstream file(path, std::ios::binary);
-        file << Prolog;
-        for (const std::string &line : lines)
-            file << line << '\n';
-        file << "showpage\n";
+        WriteEpsFile(path, EpsProlog(200), lines);
         return path;
     }
 
@@ -249,32 +199,6 @@ protected:
 private:
     std::filesystem::path folder_;
 };
-
-// The colour of one pixel of a binary PPM, x from the left, y from the top.
-std::array<int, 3> PixelAt(const std::string &ppmPath, int x, int y)
-{
-    std::ifstream file(ppmPath, std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, maximum = 0;
-    file >> magic;
-    // Header fields, skipping the comment lines that Ghostscript writes between them.
-    const auto field = [&file](int &value) {
-        while ((file >> std::ws).peek() == '#')
-            file.ignore(1 << 16, '\n');
-        file >> value;
-    };
-    field(width);
-    field(height);
-    field(maximum);
-    file.get();
-    if (magic != "P6" || x >= width || y >= height)
-        return {-1, -1, -1};
-    file.seekg(static_cast<std::streamoff>(y) * width * 3 + x * 3, std::ios::cur);
-    std::array<int, 3> rgb{};
-    for (int &component : rgb)
-        component = file.get();
-    return rgb;
-}
 
 } // namespace
 
@@ -327,10 +251,9 @@ TEST_F(ScripterGhostscript, BlackAfterRedAndWhiteReallyDrawsBlack)
     scripter.SetColor(clBlack);
     scripter.FillBox(TRect{100, 100, 150, 150});
     const std::string ppm = Folder() + "/page.ppm";
-    ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72",
-                          "-g200x200", "-sOutputFile=" + ppm, WriteEps()}),
-              0);
+    ASSERT_TRUE(RenderEpsToPpm(WriteEps(), 200, ppm));
+    const TPpmImage page(ppm);
     // PostScript's y axis points up: the box from 100 to 150 lies at rows 50 to 100.
-    EXPECT_EQ(PixelAt(ppm, 125, 75), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(PixelAt(ppm, 30, 170), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(page.Pixel(125, 75), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(page.Pixel(30, 170), (std::array<int, 3>{255, 0, 0}));
 }

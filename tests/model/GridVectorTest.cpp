@@ -2,123 +2,30 @@
 // renders from them.
 #include "GridFixture.h"
 #include "common/Scripter.h"
+#include "tests/support/Ghostscript.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
-// The procedures the EPS export defines before the commands; the grid stands in a 300-point
-// square page with its y axis pointing up from the bottom edge.
-const char *const Prolog = R"(%!PS-Adobe-3.0 EPSF-3.0
-%%BoundingBox: 0 0 300 300
-/h 7 def
-/b {4 dict begin /y exch def /x exch def /w exch def /ht exch def
-  newpath x y moveto w 0 rlineto 0 ht rlineto w neg 0 rlineto closepath
-  gsave fill grestore stroke end} bind def
-/d {3 -1 roll dup stringwidth pop 2 div 3 -1 roll exch sub 3 -1 roll h add moveto show} bind def
-/n {h add moveto show} bind def
-/cn {dup stringwidth pop 2 div neg} bind def
-/rt {dup stringwidth pop neg} bind def
-/a {add} bind def
-/m {moveto} bind def
-/t {lineto} bind def
-/s {stroke} bind def
-/p {closepath gsave fill grestore stroke} bind def
-/sh {show} bind def
-/st {setrgbcolor} bind def
-/sf {findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall
-  /Encoding ISOLatin1Encoding def currentdict end /QvLatin1 exch definefont} bind def
-0 300 translate 0 setlinewidth
-)";
-
-int runProgram(const std::vector<std::string> &arguments)
-{
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// A binary PPM read whole: the colour of a pixel, x from the left, y from the top.
-class Ppm
-{
-public:
-    explicit Ppm(const std::string &path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::string magic;
-        int maximum = 0;
-        file >> magic;
-        const auto field = [&file](int &value) {
-            while ((file >> std::ws).peek() == '#')
-                file.ignore(1 << 16, '\n');
-            file >> value;
-        };
-        field(width_);
-        field(height_);
-        field(maximum);
-        file.get();
-        if (magic == "P6")
-            data_.assign(std::istreambuf_iterator<char>(file), {});
-    }
-
-    int Grey(int x, int y) const
-    {
-        const size_t at = (static_cast<size_t>(y) * width_ + x) * 3;
-        if (x < 0 || y < 0 || x >= width_ || y >= height_ || at + 2 >= data_.size())
-            return -1;
-        return (static_cast<uint8_t>(data_[at]) + static_cast<uint8_t>(data_[at + 1]) +
-                static_cast<uint8_t>(data_[at + 2])) /
-               3;
-    }
-
-private:
-    int width_ = 0;
-    int height_ = 0;
-    std::string data_;
-};
-
-bool ghostscriptInstalled()
-{
-    return runProgram({"gs", "-q", "-dNODISPLAY", "-dBATCH", "-c", "quit"}) == 0;
-}
+// The grid stands in a 300-point square page with its y axis pointing up from the bottom edge.
+constexpr int PageSide = 300;
 
 // Ghostscript's rendering of the commands on the 300-point page, one pixel a point.
-Ppm renderPage(const std::vector<std::string> &lines)
+TPpmImage renderPage(const std::vector<std::string> &lines)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qvgrid-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string eps = (folder / "grid.eps").string();
     const std::string ppm = (folder / "grid.ppm").string();
-    {
-        std::ofstream file(eps);
-        file << Prolog;
-        for (const std::string &line : lines)
-            file << line << '\n';
-        file << "showpage\n";
-    }
-    const int rendered =
-        runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72",
-                    "-g300x300", "-sOutputFile=" + ppm, eps});
-    EXPECT_EQ(rendered, 0);
-    Ppm page(ppm);
+    WriteEpsFile(eps, EpsProlog(PageSide) + "0 300 translate 0 setlinewidth\n", lines);
+    EXPECT_TRUE(RenderEpsToPpm(eps, PageSide, ppm));
+    TPpmImage page(ppm);
     std::filesystem::remove_all(folder);
     return page;
 }
@@ -233,13 +140,13 @@ TEST_F(VectorGrid, ClueSquareLinesAndDividers)
 
 TEST_F(VectorGrid, GhostscriptDrawsTheGridFromTheCommands)
 {
-    if (!ghostscriptInstalled())
+    if (!HaveGhostscript())
         GTEST_SKIP() << "Ghostscript is not installed";
     f.ClueAt(2, 2).Arrows = ArrowBit(akUpRight); // into the across word AB
     grid().ThickBorder = true;
     grid().SetSquareSize(100);
     DrawAll();
-    const Ppm page = renderPage(lines);
+    const TPpmImage page = renderPage(lines);
     EXPECT_LT(page.Grey(50, 50), 64);    // the block in the top-left corner
     EXPECT_LT(page.Grey(250, 250), 64);  // and the one in the bottom-right corner
     EXPECT_GT(page.Grey(160, 290), 192); // inside the empty square (2, 3), near its foot
@@ -256,7 +163,7 @@ class VectorSizes : public testing::TestWithParam<int>
 
 TEST_P(VectorSizes, GhostscriptDrawsVoidsBarsAndCircles)
 {
-    if (!ghostscriptInstalled())
+    if (!HaveGhostscript())
         GTEST_SKIP() << "Ghostscript is not installed";
     const int s = GetParam();
     GridFixture f({"#A~", "C..", "E.."});
@@ -282,7 +189,7 @@ TEST_P(VectorSizes, GhostscriptDrawsVoidsBarsAndCircles)
         scripter.SetFontSize(s / 2);
         grid.SquareAtIndex(i).DrawVector(s, scripter);
     }
-    const Ppm page = renderPage(lines);
+    const TPpmImage page = renderPage(lines);
     const auto darkNear = [&page](int x, int y) {
         int darkest = 255;
         for (int dy = -2; dy <= 2; ++dy)
