@@ -230,5 +230,5 @@ void TChannelRequestReader::finish()
     const size_t lineEnd = buffer_.find('\n');
     verb_ = buffer_.substr(0, lineEnd);
     macro_ = lineEnd == std::string::npos ? "" : buffer_.substr(lineEnd + 1);
-    state_ = verb_ == "ACTIVATE" || verb_ == "EXECUTE" ? Complete : Invalid;
+    state_ = verb_ == "ACTIVATE" || verb_ == "EXECUTE" || verb_ == "STATE" ? Complete : Invalid;
 }

@@ -8,8 +8,9 @@
 /// folder, named after the service (the program file name without extension) and the topic
 /// "control".
 ///
-/// A request is a verb line ("ACTIVATE" or "EXECUTE"), for EXECUTE followed by the macro text,
-/// ended by a NUL byte; the answer is one line: "OK", "FAIL" or "BUSY".
+/// A request is a verb line ("ACTIVATE", "EXECUTE" or "STATE"), for EXECUTE followed by the
+/// macro text, ended by a NUL byte; the answer is one line: "OK", "FAIL" or "BUSY". STATE asks
+/// what the program shows: "OK" followed by what TMain.DescribeState gives.
 
 /// The user's private folder for the channel: $XDG_RUNTIME_DIR when it is a folder of the user's
 /// that no one else may enter, else a folder of the user's own under the temporary folder,

@@ -241,9 +241,8 @@ std::string SaveNativePuzzleToString(TGrid &grid, const std::string &fileName)
     return stream.Data();
 }
 
-void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup)
+void WritePuzzleFile(const std::string &fileName, const std::string &data, bool makeBackup)
 {
-    const std::string data = SaveNativePuzzleToString(grid, fileName);
     if (makeBackup)
         keepBackup(fileName);
     try {
@@ -251,5 +250,10 @@ void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup)
     } catch (const std::system_error &error) {
         throw EFileError(error.what());
     }
+}
+
+void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup)
+{
+    WritePuzzleFile(fileName, SaveNativePuzzleToString(grid, fileName), makeBackup);
     grid.SetModified(false);
 }

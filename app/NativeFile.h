@@ -87,6 +87,11 @@ std::unique_ptr<TGrid> LoadNativePuzzleFile(const std::string &fileName,
 /// The whole native file of a grid: the header of the file name's version, then the section.
 std::string SaveNativePuzzleToString(TGrid &grid, const std::string &fileName);
 
+/// Writes a whole puzzle file, replacing an old file only once the new one is safely written;
+/// with makeBackup the old file is first kept under the same name with the extension ".BAK",
+/// unless such a backup exists already. Throws EFileError when the file cannot be written.
+void WritePuzzleFile(const std::string &fileName, const std::string &data, bool makeBackup);
+
 /// Saves the grid under the file name, replacing an old file only once the new one is safely
 /// written; with makeBackup the old file is first kept under the same name with the extension
 /// ".BAK", unless such a backup exists already. The grid is marked unmodified only after the

@@ -83,14 +83,3 @@ TTemplateTable LoadTemplates(const std::string &folder)
         templates.emplace(stem(file), std::make_unique<TTemplate>(file));
     return templates;
 }
-
-std::string DefaultSudokuSymbols(int n)
-{
-    const std::string digits = "123456789";
-    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    if (n <= 9)
-        return digits.substr(0, static_cast<size_t>(std::max(n, 0)));
-    if (n >= 17 && n <= 26)
-        return letters.substr(0, static_cast<size_t>(n));
-    return ("0" + digits + letters).substr(0, static_cast<size_t>(std::min(n, 36)));
-}

@@ -34,7 +34,3 @@ std::vector<std::string> LoadThemeLists(const std::string &themesFolder);
 
 /// One template for every ".ctm" file of the folder.
 TTemplateTable LoadTemplates(const std::string &folder);
-
-/// The symbols of a sudoku with n symbols: "1".."9" up to 9, letters from "A" for 17 to 26,
-/// otherwise the digits "0".."9" followed by letters. At most 36 symbols are given.
-std::string DefaultSudokuSymbols(int n);

@@ -2,6 +2,7 @@
 
 #include "app/ui/Main.h"
 #include "model/Grid.h"
+#include "model/ui/GridWidget.h"
 #include "platform/MessageBox.h"
 
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -34,26 +36,39 @@ TCWWin::TCWWin(TMain &main) : QMdiSubWindow(nullptr), main_(main)
     scroll_ = new QScrollArea(this);
     scroll_->setBackgroundRole(QPalette::Base);
     scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    gridView_ = new QWidget;
-    gridView_->setObjectName("Grid");
-    gridView_->setAutoFillBackground(true);
-    scroll_->setWidget(gridView_);
+    scroll_->setWidgetResizable(false);
+    sheet_ = new QWidget;
+    sheet_->setObjectName("GridSheet");
+    sheet_->setAutoFillBackground(true);
+    scroll_->setWidget(sheet_);
     setWidget(scroll_);
 }
 
 void TCWWin::AdoptGrid(std::unique_ptr<TGrid> grid)
 {
+    // The old control shows the old grid: it goes before that grid does.
+    delete gridView_;
+    gridView_ = nullptr;
     grid_ = std::move(grid);
+    gridView_ = new TGridWidget(*grid_, sheet_);
+    connect(gridView_, &TGridWidget::modifiedChanged, this,
+            [this] { main_.UpdateWindowCaptions(); });
     SetWindowZoom(grid_->Zoom);
+    gridView_->show();
     if (!main_.Batch) {
+        setFocusProxy(gridView_);
         gridView_->setFocus();
+        grid_->UpdateStatusBar();
         main_.ShowEditingTools(true);
     }
 }
 
 TCWWin::~TCWWin()
 {
-    // The grid goes first: it hands its clue database back through the main window.
+    // The control and then the grid go first: the grid hands its clue database back through
+    // the main window.
+    delete gridView_;
+    gridView_ = nullptr;
     grid_.reset();
 }
 
@@ -73,8 +88,40 @@ void TCWWin::SetWindowZoom(int zoom)
     const int square = screenPixelsPerInch() * grid_->PuzzleSquareSize * zoom / 254000;
     gridOffset_ = grid_->NumberSides ? square : PlainGridOffset;
     grid_->ApplySquareSize(square);
-    gridView_->update();
+    placeGrid();
     main_.UpdateZoomButtons(zoom, grid_->SquareSize);
+}
+
+void TCWWin::placeGrid()
+{
+    if (!gridView_)
+        return;
+    gridView_->FitToGrid();
+    gridView_->move(gridOffset_, gridOffset_);
+    sheet_->setFixedSize(gridView_->width() + 2 * gridOffset_,
+                         gridView_->height() + 2 * gridOffset_);
+    gridView_->update();
+}
+
+void TCWWin::ShowPuzzleView()
+{
+    grid_->PuzzleView = true;
+    grid_->SolutionView = false;
+    InvalidateGrid();
+}
+
+void TCWWin::ScrollToOrigin()
+{
+    scroll_->horizontalScrollBar()->setValue(0);
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void TCWWin::Activated()
+{
+    if (Busy || !grid_)
+        return;
+    grid_->UpdateStatusBar();
+    main_.SetStatusText({});
 }
 
 QSize TCWWin::GridPixelSize() const
@@ -129,19 +176,61 @@ bool TCWWin::CursorKeysChangeDirection() const
     return main_.Settings.RightDownToggle;
 }
 
-void TCWWin::ControlSizeChanged(TSize size)
+void TCWWin::ControlSizeChanged(TSize)
 {
-    gridView_->setFixedSize(size.Width, size.Height);
+    placeGrid();
 }
 
 void TCWWin::InvalidateRect(const TRect &rect)
 {
-    gridView_->update(rect.Left, rect.Top, rect.Width(), rect.Height());
+    if (gridView_)
+        gridView_->InvalidateGridRect(rect);
 }
 
 void TCWWin::InvalidateGrid()
 {
-    gridView_->update();
+    if (gridView_)
+        gridView_->InvalidateAll();
+}
+
+bool TCWWin::ScrollToCursor()
+{
+    return gridView_ && gridView_->ScrollToCursor();
+}
+
+bool TCWWin::HasFocus() const
+{
+    return gridView_ && gridView_->HasInputFocus();
+}
+
+void TCWWin::MovePointerTo(TPoint point)
+{
+    if (gridView_)
+        gridView_->MovePointerTo(point);
+}
+
+void TCWWin::ShowCursorPosition(const std::string &text)
+{
+    if (!main_.Batch)
+        main_.SetCursorPositionText(text);
+}
+
+void TCWWin::ScrollPage(bool down)
+{
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    bar->setValue(bar->value() + (down ? bar->pageStep() : -bar->pageStep()));
+}
+
+std::u16string TCWWin::ClipboardText()
+{
+    return TGridWidget::ClipboardText();
+}
+
+void TCWWin::ActivateMainWindow()
+{
+    main_.activateWindow();
+    if (gridView_)
+        gridView_->setFocus();
 }
 
 // A grid that is still being read asks for its zoom before the window has taken it over; the

@@ -8,6 +8,7 @@
 
 class QScrollArea;
 class TGrid;
+class TGridWidget;
 class TMain;
 
 /// The window of one open puzzle: an MDI child of the main window that owns the puzzle's grid,
@@ -45,6 +46,12 @@ public:
 
     /// Fits the grid view to the grid's square size and zoom.
     void SetWindowZoom(int zoom);
+    /// Shows the puzzle as the solver sees it.
+    void ShowPuzzleView();
+    /// Scrolls both bars back to their start.
+    void ScrollToOrigin();
+    /// Scrolls so that the cursor square shows.
+    void ScrollCursorIntoView() { ScrollToCursor(); }
     /// The distance of the grid from the window's left and top edges.
     int GridOffset() const { return gridOffset_; }
     /// The grid's size in pixels at the current zoom.
@@ -53,6 +60,10 @@ public:
     /// The close protocol: asks about a running fill or unsaved changes. True when the window
     /// may close; a failed or cancelled save keeps it open.
     bool CloseQuery();
+    /// The window became the active one: the status bar shows its grid.
+    void Activated();
+    /// The control that shows the grid; null before the window has its grid.
+    TGridWidget *GridControl() const { return gridView_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -61,6 +72,13 @@ private:
     // What the grid asks of its window.
     void InvalidateRect(const TRect &rect) override;
     void InvalidateGrid() override;
+    bool ScrollToCursor() override;
+    bool HasFocus() const override;
+    void MovePointerTo(TPoint point) override;
+    void ShowCursorPosition(const std::string &text) override;
+    void ScrollPage(bool down) override;
+    std::u16string ClipboardText() override;
+    void ActivateMainWindow() override;
     void *MessageOwner() override { return this; }
     int FillState() const override { return FillStateValue; }
     void ApplyZoom() override;
@@ -71,7 +89,11 @@ private:
 
     TMain &main_;
     std::unique_ptr<TGrid> grid_;
+    void placeGrid();
+
     QScrollArea *scroll_ = nullptr;
-    QWidget *gridView_ = nullptr;
+    // The grid control sits on a sheet that keeps the grid offset free around it.
+    QWidget *sheet_ = nullptr;
+    TGridWidget *gridView_ = nullptr;
     int gridOffset_ = 15;
 };

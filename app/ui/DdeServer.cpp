@@ -81,6 +81,8 @@ void TDdeServer::answer(QLocalSocket *socket, const std::string &verb, const std
     std::string reply = "OK";
     if (verb == "ACTIVATE")
         main_.BringToFront();
+    else if (verb == "STATE")
+        reply += "\t" + main_.DescribeState();
     else
         reply = main_.ExecuteDdeMacro(macro);
     if (!guard)

@@ -7,10 +7,12 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/OpenDialog.h"
 #include "common/Exceptions.h"
+#include "common/HintMask.h"
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
 #include "common/Template.h"
+#include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -18,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -60,6 +61,10 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *window) {
+        if (auto *puzzle = qobject_cast<TCWWin *>(window))
+            puzzle->Activated();
+    });
     for (QLabel *&panel : statusPanels_) {
         panel = new QLabel(this);
         statusBar()->addWidget(panel, panel == statusPanels_[1] ? 1 : 0);
@@ -103,6 +108,7 @@ void TMain::doCreate(const std::function<void()> &hideSplash)
         }
     }
     NoUrls = Settings.NoUrls;
+    ShownHintsMask = static_cast<int32_t>(Settings.ShownHints);
     recent_ = TRecentFiles(Settings.RecentFiles);
     EnterPuzzleFolder(Settings);
     templates_ = LoadTemplates(Settings.TemplateDir);
@@ -435,7 +441,9 @@ void TMain::zoom(bool in)
         return;
     const int current = window->Grid().Zoom;
     const int next = in ? (current == 12 ? 25 : current * 2) : current / 2;
+    window->ScrollToOrigin();
     window->SetWindowZoom(next);
+    window->ScrollCursorIntoView();
     SetStatusText("Zoom: " + std::to_string(next) + "%");
 }
 
@@ -562,6 +570,25 @@ std::string TMain::ExecuteDdeMacro(const std::string &text)
     return macro.Complete ? "OK" : "FAIL";
 }
 
+std::string TMain::DescribeState() const
+{
+    std::string state = isVisible() ? "shown" : "hidden";
+    const TCWWin *active = ActivePuzzleWindow();
+    for (const TCWWin *window : PuzzleWindows()) {
+        std::string caption = window->Caption();
+        // A caption comes from a file name: no character of it may end the line or the field.
+        for (char &c : caption)
+            if (static_cast<unsigned char>(c) < ' ')
+                c = '?';
+        state += '\t';
+        if (window == active)
+            state += '*';
+        state += caption + ' ' + std::to_string(window->Grid().Width()) + 'x' +
+                 std::to_string(window->Grid().Height());
+    }
+    return state;
+}
+
 TClueDatabase *TMain::OpenClueDatabase(const std::string &path)
 {
     return clueDatabases_.Open(path, true);
@@ -583,14 +610,23 @@ int TMain::ScreenPixelsPerInch() const
     return screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96;
 }
 
+// The bars count before the main window first shows, when they have no height of their own yet.
 int TMain::toolBarHeight() const
 {
-    return toolBar_->isVisible() ? toolBar_->height() : 0;
+    return toolBar_->isVisibleTo(this) ? std::max(toolBar_->height(), toolBar_->sizeHint().height())
+                                       : 0;
 }
 
 int TMain::statusBarHeight() const
 {
-    return statusBar()->isVisible() ? statusBar()->height() : 0;
+    return statusBar()->isVisibleTo(this)
+               ? std::max(statusBar()->height(), statusBar()->sizeHint().height())
+               : 0;
+}
+
+void TMain::SetCursorPositionText(const std::string &text)
+{
+    statusPanels_[0]->setText(QString::fromStdString(text));
 }
 
 void TMain::SetStatusText(const std::string &text)
@@ -647,21 +683,11 @@ void TMain::DeleteWordFromList(const std::string &listName, const std::string &w
 int TMain::ShowHintOnce(const std::string &text, const std::string &caption, unsigned style,
                         unsigned hintBit)
 {
-    if (Settings.ShownHints & hintBit)
+    const auto bit = static_cast<int32_t>(hintBit);
+    if (ShownHintsMask & bit)
         return 0;
-    QMessageBox box(this);
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
-    box.setIcon(QMessageBox::Information);
-    box.setStandardButtons((style & MB_BUTTONMASK) == MB_OKCANCEL
-                               ? QMessageBox::Ok | QMessageBox::Cancel
-                               : QMessageBox::Ok);
-    auto *dontShow = new QCheckBox("&Don't show me this again", &box);
-    box.setCheckBox(dontShow);
-    const int answer = box.exec() == QMessageBox::Cancel ? IDCANCEL : IDOK;
-    if (dontShow->isChecked())
-        Settings.ShownHints |= hintBit;
-    return answer;
+    const int buttons = (style & MB_BUTTONMASK) == MB_OKCANCEL ? 2 : 1;
+    return ::ShowHintOnce(caption, text, bit, buttons, 0) == HintCancel ? IDCANCEL : IDOK;
 }
 
 void TMain::closeEvent(QCloseEvent *event)
@@ -686,6 +712,7 @@ void TMain::doDestroy()
     Settings.WindowTop = bounds.top();
     Settings.WindowLeft = bounds.left();
     Settings.RecentFiles = recent_.Names();
+    Settings.ShownHints = static_cast<uint32_t>(ShownHintsMask.load());
     try {
         const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
         WriteExitSettings(*reg, Settings, currentFolder());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ClueDatabaseCache.h"
+#include "app/ImportSession.h"
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
 #include "app/SharedResources.h"
@@ -37,7 +38,10 @@ struct TOpenKeys
 
 /// The main window: the MDI frame that holds one window per open puzzle, the settings holder
 /// of the whole program and the keeper of the resources all puzzles share.
-class TMain : public QMainWindow, public TMainServices, public TGridFileServices
+class TMain : public QMainWindow,
+              public TMainServices,
+              public TGridFileServices,
+              public TImportTarget
 {
     Q_OBJECT
 
@@ -140,9 +144,16 @@ public:
     /// Runs a macro that another program sent; the answer is "OK", "FAIL" (a command failed or
     /// the macro broke off) or "BUSY" (a modal dialog is open: nothing was run).
     std::string ExecuteDdeMacro(const std::string &text);
+    /// What the program shows, for the user's other programs and scripts: "shown" or "hidden"
+    /// for the main window, then for each puzzle window a tab, its caption, a blank and its
+    /// grid size as width "x" height, the active window marked by a leading "*".
+    std::string DescribeState() const;
     /// Opens a file for another program, with a template's settings when one is named; tells
     /// the user and returns false when it cannot be opened.
     bool OpenDdeFile(const std::string &fileName, const std::string &templateName);
+
+    /// The first panel of the status bar: where the cursor is.
+    void SetCursorPositionText(const std::string &text);
 
     // TMainServices
     void SetStatusText(const std::string &text) override;
@@ -158,6 +169,15 @@ public:
     void DeleteWordFromList(const std::string &listName, const std::string &word) override;
     int ShowHintOnce(const std::string &text, const std::string &caption, unsigned style,
                      unsigned hintBit) override;
+
+    /// The template imports are built from: the default template when it is listed, else the
+    /// first listed one; empty when there is none.
+    std::string DefaultTemplateName() const;
+
+    // TImportTarget
+    void SetImporting(bool on) override;
+    TGrid &NewGridForImport(const TImportRequest &request, int width, int height) override;
+    void DiscardImport(TGrid &grid) override;
 
     // TGridFileServices
     std::string DefaultWordListName() const override;
@@ -179,6 +199,11 @@ private:
     void doCreate(const std::function<void()> &hideSplash);
     void setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys);
     void openOneFile(const std::string &fileName, TOpenKeys keys);
+    /// Imports a file of another program's format into a new window.
+    void importFile(const std::string &fileName, const std::string &templateName, TOpenKeys keys,
+                    TCWWin *&window);
+    TGrid &importXml(const TImportRequest &request);
+    TCWWin *windowOf(const TGrid &grid) const;
     int toolBarHeight() const;
     int statusBarHeight() const;
     void finishStartup();

@@ -65,12 +65,18 @@ double FileTimeOf(const std::string &fileName)
 void TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow,
                            TCWWin *&window, const std::string &templateName, TOpenKeys keys)
 {
-    (void)templateName;
     switch (PuzzleFileKindOf(fileName)) {
     case TPuzzleFileKind::Native:
         break;
+    case TPuzzleFileKind::Xml:
+    case TPuzzleFileKind::Puz:
+    case TPuzzleFileKind::Cmo:
+    case TPuzzleFileKind::Xwd:
+    case TPuzzleFileKind::Text:
+        importFile(fileName, templateName, keys, window);
+        return;
     default:
-        // The readers of other puzzle formats are not part of this program yet.
+        // Files of the first versions (".cwd") are not read: their layout is not known here.
         refuse(this, "File not a crossword file");
     }
     const std::string name = WithNativeExtension(fileName);
@@ -151,9 +157,11 @@ void TMain::setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKe
         const std::string name = "Untitled" + std::to_string(UntitledCounter);
         grid.FileName = name;
         window.SetCaption(name);
-        return;
+    } else {
+        window.SetCaption(fs::path(fileName).stem().string());
     }
-    window.SetCaption(fs::path(fileName).stem().string());
+    if (keys.Shift)
+        window.ShowPuzzleView();
 }
 
 TCWWin *TMain::NewFromDefaultTemplate()

@@ -59,11 +59,19 @@ TOpenChoice ShowOpenDialog(QWidget *parent, const std::vector<std::string> &temp
 std::optional<std::string> ShowSaveAsDialog(QWidget *parent, const std::string &suggestedName,
                                             const std::string &folder)
 {
-    QFileDialog dialog(parent, QStringLiteral("Save As"), QString::fromStdString(folder),
-                       QStringLiteral("Quorvane (*.qvn);;Quorvane 4-5.1 (*.QV4)"));
+    QFileDialog dialog(
+        parent, QStringLiteral("Save As"), QString::fromStdString(folder),
+        QStringLiteral("Quorvane (*.qvn);;XML puzzle (*.xml);;Quorvane 4-5.1 (*.QV4)"));
     dialog.setObjectName("SaveDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("qvn");
+    // A name typed without extension takes the chosen type's.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &filter) {
+                         dialog.setDefaultSuffix(filter.contains("*.xml")   ? "xml"
+                                                 : filter.contains("*.QV4") ? "QV4"
+                                                                            : "qvn");
+                     });
     dialog.selectFile(QString::fromStdString(suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
 #include "model/Grid.h"
+#include "model/XmlPuzzleFile.h"
 #include "platform/MessageBox.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ bool savedByName(const std::string &fileName)
     if (fileName.find("Untitled") != std::string::npos)
         return false;
     const std::string extension = upperExtension(fileName);
-    return extension == ".QVN" || extension == ".CTM" || extension == ".QV4";
+    return extension == ".QVN" || extension == ".CTM" || extension == ".XML" || extension == ".QV4";
 }
 
 bool isReadOnly(const std::string &fileName)
@@ -63,7 +64,11 @@ bool TMain::SaveWindow(TCWWin &window, bool silent)
                           "with this version?",
                           "Save", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return false;
-        SaveNativePuzzle(grid, fileName, Settings.MakeBackups);
+        // The XML form leaves the puzzle marked as changed: only the native form keeps all.
+        if (upperExtension(fileName) == ".XML")
+            WritePuzzleFile(fileName, PuzzleXmlDocument(grid, false), Settings.MakeBackups);
+        else
+            SaveNativePuzzle(grid, fileName, Settings.MakeBackups);
         window.SaveTime = FileTimeOf(fileName);
         UpdateWindowCaptions();
         return true;

@@ -1,6 +1,7 @@
 #include "app/RecentFiles.h"
 
 #include "app/SharedResources.h"
+#include "model/Grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,15 @@
 #include "ShellFixture.h"
 #include "app/ui/CWWin.h"
+#include "common/HintMask.h"
 #include "model/Grid.h"
+#include "model/ui/GridWidget.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace {
@@ -23,6 +27,37 @@ protected:
 
     std::unique_ptr<TMain> main_;
 };
+
+TEST_F(MainWindowTest, PuzzleWindowShowsItsGridAndTakesTyping)
+{
+    main_->show();
+    TCWWin *window = main_->NewPuzzleFromTemplate("Default", 0, 0);
+    ASSERT_NE(window, nullptr);
+    main_->ShowPuzzleWindow(window);
+    TGridWidget *control = window->GridControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(&control->Grid(), &window->Grid());
+    const QImage image = control->grab().toImage();
+    ASSERT_GT(image.width(), 15 * 10);
+    int dark = 0;
+    int light = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            dark += grey < 64;
+            light += grey > 192;
+        }
+    // A blank grid: white squares between black lines.
+    EXPECT_GT(dark, image.width() * 16) << "the grid lines are drawn";
+    EXPECT_GT(light, image.width() * image.height() / 2) << "the squares are drawn";
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(control, &press);
+    EXPECT_EQ(window->Grid().GetSquare(1, 1).Letter, 'A');
+    EXPECT_TRUE(window->Grid().Modified);
+    action("UndoBut")->trigger();
+    EXPECT_NE(window->Grid().GetSquare(1, 1).Letter, 'A');
+}
 
 TEST_F(MainWindowTest, ZoomHalvesAndDoubles)
 {
@@ -76,7 +111,7 @@ TEST_F(MainWindowTest, DialogPlacementIsKeptAndRestored)
 TEST_F(MainWindowTest, ExitWritesTheSessionBack)
 {
     main_->AddRecentFile("/p/one.qvn");
-    main_->Settings.ShownHints = 8;
+    ShownHintsMask = 8;
     main_.reset();
     UnloadRegistryHives();
     TRegistry reg(HKEY_CURRENT_USER);

@@ -1,5 +1,6 @@
 #include "AppTestFolder.h"
 #include "app/CommandChannel.h"
+#include "app/DdeMacro.h"
 
 #include <chrono>
 #include <filesystem>
@@ -88,6 +89,15 @@ protected:
         return false;
     }
 
+    // What the running program shows, without the leading "OK".
+    std::string state()
+    {
+        const std::optional<std::string> answer = SendChannelRequest(path_, "STATE", "", 10000);
+        if (!answer || answer->rfind("OK\t", 0) != 0)
+            return "no answer: " + answer.value_or("none");
+        return answer->substr(3);
+    }
+
     app_test::TempHome home_;
     std::string path_;
     std::vector<pid_t> started_;
@@ -103,6 +113,43 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverAndQuitEndsTheFirst)
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
     EXPECT_EQ(waitForExit(first, 20s), 0);
     EXPECT_FALSE(fs::exists(path_)) << "the channel goes with the program";
+}
+
+// The program as `make run` starts it: the staged folder's machine-wide settings, a home that
+// has never seen the program.
+TEST_F(SingleInstanceTest, FirstStartShowsANewUntitledPuzzle)
+{
+    const pid_t first = startProgram({});
+    ASSERT_TRUE(answers());
+    EXPECT_EQ(state(), "shown\t*Untitled 15x15");
+    EXPECT_TRUE(fs::exists(home_.Path("home/.local/share/Quorvane 8/Templates/Default.ctm")))
+        << "the first start gives the user the templates";
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
+    EXPECT_EQ(waitForExit(first, 20s), 0);
+    bool userSettings = false;
+    for (const auto &entry : fs::recursive_directory_iterator(home_.Path("home/.config")))
+        userSettings = userSettings || entry.path().filename() == "user.reg";
+    EXPECT_TRUE(userSettings) << "the first start keeps the user's settings";
+}
+
+TEST_F(SingleInstanceTest, OpenOverTheChannelOpensTheFileInTheRunningProgram)
+{
+    const pid_t first = startProgram({"-E"});
+    ASSERT_TRUE(answers());
+    EXPECT_EQ(state(), "shown");
+    const fs::path staged = fs::path(stagedProgram()).parent_path() / "Templates/Default.ctm";
+    const fs::path file = home_.Path("home/odd \"name\" [1].qvn");
+    fs::create_directories(file.parent_path());
+    fs::copy_file(staged, file);
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", MakeDdeOpenCommand(file.string()), 10000), "OK");
+    const std::string shown = state();
+    EXPECT_EQ(shown.rfind("shown\t*", 0), 0u) << shown;
+    EXPECT_NE(shown.find("odd \"name\" [1]"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" 15x15"), std::string::npos) << shown;
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[CLOSE()]", 10000), "OK");
+    EXPECT_EQ(state(), "shown");
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
+    EXPECT_EQ(waitForExit(first, 20s), 0);
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+// Puzzles of other programs' formats: each importer builds its puzzle in a new window made from
+// a template, through the main window.
+#include "app/CmoImport.h"
+#include "app/NativeFile.h"
+#include "app/PuzImport.h"
+#include "app/TextImport.h"
+#include "app/XwdImport.h"
+#include "app/ui/CWWin.h"
+#include "app/ui/Main.h"
+#include "common/Exceptions.h"
+#include "common/LangSet.h"
+#include "common/Template.h"
+#include "model/Grid.h"
+#include "model/XmlPuzzleFile.h"
+
+#include <filesystem>
+
+namespace {
+
+/// Keeps the importing flag set while it lives, whatever ends the import.
+class TImportingFlag
+{
+public:
+    explicit TImportingFlag(TImportTarget &target) : target_(target) { target_.SetImporting(true); }
+    ~TImportingFlag() { target_.SetImporting(false); }
+    TImportingFlag(const TImportingFlag &) = delete;
+    TImportingFlag &operator=(const TImportingFlag &) = delete;
+
+private:
+    TImportTarget &target_;
+};
+
+} // namespace
+
+std::string TMain::DefaultTemplateName() const
+{
+    if (templates_.count(LangSet().DefaultName))
+        return LangSet().DefaultName;
+    return templates_.empty() ? std::string() : templates_.begin()->first;
+}
+
+void TMain::SetImporting(bool on)
+{
+    Importing = on;
+}
+
+TGrid &TMain::NewGridForImport(const TImportRequest &request, int width, int height)
+{
+    std::string name = request.TemplateName;
+    if (name.empty() || !templates_.count(name))
+        name = DefaultTemplateName();
+    if (name.empty())
+        RefuseImport("No template is installed to build the imported puzzle from");
+    NextGridWidth = width;
+    NextGridHeight = height;
+    TCWWin *window = nullptr;
+    OpenPuzzleFile(templates_.at(name)->FileName, true, false, window, {}, {});
+    if (!window)
+        throw EAbort();
+    window->Grid().FileName = request.FileName;
+    window->Grid().TemplateName = name;
+    window->SetCaption(std::filesystem::path(request.FileName).filename().string());
+    return window->Grid();
+}
+
+void TMain::DiscardImport(TGrid &grid)
+{
+    for (TCWWin *window : PuzzleWindows())
+        if (&window->Grid() == &grid) {
+            delete window;
+            return;
+        }
+}
+
+TCWWin *TMain::windowOf(const TGrid &grid) const
+{
+    for (TCWWin *window : PuzzleWindows())
+        if (&window->Grid() == &grid)
+            return window;
+    return nullptr;
+}
+
+void TMain::importFile(const std::string &fileName, const std::string &templateName, TOpenKeys keys,
+                       TCWWin *&window)
+{
+    const TImportRequest request{fileName, templateName, keys.Ctrl};
+    TGrid *grid = nullptr;
+    bool scrambled = false;
+    switch (PuzzleFileKindOf(fileName)) {
+    case TPuzzleFileKind::Xml:
+        grid = &importXml(request);
+        break;
+    case TPuzzleFileKind::Puz: {
+        const TPuzImportResult result = ImportPuzFile(*this, request);
+        grid = result.Grid;
+        scrambled = result.Scrambled;
+        break;
+    }
+    case TPuzzleFileKind::Cmo:
+        grid = &ImportCmoFile(*this, request);
+        break;
+    case TPuzzleFileKind::Xwd:
+        grid = &ImportXwdFile(*this, request);
+        break;
+    case TPuzzleFileKind::Text:
+        grid = &ImportTextPuzzle(*this, request);
+        break;
+    default:
+        throw EAbort();
+    }
+    window = grid ? windowOf(*grid) : nullptr;
+    if (window) {
+        if (keys.Shift && !Batch)
+            window->ShowPuzzleView();
+        SizeMainFormToGrid(*window);
+    }
+    if (scrambled && !Batch)
+        ShowRestrictedSolutionMessage();
+}
+
+// A puzzle XML file brings its own kind and numbering: the grid reads them with the rest, and
+// the puzzle is not turned into a plain crossword afterwards.
+TGrid &TMain::importXml(const TImportRequest &request)
+{
+    const TXmlPuzzleImport content = ReadXmlPuzzleFile(request.FileName);
+    TImportRequest withTemplate = request;
+    if (withTemplate.TemplateName.empty() && templates_.count(content.TemplateName))
+        withTemplate.TemplateName = content.TemplateName;
+    const TImportingFlag importing(*this);
+    TGrid &grid = NewGridForImport(withTemplate, content.Width, content.Height);
+    try {
+        grid.LoadFromXml(content.PuzzleXml);
+    } catch (...) {
+        DiscardImport(grid);
+        throw;
+    }
+    grid.History().Clear();
+    return grid;
+}

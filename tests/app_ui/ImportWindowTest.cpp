@@ -1,0 +1,148 @@
+#include "ShellFixture.h"
+#include "app/ui/CWWin.h"
+#include "common/Exceptions.h"
+#include "common/HintMask.h"
+#include "model/Grid.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_test::ReadFile;
+
+/// The block pattern of a grid as the test data's pattern files write it: "#" a block, "."
+/// anything else, one line per row.
+std::string blockPattern(const TGrid &grid)
+{
+    std::string pattern;
+    for (int y = 1; y <= grid.Height(); ++y) {
+        for (int x = 1; x <= grid.Width(); ++x)
+            pattern += grid.GetSquare(x, y).SquareType == stBlock ? '#' : '.';
+        pattern += '\n';
+    }
+    return pattern;
+}
+
+std::string patternFile(const std::string &name)
+{
+    std::istringstream lines(ReadFile(fs::path(QV_TESTDATA_DIR) / "grids" / name));
+    std::string pattern;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty())
+            continue;
+        for (char &c : line)
+            if (c != '#')
+                c = '.';
+        pattern += line + '\n';
+    }
+    return pattern;
+}
+
+class ImportWindowTest : public app_test::ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main_ = makeMain();
+        main_->show();
+    }
+
+    std::unique_ptr<TMain> main_;
+};
+
+TEST_F(ImportWindowTest, AcrossFilesOpenWithTheirBlocksInAWindowOfTheirOwn)
+{
+    const struct
+    {
+        const char *file;
+        const char *pattern;
+        bool restricted;
+    } cases[] = {
+        {"nyt_with_shape.puz", "nyt_with_shape.grid", false},
+        {"nyt_locked.puz", "nyt_locked.grid", true},
+        {"cs080904.puz", "cs080904.grid", false},
+    };
+    for (const auto &c : cases) {
+        const std::string file = (fs::path(QV_TESTDATA_DIR) / "puz" / c.file).string();
+        ScriptedMessageBoxes boxes;
+        TCWWin *window = main_->OpenWithTemplate(file, "", {});
+        ASSERT_NE(window, nullptr) << c.file;
+        EXPECT_FALSE(main_->Importing);
+        EXPECT_EQ(blockPattern(window->Grid()), patternFile(c.pattern)) << c.file;
+        EXPECT_EQ(window->Grid().FileName, file);
+        EXPECT_EQ(window->Grid().TemplateName, "Default");
+        EXPECT_EQ(main_->ActivePuzzleWindow(), window);
+        const auto shown = boxes.ShownBoxes();
+        ASSERT_EQ(shown.size(), c.restricted ? 1u : 0u) << c.file;
+        if (c.restricted) {
+            EXPECT_EQ(shown[0].text, "The solution to this puzzle is restricted");
+        }
+    }
+    EXPECT_EQ(main_->PuzzleWindows().size(), std::size(cases));
+}
+
+TEST_F(ImportWindowTest, TextAndXmlPuzzlesOpen)
+{
+    ScriptedMessageBoxes boxes;
+    TCWWin *text = main_->OpenWithTemplate(
+        (fs::path(QV_TESTDATA_DIR) / "txt/text_format_v1.txt").string(), "", {});
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->Grid().Width(), 2);
+    // The file's clue list runs on past its grid's words, and the reader says so.
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Open Puzzle");
+    const std::string jpz = (fs::path(QV_TESTDATA_DIR) / "jpz/test.jpz").string();
+    TCWWin *xml = main_->OpenWithTemplate(jpz, "", {});
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->Grid().FileName, jpz);
+    EXPECT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_FALSE(main_->Importing);
+}
+
+TEST_F(ImportWindowTest, AFailedImportLeavesNoWindow)
+{
+    const std::string damaged = (fs::path(QV_TESTDATA_DIR) / "puz/ONE_bad.puz").string();
+    const std::string cut = home_.Write("home/cut.puz", ReadFile(damaged).substr(0, 60)).string();
+    const std::string notXml = home_.Write("home/plain.xml", "just some words, not XML").string();
+    for (const std::string &file : {cut, notXml}) {
+        ScriptedMessageBoxes boxes;
+        TCWWin *window = nullptr;
+        EXPECT_THROW(main_->OpenPuzzleFile(file, false, false, window, {}, {}), EAbort) << file;
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(boxes.ShownBoxes().size(), 1u) << file;
+        EXPECT_TRUE(main_->PuzzleWindows().empty()) << file;
+        EXPECT_FALSE(main_->Importing);
+    }
+}
+
+TEST_F(ImportWindowTest, SavedAsXmlTheWindowStaysChangedAndTheFileReadsBack)
+{
+    TCWWin *window = main_->NewPuzzleFromTemplate("Default", 0, 0);
+    ASSERT_NE(window, nullptr);
+    window->Grid().SetLetter('Q', *window->Grid().SquareAt(1, 1));
+    window->Grid().History().MarkGroupEnd(true);
+    const std::string file = home_.Path("home/puzzle.xml").string();
+    main_->ChooseSaveName = [&](const std::string &, const std::string &) {
+        return std::optional<std::string>(file);
+    };
+    // The hint about clues still to write is one the user has silenced.
+    ShownHintsMask = ShownHintsMask | 0x40000;
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
+    EXPECT_TRUE(window->Grid().Modified) << "only the native form keeps everything";
+    const std::string check = "xmllint --noout '" + file + "'";
+    if (std::system("command -v xmllint >/dev/null") == 0) {
+        EXPECT_EQ(std::system(check.c_str()), 0) << "the saved file is well-formed XML";
+    }
+    TCWWin *opened = main_->OpenWithTemplate(file, "", {});
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Grid().GetSquare(1, 1).Letter, 'Q');
+    EXPECT_EQ(opened->Grid().Width(), 15);
+}
+
+} // namespace
