@@ -13,14 +13,16 @@
 
 namespace app_test {
 
-/// The one application object of the test program.
+/// The one application object of the test program. It is never destroyed: the input devices
+/// that key events create are registered in Qt's own statics, which may be gone by the time
+/// a static application object would be destroyed at exit.
 inline QApplication &TestApplication()
 {
     static int argc = 1;
     static char name[] = "test_app_ui";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    static QApplication *application = new QApplication(argc, argv);
+    return *application;
 }
 
 /// Runs the event loop until the condition holds or the time is up; true when it held.
