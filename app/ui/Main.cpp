@@ -687,7 +687,14 @@ int TMain::ShowHintOnce(const std::string &text, const std::string &caption, uns
     if (ShownHintsMask & bit)
         return 0;
     const int buttons = (style & MB_BUTTONMASK) == MB_OKCANCEL ? 2 : 1;
-    return ::ShowHintOnce(caption, text, bit, buttons, 0) == HintCancel ? IDCANCEL : IDOK;
+    switch (::ShowHintOnce(caption, text, bit, buttons, 0)) {
+    case HintOk:
+        return IDOK;
+    case HintCancel:
+        return IDCANCEL;
+    default:
+        return 0;
+    }
 }
 
 void TMain::closeEvent(QCloseEvent *event)
