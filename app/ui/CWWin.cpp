@@ -51,6 +51,7 @@ void TCWWin::AdoptGrid(std::unique_ptr<TGrid> grid)
     gridView_ = nullptr;
     grid_ = std::move(grid);
     gridView_ = new TGridWidget(*grid_, sheet_);
+    SetGridWidget(gridView_);
     connect(gridView_, &TGridWidget::modifiedChanged, this,
             [this] { main_.UpdateWindowCaptions(); });
     SetWindowZoom(grid_->Zoom);
@@ -176,37 +177,10 @@ bool TCWWin::CursorKeysChangeDirection() const
     return main_.Settings.RightDownToggle;
 }
 
-void TCWWin::ControlSizeChanged(TSize)
+void TCWWin::ControlSizeChanged(TSize size)
 {
+    TGridControlHost::ControlSizeChanged(size);
     placeGrid();
-}
-
-void TCWWin::InvalidateRect(const TRect &rect)
-{
-    if (gridView_)
-        gridView_->InvalidateGridRect(rect);
-}
-
-void TCWWin::InvalidateGrid()
-{
-    if (gridView_)
-        gridView_->InvalidateAll();
-}
-
-bool TCWWin::ScrollToCursor()
-{
-    return gridView_ && gridView_->ScrollToCursor();
-}
-
-bool TCWWin::HasFocus() const
-{
-    return gridView_ && gridView_->HasInputFocus();
-}
-
-void TCWWin::MovePointerTo(TPoint point)
-{
-    if (gridView_)
-        gridView_->MovePointerTo(point);
 }
 
 void TCWWin::ShowCursorPosition(const std::string &text)
@@ -219,11 +193,6 @@ void TCWWin::ScrollPage(bool down)
 {
     QScrollBar *bar = scroll_->verticalScrollBar();
     bar->setValue(bar->value() + (down ? bar->pageStep() : -bar->pageStep()));
-}
-
-std::u16string TCWWin::ClipboardText()
-{
-    return TGridWidget::ClipboardText();
 }
 
 void TCWWin::ActivateMainWindow()

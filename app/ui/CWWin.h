@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/GridHost.h"
+#include "model/ui/GridControlHost.h"
+#include "model/ui/GridWidget.h"
 
 #include <QMdiSubWindow>
 #include <memory>
@@ -8,12 +9,11 @@
 
 class QScrollArea;
 class TGrid;
-class TGridWidget;
 class TMain;
 
 /// The window of one open puzzle: an MDI child of the main window that owns the puzzle's grid,
 /// shows it, and asks before a changed puzzle is closed.
-class TCWWin : public QMdiSubWindow, private TGridHost
+class TCWWin : public QMdiSubWindow, private TGridControlHost
 {
     Q_OBJECT
 
@@ -70,14 +70,8 @@ protected:
 
 private:
     // What the grid asks of its window.
-    void InvalidateRect(const TRect &rect) override;
-    void InvalidateGrid() override;
-    bool ScrollToCursor() override;
-    bool HasFocus() const override;
-    void MovePointerTo(TPoint point) override;
     void ShowCursorPosition(const std::string &text) override;
     void ScrollPage(bool down) override;
-    std::u16string ClipboardText() override;
     void ActivateMainWindow() override;
     void *MessageOwner() override { return this; }
     int FillState() const override { return FillStateValue; }
