@@ -1,4 +1,7 @@
-// A whole native puzzle file: the header checks, then the grid section into a new grid.
+// A whole native puzzle file: the header checks, then the grid section into a new grid. A file
+// that opens is then read again into the puzzle it made, as a template is read into an open
+// puzzle: that reading checks the file on a scratch grid first, so once the file has opened it
+// must not fail halfway through the open puzzle.
 #include "FuzzGrid.h"
 #include "app/NativeFile.h"
 #include "common/Exceptions.h"
@@ -13,13 +16,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SilenceMessageBoxes();
     FuzzMain main;
     TGridHost host;
-    TMemoryStream stream(std::string(reinterpret_cast<const char *>(data), size));
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
+    std::unique_ptr<TGrid> grid;
+    TNativeFileStart start;
     try {
-        const TNativeFileStart start = ReadNativeFileStart(stream);
-        std::unique_ptr<TGrid> grid = ReadNativeGrid(stream, start, {}, main, host, nullptr);
+        TMemoryStream stream(bytes);
+        start = ReadNativeFileStart(stream);
+        grid = ReadNativeGrid(stream, start, {}, main, host, nullptr);
         SaveNativePuzzleToString(*grid, "again.qvn");
     } catch (const EQvError &) {
+        return 0;
     } catch (const EAbort &) {
+        return 0;
+    }
+    TMemoryStream again(bytes);
+    ReadNativeFileStart(again);
+    try {
+        ReadNativeGridInto(*grid, again, start, {});
+    } catch (const EQvError &) {
+        __builtin_trap();
     }
     return 0;
 }
