@@ -201,7 +201,7 @@ std::unique_ptr<TGrid> ReadNativeGrid(TStream &stream, const TNativeFileStart &s
 void ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &start,
                         const TNativeLoadRequest &request)
 {
-    if (start.Width != grid.Width() || start.Height != grid.Height())
+    if (request.ReadSquares && (start.Width != grid.Width() || start.Height != grid.Height()))
         throw EQvError("File could not be opened.");
     static TGridFileServices defaults;
     ScratchServices quiet(grid.FileServices ? *grid.FileServices : defaults);

@@ -70,8 +70,8 @@ std::unique_ptr<TGrid> ReadNativeGrid(TStream &stream, const TNativeFileStart &s
                                       const TNativeLoadRequest &request, TMainServices &main,
                                       TGridHost &host, TGridFileServices *services);
 
-/// Reads the rest of a native file into an existing grid of the same size (a template's
-/// settings into an open puzzle). The section is read into a scratch grid first, so a damaged
+/// Reads the rest of a native file into an existing grid (a template's settings into an open
+/// puzzle); the squares only from a file of the grid's own size. The section is read into a scratch grid first, so a damaged
 /// file leaves the grid as it was; failures throw as ReadNativeGrid.
 void ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &start,
                         const TNativeLoadRequest &request);

@@ -57,6 +57,9 @@ public:
     /// The grid's size in pixels at the current zoom.
     QSize GridPixelSize() const;
 
+    /// Saves the puzzle's settings as a named template.
+    void SaveasTem();
+
     /// The close protocol: asks about a running fill or unsaved changes. True when the window
     /// may close; a failed or cancelled save keeps it open.
     bool CloseQuery();
@@ -91,3 +94,6 @@ private:
     TGridWidget *gridView_ = nullptr;
     int gridOffset_ = 15;
 };
+
+/// Gives the window's puzzle the settings, not the layout, of a template the user chooses.
+void ApplyTemplateFile(TCWWin &window);

@@ -6,6 +6,7 @@
 #include "app/ui/AboutDi.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/OpenDialog.h"
+#include "app/ui/TemplateDi.h"
 #include "common/Exceptions.h"
 #include "common/HintMask.h"
 #include "common/LangSet.h"
@@ -75,6 +76,9 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
     };
     ChooseSaveName = [this](const std::string &suggested, const std::string &folder) {
         return ShowSaveAsDialog(this, suggested, folder);
+    };
+    ChooseTemplateName = [this](const std::vector<std::string> &names, bool chooseOnly) {
+        return AskTemplateName(this, names, chooseOnly);
     };
     buildMenus();
     doCreate(hideSplash);
@@ -191,7 +195,21 @@ void TMain::buildFileMenu()
         if (TCWWin *window = ActivePuzzleWindow())
             window->close();
     });
-    editingActions_ = {save, saveAs, close};
+    QMenu *templates = fileMenu_->addMenu("&Templates");
+    templates->setObjectName("Templates1");
+    QAction *saveTemplate = templates->addAction("&Save as template...");
+    saveTemplate->setObjectName("Saveastemplate1");
+    connect(saveTemplate, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            window->SaveasTem();
+    });
+    QAction *applyTemplate = templates->addAction("&Apply settings from template...");
+    applyTemplate->setObjectName("Applysettingsfromtemplate1");
+    connect(applyTemplate, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            ApplyTemplateFile(*window);
+    });
+    editingActions_ = {save, saveAs, close, templates->menuAction()};
     recentSeparator_ = fileMenu_->addSeparator();
     for (size_t i = 0; i < TRecentFiles::MaxCount; ++i) {
         QAction *entry = fileMenu_->addAction(QString());
@@ -467,6 +485,12 @@ void TMain::about()
 {
     TAboutDi box(this);
     box.exec();
+}
+
+void TMain::ReplaceTemplate(const std::string &name, const std::string &fileName)
+{
+    templates_.erase(name);
+    templates_.emplace(name, std::make_unique<TTemplate>(fileName));
 }
 
 void TMain::AddRecentFile(const std::string &fileName)

@@ -124,6 +124,13 @@ public:
     std::function<std::optional<std::string>(const std::string &suggested,
                                              const std::string &folder)>
         ChooseSaveName;
+    /// The template name dialog; chooseOnly offers the listed names alone. Tests put their
+    /// own answers here.
+    std::function<std::optional<std::string>(const std::vector<std::string> &names,
+                                             bool chooseOnly)>
+        ChooseTemplateName;
+    /// Lists a template saved under that name, in place of one of the same name.
+    void ReplaceTemplate(const std::string &name, const std::string &fileName);
     /// The window has closed and is going.
     void WindowClosed(TCWWin *window);
     void UpdateZoomButtons(int zoom, int squareSize);

@@ -107,6 +107,9 @@ void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWW
         RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
         throw EAbort();
     }
+    // A window of its own takes the wanted size; the grid of a given window keeps its size and
+    // reads the file as it is, its squares only when the sizes agree.
+    const TNativeFileStart fileStart = start;
     bool sameSize = true;
     if (asTemplate && NextGridHeight != 0) {
         sameSize = NextGridWidth == start.Width && NextGridHeight == start.Height;
@@ -129,7 +132,7 @@ void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWW
             window = CreatePuzzleWindow();
             window->AdoptGrid(ReadNativeGrid(stream, start, request, *this, window->Host(), this));
         } else {
-            ReadNativeGridInto(window->Grid(), stream, start, request);
+            ReadNativeGridInto(window->Grid(), stream, fileStart, request);
         }
         if (!noShow && !Batch)
             SizeMainFormToGrid(*window);
@@ -219,8 +222,8 @@ void TMain::ApplyTemplateToFile(const std::string &fileName, const std::string &
     OpenPuzzleFile(fileName, false, true, window, {}, keys);
     if (!window)
         return;
+    // The height stays the file's: a template of another size then brings no layout.
     NextGridWidth = 0;
-    NextGridHeight = 0;
     TGrid &grid = window->Grid();
     const TNumberingScheme numbering = grid.Numbering;
     const TPuzzleKind kind = grid.Kind;
