@@ -39,13 +39,50 @@ std::string Trimmed(const std::string &text)
     return first < last ? std::string(first, last) : std::string();
 }
 
-/// Maps a wildcard pattern's letters (not its syntax) through the letter map.
-std::string MapWildcardLetters(std::string pattern, const TWordSource::TCharTable &map)
+/// A set of characters as a wildcard token. A set can list every character but "]", which
+/// ends it; a set that must hold "]" is written as the negation of all the others.
+std::string SetToken(const std::string &members, bool negated)
 {
-    for (char &c : pattern)
-        if (!IsWildcardSyntax(c))
-            c = static_cast<char>(map[static_cast<uint8_t>(c)]);
-    return pattern;
+    if (members.find(']') == std::string::npos)
+        return (negated ? "^[" : "[") + members + "]";
+    std::string others = negated ? "[" : "^[";
+    for (int c = 0; c < 256; ++c)
+        if (c != ']' && members.find(static_cast<char>(c)) == std::string::npos)
+            others += static_cast<char>(c);
+    return others + "]";
+}
+
+/// Maps a wildcard pattern's letters (not its syntax) through the letter map. A letter that the
+/// map turns into syntax still stands for itself: it goes into a set.
+std::string MapWildcardLetters(const std::string &pattern, const TWordSource::TCharTable &map)
+{
+    const auto mappedChar = [&](char c) { return static_cast<char>(map[static_cast<uint8_t>(c)]); };
+    std::string mapped;
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        const bool negatedSet = c == '^' && i + 1 < pattern.size() && pattern[i + 1] == '[';
+        if (c == '[' || negatedSet) {
+            const size_t open = i + (negatedSet ? 1 : 0);
+            const size_t close = pattern.find(']', open);
+            std::string members = pattern.substr(open + 1, close - open - 1);
+            std::transform(members.begin(), members.end(), members.begin(), mappedChar);
+            // An unclosed set stays unclosed.
+            mapped += close == std::string::npos ? (negatedSet ? "^[" : "[") + members
+                                                 : SetToken(members, negatedSet);
+            i = close == std::string::npos ? pattern.size() : close + 1;
+            continue;
+        }
+        const char letter = mappedChar(c);
+        if (IsWildcardSyntax(c))
+            mapped += c;
+        else if (IsWildcardSyntax(letter) || letter == TPatternMatcher::AnyCharacter)
+            mapped += SetToken(std::string(1, letter), false);
+        else
+            mapped += letter;
+        ++i;
+    }
+    return mapped;
 }
 
 /// The vowel set as it goes into a wildcard pattern: its letters between brackets. A "]"
@@ -140,7 +177,15 @@ TFinder::~TFinder() = default;
 void TFinder::CompileWildcards(const std::string &pattern, const std::string &vowelSet)
 {
     const std::string vowels = WildcardVowelSet(vowelSet);
+    bool inSet = false;
     for (const char c : pattern) {
+        if (inSet) {
+            // The members of a set are plain characters, whatever they mean elsewhere.
+            internalPattern_ += c;
+            inSet = c != ']';
+            continue;
+        }
+        inSet = c == '[';
         switch (c) {
         case '?':
         case '.':

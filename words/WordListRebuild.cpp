@@ -40,12 +40,17 @@ TWordsByLength splitScoredWords(const std::vector<std::string> &scoredWords)
     return byLength;
 }
 
-TScoredWords decodeWords(std::string_view entries, int letters)
+/// The words of a block. A damaged block names its list: a merge reads several.
+TScoredWords decodeWords(std::string_view entries, int letters, const std::string &listName)
 {
     TScoredWords words;
-    TWordBlockDecoder decoder(entries, letters);
-    while (decoder.Next())
-        words.push_back({std::string(decoder.Word()), decoder.Score()});
+    try {
+        TWordBlockDecoder decoder(entries, letters);
+        while (decoder.Next())
+            words.push_back({std::string(decoder.Word()), decoder.Score()});
+    } catch (const EStreamError &) {
+        throw EStreamError("Word list \"" + listName + "\" is damaged: a word entry is invalid.");
+    }
     return words;
 }
 
@@ -175,7 +180,8 @@ void TWordList::writeLengthBlock(TRebuild &state, int letters, TScoredWords *add
 
     TStream &out = state.temp.Stream();
     TScoredWords working =
-        hadWords ? decodeWords(state.reader->ReadLengthBlock(letters), letters) : TScoredWords();
+        hadWords ? decodeWords(state.reader->ReadLengthBlock(letters), letters, ListName())
+                 : TScoredWords();
     const auto existing = static_cast<int>(working.size());
     int removedHere = 0;
     int addedHere = 0;
@@ -270,7 +276,8 @@ void TWordList::MergeLists(const std::vector<TWordList *> &lists, const TMergeOp
                 if (!list->HasLength(letters))
                     continue;
                 const auto reader = list->OpenReader();
-                TScoredWords words = decodeWords(reader->ReadLengthBlock(letters), letters);
+                TScoredWords words =
+                    decodeWords(reader->ReadLengthBlock(letters), letters, list->ListName());
                 adding.insert(adding.end(), std::make_move_iterator(words.begin()),
                               std::make_move_iterator(words.end()));
             }

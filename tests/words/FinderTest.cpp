@@ -369,6 +369,35 @@ TEST(Finder, ALetterMapCannotAddSyntaxToAnExpression)
     EXPECT_EQ(FindSet(source, "^A[QM]B$"), Set({"A(B", "AMB", "AQB"}));
 }
 
+TEST(Finder, ALetterMapCannotAddSyntaxToAWildcardPattern)
+{
+    // Under this map letters count as wildcard characters; each still stands for itself.
+    TWordSource::TCharTable map = Latin1UpperCase();
+    const std::string syntax = "?.*[]^@#\x07";
+    const std::string letters = "QXZJKVWYF";
+    for (size_t i = 0; i < letters.size(); ++i)
+        map[static_cast<uint8_t>(letters[i])] = static_cast<uint8_t>(syntax[i]);
+    std::vector<TScoredWord> words;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        words.push_back({"A" + letters.substr(i, 1) + "B", 50});
+        words.push_back({"A" + syntax.substr(i, 1) + "B", 50});
+    }
+    words.push_back({"AEB", 50});
+    words.push_back({"AMB", 50});
+    TMemoryWordSource source(words, map);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const std::string letter = letters.substr(i, 1);
+        const Set expected = {"A" + letter + "B", "A" + syntax.substr(i, 1) + "B"};
+        EXPECT_EQ(FindSet(source, "A" + letter + "B"), expected) << letter;
+        EXPECT_EQ(FindSet(source, "*" + letter + "B"), expected) << letter;
+        EXPECT_EQ(FindSet(source, "A[" + letter + "]B"), expected) << letter;
+        EXPECT_EQ(FindSet(source, "A^" + letter + "B").size(), words.size() - 2) << letter;
+        EXPECT_EQ(FindSet(source, "A^[" + letter + "M]B").size(), words.size() - 3) << letter;
+    }
+    EXPECT_EQ(FindSet(source, "A?B").size(), words.size());
+    EXPECT_EQ(FindSet(source, "A@B"), Set({"AEB"}));
+}
+
 TEST(RegexSearch, MappingAnExpressionKeepsItsSyntax)
 {
     std::array<uint8_t, 256> map{};

@@ -214,7 +214,12 @@ TEST_F(WordListRebuildTest, ACancelledOrFailedMergeLeavesTheTargetUntouched)
     std::string damaged = ReadWholeFile(source->FileName());
     damaged[source->Index()->Table(7)->at(0)] = 0x05;
     WriteWholeFile(source->FileName(), damaged);
-    EXPECT_THROW(target->MergeLists({source.get()}, TMergeOptions(), false), EStreamError);
+    try {
+        target->MergeLists({source.get()}, TMergeOptions(), false);
+        ADD_FAILURE() << "merged a damaged list";
+    } catch (const EStreamError &error) {
+        EXPECT_STREQ(error.what(), "Word list \"Source\" is damaged: a word entry is invalid.");
+    }
     EXPECT_EQ(ReadWholeFile(target->FileName()), before);
     EXPECT_EQ(Names(), bothFiles);
     EXPECT_EQ(target->WordCount(), static_cast<int>(AllWords(*target).size()));
