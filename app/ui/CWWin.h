@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/PuzzleResize.h"
 #include "model/ui/GridControlHost.h"
 #include "model/ui/GridWidget.h"
 
 #include <QMdiSubWindow>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QScrollArea;
@@ -59,6 +61,10 @@ public:
 
     /// Saves the puzzle's settings as a named template.
     void SaveasTem();
+    /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
+    void Resize1Click();
+    /// The new re-sized puzzle's window; this window stays as it was. Null when none was made.
+    TCWWin *MakeResizedPuzzle(const TResizePlacement &placement);
 
     /// The close protocol: asks about a running fill or unsaved changes. True when the window
     /// may close; a failed or cancelled save keeps it open.
@@ -97,3 +103,7 @@ private:
 
 /// Gives the window's puzzle the settings, not the layout, of a template the user chooses.
 void ApplyTemplateFile(TCWWin &window);
+
+/// The re-size dialog for the window's grid, which shows the part to be copied; nothing when
+/// it was cancelled.
+std::optional<TResizePlacement> AskResizePlacement(TCWWin &window);

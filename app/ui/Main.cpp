@@ -77,6 +77,7 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
     ChooseSaveName = [this](const std::string &suggested, const std::string &folder) {
         return ShowSaveAsDialog(this, suggested, folder);
     };
+    ChooseResizePlacement = [](TCWWin &window) { return AskResizePlacement(window); };
     ChooseTemplateName = [this](const std::vector<std::string> &names, bool chooseOnly) {
         return AskTemplateName(this, names, chooseOnly);
     };
@@ -153,6 +154,12 @@ void TMain::buildMenus()
         connect(action, &QAction::triggered, this, [this, i] { setSymmetry(i); });
         symmetryActions_.push_back(action);
     }
+    QAction *resize = gridMenu_->addAction("Resi&ze...");
+    resize->setObjectName("Resize1");
+    connect(resize, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            window->Resize1Click();
+    });
     connect(symmetry, &QMenu::aboutToShow, this, [this] {
         const TGrid *grid = ActiveGrid();
         for (size_t i = 0; i < symmetryActions_.size(); ++i)

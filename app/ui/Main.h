@@ -2,6 +2,7 @@
 
 #include "app/ClueDatabaseCache.h"
 #include "app/ImportSession.h"
+#include "app/PuzzleResize.h"
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
 #include "app/SharedResources.h"
@@ -129,6 +130,8 @@ public:
     std::function<std::optional<std::string>(const std::vector<std::string> &names,
                                              bool chooseOnly)>
         ChooseTemplateName;
+    /// The re-size dialog; tests put their own answers here.
+    std::function<std::optional<TResizePlacement>(TCWWin &window)> ChooseResizePlacement;
     /// Lists a template saved under that name, in place of one of the same name.
     void ReplaceTemplate(const std::string &name, const std::string &fileName);
     /// The window has closed and is going.
