@@ -17,6 +17,7 @@
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "ui_Main.h"
 #include "words/WordList.h"
 
 #include <QAction>
@@ -52,16 +53,12 @@ std::string currentFolder()
 
 TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
              std::function<void()> finishSplash)
-    : finishSplash_(std::move(finishSplash))
+    : ui_(std::make_unique<Ui::Main>()), finishSplash_(std::move(finishSplash))
 {
-    setObjectName("Main");
+    ui_->setupUi(this);
     setWindowTitle(QString::fromStdString(ProductName()));
     Settings.ProgramFolder = programFolder;
-    mdi_ = new QMdiArea(this);
-    mdi_->setObjectName("ClientArea");
-    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(mdi_);
+    mdi_ = ui_->ClientArea;
     connect(mdi_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *window) {
         if (auto *puzzle = qobject_cast<TCWWin *>(window))
             puzzle->Activated();
@@ -70,7 +67,6 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
         panel = new QLabel(this);
         statusBar()->addWidget(panel, panel == statusPanels_[1] ? 1 : 0);
     }
-    setAcceptDrops(true);
     ChooseFilesToOpen = [this](const std::vector<std::string> &names) {
         return ShowOpenDialog(this, names);
     };
@@ -135,160 +131,104 @@ void TMain::loadWordLists()
 
 void TMain::buildMenus()
 {
-    toolBar_ = addToolBar("Main");
-    toolBar_->setObjectName("ToolBar");
+    toolBar_ = ui_->ToolBar;
+    fileMenu_ = ui_->File1;
+    gridMenu_ = ui_->Grid1;
+    windowMenu_ = ui_->Window1;
+    zoomIn_ = ui_->ZoomInBut;
+    zoomOut_ = ui_->ZoomOutBut;
     buildFileMenu();
-    gridMenu_ = menuBar()->addMenu("&Grid");
-    gridMenu_->setObjectName("Grid1");
-    QMenu *symmetry = gridMenu_->addMenu("&Symmetry");
-    symmetry->setObjectName("Symmetry1");
-    const std::pair<const char *, const char *> symmetries[] = {{"&None", "None1"},
-                                                                {"&Normal", "Normal1"},
-                                                                {"&Dual", "Dual1"},
-                                                                {"&Left-right", "Leftright1"},
-                                                                {"&Top-bottom", "Topbottom1"}};
-    for (int i = 0; i < 5; ++i) {
-        QAction *action = symmetry->addAction(symmetries[i].first);
-        action->setObjectName(symmetries[i].second);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, i] { setSymmetry(i); });
-        symmetryActions_.push_back(action);
-    }
-    QAction *resize = gridMenu_->addAction("Resi&ze...");
-    resize->setObjectName("Resize1");
-    connect(resize, &QAction::triggered, this, [this] {
+    symmetryActions_ = {ui_->None1, ui_->Normal1, ui_->Dual1, ui_->Leftright1, ui_->Topbottom1};
+    for (size_t i = 0; i < symmetryActions_.size(); ++i)
+        connect(symmetryActions_[i], &QAction::triggered, this,
+                [this, i] { setSymmetry(static_cast<int>(i)); });
+    connect(ui_->Resize1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
             window->Resize1Click();
     });
-    connect(symmetry, &QMenu::aboutToShow, this, [this] {
+    connect(ui_->Symmetry1, &QMenu::aboutToShow, this, [this] {
         const TGrid *grid = ActiveGrid();
         for (size_t i = 0; i < symmetryActions_.size(); ++i)
             symmetryActions_[i]->setChecked(grid && grid->Symmetry == static_cast<int>(i));
         symmetryActions_[symDual]->setEnabled(grid && grid->Width() == grid->Height());
     });
-    buildWindowMenu();
-    QMenu *help = menuBar()->addMenu("&Help");
-    help->setObjectName("Help1");
-    QAction *about = help->addAction("&About...");
-    about->setObjectName("About1");
-    connect(about, &QAction::triggered, this, &TMain::about);
+    connect(ui_->Tile1, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+    connect(ui_->Tiletoptobottom1, &QAction::triggered, this, &TMain::tileTopToBottom);
+    connect(ui_->Cascade1, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TMain::updateWindowMenu);
+    connect(ui_->About1, &QAction::triggered, this, &TMain::about);
+    connect(ui_->UndoBut, &QAction::triggered, this, [this] {
+        if (TGrid *grid = ActiveGrid())
+            grid->Undo();
+    });
+    connect(zoomIn_, &QAction::triggered, this, [this] { zoom(true); });
+    connect(zoomOut_, &QAction::triggered, this, [this] { zoom(false); });
 }
 
 void TMain::buildFileMenu()
 {
-    fileMenu_ = menuBar()->addMenu("&File");
-    fileMenu_->setObjectName("File1");
-    QAction *newAction = fileMenu_->addAction("&New...", QKeySequence("Ctrl+N"));
-    newAction->setObjectName("New1");
-    connect(newAction, &QAction::triggered, this, &TMain::newPuzzle);
-    QAction *open = fileMenu_->addAction("&Open...", QKeySequence("Ctrl+O"));
-    open->setObjectName("Open1");
-    connect(open, &QAction::triggered, this, &TMain::Open1Click);
-    QAction *save = fileMenu_->addAction("&Save", QKeySequence("Ctrl+S"));
-    save->setObjectName("Save1");
-    connect(save, &QAction::triggered, this, [this] {
+    connect(ui_->New1, &QAction::triggered, this, &TMain::newPuzzle);
+    connect(ui_->Open1, &QAction::triggered, this, &TMain::Open1Click);
+    connect(ui_->Save1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
             SaveWindow(*window, false);
     });
-    QAction *saveAs = fileMenu_->addAction("Save &as...");
-    saveAs->setObjectName("Saveas1");
-    connect(saveAs, &QAction::triggered, this, [this] {
+    connect(ui_->Saveas1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
             SaveWindowAs(*window);
     });
-    QAction *close = fileMenu_->addAction("&Close");
-    close->setObjectName("Close1");
-    connect(close, &QAction::triggered, this, [this] {
+    connect(ui_->Close1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
             window->close();
     });
-    QMenu *templates = fileMenu_->addMenu("&Templates");
-    templates->setObjectName("Templates1");
-    QAction *saveTemplate = templates->addAction("&Save as template...");
-    saveTemplate->setObjectName("Saveastemplate1");
-    connect(saveTemplate, &QAction::triggered, this, [this] {
+    connect(ui_->Saveastemplate1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
             window->SaveasTem();
     });
-    QAction *applyTemplate = templates->addAction("&Apply settings from template...");
-    applyTemplate->setObjectName("Applysettingsfromtemplate1");
-    connect(applyTemplate, &QAction::triggered, this, [this] {
+    connect(ui_->Applysettingsfromtemplate1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
             ApplyTemplateFile(*window);
     });
-    editingActions_ = {save, saveAs, close, templates->menuAction()};
-    recentSeparator_ = fileMenu_->addSeparator();
-    for (size_t i = 0; i < TRecentFiles::MaxCount; ++i) {
-        QAction *entry = fileMenu_->addAction(QString());
-        entry->setObjectName(QStringLiteral("Recent%1").arg(i));
-        connect(entry, &QAction::triggered, this, [this, i] { ReopenFile(i); });
-        recentActions_.push_back(entry);
-    }
-    fileMenu_->addSeparator();
-    QAction *exit = fileMenu_->addAction("E&xit");
-    exit->setObjectName("Exit1");
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    editingActions_ = {ui_->Save1, ui_->Saveas1, ui_->Close1, ui_->Templates1->menuAction(),
+                       ui_->UndoBut};
+    recentActions_ = {ui_->Recent0, ui_->Recent1, ui_->Recent2, ui_->Recent3, ui_->Recent4};
+    recentSeparator_ = fileMenu_->insertSeparator(ui_->Recent0);
+    for (size_t i = 0; i < recentActions_.size(); ++i)
+        connect(recentActions_[i], &QAction::triggered, this, [this, i] { ReopenFile(i); });
+    connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
     connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
         updateRecentFilesMenu();
         for (QAction *action : editingActions_)
             action->setEnabled(ActivePuzzleWindow() != nullptr);
     });
     updateRecentFilesMenu();
-
-    toolBar_->addAction(newAction);
-    toolBar_->addAction(open);
-    toolBar_->addAction(save);
-    QAction *undo = toolBar_->addAction("Undo");
-    undo->setObjectName("UndoBut");
-    undo->setShortcut(QKeySequence("Alt+Backspace"));
-    connect(undo, &QAction::triggered, this, [this] {
-        if (TGrid *grid = ActiveGrid())
-            grid->Undo();
-    });
-    zoomIn_ = toolBar_->addAction("Zoom in");
-    zoomIn_->setObjectName("ZoomInBut");
-    connect(zoomIn_, &QAction::triggered, this, [this] { zoom(true); });
-    zoomOut_ = toolBar_->addAction("Zoom out");
-    zoomOut_->setObjectName("ZoomOutBut");
-    connect(zoomOut_, &QAction::triggered, this, [this] { zoom(false); });
-    editingActions_.push_back(undo);
 }
 
-void TMain::buildWindowMenu()
+void TMain::tileTopToBottom()
 {
-    windowMenu_ = menuBar()->addMenu("&Window");
-    windowMenu_->setObjectName("Window1");
-    connect(windowMenu_, &QMenu::aboutToShow, this, &TMain::updateWindowMenu);
-    updateWindowMenu();
+    const QList<QMdiSubWindow *> windows = mdi_->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdi_->viewport()->rect();
+    const int height = area.height() / static_cast<int>(windows.size());
+    int top = 0;
+    for (QMdiSubWindow *window : windows) {
+        window->showNormal();
+        window->setGeometry(0, top, area.width(), height);
+        top += height;
+    }
 }
 
+// The list of puzzle windows below the arrangement commands, made anew each time the menu
+// opens.
 void TMain::updateWindowMenu()
 {
-    windowMenu_->clear();
-    QAction *tile = windowMenu_->addAction("Tile &side by side");
-    tile->setObjectName("Tile1");
-    connect(tile, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
-    QAction *tileTop = windowMenu_->addAction("Tile &top to bottom");
-    tileTop->setObjectName("Tiletoptobottom1");
-    connect(tileTop, &QAction::triggered, this, [this] {
-        const QList<QMdiSubWindow *> windows = mdi_->subWindowList();
-        if (windows.isEmpty())
-            return;
-        const QRect area = mdi_->viewport()->rect();
-        const int height = area.height() / static_cast<int>(windows.size());
-        int top = 0;
-        for (QMdiSubWindow *window : windows) {
-            window->showNormal();
-            window->setGeometry(0, top, area.width(), height);
-            top += height;
-        }
-    });
-    QAction *cascade = windowMenu_->addAction("&Cascade");
-    cascade->setObjectName("Cascade1");
-    connect(cascade, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    for (QAction *action : windowActions_)
+        delete action;
+    windowActions_.clear();
     const QList<QMdiSubWindow *> windows = mdi_->subWindowList();
     if (!windows.isEmpty())
-        windowMenu_->addSeparator();
+        windowActions_.push_back(windowMenu_->addSeparator());
     int number = 1;
     for (QMdiSubWindow *window : windows) {
         QAction *entry = windowMenu_->addAction(
@@ -297,6 +237,7 @@ void TMain::updateWindowMenu()
         entry->setChecked(window == mdi_->activeSubWindow());
         connect(entry, &QAction::triggered, this,
                 [this, window] { mdi_->setActiveSubWindow(window); });
+        windowActions_.push_back(entry);
     }
 }
 

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace Ui {
+class Main;
+}
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -220,7 +224,7 @@ private:
     void loadWordLists();
     void buildMenus();
     void buildFileMenu();
-    void buildWindowMenu();
+    void tileTopToBottom();
     void updateWindowMenu();
     void updateRecentFilesMenu();
     void zoom(bool in);
@@ -229,6 +233,7 @@ private:
     void about();
     void doDestroy();
 
+    std::unique_ptr<Ui::Main> ui_;
     QMdiArea *mdi_ = nullptr;
     QMenu *fileMenu_ = nullptr;
     QMenu *windowMenu_ = nullptr;
@@ -241,6 +246,7 @@ private:
     QAction *zoomOut_ = nullptr;
     QMenu *gridMenu_ = nullptr;
     std::vector<QAction *> symmetryActions_;
+    std::vector<QAction *> windowActions_;
     TRandomGenerator random_;
     TWordListTable wordLists_;
     std::vector<std::string> themeLists_;

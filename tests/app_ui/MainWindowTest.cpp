@@ -59,6 +59,32 @@ TEST_F(MainWindowTest, PuzzleWindowShowsItsGridAndTakesTyping)
     EXPECT_NE(window->Grid().GetSquare(1, 1).Letter, 'A');
 }
 
+TEST_F(MainWindowTest, WindowMenuListsThePuzzleWindowsAndActivatesOne)
+{
+    main_->show();
+    TCWWin *first = main_->NewPuzzleFromTemplate("Default", 0, 0);
+    TCWWin *second = main_->NewPuzzleFromTemplate("Default", 9, 9);
+    ASSERT_TRUE(first && second);
+    main_->ShowPuzzleWindow(first);
+    main_->ShowPuzzleWindow(second);
+    QMenu *menu = main_->findChild<QMenu *>("Window1");
+    ASSERT_NE(menu, nullptr);
+    auto entries = [menu] {
+        QStringList texts;
+        for (QAction *entry : menu->actions())
+            if (!entry->isSeparator())
+                texts << entry->text() + (entry->isChecked() ? "*" : "");
+        return texts;
+    };
+    for (int opened = 0; opened < 2; ++opened) {
+        emit menu->aboutToShow();
+        EXPECT_EQ(entries(), QStringList({"Tile &side by side", "Tile &top to bottom", "&Cascade",
+                                          "&1 Untitled1", "&2 Untitled2*"}));
+    }
+    menu->actions()[4]->trigger();
+    EXPECT_EQ(main_->ActivePuzzleWindow(), first);
+}
+
 TEST_F(MainWindowTest, ZoomHalvesAndDoubles)
 {
     TCWWin *window = main_->NewPuzzleFromTemplate("Default", 0, 0);
