@@ -119,6 +119,8 @@ public:
     void Open1Click();
     /// Opens the recent file at that place of the list.
     void ReopenFile(size_t index);
+    /// Files dropped on the main window: the first one opens, unless the window is busy.
+    void WMDropFiles(const std::vector<std::string> &files);
     /// Sizes the main window round a new puzzle window.
     void SizeMainFormToGrid(TCWWin &window);
     /// The keys held at this moment.

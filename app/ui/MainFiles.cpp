@@ -305,13 +305,20 @@ void TMain::dragEnterEvent(QDragEnterEvent *event)
 
 void TMain::dropEvent(QDropEvent *event)
 {
-    if (IsBusy())
+    std::vector<std::string> files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    if (!files.empty())
+        event->acceptProposedAction();
+    WMDropFiles(files);
+}
+
+void TMain::WMDropFiles(const std::vector<std::string> &files)
+{
+    if (IsBusy() || files.empty())
         return;
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
-        return;
-    event->acceptProposedAction();
-    openOneFile(urls.first().toLocalFile().toStdString(), CurrentOpenKeys());
+    openOneFile(files.front(), CurrentOpenKeys());
 }
 
 void TMain::SizeMainFormToGrid(TCWWin &window)

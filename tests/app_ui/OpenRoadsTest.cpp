@@ -1,0 +1,130 @@
+#include "ShellFixture.h"
+#include "app/ui/CWWin.h"
+#include "app/ui/OpenDialog.h"
+#include "model/Grid.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A main window with two saved puzzles, A of 15 x 15 and B of 9 x 9 squares.
+class OpenRoadsTest : public app_test::ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main_ = makeMain();
+        main_->show();
+        fileA_ = save(0, home_.Path("home/a.qvn").string());
+        fileB_ = save(9, home_.Path("home/b.qvn").string());
+    }
+
+    std::string save(int side, const std::string &file)
+    {
+        TCWWin *window = main_->NewPuzzleFromTemplate("Default", side, side);
+        main_->ChooseSaveName = [&](const std::string &, const std::string &) {
+            return std::optional<std::string>(file);
+        };
+        EXPECT_TRUE(main_->SaveWindow(*window, false));
+        closeAll();
+        return file;
+    }
+
+    void closeAll()
+    {
+        for (TCWWin *window : main_->PuzzleWindows())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<std::string> openFiles() const
+    {
+        std::vector<std::string> files;
+        for (const TCWWin *window : main_->PuzzleWindows())
+            files.push_back(window->Grid().FileName);
+        return files;
+    }
+
+    void drop(const std::vector<std::string> &files) { main_->WMDropFiles(files); }
+
+    std::unique_ptr<TMain> main_;
+    std::string fileA_;
+    std::string fileB_;
+};
+
+TEST_F(OpenRoadsTest, OpenDialogOffersItselfAndTheTemplates)
+{
+    TMyOpenDi dialog(nullptr, {"Default", "Wide"});
+    EXPECT_EQ(dialog.windowTitle(), "Open Crossword File");
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(dialog.nameFilters().first().contains("*.qvn"));
+    auto *box = dialog.findChild<QComboBox *>("TemplateBox");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(0), "Itself");
+    EXPECT_EQ(dialog.TemplateName(), "");
+    box->setCurrentIndex(2);
+    EXPECT_EQ(dialog.TemplateName(), "Wide");
+}
+
+TEST_F(OpenRoadsTest, OpenCommandOpensEveryChosenFileWithTheChosenSettings)
+{
+    std::vector<std::string> offered;
+    main_->ChooseFilesToOpen = [&](const std::vector<std::string> &names) {
+        offered = names;
+        return TOpenChoice{{fileA_, fileB_}, "Default"};
+    };
+    ScriptedMessageBoxes boxes;
+    main_->findChild<QAction *>("Open1")->trigger();
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
+    EXPECT_EQ(offered, std::vector<std::string>{"Default"});
+    EXPECT_EQ(openFiles(), (std::vector<std::string>{fileA_, fileB_}));
+    for (const TCWWin *window : main_->PuzzleWindows())
+        EXPECT_EQ(window->Grid().TemplateName, "Default");
+    EXPECT_EQ(main_->PuzzleWindows()[1]->Grid().Width(), 9) << "the template brings no layout";
+}
+
+TEST_F(OpenRoadsTest, RecentFilesComeBackOnCloseAndLeaveOnOpen)
+{
+    // Both saved windows were closed: the later one is first.
+    QMenu *file = main_->findChild<QMenu *>("File1");
+    emit file->aboutToShow();
+    EXPECT_TRUE(main_->findChild<QAction *>("Recent0")->isVisible());
+    EXPECT_EQ(main_->findChild<QAction *>("Recent0")->text().toStdString(),
+              "&1 " + ShortDisplayName(fileB_, fs::current_path()));
+    EXPECT_FALSE(main_->findChild<QAction *>("Recent2")->isVisible());
+
+    main_->findChild<QAction *>("Recent1")->trigger();
+    EXPECT_EQ(openFiles(), std::vector<std::string>{fileA_});
+    emit file->aboutToShow();
+    EXPECT_FALSE(main_->findChild<QAction *>("Recent1")->isVisible())
+        << "an open file is not offered again";
+    closeAll();
+    emit file->aboutToShow();
+    EXPECT_EQ(main_->findChild<QAction *>("Recent0")->text().toStdString(),
+              "&1 " + ShortDisplayName(fileA_, fs::current_path()));
+
+    fs::remove(fileB_);
+    emit file->aboutToShow();
+    EXPECT_FALSE(main_->findChild<QAction *>("Recent1")->isVisible()) << "a file gone is dropped";
+}
+
+TEST_F(OpenRoadsTest, ADroppedFileOpensUnlessTheWindowIsBusy)
+{
+    ScriptedMessageBoxes boxes;
+    drop({fileA_, fileB_});
+    EXPECT_EQ(openFiles(), std::vector<std::string>{fileA_}) << "only the first file opens";
+    main_->setEnabled(false);
+    drop({fileB_});
+    main_->setEnabled(true);
+    EXPECT_EQ(openFiles(), std::vector<std::string>{fileA_});
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
+}
+
+} // namespace
