@@ -127,4 +127,44 @@ TEST_F(OpenRoadsTest, ADroppedFileOpensUnlessTheWindowIsBusy)
     EXPECT_TRUE(boxes.ShownBoxes().empty());
 }
 
+TEST_F(OpenRoadsTest, AnUntouchedStartUpPuzzleMakesWayForTheFirstFileOpened)
+{
+    main_->StartupContinue({});
+    ASSERT_EQ(main_->PuzzleWindows().size(), 1u);
+    TCWWin *opened = main_->OpenWithTemplate(fileA_, "", {});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main_->PuzzleWindows(), std::vector<TCWWin *>{opened});
+
+    // A start-up puzzle with changes stays.
+    closeAll();
+    main_->StartupContinue({});
+    main_->PuzzleWindows()[0]->Grid().SetLetter('Q',
+                                                *main_->PuzzleWindows()[0]->Grid().SquareAt(1, 1));
+    main_->OpenWithTemplate(fileA_, "", {});
+    EXPECT_EQ(main_->PuzzleWindows().size(), 2u);
+}
+
+TEST_F(OpenRoadsTest, CtrlOpensABlankCopyToSaveAnewAndShiftOpensThePuzzleView)
+{
+    TCWWin *window = main_->OpenWithTemplate(fileA_, "", {});
+    window->Grid().SetLetter('Q', *window->Grid().SquareAt(1, 1));
+    main_->ChooseSaveName = [&](const std::string &, const std::string &) {
+        return std::optional<std::string>(fileA_);
+    };
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    closeAll();
+    main_->UntitledCounter = 4;
+
+    TCWWin *copy = main_->OpenWithTemplate(fileA_, "", {true, false});
+    EXPECT_EQ(copy->Caption(), "Untitled4");
+    EXPECT_EQ(copy->Grid().FileName, "Untitled4") << "saving asks for a new name";
+    EXPECT_NE(copy->Grid().GetSquare(1, 1).Letter, 'Q') << "the answers are blank";
+    EXPECT_FALSE(copy->Grid().PuzzleView);
+
+    TCWWin *solver = main_->OpenWithTemplate(fileA_, "", {false, true});
+    EXPECT_EQ(solver->Grid().FileName, fileA_);
+    EXPECT_EQ(solver->Grid().GetSquare(1, 1).Letter, 'Q');
+    EXPECT_TRUE(solver->Grid().PuzzleView);
+}
+
 } // namespace
