@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,10 +36,17 @@ bool savedByName(const std::string &fileName)
     return extension == ".QVN" || extension == ".CTM" || extension == ".XML" || extension == ".QV4";
 }
 
+// A file the user may not write, or one marked read-only by having no write permission at all
+// (which binds even a user whom permissions do not stop).
 bool isReadOnly(const std::string &fileName)
 {
-    std::error_code error;
-    return fs::exists(fileName, error) && ::access(fileName.c_str(), W_OK) != 0;
+    struct stat status
+    {
+    };
+    if (::stat(fileName.c_str(), &status) != 0)
+        return false;
+    return ::access(fileName.c_str(), W_OK) != 0 ||
+           (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace

@@ -168,6 +168,59 @@ TEST_F(PuzzleFileTest, CloseQuestionAnswers)
     EXPECT_TRUE(closes(window));
 }
 
+TEST_F(PuzzleFileTest, FilesThatSaveCannotWriteGoToSaveAs)
+{
+    TCWWin *window = newPuzzle();
+    for (const char *name : {"old.bak", "notes.txt", "across.puz", "Untitled7"}) {
+        const std::string file = home_.Write(std::string("home/") + name, "theirs").string();
+        window->Grid().FileName = file;
+        suggestions_.clear();
+        EXPECT_FALSE(main_->SaveWindow(*window, false)) << name;
+        EXPECT_EQ(suggestions_.size(), 1u) << name << ": Save As is asked";
+        EXPECT_EQ(ReadFile(file), "theirs") << name;
+        EXPECT_EQ(window->Grid().FileName, file);
+    }
+}
+
+TEST_F(PuzzleFileTest, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    TCWWin *window = newPuzzle();
+    const std::string file = home_.Path("home/shared.qvn").string();
+    saveNames_ = {file};
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(30));
+    const std::string theirs = ReadFile(file);
+    edit(window->Grid());
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        EXPECT_FALSE(main_->SaveWindow(*window, false));
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes.ShownBoxes()[0].text, "The file has changed on the disk, are you sure you "
+                                              "want to overwrite with this version?");
+        EXPECT_EQ(ReadFile(file), theirs);
+    }
+    ScriptedMessageBoxes boxes({IDYES});
+    EXPECT_TRUE(main_->SaveWindow(*window, false));
+    EXPECT_NE(ReadFile(file), theirs);
+    ScriptedMessageBoxes quiet;
+    edit(window->Grid());
+    EXPECT_TRUE(main_->SaveWindow(*window, false));
+    EXPECT_TRUE(quiet.ShownBoxes().empty()) << "the program's own save is no change by another";
+}
+
+TEST_F(PuzzleFileTest, SavedUnderAnOldVersionNameTheHeaderSaysSo)
+{
+    TCWWin *window = newPuzzle();
+    const std::string file = home_.Path("home/older.QV4").string();
+    saveNames_ = {file};
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    EXPECT_EQ(ReadFile(file).substr(0, 12),
+              std::string("\xA5\x44\xEF\x01\x04\0\0\0\x04\0\0\0", 12));
+    TCWWin *opened = main_->OpenWithTemplate(file, "", {});
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Grid().Width(), 15);
+}
+
 TEST_F(PuzzleFileTest, ReadOnlyFileGoesToSaveAs)
 {
     TCWWin *window = newPuzzle();
@@ -175,13 +228,13 @@ TEST_F(PuzzleFileTest, ReadOnlyFileGoesToSaveAs)
     saveNames_ = {file};
     ASSERT_TRUE(main_->SaveWindow(*window, false));
     fs::permissions(file, fs::perms::owner_read);
-    if (::access(file.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "file permissions do not bind this user";
+    const std::string kept = ReadFile(file);
     edit(window->Grid());
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(main_->SaveWindow(*window, false));
     ASSERT_FALSE(boxes.ShownBoxes().empty());
     EXPECT_EQ(boxes.ShownBoxes()[0].text, "File is read only");
+    EXPECT_EQ(ReadFile(file), kept);
 }
 
 TEST_F(PuzzleFileTest, BadFilesAreRefusedWithTheirMessages)
