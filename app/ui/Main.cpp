@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -100,13 +101,8 @@ void TMain::doCreate(const std::function<void()> &hideSplash)
         ResolveGlobalLists(
             Settings, [this](const std::string &name) { return wordLists_.count(name) > 0; },
             LangSet().DefaultName);
-        if (Settings.UseCount == 0) {
-            // The user's first start.
-            reg->WriteInteger("Use Count", 1);
-            Settings.UseCount = 1;
-            TRegistry dicts(HKEY_CURRENT_USER);
-            dicts.OpenKey(ProductKey() + "\\Dicts", true);
-        }
+        if (Settings.UseCount == 0)
+            FirstRunSetup(*reg);
     }
     NoUrls = Settings.NoUrls;
     ShownHintsMask = static_cast<int32_t>(Settings.ShownHints);
@@ -116,6 +112,23 @@ void TMain::doCreate(const std::function<void()> &hideSplash)
     setGeometry(Settings.WindowLeft, Settings.WindowTop, Settings.WindowWidth,
                 Settings.WindowHeight);
     UpdateWindowCaptions();
+}
+
+void TMain::FirstRunSetup(TRegistry &reg)
+{
+    // The default list comes with every variety's scores; the one chosen at installation counts.
+    if (LangSet().Language == "EN")
+        if (const auto found = wordLists_.find("Default"); found != wordLists_.end()) {
+            try {
+                found->second->ApplySpellingVariant(std::clamp(Settings.BritishEnglish, 0, 3));
+            } catch (const std::exception &) {
+                // A list that cannot be rewritten keeps its scores.
+            }
+        }
+    reg.WriteInteger("Use Count", 1);
+    Settings.UseCount = 1;
+    TRegistry dicts(HKEY_CURRENT_USER);
+    dicts.OpenKey(ProductKey() + "\\Dicts", true);
 }
 
 void TMain::loadWordLists()

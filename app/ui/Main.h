@@ -30,6 +30,7 @@ class QMenu;
 class QToolBar;
 class TCWWin;
 class TGrid;
+class TRegistry;
 class TStream;
 struct TOpenChoice;
 
@@ -74,6 +75,10 @@ public:
     const TWordListTable &WordLists() const { return wordLists_; }
     const std::vector<std::string> &ThemeLists() const { return themeLists_; }
     const TTemplateTable &Templates() const { return templates_; }
+
+    /// The user's first start: the default word list takes the English variety chosen at
+    /// installation, and the use count and the outside dictionaries' key are written.
+    void FirstRunSetup(TRegistry &reg);
 
     /// The start-up work once the message loop runs: opens the files of the command line (or a
     /// new puzzle), then, when the splash has been up long enough, shows the main window.

@@ -1,13 +1,16 @@
+#include "../words/WordListTestSupport.h"
 #include "ShellFixture.h"
 #include "app/SettingsKey.h"
 #include "app/ui/Splash.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "words/WordList.h"
 
 #include <QElapsedTimer>
 
 namespace {
 
+using app_test::ReadFile;
 using app_test::TempHome;
 namespace fs = std::filesystem;
 
@@ -37,6 +40,34 @@ TEST_F(FirstStartTest, FirstStartCopiesAndCountsTheUse)
     ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane\\8", false));
     EXPECT_EQ(reg.ReadInteger("Use Count"), 1);
     EXPECT_TRUE(reg.KeyExists("Dicts"));
+}
+
+TEST_F(FirstStartTest, TheDefaultListTakesTheEnglishVarietyChosenAtInstallation)
+{
+    // Scores whose last digit carries the variety flags: 51 counts for British English only.
+    WriteListFile(home_.Path("program/Word Lists/Default.lst").string(),
+                  {{"COLOUR", 51}, {"COLOR", 60}});
+    std::ofstream(home_.Path("program/machine.reg"), std::ios::app)
+        << "\"British English\"=dword:00000001\n";
+    ScriptedMessageBoxes boxes;
+    auto main = makeMain();
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
+    ASSERT_EQ(main->WordLists().count("Default"), 1u);
+    TWordList &list = *main->WordLists().at("Default");
+    std::map<std::string, int> scores;
+    list.OpenForRead();
+    list.EnumWords(
+        6, 0,
+        [&](std::string_view w) {
+            const auto tab = w.find('\t');
+            scores[std::string(w.substr(0, tab))] = std::stoi(std::string(w.substr(tab + 1)));
+        },
+        TWordForm::TabScore, 0);
+    list.CloseFile();
+    EXPECT_EQ(scores.at("COLOUR"), 3) << "rescored for British English";
+    EXPECT_NE(ReadFile(home_.Path("home/.local/share/Quorvane 8/Word Lists/Default.lst")),
+              ReadFile(home_.Path("program/Word Lists/Default.lst")))
+        << "the user's copy changes, the installed list does not";
 }
 
 TEST(SplashTest, StaysAtLeastItsMinimumTime)
