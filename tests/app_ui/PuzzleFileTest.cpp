@@ -221,6 +221,30 @@ TEST_F(PuzzleFileTest, SavedUnderAnOldVersionNameTheHeaderSaysSo)
     EXPECT_EQ(opened->Grid().Width(), 15);
 }
 
+TEST_F(PuzzleFileTest, ClosingTheProgramAsksForEveryChangedPuzzleAndACancelKeepsItRunning)
+{
+    main_->show();
+    TCWWin *plain = newPuzzle();
+    TCWWin *changed = newPuzzle();
+    main_->ShowPuzzleWindow(plain);
+    main_->ShowPuzzleWindow(changed);
+    edit(changed->Grid());
+    {
+        ScriptedMessageBoxes boxes({IDCANCEL});
+        EXPECT_FALSE(main_->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(main_->isVisible());
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Puzzle has changed");
+        EXPECT_EQ(main_->PuzzleWindows(), std::vector<TCWWin *>{changed})
+            << "the unchanged puzzle closed without a question";
+    }
+    ScriptedMessageBoxes boxes({IDNO});
+    EXPECT_TRUE(main_->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main_->PuzzleWindows().empty());
+}
+
 TEST_F(PuzzleFileTest, ReadOnlyFileGoesToSaveAs)
 {
     TCWWin *window = newPuzzle();
