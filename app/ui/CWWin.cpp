@@ -125,6 +125,13 @@ void TCWWin::Activated()
     main_.SetStatusText({});
 }
 
+int TCWWin::FrameWidths() const
+{
+    const QMargins margins = contentsMargins();
+    return 2 * scroll_->frameWidth() +
+           std::max(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
 QSize TCWWin::GridPixelSize() const
 {
     const TSize size = grid_->ControlSize();

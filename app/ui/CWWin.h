@@ -56,6 +56,8 @@ public:
     void ScrollCursorIntoView() { ScrollToCursor(); }
     /// The distance of the grid from the window's left and top edges.
     int GridOffset() const { return gridOffset_; }
+    /// What the window's own frames take of its width or height, both sides together.
+    int FrameWidths() const;
     /// The grid's size in pixels at the current zoom.
     QSize GridPixelSize() const;
 

@@ -11,6 +11,7 @@
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -321,6 +322,9 @@ void TMain::WMDropFiles(const std::vector<std::string> &files)
     openOneFile(files.front(), CurrentOpenKeys());
 }
 
+// The classic sizes: a smallest width from the menu font, the grid with its offset on both
+// sides and a margin of 5, of which the frames of the client area and of the puzzle window took
+// 4 pixels; here those frames take what they take.
 void TMain::SizeMainFormToGrid(TCWWin &window)
 {
     const QSize grid = window.GridPixelSize();
@@ -332,25 +336,32 @@ void TMain::SizeMainFormToGrid(TCWWin &window)
             alone = true;
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int smallest = LangSet().SmallestWindowWidth *
-                         (screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96) / 120;
-    const int frameWidth = frameGeometry().width() - width();
-    const int frameHeight = frameGeometry().height() - height();
-    QSize client = size();
-    const int neededWidth = grid.width() + 2 * offset + 40;
+    const int dpi = screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96;
+    int menuPoints = QApplication::font("QMenuBar").pointSize();
+    if (menuPoints <= 0)
+        menuPoints = 9;
+    int smallest = menuPoints * (LangSet().SmallestWindowWidth * dpi / 120) / 10;
+    if (menuPoints == 8)
+        smallest += 6;
+    const int frames = 2 * mdi_->frameWidth() + window.FrameWidths();
+    const int menu = menuBar()->isVisibleTo(this) ? menuBar()->sizeHint().height() : 0;
+    QSize client(width(), height() - menu);
+    const int neededWidth = grid.width() + 2 * offset;
     if (smallest < neededWidth + 1) {
-        if (alone || client.width() < neededWidth + 5)
-            client.setWidth(neededWidth + 5);
+        if (alone || client.width() < neededWidth + 1 + frames)
+            client.setWidth(neededWidth + 1 + frames);
     } else if (alone) {
         client.setWidth(smallest);
     }
-    const int bars = menuBar()->sizeHint().height() + toolBarHeight() + statusBarHeight();
-    const int neededHeight = grid.height() + bars + 2 * offset + 45;
+    const int neededHeight =
+        grid.height() + toolBarHeight() + statusBarHeight() + 2 * offset + 1 + frames;
     if (alone || client.height() < neededHeight)
         client.setHeight(neededHeight);
-    client = client.boundedTo(available.size() - QSize(frameWidth, frameHeight));
-    resize(client);
-    QRect frame = frameGeometry();
+    const int frameWidth = frameGeometry().width() - width();
+    const int frameHeight = frameGeometry().height() - height();
+    resize(QSize(client.width(), client.height() + menu)
+               .boundedTo(available.size() - QSize(frameWidth, frameHeight)));
+    const QRect frame = frameGeometry();
     if (frame.right() > available.right())
         move(std::max(available.left(), available.right() - frame.width()), y());
     if (frame.bottom() > available.bottom())

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -83,6 +85,26 @@ TEST_F(MainWindowTest, WindowMenuListsThePuzzleWindowsAndActivatesOne)
     }
     menu->actions()[4]->trigger();
     EXPECT_EQ(main_->ActivePuzzleWindow(), first);
+}
+
+TEST_F(MainWindowTest, TheMainWindowFitsRoundANewPuzzle)
+{
+    main_->show();
+    for (const int side : {5, 15, 21}) {
+        TCWWin *window = main_->NewPuzzleFromTemplate("Default", side, side);
+        ASSERT_NE(window, nullptr);
+        main_->ShowPuzzleWindow(window);
+        QCoreApplication::processEvents();
+        auto *scroll = window->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << side << ": the grid fits across";
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << side << ": the grid fits down";
+        // Across, the window keeps at least its smallest width.
+        const QSize needed = window->GridPixelSize() + QSize(30, 30);
+        EXPECT_LT(scroll->viewport()->height(), needed.height() + 80) << side << ": no waste down";
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MainWindowTest, ZoomHalvesAndDoubles)
