@@ -239,9 +239,13 @@ void TGrid::SyncCluesWithAnswers(bool noReattach)
                 continue;
             if (square.StartsWord(d) && GetWord(square.Position(), d, false) == clue->Answer)
                 continue;
+            // A later member's text only points at the group, so it is dropped with the group;
+            // the head's text is the clue the user wrote and is kept as a spare like any other.
             if (clue->Link) {
+                const bool laterMember = clue->IsLaterMember();
                 UnlinkChain(*this, square, d);
-                clue->Text.clear();
+                if (laterMember)
+                    clue->Text.clear();
             }
             if (!clue->Text.empty() && !clue->Answer.empty())
                 SpareClues.push_back(std::move(clue));

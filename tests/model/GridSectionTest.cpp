@@ -284,6 +284,37 @@ TEST(GridSection, PictureCoveringSquaresStartsTheCursorOutsideIt)
     EXPECT_EQ(r->Cursor, (TPoint{3, 1}));
 }
 
+// Saving detaches the clues whose words changed: the group of a changed linked entry is dissolved,
+// and the clue text of its head is kept like that of any other changed entry.
+TEST(GridSection, SavingKeepsTheHeadClueOfAChangedLinkedEntry)
+{
+    GridFixture f({"LOG##", "#####", "TOAST"});
+    TClue &head = f.At(1, 1).GetOrCreateClue(wdAcross);
+    head.Text = "Record";
+    TClue &member = f.At(1, 3).GetOrCreateClue(wdAcross);
+    head.Link = std::make_unique<TLink>();
+    head.Link->NextX = 1;
+    head.Link->NextY = 3;
+    head.Link->NextDir = wdAcross;
+    member.Link = std::make_unique<TLink>();
+    member.Link->PrevX = 1;
+    member.Link->PrevY = 1;
+    member.Link->PrevDir = wdAcross;
+    f.Grid->Renumber();
+    f.Grid->SetLetter('A', f.At(2, 1));
+    f.Grid->SetLetter('R', f.At(2, 3));
+    WriteSection(*f.Grid, 6);
+    EXPECT_EQ(f.At(1, 1).AcrossClue, nullptr);
+    EXPECT_EQ(f.At(1, 3).AcrossClue, nullptr);
+    ASSERT_EQ(f.Grid->SpareClues.size(), 1u);
+    EXPECT_EQ(f.Grid->SpareClues[0]->Text, "Record");
+    EXPECT_FALSE(f.Grid->SpareClues[0]->Link);
+    f.Grid->SetLetter('O', f.At(2, 1));
+    WriteSection(*f.Grid, 6);
+    ASSERT_NE(f.At(1, 1).AcrossClue, nullptr) << "the clue finds its word again";
+    EXPECT_EQ(f.At(1, 1).AcrossClue->Text, "Record");
+}
+
 TEST(ClueDatabaseName, StoredNameAndThePathItStandsFor)
 {
     const std::string folder = "/home/u/clues/";
