@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the puzzle XML import and reader, then writes back what was read.
+// Feeds arbitrary bytes to the puzzle XML import and reader, then writes back what was read: the
+// written document must be well-formed XML and must read again.
 #include "common/Exceptions.h"
 #include "fuzz/FuzzGrid.h"
 #include "model/Grid.h"
@@ -7,22 +8,63 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-void ReadAndWriteBack(int width, int height, const std::string &puzzleXml)
+[[noreturn]] void Finding(const char *what, const std::string &document)
 {
-    FuzzMain main;
-    TGridHost host;
-    TGrid grid(width, height, main, host);
+    std::fprintf(stderr, "%s\n%s\n", what, document.c_str());
+    std::abort();
+}
+
+// The next code point of well-formed UTF-8 at `at`, or -1.
+long NextCodePoint(const std::string &text, size_t &at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+    if (extra < 0 || lead > 0xF4 || text.size() - at <= static_cast<size_t>(extra))
+        return -1;
+    long code = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return -1;
+        code = code << 6 | (byte(at + i) & 0x3F);
+    }
+    const long least[] = {0, 0x80, 0x800, 0x10000};
+    at += static_cast<size_t>(extra) + 1;
+    return code < least[extra] || code > 0x10FFFF ? -1 : code;
+}
+
+// Only characters an XML document may carry, in well-formed UTF-8.
+bool CarriesOnlyXmlCharacters(const std::string &text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const long c = NextCodePoint(text, at);
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+bool Load(TGrid &grid, const std::string &puzzleXml)
+{
     try {
         grid.LoadFromXml(puzzleXml);
+        return true;
     } catch (const EQvError &) {
-        return;
     } catch (const EAbort &) {
-        return;
     }
+    return false;
+}
+
+std::string Write(TGrid &grid)
+{
     pugi::xml_document document;
     TXmlSaveOptions options;
     options.WithAnswers = true;
@@ -31,11 +73,32 @@ void ReadAndWriteBack(int width, int height, const std::string &puzzleXml)
     options.CollocationBars = true;
     std::vector<std::string> answers;
     std::string error;
+    grid.SaveToXml(CreateXmlPuzzleDocument(document, XmlDocumentElement), options, &answers, error);
+    return XmlDocumentText(document);
+}
+
+void ReadAndWriteBack(int width, int height, const std::string &puzzleXml)
+{
+    FuzzMain main;
+    TGridHost host;
+    TGrid grid(width, height, main, host);
+    if (!Load(grid, puzzleXml))
+        return;
+    // A puzzle that was read must also save.
+    std::string written;
     try {
-        grid.SaveToXml(CreateXmlPuzzleDocument(document, XmlDocumentElement), options, &answers,
-                       error);
-    } catch (const EQvError &) {
+        written = Write(grid);
+    } catch (const EQvError &error) {
+        Finding(error.what(), puzzleXml);
     }
+    if (!CarriesOnlyXmlCharacters(written))
+        Finding("The written document carries characters XML cannot hold:", written);
+    pugi::xml_document document;
+    if (!ParseXmlText(document, written))
+        Finding("The written document is not well-formed:", written);
+    TGrid copy(width, height, main, host);
+    if (!Load(copy, XmlNodeText(GetPuzzleBinding(document))))
+        Finding("The written document does not read again:", written);
 }
 
 } // namespace

@@ -358,14 +358,16 @@ private:
 
     void ReadCell(const pugi::xml_node &cell, TPoint p)
     {
-        TSquare *square = Grid.SquareAt(p);
         const TSquareType type = CellTypeFromXml(XmlAttr(cell, "type"));
         if (type == stLetter)
-            Grid.SetLetter('?', *square);
+            Grid.SetLetter('?', *Grid.SquareAt(p));
         else if (type == stBlock)
-            Grid.SetLetter(' ', *square);
-        else if (type == stClue && square->SquareType != stClue)
-            square = &Grid.ConvertToClueSquare(*square);
+            Grid.SetLetter(' ', *Grid.SquareAt(p));
+        else if (type == stClue && Grid.SquareAt(p)->SquareType != stClue)
+            Grid.ConvertToClueSquare(*Grid.SquareAt(p));
+        // A change of type can replace the square's object (a second cell for a clue square
+        // makes it a letter square again), so it is looked up only now.
+        TSquare *square = Grid.SquareAt(p);
         CellOf[static_cast<size_t>(IndexOf(p))] = cell;
         if (ReadBars)
             ReadCellBars(cell, *square);
@@ -846,11 +848,17 @@ private:
         head.NumberLabel.clear();
         TLink *previous = head.Link.get();
         TWordRun before = runs.front();
+        // An entry named twice in one word would link the group back into itself, a chain that
+        // never ends; the group ends before the repeat.
+        std::vector<std::pair<TPoint, TWordDirection>> members = {{before.Start, before.Direction}};
         for (size_t i = 1; i < runs.size(); ++i) {
             const TWordRun &part = runs[i];
             TSquare &member = *Grid.SquareAt(part.Start);
-            if (!member.IsLetterSquare() || part.Start == before.Start)
+            const std::pair<TPoint, TWordDirection> entry{part.Start, part.Direction};
+            if (!member.IsLetterSquare() ||
+                std::find(members.begin(), members.end(), entry) != members.end())
                 return;
+            members.push_back(entry);
             std::unique_ptr<TClue> &slot = member.ClueSlot(part.Direction);
             if (!slot) {
                 slot = std::make_unique<TClue>();

@@ -192,6 +192,23 @@ TEST_P(XmlPuzzleFiles, OpenWithWhatTheFileCarries)
     EXPECT_EQ(grid.History().Count(), 0);
 }
 
+// What a file gave is written as a document that xmllint accepts and that reads back to the
+// same puzzle: writing that again gives the same document.
+TEST_P(XmlPuzzleFiles, WriteBackPassesXmllintAndReadsTheSame)
+{
+    const TXmlPuzzleImport import = ReadXmlPuzzleFile(GetParam());
+    GridFixture f(import.Width, import.Height);
+    f.Grid->LoadFromXml(import.PuzzleXml);
+    TXmlSaveOptions options = FileSaveOptions();
+    const std::string written = WriteDocument(*f.Grid, options);
+    const LintResult lint = RunXmlLint(written);
+    EXPECT_EQ(lint.Status, 0) << lint.Messages << written;
+    const std::unique_ptr<GridFixture> copy = ReadDocument(written);
+    EXPECT_EQ(copy->Grid->History().Count(), 0);
+    TXmlSaveOptions again = FileSaveOptions();
+    EXPECT_EQ(WriteDocument(*copy->Grid, again), written);
+}
+
 INSTANTIATE_TEST_SUITE_P(TestData, XmlPuzzleFiles, testing::ValuesIn(PuzzleFiles()),
                          [](const testing::TestParamInfo<std::string> &info) {
                              std::string name = std::filesystem::path(info.param).stem();

@@ -77,6 +77,36 @@ TEST(XmlPuzzleReader, OutOfRangeInputIsRefusedAndNothingOutsideTheGridChanges)
     }
 }
 
+// A square named by more than one cell takes the type of the last; a change of type replaces
+// the square's object, which must not be used afterwards.
+TEST(XmlPuzzleReader, SquareNamedTwiceTakesItsLastCell)
+{
+    const struct
+    {
+        const char *cells;
+        TSquareType type;
+    } cases[] = {
+        {"<cell x=\"2\" y=\"2\" type=\"clue\"/><cell x=\"2\" y=\"2\" solution=\"L\" "
+         "background-shape=\"circle\" left-bar=\"true\"/>",
+         stLetter},
+        {"<cell x=\"2\" y=\"2\" type=\"clue\"/><cell x=\"2\" y=\"2\" type=\"block\" "
+         "background-color=\"#FF0000\"/>",
+         stBlock},
+        {"<cell x=\"2\" y=\"2\" type=\"block\"/><cell x=\"2\" y=\"2\" type=\"clue\">"
+         "<clue>Go</clue></cell>",
+         stClue},
+        {"<cell x=\"2\" y=\"2\" type=\"clue\"/><cell x=\"2\" y=\"2\" type=\"clue\">"
+         "<clue>Go</clue></cell>",
+         stClue},
+    };
+    for (const auto &c : cases) {
+        GridFixture f(3, 3);
+        Load(f, Document(Cells(c.cells)));
+        EXPECT_EQ(f.At(2, 2).SquareType, c.type) << c.cells;
+        EXPECT_EQ(f.Grid->History().Count(), 0);
+    }
+}
+
 TEST(XmlPuzzleReader, KeyWordOfMoreThanFiftySquaresIsRefused)
 {
     std::string cells;
@@ -158,6 +188,33 @@ TEST(XmlPuzzleReader, WordCellsAreCutIntoRuns)
     EXPECT_EQ(f.Grid->ClueProps.AcrossHeading, "Across");
 }
 
+// A word that names one entry twice would make a group that links back into itself; the group
+// ends before the repeat, and the puzzle saves.
+TEST(XmlPuzzleReader, EntryRepeatedInAWordEndsItsGroup)
+{
+    std::string cells = "<grid width=\"4\" height=\"4\">";
+    for (int y = 1; y <= 4; ++y)
+        for (int x = 1; x <= 4; ++x)
+            cells += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+                     "\" solution=\"A\"/>";
+    cells += "</grid>";
+    GridFixture f(4, 4);
+    Load(f, Document(cells + "<word id=\"1\" x=\"1-4\" y=\"1\"><cells x=\"4\" y=\"1-4\"/>"
+                             "<cells x=\"1-4\" y=\"1\"/><cells x=\"4\" y=\"1-4\"/></word>"
+                             "<clues><clue word=\"1\" number=\"1\">Round</clue></clues>"));
+    const TClue *head = f.At(1, 1).Clue(wdAcross);
+    const TClue *member = f.At(4, 1).Clue(wdDown);
+    ASSERT_TRUE(head && head->Link && member && member->Link);
+    EXPECT_TRUE(head->Link->IsHead());
+    EXPECT_EQ(TPoint(head->Link->NextX, head->Link->NextY), TPoint(4, 1));
+    EXPECT_FALSE(member->Link->HasNext());
+    EXPECT_EQ(TPoint(member->Link->PrevX, member->Link->PrevY), TPoint(1, 1));
+    TXmlSaveOptions options = FileSaveOptions();
+    std::string text;
+    ASSERT_NO_THROW(text = WriteDocument(*f.Grid, options));
+    EXPECT_EQ(RunXmlLint(text).Status, 0) << text;
+}
+
 TEST(XmlPuzzleReader, ArrowFractionsGiveOffsets)
 {
     const struct
@@ -191,22 +248,42 @@ TEST(XmlPuzzleReader, ImportSniffsZipAndChecksTheDocument)
     EXPECT_EQ(zipped.PuzzleXml, plain.PuzzleXml);
     EXPECT_EQ(ReadXmlPuzzleContent(Document(Cells(), "word-search")).TemplateName, "Word search");
 
-    ScriptedMessageBoxes boxes({IDOK, IDOK, IDOK, IDOK, IDOK, IDOK});
-    const std::string big =
-        "<?xml version=\"1.0\"?><p><rectangular-puzzle><crossword><grid width=\"51\" "
-        "height=\"3\"/></crossword></rectangular-puzzle></p>";
-    for (const std::string &bad :
-         {std::string("<rectangular-puzzle/>"), std::string("not xml at all, really not"),
-          std::string("<?xml version=\"1.0\"?><a><b></a>"),
-          std::string("<?xml version=\"1.0\"?><rectangular-puzzle><grid/></rectangular-puzzle>"),
-          big, std::string("PK\x03\x04 broken archive")})
-        EXPECT_THROW(ReadXmlPuzzleContent(bad), EAbort) << bad;
-    ASSERT_EQ(boxes.ShownBoxes().size(), 6u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].text, "File is not a valid XML file");
-    EXPECT_EQ(boxes.ShownBoxes()[2].text,
-              "There is a problem with the file, possibly an inconsistent character set");
-    EXPECT_EQ(boxes.ShownBoxes()[3].text, "No rectangular-puzzle data found in file");
-    EXPECT_EQ(boxes.ShownBoxes()[3].caption, "File Open");
+    const auto sized = [](const std::string &width, const std::string &height) {
+        return "<?xml version=\"1.0\"?><p><rectangular-puzzle><crossword><grid width=\"" + width +
+               "\" height=\"" + height + "\"/></crossword></rectangular-puzzle></p>";
+    };
+    // A document that unpacks to more than the limit; it compresses to almost nothing.
+    const std::string bomb =
+        MakeZipArchive("bomb.xml", Document(Cells()) + std::string(MaxXmlPuzzleFileSize, ' '));
+    const struct
+    {
+        std::string content;
+        const char *message;
+    } cases[] = {
+        {"<rectangular-puzzle/>", "File is not a valid XML file"},
+        {"not xml at all, really not", "File is not a valid XML file"},
+        {"<?xml version=\"1.0\"?><a><b></a>",
+         "There is a problem with the file, possibly an inconsistent character set"},
+        {"<?xml version=\"1.0\"?><rectangular-puzzle><grid/></rectangular-puzzle>",
+         "No rectangular-puzzle data found in file"},
+        {sized("51", "3"), "a side can have from 1 to 50 squares"},
+        {sized("3", "0"), "a side can have from 1 to 50 squares"},
+        {sized("-4", "3"), "a side can have from 1 to 50 squares"},
+        {sized("wide", "3"), "The grid's width cannot be read"},
+        {sized("3", "99999999999"), "The grid's height cannot be read"},
+        {sized("", "3"), "The grid's width cannot be read"},
+        {"PK\x03\x04 broken archive", "The file is not a readable zip archive."},
+        {bomb, "The document in the zip archive is too large."},
+    };
+    for (const auto &c : cases) {
+        ScriptedMessageBoxes boxes({IDOK});
+        EXPECT_THROW(ReadXmlPuzzleContent(c.content), EAbort) << c.message;
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << c.message;
+        EXPECT_NE(boxes.ShownBoxes()[0].text.find(c.message), std::string::npos)
+            << boxes.ShownBoxes()[0].text;
+        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "File Open");
+    }
+    EXPECT_LT(bomb.size(), 100000u);
 }
 
 TEST(ZipArchive, OneEntryInAndOut)
