@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -133,6 +134,52 @@ TEST(XwdImport, LargestGridReadsTheWholeLetterArea)
     EXPECT_EQ(imported.Grid->GetSquare(23, 23).Letter, 'Z');
     EXPECT_EQ(imported.Grid->GetSquare(23, 1).Letter, 'Y');
     EXPECT_EQ(imported.Grid->GetSquare(1, 1).Letter, 'C');
+}
+
+// A record of exactly the layout's size for every side the record can hold: each square comes
+// from its byte at 2 + 23 (x - 1) + (y - 1), each clue from its slot, and nothing is read from
+// past the record (the sanitizer build sees any such read).
+TEST(XwdImport, EverySideReadsItsSquaresAndSlotsFromInsideTheRecord)
+{
+    const struct
+    {
+        size_t recordBytes;
+        size_t slotBytes;
+        size_t authorOffset;
+    } layouts[] = {{17817, 81, 17756}, {14156, 61, 14095}};
+    for (const auto &layout : layouts)
+        for (int16_t side = 1; side <= 23; ++side) {
+            std::string data = withSide(std::string(layout.recordBytes, '\0'), side);
+            for (int x = 1; x <= 23; ++x)
+                for (int y = 1; y <= 23; ++y)
+                    data[2 + 23 * (x - 1) + (y - 1)] =
+                        (x + 2 * y) % 5 == 0 ? static_cast<char>(219) : char('A' + (x * y) % 26);
+            for (size_t slot = 0; slot < 179; ++slot) {
+                const std::string text = "Clue " + std::to_string(slot);
+                data[3176 + slot * layout.slotBytes] = static_cast<char>(text.size());
+                data.replace(3176 + slot * layout.slotBytes + 1, text.size(), text);
+            }
+            data[layout.authorOffset] = static_cast<char>(60);
+            data.replace(layout.authorOffset + 1, 60, std::string(60, 'W'));
+            Imported imported(data);
+            ASSERT_FALSE(imported.Refused) << side << imported.Message();
+            const TGrid &g = *imported.Grid;
+            ASSERT_EQ(g.Width(), side);
+            for (int x = 1; x <= side; ++x)
+                for (int y = 1; y <= side; ++y) {
+                    const auto byte = static_cast<uint8_t>(data[2 + 23 * (x - 1) + (y - 1)]);
+                    const TSquare &square = g.GetSquare(x, y);
+                    if (byte == 219)
+                        EXPECT_EQ(square.SquareType, stBlock) << x << "," << y;
+                    else
+                        EXPECT_EQ(static_cast<uint8_t>(square.Letter), byte) << x << "," << y;
+                }
+            const std::vector<std::string> clues = cluesOf(g);
+            EXPECT_EQ(static_cast<int>(clues.size()), std::min(g.TotalWordCount(false), 179));
+            for (size_t k = 0; k < clues.size(); ++k)
+                EXPECT_TRUE(clues[k].starts_with("Clue " + std::to_string(k) + "|")) << clues[k];
+            EXPECT_EQ(g.Author, std::u16string(60, u'W'));
+        }
 }
 
 // A grid with more entries than the record has clues: the entries past the last clue stay
