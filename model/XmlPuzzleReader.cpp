@@ -618,13 +618,19 @@ private:
                                  PositionText(x.B, y.B) + " is not a straight line.");
     }
 
+    // The text of the last clue of the list that names the word. The list is indexed once, so
+    // that many words and many clues cost no more than reading them.
     void TakeWordSearchText(const pugi::xml_node &word, TKeyWord &keyWord)
     {
-        const std::string_view id = XmlAttr(word, "id");
-        const pugi::xml_node clues = XmlChild(KindNode, "clues");
-        for (const pugi::xml_node &clue : XmlChildren(clues, "clue"))
-            if (!id.empty() && XmlAttr(clue, "word") == id)
-                keyWord.DisplayText = Grid.WideToGridText(Utf8ToWide(XmlOwnText(clue)));
+        if (!WordSearchTextsRead) {
+            for (const pugi::xml_node &clue : XmlChildren(XmlChild(KindNode, "clues"), "clue"))
+                if (const std::string_view id = XmlAttr(clue, "word"); !id.empty())
+                    WordSearchTexts[std::string(id)] = clue;
+            WordSearchTextsRead = true;
+        }
+        const auto found = WordSearchTexts.find(std::string(XmlAttr(word, "id")));
+        if (found != WordSearchTexts.end())
+            keyWord.DisplayText = Grid.WideToGridText(Utf8ToWide(XmlOwnText(found->second)));
     }
 
     // --- Entries and clue lists -------------------------------------------------------------
@@ -835,13 +841,25 @@ private:
             clue.NumberLabel = Utf8ToWide(number);
         if (runs.size() < 2)
             return;
+        // The parts of a word are linked or marked once, however many clues name it; a later
+        // clue only relabels the group.
+        const auto [group, firstClue] = LinkedParts.emplace(word.internal_object(), 0);
+        if (!firstClue) {
+            if (clue.Link && clue.Link->IsHead()) {
+                clue.Link->GroupLabel = Grid.WideToClueText(Utf8ToWide(number));
+                clue.NumberLabel.clear();
+            }
+            return;
+        }
         if (IsSeparateEntry(runs[1]))
-            LinkParts(runs, element, clue);
+            group->second = LinkParts(runs, element, clue);
         else
             MarkContinuations(runs);
     }
 
-    void LinkParts(const std::vector<TWordRun> &runs, const pugi::xml_node &element, TClue &head)
+    // Links the word's parts into one group headed by its first part; returns how many parts,
+    // the head included, the group holds.
+    size_t LinkParts(const std::vector<TWordRun> &runs, const pugi::xml_node &element, TClue &head)
     {
         head.Link = std::make_unique<TLink>();
         head.Link->GroupLabel = Grid.WideToClueText(Utf8ToWide(XmlAttr(element, "number")));
@@ -850,15 +868,13 @@ private:
         TWordRun before = runs.front();
         // An entry named twice in one word would link the group back into itself, a chain that
         // never ends; the group ends before the repeat.
-        std::vector<std::pair<TPoint, TWordDirection>> members = {{before.Start, before.Direction}};
+        NewEntryMarks();
+        MarkEntry(before);
         for (size_t i = 1; i < runs.size(); ++i) {
             const TWordRun &part = runs[i];
             TSquare &member = *Grid.SquareAt(part.Start);
-            const std::pair<TPoint, TWordDirection> entry{part.Start, part.Direction};
-            if (!member.IsLetterSquare() ||
-                std::find(members.begin(), members.end(), entry) != members.end())
-                return;
-            members.push_back(entry);
+            if (!member.IsLetterSquare() || !MarkEntry(part))
+                return i;
             std::unique_ptr<TClue> &slot = member.ClueSlot(part.Direction);
             if (!slot) {
                 slot = std::make_unique<TClue>();
@@ -879,6 +895,7 @@ private:
                     std::to_string(Grid.GetWord(part.Start, part.Direction, true).size());
             before = part;
         }
+        return runs.size();
     }
 
     void MarkContinuations(const std::vector<TWordRun> &runs)
@@ -892,21 +909,34 @@ private:
         }
     }
 
+    // Entry marks: a new set of marks is one step of the counter, so no word's marking costs
+    // more than its parts.
+    void NewEntryMarks()
+    {
+        EntryMarks.resize(static_cast<size_t>(2 * Grid.SquareCount()));
+        ++EntryMark;
+    }
+
+    // Marks the entry of the part; false when it was marked already.
+    bool MarkEntry(const TWordRun &part)
+    {
+        size_t &mark = EntryMarks[static_cast<size_t>(2 * IndexOf(part.Start) + part.Direction)];
+        if (mark == EntryMark)
+            return false;
+        mark = EntryMark;
+        return true;
+    }
+
+    // The reference text of the k-th member of the word's group, when the group holds it.
     void ReadLinkText(const pugi::xml_node &word, const pugi::xml_node &element, int k)
     {
-        const std::vector<TWordRun> &runs = RunsOf(word);
-        if (runs.size() < 2 || !IsSeparateEntry(runs[1]))
+        const auto group = LinkedParts.find(word.internal_object());
+        if (group == LinkedParts.end() || static_cast<size_t>(k) >= group->second)
             return;
-        for (size_t i = 1; i < runs.size(); ++i) {
-            const TClue *clue = Grid.GetSquare(runs[i].Start).Clue(runs[i].Direction);
-            if (!clue || !clue->Link)
-                return;
-            if (static_cast<int>(i) == k) {
-                Grid.SquareAt(runs[i].Start)->Clue(runs[i].Direction)->Link->ReferenceText =
-                    Grid.WideToClueText(Utf8ToWide(XmlOwnText(element)));
-                return;
-            }
-        }
+        const TWordRun &part = RunsOf(word)[static_cast<size_t>(k)];
+        TClue *clue = Grid.SquareAt(part.Start)->Clue(part.Direction);
+        if (clue && clue->Link)
+            clue->Link->ReferenceText = Grid.WideToClueText(Utf8ToWide(XmlOwnText(element)));
     }
 
     TGrid &Grid;
@@ -920,6 +950,13 @@ private:
     std::vector<pugi::xml_node> CellOf; // by square index
     std::map<std::string, pugi::xml_node> WordsById;
     std::map<const void *, std::vector<TWordRun>> RunCache;
+    // By word: how many of its parts its group holds (0 for a word whose parts continue one
+    // another); a word is here once its first clue has been read.
+    std::map<const void *, size_t> LinkedParts;
+    std::map<std::string, pugi::xml_node> WordSearchTexts;
+    std::vector<size_t> EntryMarks; // by square index and direction
+    size_t EntryMark = 0;
+    bool WordSearchTextsRead = false;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "model/ZipArchive.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace xml_test;
@@ -213,6 +214,49 @@ TEST(XmlPuzzleReader, EntryRepeatedInAWordEndsItsGroup)
     std::string text;
     ASSERT_NO_THROW(text = WriteDocument(*f.Grid, options));
     EXPECT_EQ(RunXmlLint(text).Status, 0) << text;
+}
+
+// Documents of many clues naming one long word, and of many words and many clues, read in time
+// proportional to their size: each word's parts are linked once, and the clue list is indexed
+// once.
+TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
+{
+    const int side = 50;
+    std::string cells = "<grid width=\"50\" height=\"50\">";
+    for (int y = 1; y <= side; ++y)
+        for (int x = 1; x <= side; ++x)
+            cells += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+                     "\" solution=\"A\"/>";
+    cells += "</grid>";
+    // Every other square of the grid, so that no part of the word follows on from another.
+    std::string word = "<word id=\"1\">";
+    for (int i = 0; i < side * side; i += 2)
+        word += "<cells x=\"" + std::to_string(i % side + 1) + "\" y=\"" +
+                std::to_string(i / side + 1) + "\"/>";
+    word += "</word>";
+    std::string clues = "<clues>";
+    for (int i = 0; i < 50000; ++i)
+        clues += "<clue word=\"1\" number=\"1\">c</clue><clue word=\"1\" is-link=\"9\">r</clue>";
+    clues += "</clues>";
+    std::string keyWords;
+    std::string searchClues = "<clues>";
+    for (int i = 0; i < 40000; ++i) {
+        keyWords += "<word id=\"" + std::to_string(i) + "\" x=\"1-3\" y=\"1\"/>";
+        searchClues += "<clue word=\"" + std::to_string(i) + "\">w" + std::to_string(i) + "</clue>";
+    }
+    searchClues += "</clues>";
+    const auto start = std::chrono::steady_clock::now();
+    GridFixture crossword(side, side);
+    Load(crossword, Document(cells + word + clues));
+    const TClue *head = crossword.At(1, 1).Clue(wdAcross);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->Text, "c");
+    EXPECT_TRUE(crossword.At(side, 1).ContinuesWord(wdDown));
+    GridFixture search(side, side);
+    Load(search, Document(cells + keyWords + searchClues, "word-search"));
+    ASSERT_EQ(search.Grid->KeyWords.size(), 40000u);
+    EXPECT_EQ(search.Grid->KeyWords.back()->DisplayText, "w39999");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(XmlPuzzleReader, ArrowFractionsGiveOffsets)
