@@ -1,6 +1,6 @@
 #include "app/ClueDatabaseCache.h"
 
-#include "AppTestFolder.h"
+#include "tests/support/AppTestFolder.h"
 #include "common/Exceptions.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/CommandChannel.h"
 
-#include "AppTestFolder.h"
+#include "tests/support/AppTestFolder.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/SettingsKey.h"
 
-#include "AppTestFolder.h"
+#include "tests/support/AppTestFolder.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
 

@@ -1,6 +1,6 @@
 #include "app/Settings.h"
 
-#include "AppTestFolder.h"
+#include "tests/support/AppTestFolder.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>

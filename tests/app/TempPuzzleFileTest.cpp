@@ -1,6 +1,6 @@
 #include "app/TempPuzzleFile.h"
 
-#include "AppTestFolder.h"
+#include "tests/support/AppTestFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppTestFolder.h"
+#include "tests/support/AppTestFolder.h"
 #include "app/ui/Main.h"
 
 #include <QApplication>

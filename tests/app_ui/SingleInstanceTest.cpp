@@ -1,4 +1,4 @@
-#include "AppTestFolder.h"
+#include "tests/support/AppTestFolder.h"
 #include "app/CommandChannel.h"
 #include "app/DdeMacro.h"
 

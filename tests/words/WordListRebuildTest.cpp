@@ -65,20 +65,6 @@ std::set<std::string> AllWords(TWordList &list)
     return words;
 }
 
-std::map<std::string, int> AllScores(TWordList &list)
-{
-    std::map<std::string, int> scores;
-    for (int letters = 1; letters <= MaxWordLetters; ++letters)
-        list.EnumWords(
-            letters, 0,
-            [&](std::string_view w) {
-                const auto tab = w.find('\t');
-                scores[std::string(w.substr(0, tab))] = std::stoi(std::string(w.substr(tab + 1)));
-            },
-            TWordForm::TabScore, 0);
-    return scores;
-}
-
 /// The words of a Debian list that a word list can hold (1 to 50 letters).
 std::vector<std::string> StorableWords(const std::string &path)
 {

@@ -8,20 +8,6 @@
 
 namespace {
 
-std::map<std::string, int> Scores(TWordList &list)
-{
-    std::map<std::string, int> scores;
-    for (int letters = 1; letters <= MaxWordLetters; ++letters)
-        list.EnumWords(
-            letters, 0,
-            [&](std::string_view w) {
-                const auto tab = w.find('\t');
-                scores[std::string(w.substr(0, tab))] = std::stoi(std::string(w.substr(tab + 1)));
-            },
-            TWordForm::TabScore, 0);
-    return scores;
-}
-
 class WordListScowlTest : public ::testing::Test
 {
 protected:
@@ -59,7 +45,7 @@ TEST_F(WordListScowlTest, ScoresWordsBySizeAndVariety)
         {"ice cream", 10}, {"zyzzyva", 0},    {"color", 95},   {"colour", 94},
         {"aluminum", 5},   {"aluminium", 14}, {"favour", 13},
     };
-    EXPECT_EQ(Scores(list), expected);
+    EXPECT_EQ(AllScores(list), expected);
     EXPECT_EQ(output.Names(), std::vector<std::string>{"Word Lists"});
 
     // At the first start the variety flags in the scores pick the user's spellings.
@@ -78,7 +64,7 @@ TEST_F(WordListScowlTest, ScoresWordsBySizeAndVariety)
         MakeScowlWordList(scowl.Path().string(), path);
         TWordList fresh(path);
         fresh.ApplySpellingVariant(v.variety);
-        auto scores = Scores(fresh);
+        auto scores = AllScores(fresh);
         EXPECT_EQ(scores["color"], v.color);
         EXPECT_EQ(scores["colour"], v.colour);
         EXPECT_EQ(scores["favour"], v.favour);

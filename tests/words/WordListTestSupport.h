@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Stream.h"
+#include "words/WordList.h"
 #include "words/WordListBlock.h"
 #include "words/WordListIndex.h"
 #include "words/WordListLetters.h"
@@ -118,4 +119,19 @@ inline void WriteListFile(const std::string &path, ScoredWords words, const std:
         index.WordCount += encoder.Count();
     }
     index.Write(file);
+}
+
+/// Every word of a list with its score.
+inline std::map<std::string, int> AllScores(TWordList &list)
+{
+    std::map<std::string, int> scores;
+    for (int letters = 1; letters <= MaxWordLetters; ++letters)
+        list.EnumWords(
+            letters, 0,
+            [&](std::string_view w) {
+                const auto tab = w.find('\t');
+                scores[std::string(w.substr(0, tab))] = std::stoi(std::string(w.substr(tab + 1)));
+            },
+            TWordForm::TabScore, 0);
+    return scores;
 }
