@@ -28,25 +28,13 @@ size_t widthOffset(const std::string &data)
     return at + 24;
 }
 
-struct Imported
+struct Imported : ImportRun
 {
-    ImportTestTarget Target;
-    ScriptedMessageBoxes Boxes;
     TGrid *Grid = nullptr;
-    bool Refused = false;
 
     explicit Imported(const std::string &data, bool ctrl = false)
     {
-        try {
-            Grid = &ImportCmoData(Target, {"/puzzles/linked.cmo", "Plain", ctrl}, data);
-        } catch (const EAbort &) {
-            Refused = true;
-        }
-    }
-    std::string Message() const
-    {
-        const auto shown = Boxes.ShownBoxes();
-        return shown.size() == 1 ? shown[0].caption + ": " + shown[0].text : "";
+        Run([&] { Grid = &ImportCmoData(Target, {"/puzzles/linked.cmo", "Plain", ctrl}, data); });
     }
 };
 

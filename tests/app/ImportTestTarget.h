@@ -2,6 +2,8 @@
 
 #include "../model/GridFixture.h"
 #include "app/ImportSession.h"
+#include "common/Exceptions.h"
+#include "platform/ScriptedMessageBoxes.h"
 
 #include <functional>
 #include <memory>
@@ -49,4 +51,36 @@ public:
 
     /// The status texts of the newest window.
     const FakeMain &LastMain() const { return Windows.back()->Main; }
+};
+
+/// One import in a test: the target it opens windows in, the message boxes it shows, and whether it
+/// was refused (the importers end a refusal with the silent abort).
+struct ImportRun
+{
+    ImportTestTarget Target;
+    ScriptedMessageBoxes Boxes;
+    bool Refused = false;
+
+    template <typename Import> void Run(Import import)
+    {
+        try {
+            import();
+        } catch (const EAbort &) {
+            Refused = true;
+        }
+    }
+    /// Each box shown, as "caption: text".
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto &box : Boxes.ShownBoxes())
+            texts.push_back(box.caption + ": " + box.text);
+        return texts;
+    }
+    /// The one box shown, or "" when there were none or several.
+    std::string Message() const
+    {
+        const std::vector<std::string> texts = Messages();
+        return texts.size() == 1 ? texts[0] : "";
+    }
 };

@@ -105,29 +105,15 @@ std::map<int, std::string> rebusTable(const std::string &table)
     return entries;
 }
 
-struct Imported
+struct Imported : ImportRun
 {
-    ImportTestTarget Target;
-    ScriptedMessageBoxes Boxes;
     TPuzImportResult Result;
-    bool Refused = false;
 
     Imported(const std::string &data, bool ctrl = false, const std::string &name = "test.puz")
     {
-        try {
-            Result = ImportPuzData(Target, {name, "", ctrl}, data);
-        } catch (const EAbort &) {
-            Refused = true;
-        }
+        Run([&] { Result = ImportPuzData(Target, {name, "", ctrl}, data); });
     }
     TGrid &Grid() { return *Result.Grid; }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto &box : Boxes.ShownBoxes())
-            texts.push_back(box.caption + ": " + box.text);
-        return texts;
-    }
 };
 
 void expectGridOfFile(TGrid &g, const PuzBytes &p, const std::string &name)

@@ -14,28 +14,14 @@
 
 namespace {
 
-struct Imported
+struct Imported : ImportRun
 {
-    ImportTestTarget Target;
-    ScriptedMessageBoxes Boxes;
     TGrid *Grid = nullptr;
-    bool Refused = false;
 
     explicit Imported(const std::string &data, std::function<void(GridFixture &)> layout = nullptr)
     {
         Target.Template = std::move(layout);
-        try {
-            Grid = &ImportTextData(Target, {"puzzle.txt", "", true}, data);
-        } catch (const EAbort &) {
-            Refused = true;
-        }
-    }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto &box : Boxes.ShownBoxes())
-            texts.push_back(box.caption + ": " + box.text);
-        return texts;
+        Run([&] { Grid = &ImportTextData(Target, {"puzzle.txt", "", true}, data); });
     }
 };
 

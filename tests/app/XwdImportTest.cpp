@@ -19,25 +19,13 @@ std::string fixture(const std::string &name)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct Imported
+struct Imported : ImportRun
 {
-    ImportTestTarget Target;
-    ScriptedMessageBoxes Boxes;
     TGrid *Grid = nullptr;
-    bool Refused = false;
 
     explicit Imported(const std::string &data, bool ctrl = false)
     {
-        try {
-            Grid = &ImportXwdData(Target, {"small.xwd", "", ctrl}, data);
-        } catch (const EAbort &) {
-            Refused = true;
-        }
-    }
-    std::string Message() const
-    {
-        const auto shown = Boxes.ShownBoxes();
-        return shown.size() == 1 ? shown[0].caption + ": " + shown[0].text : "";
+        Run([&] { Grid = &ImportXwdData(Target, {"small.xwd", "", ctrl}, data); });
     }
 };
 
