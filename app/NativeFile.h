@@ -71,8 +71,8 @@ std::unique_ptr<TGrid> ReadNativeGrid(TStream &stream, const TNativeFileStart &s
                                       TGridHost &host, TGridFileServices *services);
 
 /// Reads the rest of a native file into an existing grid (a template's settings into an open
-/// puzzle); the squares only from a file of the grid's own size. The section is read into a scratch grid first, so a damaged
-/// file leaves the grid as it was; failures throw as ReadNativeGrid.
+/// puzzle); the squares only from a file of the grid's own size. The section is read into a scratch
+/// grid first, so a damaged file leaves the grid as it was; failures throw as ReadNativeGrid.
 void ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &start,
                         const TNativeLoadRequest &request);
 

@@ -21,15 +21,25 @@ ProductStrings ProductStrings::ForName(const std::string &name)
     return {name, "\\Software\\" + name, "\\Software\\" + name + "\\8", name + " 8"};
 }
 
-const ProductStrings &Product() { return productStrings(); }
+const ProductStrings &Product()
+{
+    return productStrings();
+}
 
-void SetProduct(const ProductStrings &strings) { productStrings() = strings; }
+void SetProduct(const ProductStrings &strings)
+{
+    productStrings() = strings;
+}
 
 const std::array<const char *, 20> ColorNames = {
-    "Black", "Maroon", "Green", "Olive", "Navy",      "Purple", "Teal",   "Gray",    "Silver",  "Pale gray",
-    "Red",   "Lime",   "Yellow", "Blue", "Fuchsia", "Aqua",   "White", "Custom", "Default", "None"};
+    "Black",   "Maroon", "Green",     "Olive",  "Navy",    "Purple", "Teal",
+    "Gray",    "Silver", "Pale gray", "Red",    "Lime",    "Yellow", "Blue",
+    "Fuchsia", "Aqua",   "White",     "Custom", "Default", "None"};
 
-const std::string &DirectionName(int direction) { return directionNames().at(direction ? 1 : 0); }
+const std::string &DirectionName(int direction)
+{
+    return directionNames().at(direction ? 1 : 0);
+}
 
 void SetDirectionName(int direction, const std::string &name)
 {

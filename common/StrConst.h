@@ -19,10 +19,22 @@ struct ProductStrings
 const ProductStrings &Product();
 void SetProduct(const ProductStrings &strings);
 
-inline const std::string &ProductName() { return Product().ProductName; }
-inline const std::string &ProductKeyRoot() { return Product().ProductKeyRoot; }
-inline const std::string &ProductKey() { return Product().ProductKey; }
-inline const std::string &ProductTitle() { return Product().ProductTitle; }
+inline const std::string &ProductName()
+{
+    return Product().ProductName;
+}
+inline const std::string &ProductKeyRoot()
+{
+    return Product().ProductKeyRoot;
+}
+inline const std::string &ProductKey()
+{
+    return Product().ProductKey;
+}
+inline const std::string &ProductTitle()
+{
+    return Product().ProductTitle;
+}
 
 /// Names of the colour combo box's entries, in the order of its colour table.
 extern const std::array<const char *, 20> ColorNames;

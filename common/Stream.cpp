@@ -28,7 +28,10 @@ template <typename T> void writeLittleEndian(TStream &stream, T value)
     stream.Write(bytes, sizeof(T));
 }
 
-std::string systemError() { return std::strerror(errno); }
+std::string systemError()
+{
+    return std::strerror(errno);
+}
 
 } // namespace
 
@@ -50,12 +53,30 @@ void TStream::RequireRemaining(int64_t count) const
         throw EStreamError("Stream read error");
 }
 
-uint8_t TStream::ReadUInt8() { return readLittleEndian<uint8_t>(*this); }
-int16_t TStream::ReadInt16() { return readLittleEndian<int16_t>(*this); }
-uint16_t TStream::ReadUInt16() { return readLittleEndian<uint16_t>(*this); }
-int32_t TStream::ReadInt32() { return readLittleEndian<int32_t>(*this); }
-uint32_t TStream::ReadUInt32() { return readLittleEndian<uint32_t>(*this); }
-int64_t TStream::ReadInt64() { return readLittleEndian<int64_t>(*this); }
+uint8_t TStream::ReadUInt8()
+{
+    return readLittleEndian<uint8_t>(*this);
+}
+int16_t TStream::ReadInt16()
+{
+    return readLittleEndian<int16_t>(*this);
+}
+uint16_t TStream::ReadUInt16()
+{
+    return readLittleEndian<uint16_t>(*this);
+}
+int32_t TStream::ReadInt32()
+{
+    return readLittleEndian<int32_t>(*this);
+}
+uint32_t TStream::ReadUInt32()
+{
+    return readLittleEndian<uint32_t>(*this);
+}
+int64_t TStream::ReadInt64()
+{
+    return readLittleEndian<int64_t>(*this);
+}
 
 std::string TStream::ReadBytes(size_t count)
 {
@@ -65,13 +86,34 @@ std::string TStream::ReadBytes(size_t count)
     return bytes;
 }
 
-void TStream::WriteUInt8(uint8_t value) { writeLittleEndian(*this, value); }
-void TStream::WriteInt16(int16_t value) { writeLittleEndian(*this, value); }
-void TStream::WriteUInt16(uint16_t value) { writeLittleEndian(*this, value); }
-void TStream::WriteInt32(int32_t value) { writeLittleEndian(*this, value); }
-void TStream::WriteUInt32(uint32_t value) { writeLittleEndian(*this, value); }
-void TStream::WriteInt64(int64_t value) { writeLittleEndian(*this, value); }
-void TStream::WriteBytes(const std::string &bytes) { Write(bytes.data(), bytes.size()); }
+void TStream::WriteUInt8(uint8_t value)
+{
+    writeLittleEndian(*this, value);
+}
+void TStream::WriteInt16(int16_t value)
+{
+    writeLittleEndian(*this, value);
+}
+void TStream::WriteUInt16(uint16_t value)
+{
+    writeLittleEndian(*this, value);
+}
+void TStream::WriteInt32(int32_t value)
+{
+    writeLittleEndian(*this, value);
+}
+void TStream::WriteUInt32(uint32_t value)
+{
+    writeLittleEndian(*this, value);
+}
+void TStream::WriteInt64(int64_t value)
+{
+    writeLittleEndian(*this, value);
+}
+void TStream::WriteBytes(const std::string &bytes)
+{
+    Write(bytes.data(), bytes.size());
+}
 
 size_t TMemoryStream::Read(void *buffer, size_t count)
 {
@@ -115,7 +157,9 @@ TFileStream::TFileStream(const std::string &path, Mode mode) : path_(path)
         throw EFileError("Cannot " + verb + " file \"" + path + "\". " + systemError());
     }
     // A folder opens like a file here but has no bytes to give: refuse it as Windows would.
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode)) {
         std::fclose(file_);
         file_ = nullptr;
@@ -140,7 +184,10 @@ void TFileStream::Write(const void *buffer, size_t count)
         throw EFileError("Cannot write file \"" + path_ + "\". " + systemError());
 }
 
-int64_t TFileStream::Position() const { return ftello(file_); }
+int64_t TFileStream::Position() const
+{
+    return ftello(file_);
+}
 
 void TFileStream::Seek(int64_t position)
 {

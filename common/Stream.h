@@ -68,7 +68,12 @@ private:
 class TFileStream : public TStream
 {
 public:
-    enum class Mode { Read, Create, ReadWrite };
+    enum class Mode
+    {
+        Read,
+        Create,
+        ReadWrite
+    };
 
     /// Opens the file or throws EFileError naming it.
     TFileStream(const std::string &path, Mode mode);

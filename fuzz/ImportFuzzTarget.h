@@ -32,8 +32,7 @@ private:
 /// Runs one import over the bytes, with and without Ctrl; the refusals (a message, then the
 /// silent abort) are what a hostile file may get, anything else is a finding. An imported puzzle
 /// must also save as a native file and take an Undo.
-template <typename Import>
-int RunImportFuzz(const uint8_t *data, size_t size, Import import)
+template <typename Import> int RunImportFuzz(const uint8_t *data, size_t size, Import import)
 {
     SilenceMessageBoxes();
     ImportFuzzTarget target;

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     RegFileContent content;
     try {
-        content = ParseRegText(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz");
+        content =
+            ParseRegText(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz");
     } catch (const ERegistryFileError &) {
         return 0;
     }

@@ -16,9 +16,15 @@ int mulDiv(int a, int b, int c)
 
 } // namespace
 
-int TFont::Size() const { return -mulDiv(height_, 72, PixelsPerInch); }
+int TFont::Size() const
+{
+    return -mulDiv(height_, 72, PixelsPerInch);
+}
 
-void TFont::SetSize(int points) { height_ = -mulDiv(points, PixelsPerInch, 72); }
+void TFont::SetSize(int points)
+{
+    height_ = -mulDiv(points, PixelsPerInch, 72);
+}
 
 namespace {
 

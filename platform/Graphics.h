@@ -20,13 +20,31 @@ constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clPurple = 0x800080;
 constexpr TColor clBlue = 0xFF0000;
 
-inline uint8_t GetRValue(TColor color) { return static_cast<uint8_t>(color & 0xFF); }
-inline uint8_t GetGValue(TColor color) { return static_cast<uint8_t>((color >> 8) & 0xFF); }
-inline uint8_t GetBValue(TColor color) { return static_cast<uint8_t>((color >> 16) & 0xFF); }
-inline TColor RGB(uint8_t r, uint8_t g, uint8_t b) { return r | (g << 8) | (b << 16); }
+inline uint8_t GetRValue(TColor color)
+{
+    return static_cast<uint8_t>(color & 0xFF);
+}
+inline uint8_t GetGValue(TColor color)
+{
+    return static_cast<uint8_t>((color >> 8) & 0xFF);
+}
+inline uint8_t GetBValue(TColor color)
+{
+    return static_cast<uint8_t>((color >> 16) & 0xFF);
+}
+inline TColor RGB(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r | (g << 8) | (b << 16);
+}
 
 /// Font style bits, as stored in files: 1 bold, 2 italic, 4 underline, 8 strike-out.
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+enum TFontStyle : uint8_t
+{
+    fsBold = 1,
+    fsItalic = 2,
+    fsUnderline = 4,
+    fsStrikeOut = 8
+};
 
 /// A font description. Size is in points; Height in device pixels, negative for the character
 /// height without internal leading. Setting one recomputes the other at PixelsPerInch.
@@ -96,11 +114,23 @@ struct TRect
     bool operator==(const TRect &other) const = default;
 };
 
-enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum TPenStyle : uint8_t
+{
+    psSolid,
+    psDash,
+    psDot,
+    psDashDot,
+    psDashDotDot,
+    psClear
+};
 
 /// How the pen combines with what is already drawn: normally it paints; pmNop paints nothing,
 /// which moves the current point along a figure without leaving a trace.
-enum TPenMode : uint8_t { pmCopy, pmNop };
+enum TPenMode : uint8_t
+{
+    pmCopy,
+    pmNop
+};
 
 /// The pen that draws lines and outlines. Width is in logical units; 0 and 1 give the one-pixel
 /// cosmetic line, wider pens have round ends and joins.
@@ -116,7 +146,12 @@ struct TPen
 
 /// bsDiagCross hatches with crossed diagonal lines in the brush colour and leaves the gaps
 /// untouched.
-enum TBrushStyle : uint8_t { bsSolid, bsClear, bsDiagCross };
+enum TBrushStyle : uint8_t
+{
+    bsSolid,
+    bsClear,
+    bsDiagCross
+};
 
 /// The brush that fills shapes.
 struct TBrush
@@ -129,7 +164,8 @@ struct TBrush
 
 /// Text alignment flags (the classic values, which metafile records carry): one horizontal
 /// choice combined with one vertical choice.
-enum TextAlignFlags : unsigned {
+enum TextAlignFlags : unsigned
+{
     TA_LEFT = 0,
     TA_RIGHT = 2,
     TA_CENTER = 6,
@@ -141,9 +177,19 @@ constexpr unsigned TA_HORZMASK = TA_LEFT | TA_RIGHT | TA_CENTER;
 constexpr unsigned TA_VERTMASK = TA_TOP | TA_BOTTOM | TA_BASELINE;
 
 /// The direction in which arcs run from their start to their end point, seen on the device.
-enum TArcDirection : int { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
+enum TArcDirection : int
+{
+    AD_COUNTERCLOCKWISE = 1,
+    AD_CLOCKWISE = 2
+};
 
 /// Mapping modes from logical units to device pixels (the classic values): MM_TEXT one pixel
 /// per unit, y down; MM_HIMETRIC 0.01 mm and MM_TWIPS 1/1440 inch, both with y up;
 /// MM_ANISOTROPIC scaled by the window and viewport extents.
-enum TMapMode : int { MM_TEXT = 1, MM_HIMETRIC = 3, MM_TWIPS = 6, MM_ANISOTROPIC = 8 };
+enum TMapMode : int
+{
+    MM_TEXT = 1,
+    MM_HIMETRIC = 3,
+    MM_TWIPS = 6,
+    MM_ANISOTROPIC = 8
+};

@@ -7,7 +7,8 @@ namespace {
 
 // Without a window system the first button is the answer, and the message still reaches the
 // user on the error stream.
-int writeToStandardError(void *, const std::string &text, const std::string &caption, unsigned style)
+int writeToStandardError(void *, const std::string &text, const std::string &caption,
+                         unsigned style)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     switch (style & MB_BUTTONMASK) {

@@ -5,7 +5,8 @@
 
 /// Style flags and button identifiers of the program's message boxes (the classic values, which
 /// the program's callers and stored settings use).
-enum MessageBoxStyle : unsigned {
+enum MessageBoxStyle : unsigned
+{
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,
     MB_ABORTRETRYIGNORE = 0x2,
@@ -23,7 +24,16 @@ enum MessageBoxStyle : unsigned {
 constexpr unsigned MB_BUTTONMASK = 0xF;
 constexpr unsigned MB_ICONMASK = 0xF0;
 
-enum MessageBoxResult : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+enum MessageBoxResult : int
+{
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7
+};
 
 /// Shows one message box and returns the button pressed. Texts are UTF-8.
 /// owner is the window to own the box, or null for the application window.

@@ -2,13 +2,15 @@
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(std::deque<int> answers) : answers_(std::move(answers))
 {
-    previous_ = SetMessageBoxHandler(
-        [this](void *, const std::string &text, const std::string &caption, unsigned style) {
-            return show(text, caption, style);
-        });
+    previous_ =
+        SetMessageBoxHandler([this](void *, const std::string &text, const std::string &caption,
+                                    unsigned style) { return show(text, caption, style); });
 }
 
-ScriptedMessageBoxes::~ScriptedMessageBoxes() { SetMessageBoxHandler(std::move(previous_)); }
+ScriptedMessageBoxes::~ScriptedMessageBoxes()
+{
+    SetMessageBoxHandler(std::move(previous_));
+}
 
 void ScriptedMessageBoxes::Answer(int button)
 {
@@ -27,8 +29,9 @@ int ScriptedMessageBoxes::show(const std::string &text, const std::string &capti
     std::lock_guard lock(mutex_);
     shown_.push_back({text, caption, style});
     if (answers_.empty())
-        return (style & MB_BUTTONMASK) == MB_YESNO || (style & MB_BUTTONMASK) == MB_YESNOCANCEL ? IDYES
-                                                                                           : IDOK;
+        return (style & MB_BUTTONMASK) == MB_YESNO || (style & MB_BUTTONMASK) == MB_YESNOCANCEL
+                   ? IDYES
+                   : IDOK;
     const int answer = answers_.front();
     answers_.pop_front();
     return answer;

@@ -1,7 +1,7 @@
 #include "app/ClueDatabaseCache.h"
 
-#include "tests/support/AppTestFolder.h"
 #include "common/Exceptions.h"
+#include "tests/support/AppTestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/SettingsKey.h"
 
-#include "tests/support/AppTestFolder.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/AppTestFolder.h"
 
 #include <gtest/gtest.h>
 

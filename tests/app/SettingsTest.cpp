@@ -1,7 +1,7 @@
 #include "app/Settings.h"
 
-#include "tests/support/AppTestFolder.h"
 #include "platform/Registry.h"
+#include "tests/support/AppTestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/AppTestFolder.h"
 #include "app/ui/Main.h"
+#include "tests/support/AppTestFolder.h"
 
 #include <QApplication>
 #include <QEventLoop>

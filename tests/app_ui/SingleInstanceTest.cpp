@@ -1,6 +1,6 @@
-#include "tests/support/AppTestFolder.h"
 #include "app/CommandChannel.h"
 #include "app/DdeMacro.h"
+#include "tests/support/AppTestFolder.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,4 +1,5 @@
 #include "common/Scripter.h"
+
 #include "tests/support/Ghostscript.h"
 
 #include <array>

@@ -1,9 +1,9 @@
-#include "common/Exceptions.h"
 #include "common/Stream.h"
 
-#include <gtest/gtest.h>
+#include "common/Exceptions.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 
 TEST(MemoryStream, IntegersAreLittleEndianAndReadBack)
 {
@@ -27,6 +27,7 @@ TEST(MemoryStream, ShortReadsFailInsteadOfInventingBytes)
 
 TEST(FileStream, RefusesAFolder)
 {
-    EXPECT_THROW(TFileStream(std::filesystem::temp_directory_path().string(), TFileStream::Mode::Read),
-                 EFileError);
+    EXPECT_THROW(
+        TFileStream(std::filesystem::temp_directory_path().string(), TFileStream::Mode::Read),
+        EFileError);
 }

@@ -1,7 +1,6 @@
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 TEST(MessageBox, ScriptedAnswersAreGivenInOrderAndRecorded)
