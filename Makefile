@@ -4,7 +4,7 @@ ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test deps build build-asan test-asan
+.PHONY: run test deps build build-asan test-asan check-format
 
 deps:
 	tools/setup-deps
@@ -23,5 +23,8 @@ build-asan: deps
 test-asan: build-asan
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
 
-test: build test-asan
+check-format: deps
+	tools/check-format
+
+test: check-format build test-asan
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
