@@ -26,6 +26,18 @@ TArrowGeometry ArrowGeometry(int kind)
     return kind >= 1 && kind <= 12 ? table[kind] : table[0];
 }
 
+int TransposedArrowKind(int kind)
+{
+    const TArrowGeometry from = ArrowGeometry(kind);
+    for (int turned = akUpLeft; turned <= akLeftDown; ++turned) {
+        const TArrowGeometry to = ArrowGeometry(turned);
+        if (to.Target == TPoint{from.Target.Y, from.Target.X} &&
+            to.Run == TPoint{from.Run.Y, from.Run.X})
+            return turned;
+    }
+    return 0;
+}
+
 TClueSquare::TClueSquare(TGrid &grid, int size, int row, int col) : TSquare(grid, size, row, col)
 {
     SquareType = stClue;

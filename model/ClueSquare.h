@@ -38,6 +38,9 @@ struct TArrowGeometry
     TPoint Run;
 };
 TArrowGeometry ArrowGeometry(int kind);
+/// The kind that leads the same way once rows and columns change places (up becomes left, right
+/// becomes down); 0 stays 0.
+int TransposedArrowKind(int kind);
 
 /// The clue square of an arrowword: the text lines of its clues and the arrows that lead from
 /// it to their entries. A square of type clue square is always of this class.

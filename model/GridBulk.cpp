@@ -310,6 +310,10 @@ void TGrid::FlipPattern()
         flipped[static_cast<size_t>(row - 1) * width_ + (col - 1)] = std::move(square);
     }
     squares_ = std::move(flipped);
+    // Placed pictures turn with the squares they cover, or they would cover other squares than
+    // their own and could lie outside the grid.
+    for (auto &picture : Pictures)
+        picture->Transpose();
     host_.GridSizeChanged();
     Cursor = {1, 1};
     host_.ApplyZoom();

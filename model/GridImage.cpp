@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "model/BmpCodec.h"
+#include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/IconCodec.h"
 #include "model/PictureFile.h"
@@ -243,6 +244,14 @@ bool TPasteImage::CoversSquare(int col, int row) const
 {
     return col >= BlockLeft && col < BlockLeft + BlockWidth && row >= BlockTop &&
            row < BlockTop + BlockHeight;
+}
+
+void TPasteImage::Transpose()
+{
+    std::swap(BlockLeft, BlockTop);
+    std::swap(BlockWidth, BlockHeight);
+    std::swap(ArrowX, ArrowY);
+    ArrowKind = static_cast<uint8_t>(TransposedArrowKind(ArrowKind));
 }
 
 void TPasteImage::FitToSquares(int squareSize, const TGrid &grid)

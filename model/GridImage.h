@@ -118,6 +118,9 @@ public:
     /// The block, the arrow square and the arrow kind fit a grid of that size.
     bool FitsGrid(int width, int height) const;
     bool CoversSquare(int col, int row) const;
+    /// Turns the placement with its grid when rows become columns: block, arrow square and the
+    /// arrow's way.
+    void Transpose();
     /// Places the control over its block for a square size in pixels and makes its displayed
     /// copy.
     void FitToSquares(int squareSize, const TGrid &grid);

@@ -229,6 +229,18 @@ void TSquare::SetCircle(bool on)
         Flags |= sfFormatted;
 }
 
+void TSquare::SetPicture(const TGridImage *image)
+{
+    Picture.reset();
+    if (!image) {
+        PictureRebus = 0;
+        return;
+    }
+    Flags |= sfFormatted;
+    Picture = std::make_unique<TGridImage>();
+    Picture->SetPicture(image->SourcePicture);
+}
+
 void TSquare::Assign(const TSquare &source)
 {
     if (SquareType != stClue && source.SquareType != stClue)
@@ -261,5 +273,6 @@ void TSquare::Assign(const TSquare &source)
         SetNumberText({});
     }
     SetCircle(source.Circle != 0);
+    SetPicture(source.Picture.get());
     PictureRebus = source.PictureRebus;
 }

@@ -151,6 +151,9 @@ public:
     bool FormattingVisible() const;
     bool HasCornerTexts() const;
     void SetCircle(bool on);
+    /// Replaces the square's picture by a copy of the image's picture as loaded, which marks the
+    /// square formatted; with none the picture goes, and with it the rebus mark.
+    void SetPicture(const TGridImage *image);
 
     /// Copies the cell's properties from source; a clue square keeps its own type.
     void Assign(const TSquare &source);

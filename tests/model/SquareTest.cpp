@@ -1,4 +1,6 @@
 #include "GridFixture.h"
+#include "NativeGridFixtures.h"
+#include "model/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,68 @@ TEST(Square, AssignCarriesContinueMarksWithTheArrowCount)
     EXPECT_EQ(f.Grid->ArrowCount, 2);
     f.At(2, 1).Assign(f.At(3, 1));
     EXPECT_EQ(f.Grid->ArrowCount, 1);
+}
+
+TEST(Square, SetPictureStoresACopyAndNoneClearsTheRebus)
+{
+    GridFixture f(2, 1);
+    TGridImage image;
+    image.SetPicture({gkBitmap, SmallBmp()});
+    TSquare &s = f.At(1, 1);
+    s.SetPicture(&image);
+    ASSERT_NE(s.Picture, nullptr);
+    EXPECT_NE(s.Picture.get(), &image);
+    EXPECT_EQ(s.Picture->SourcePicture, image.SourcePicture);
+    EXPECT_NE(s.Flags & sfFormatted, 0);
+    image.SetPicture({gkBitmap, SmallBmp(2, 2)});
+    EXPECT_EQ(s.Picture->SourcePicture.Data, SmallBmp()) << "the square keeps its own copy";
+    s.PictureRebus = 1;
+    s.SetPicture(nullptr);
+    EXPECT_EQ(s.Picture, nullptr);
+    EXPECT_EQ(s.PictureRebus, 0);
+}
+
+TEST(Square, AssignCopiesThePictureAndItsRebusMark)
+{
+    GridFixture f(2, 1);
+    f.At(1, 1).Picture = std::make_unique<TGridImage>();
+    f.At(1, 1).Picture->SetPicture({gkBitmap, SmallBmp()});
+    f.At(1, 1).PictureRebus = 1;
+    f.At(2, 1).Assign(f.At(1, 1));
+    ASSERT_NE(f.At(2, 1).Picture, nullptr);
+    EXPECT_NE(f.At(2, 1).Picture.get(), f.At(1, 1).Picture.get());
+    EXPECT_EQ(f.At(2, 1).Picture->SourcePicture.Data, SmallBmp());
+    EXPECT_EQ(f.At(2, 1).PictureRebus, 1);
+    f.At(1, 1).Assign(GridFixture(1, 1).At(1, 1));
+    EXPECT_EQ(f.At(1, 1).Picture, nullptr) << "a square without a picture takes none";
+    EXPECT_EQ(f.At(1, 1).PictureRebus, 0);
+}
+
+// A square's own picture belongs to the place: it survives the square becoming a clue square
+// and back, whichever command or undo makes the change.
+TEST(Square, PictureSurvivesChangesToAndFromAClueSquare)
+{
+    const auto pictureAt = [](GridFixture &f) {
+        const TGridImage *picture = f.At(2, 1).Picture.get();
+        return picture ? picture->SourcePicture.Data : std::string("none");
+    };
+    GridFixture f({"A.B"});
+    f.At(2, 1).Picture = std::make_unique<TGridImage>();
+    f.At(2, 1).Picture->SetPicture({gkBitmap, SmallBmp()});
+    f.Grid->MakeClueSquare(f.At(2, 1));
+    f.Grid->History().MarkGroupEnd();
+    ASSERT_EQ(f.At(2, 1).SquareType, stClue);
+    EXPECT_EQ(pictureAt(f), SmallBmp()) << "made a clue square";
+    f.Grid->Cursor = {2, 1};
+    f.Grid->KeyDown(VK_DELETE, 0);
+    ASSERT_EQ(f.At(2, 1).SquareType, stLetter);
+    EXPECT_EQ(pictureAt(f), SmallBmp()) << "Delete on the clue square";
+    f.Grid->Undo();
+    ASSERT_EQ(f.At(2, 1).SquareType, stClue);
+    EXPECT_EQ(pictureAt(f), SmallBmp()) << "Undo of the Delete";
+    f.Grid->Undo();
+    ASSERT_EQ(f.At(2, 1).SquareType, stLetter);
+    EXPECT_EQ(pictureAt(f), SmallBmp()) << "Undo of the clue square";
 }
 
 TEST(Square, EntryQueriesFollowNoClueBitsAndLinks)

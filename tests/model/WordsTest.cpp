@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "NativeGridFixtures.h"
 #include "common/Exceptions.h"
 #include "model/LinkChain.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -253,6 +254,53 @@ TEST(FlipPattern, TransposesEverySquare)
     f.Grid->FlipPattern();
     EXPECT_EQ(f.At(7, 2).LeftBar, 1);
     EXPECT_EQ(f.At(3, 9).SquareType, stBlock);
+}
+
+// Placed pictures go with their squares: the block, the arrow square and the arrow's way all
+// turn, so the flipped puzzle is saved into a file that reads back the same.
+TEST(FlipPattern, PlacedPicturesTurnWithTheirSquares)
+{
+    GridFixture f(3, 5);
+    auto picture = std::make_unique<TPasteImage>();
+    picture->SetPicture({gkBitmap, SmallBmp()});
+    TPicturePlacement where;
+    where.BlockLeft = 1;
+    where.BlockTop = 4;
+    where.BlockWidth = 2;
+    where.BlockHeight = 1;
+    where.ArrowKind = akUp;
+    where.ArrowX = 2;
+    where.ArrowY = 4;
+    f.Grid->PlacePicture(where, std::move(picture));
+    f.Grid->FlipPattern();
+    const TPasteImage &flipped = *f.Grid->Pictures.at(0);
+    EXPECT_EQ(flipped.Placement().BlockLeft, 4);
+    EXPECT_EQ(flipped.Placement().BlockTop, 1);
+    EXPECT_EQ(flipped.Placement().BlockWidth, 1);
+    EXPECT_EQ(flipped.Placement().BlockHeight, 2);
+    EXPECT_EQ(flipped.ArrowX, 4);
+    EXPECT_EQ(flipped.ArrowY, 2);
+    EXPECT_EQ(flipped.ArrowKind, akLeft) << "an arrow up into a column runs left along a row";
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 5; ++x)
+            EXPECT_EQ(f.At(x, y).SquareType == stCovered, flipped.CoversSquare(x, y))
+                << x << "," << y;
+    const std::unique_ptr<TGrid> reread = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
+    ASSERT_EQ(reread->Pictures.size(), 1u);
+    EXPECT_EQ(reread->Pictures[0]->Placement().BlockLeft, 4);
+
+    // Every arrow kind turns into the one that leads the same way once rows are columns, and
+    // turning twice gives it back.
+    const int turned[] = {0, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3};
+    for (int kind = 1; kind <= 12; ++kind) {
+        GridFixture g(4, 4);
+        where = {2, 2, 2, 2, false, false, static_cast<uint8_t>(kind), 2, 2};
+        g.Grid->PlacePicture(where, std::make_unique<TPasteImage>());
+        g.Grid->FlipPattern();
+        EXPECT_EQ(g.Grid->Pictures[0]->ArrowKind, turned[kind]) << kind;
+        g.Grid->FlipPattern();
+        EXPECT_EQ(g.Grid->Pictures[0]->ArrowKind, kind) << kind;
+    }
 }
 
 TEST(FlipPattern, RefusesClueSquaresAndLinks)
