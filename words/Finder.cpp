@@ -465,6 +465,13 @@ const TFinder &TWordFinder::Finder() const
     return *finder_;
 }
 
+TFinder &TWordFinder::Finder()
+{
+    if (!finder_)
+        throw std::logic_error("Finder before SetPattern");
+    return *finder_;
+}
+
 void SortFoundWords(TFoundWords &words)
 {
     std::stable_sort(words.begin(), words.end(), [](const TFoundWord &a, const TFoundWord &b) {

@@ -116,6 +116,7 @@ public:
     bool AnyMatch(const TWordList &list, int minLength, int maxLength);
 
     const TFinder &Finder() const;
+    TFinder &Finder();
 
 private:
     std::unique_ptr<TFinder> finder_;
