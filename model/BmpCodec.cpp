@@ -344,6 +344,13 @@ TRasterImage DecodeBmp(std::string_view file)
     return decodeDib(file.substr(bitsAt), layout);
 }
 
+int BmpBitCount(std::string_view file)
+{
+    if (file.size() < FileHeaderBytes || file.substr(0, 2) != "BM")
+        damaged();
+    return readLayout(file.substr(FileHeaderBytes), false).BitCount;
+}
+
 TRasterImage DecodeIconDib(std::string_view dib)
 {
     const DibLayout layout = readLayout(dib, true);

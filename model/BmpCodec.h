@@ -32,6 +32,10 @@ TRasterImage DecodeIconDib(std::string_view dib);
 /// Throws EQvError unless a picture of that size may be decoded.
 void CheckPictureSize(int64_t width, int64_t height);
 
+/// The bits a pixel of a BMP file (1, 4, 8, 16, 24 or 32). Throws EQvError for a file that is
+/// not a BMP file.
+int BmpBitCount(std::string_view file);
+
 /// A BMP file of the picture: 24 bits a pixel, or 32 when any pixel is not opaque.
 std::string EncodeBmp(const TRasterImage &image);
 

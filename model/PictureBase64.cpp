@@ -6,6 +6,8 @@
 #include "model/GifCodec.h"
 #include "model/GridImage.h"
 #include "model/JpegCodec.h"
+#include "model/PictureFile.h"
+#include "platform/BoxFilter.h"
 #include "platform/RasterImage.h"
 
 #include <cctype>
@@ -71,12 +73,42 @@ std::string decodeBase64(const std::string &text)
     return bytes;
 }
 
+uint32_t overWhite(uint32_t argb)
+{
+    const uint32_t alpha = argb >> 24;
+    uint32_t result = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t channel = (argb >> shift) & 0xFF;
+        result |= ((channel * alpha + 255 * (255 - alpha) + 127) / 255) << shift;
+    }
+    return result;
+}
+
 std::string trimmedUpper(const std::string &text)
 {
     std::string result;
     for (const char c : text)
         if (!std::isspace(static_cast<unsigned char>(c)))
             result += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// The picture stretched to twice the size over white, then halved: the halving smooths the
+// edges the stretching makes.
+TRasterImage renderSmooth(const TRasterImage &source, int width, int height)
+{
+    CheckPictureSize(2 * int64_t{width}, 2 * int64_t{height});
+    TRasterImage doubled(2 * width, 2 * height);
+    for (int y = 0; y < doubled.Height(); ++y) {
+        const uint32_t *row =
+            source.Scanline(static_cast<int>(int64_t{y} * source.Height() / doubled.Height()));
+        for (int x = 0; x < doubled.Width(); ++x) {
+            const uint32_t pixel = row[static_cast<int64_t>(x) * source.Width() / doubled.Width()];
+            doubled.SetPixel(x, y, overWhite(pixel));
+        }
+    }
+    TRasterImage result;
+    HalveBitmap(result, doubled);
     return result;
 }
 
@@ -94,8 +126,28 @@ std::string EncodePictureBase64(const TRasterImage &bitmap, const std::string &f
 void DecodePictureBase64(const std::string &text, TPicture &picture, const std::string &format)
 {
     const std::string kind = trimmedUpper(format);
+    // A GIF picture has a palette of its own; keeping it lets the picture go out as a GIF again
+    // with its pixels unchanged.
     if (kind == "GIF")
-        picture = {gkBitmap, EncodeBmp(DecodeGif(decodeBase64(text)))};
+        picture = {gkBitmap, EncodeIndexedBmp(QuantizeColors(DecodeGif(decodeBase64(text)), 256))};
     else if (kind == "JPG")
         picture = {gkBitmap, EncodeBmp(DecodeJpeg(decodeBase64(text)))};
+}
+
+TXmlPictureData EncodeXmlPicture(const TPicture &picture, int width, int height)
+{
+    const std::unique_ptr<TGraphic> graphic = DecodePicture(picture);
+    const auto *raster = dynamic_cast<const TRasterImage *>(graphic.get());
+    if (!raster)
+        throw EQvError("A picture of the puzzle is a metafile or empty; puzzle XML can only "
+                       "hold pictures made of pixels");
+    if (width == -1) {
+        width = raster->Width();
+        height = raster->Height();
+    }
+    if (picture.Kind == gkBitmap && raster->Width() == width && raster->Height() == height) {
+        const std::string format = BmpBitCount(picture.Data) == 24 ? "JPG" : "GIF";
+        return {format, EncodePictureBase64(*raster, format)};
+    }
+    return {"JPG", EncodePictureBase64(renderSmooth(*raster, width, height), "JPG")};
 }

@@ -9,7 +9,22 @@ struct TPicture;
 /// encoded; empty for any other format.
 std::string EncodePictureBase64(const TRasterImage &bitmap, const std::string &format);
 
-/// Base64 "GIF" or "JPG" data (format trimmed, any case) into the picture as a bitmap; any other
-/// format leaves the picture unchanged. Throws EQvError for text that is not Base64 or data
+/// Base64 "GIF" or "JPG" data (format trimmed, any case) into the picture as a bitmap: a GIF
+/// picture keeps its palette (4 or 8 bits a pixel), a JPEG picture has 24 bits a pixel. Any
+/// other format leaves the picture unchanged. Throws EQvError for text that is not Base64 or data
 /// that is not a picture of the format.
 void DecodePictureBase64(const std::string &text, TPicture &picture, const std::string &format);
+
+/// A picture as puzzle XML carries it: "GIF" or "JPG", and the Base64 data.
+struct TXmlPictureData
+{
+    std::string Format;
+    std::string Text;
+};
+
+/// The stored picture as a bitmap of width x height (a width of -1: its own size), encoded for
+/// puzzle XML. A bitmap of exactly that size keeps its pixels and goes out as "JPG" when it has
+/// 24 bits a pixel, else as "GIF"; any other picture is smoothly resized onto white, a 24-bit
+/// bitmap that goes out as "JPG". Throws EQvError for a picture that cannot be drawn here: a
+/// metafile, an empty or a damaged picture.
+TXmlPictureData EncodeXmlPicture(const TPicture &picture, int width, int height);

@@ -3,10 +3,13 @@
 #include "common/Charsets.h"
 #include "common/RichText.h"
 #include "common/RtfWriter.h"
+#include "model/BmpCodec.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridFileServices.h"
 #include "model/GridHost.h"
+#include "model/PictureBase64.h"
+#include "model/PictureFile.h"
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
 #include "platform/MessageBox.h"
@@ -21,6 +24,9 @@ const char *const OpenPuzzleCaption = "Open Puzzle";
 const char *const LetterAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 /// The deepest nesting of style elements read inside one clue.
 constexpr int MaxClueNesting = 32;
+/// The most pixels the pictures of one document may have together: each one is decoded while
+/// the document is read, and a small picture file can stand for a very large picture.
+constexpr int64_t MaxDocumentPicturePixels = 4 * MaxPicturePixels;
 
 std::string TrimAscii(std::string_view text)
 {
@@ -351,13 +357,79 @@ private:
         }
     }
 
-    void ReadPictureCell(const pugi::xml_node &)
+    static bool HasPicture(const pugi::xml_node &cell)
     {
-        RefuseImport("Quorvane doesn't support squares larger than 1 cell");
+        return !TrimAscii(XmlChildText(XmlChild(cell, "background-picture"), "encoded-image"))
+                    .empty();
+    }
+
+    // The picture of a cell in its format; a format other than "GIF" and "JPG" gives an empty
+    // picture. A picture that cannot be decoded ends the read: the document is damaged.
+    TPicture CellPicture(const pugi::xml_node &cell, const std::string &where)
+    {
+        const pugi::xml_node element = XmlChild(cell, "background-picture");
+        TPicture picture;
+        try {
+            DecodePictureBase64(XmlChildText(element, "encoded-image"), picture,
+                                std::string(XmlAttr(element, "format")));
+        } catch (const EQvError &error) {
+            throw EXmlValueError("The picture of the cell at " + where +
+                                 " cannot be read: " + error.what() + ".");
+        }
+        const TSize size = StoredPictureSize(picture);
+        PicturePixels += int64_t{size.Width} * size.Height;
+        if (PicturePixels > MaxDocumentPicturePixels)
+            throw EXmlValueError("The pictures of the puzzle are too large.");
+        return picture;
+    }
+
+    // A cell over several squares is a picture placed over them, which covers them; its arrow,
+    // if any, comes from an arrow element beside it. A picture in a format this program does not
+    // read counts as none: it could not be shown, nor saved again.
+    void ReadPictureCell(const pugi::xml_node &cell)
+    {
+        const TXmlRange x = ParseXmlRange(XmlAttr(cell, "x"));
+        const TXmlRange y = ParseXmlRange(XmlAttr(cell, "y"));
+        if (!HasPicture(cell))
+            RefuseImport("Quorvane doesn't support squares larger than 1 cell");
+        CheckedPosition(x.A, y.A, "A picture");
+        CheckedPosition(x.B, y.B, "A picture");
+        if (x.A > x.B || y.A > y.B)
+            throw EXmlValueError("A picture's range runs backwards: x=" + XmlRangeText(x.A, x.B) +
+                                 ", y=" + XmlRangeText(y.A, y.B) + ".");
+        auto picture = std::make_unique<TPasteImage>();
+        picture->SetPicture(CellPicture(cell, "x=" + std::string(XmlAttr(cell, "x")) +
+                                                  ", y=" + std::string(XmlAttr(cell, "y"))));
+        if (picture->SourcePicture.Empty())
+            RefuseImport("Quorvane doesn't support squares larger than 1 cell");
+        TPicturePlacement where;
+        where.BlockLeft = x.A;
+        where.BlockTop = y.A;
+        where.BlockWidth = x.B - x.A + 1;
+        where.BlockHeight = y.B - y.A + 1;
+        // Framed by the grid lines, as such pictures are shown.
+        where.Border = true;
+        Grid.PlacePicture(where, std::move(picture));
+    }
+
+    void ReadSquarePicture(const pugi::xml_node &cell, TSquare &square)
+    {
+        TGridImage image;
+        image.SetPicture(CellPicture(cell, PositionText(square.Col(), square.Row())));
+        if (image.SourcePicture.Empty())
+            return;
+        square.SetPicture(&image);
+        if (ParseXmlBool(XmlAttr(XmlChild(cell, "background-picture"), "rebus"))) {
+            square.PictureRebus = 1;
+            square.FormatInSolution = 1;
+        }
     }
 
     void ReadCell(const pugi::xml_node &cell, TPoint p)
     {
+        // A picture holds the squares it covers; only its own cell speaks for them.
+        if (Grid.SquareAt(p)->SquareType == stCovered)
+            return;
         const TSquareType type = CellTypeFromXml(XmlAttr(cell, "type"));
         if (type == stLetter)
             Grid.SetLetter('?', *Grid.SquareAt(p));
@@ -369,6 +441,8 @@ private:
         // makes it a letter square again), so it is looked up only now.
         TSquare *square = Grid.SquareAt(p);
         CellOf[static_cast<size_t>(IndexOf(p))] = cell;
+        if (HasPicture(cell))
+            ReadSquarePicture(cell, *square);
         if (ReadBars)
             ReadCellBars(cell, *square);
         if (square->IsLetterSquare())
@@ -469,7 +543,11 @@ private:
             const TPoint offset = ArrowSideOffset(from);
             const int kind = ArrowKindFromSides(from, XmlAttr(arrow, "to"));
             TSquare *source = Grid.SquareAt(target.Col() + offset.X, target.Row() + offset.Y);
-            if (kind == 0 || !source || source->SquareType != stClue)
+            if (kind == 0 || !source)
+                continue;
+            if (source->SquareType == stCovered)
+                GivePicturesArrow(source->Position(), kind);
+            if (source->SquareType != stClue)
                 continue;
             auto &clueSquare = static_cast<TClueSquare &>(*source);
             clueSquare.Arrows |= ArrowBit(kind);
@@ -483,6 +561,19 @@ private:
                 else if (f > 0.6)
                     offsetField = 1;
             }
+        }
+    }
+
+    // The arrow of a picture: every picture without an arrow that covers its square.
+    void GivePicturesArrow(TPoint from, int kind)
+    {
+        for (const auto &picture : Grid.Pictures) {
+            if (picture->ArrowKind != 0 || !picture->CoversSquare(from.X, from.Y))
+                continue;
+            ++Grid.ArrowCount;
+            picture->ArrowKind = static_cast<uint8_t>(kind);
+            picture->ArrowX = from.X;
+            picture->ArrowY = from.Y;
         }
     }
 
@@ -957,6 +1048,7 @@ private:
     std::vector<size_t> EntryMarks; // by square index and direction
     size_t EntryMark = 0;
     bool WordSearchTextsRead = false;
+    int64_t PicturePixels = 0; // of the pictures read so far
 };
 
 } // namespace

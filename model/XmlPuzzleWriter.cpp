@@ -7,6 +7,7 @@
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/LinkChain.h"
+#include "model/PictureBase64.h"
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
 
@@ -157,6 +158,7 @@ public:
         if (!Grid.IsSudoku() && !Grid.IsWordSearch())
             WriteEntries();
         WriteCells();
+        WritePictureCells();
         WriteClueSquaresAndContinuations();
         WriteKeyWords();
         WriteWordSearchClues();
@@ -440,6 +442,8 @@ private:
                 WriteCell(*Grid.SquareAt(x, y));
     }
 
+    // A void square is written only for what it carries: a bar, a colour, or a picture of its
+    // own, which would otherwise be lost.
     bool HasCell(const TSquare &square) const
     {
         if (square.SquareType == stCovered)
@@ -447,7 +451,13 @@ private:
         if (square.SquareType != stVoid)
             return true;
         return square.LeftBar != 0 || square.TopBar != 0 ||
-               (square.BackColor != clDefault && square.BackColor != clNone);
+               (square.BackColor != clDefault && square.BackColor != clNone) ||
+               HasOwnPicture(square);
+    }
+
+    static bool HasOwnPicture(const TSquare &square)
+    {
+        return square.Picture && !square.Picture->SourcePicture.Empty();
     }
 
     void WriteCell(TSquare &square)
@@ -466,7 +476,27 @@ private:
             SetAttrUtf8(cell, "type", SquareTypeNames.at(square.SquareType));
         else
             WriteLetterCell(cell, square);
+        if (HasOwnPicture(square) &&
+            ((square.PictureRebus != 0 && Options.WithAnswers) || square.SolutionOnly == 0)) {
+            const int side = Options.PictureSize == 0 ? -1 : Options.PictureSize - 1;
+            WritePicture(cell, square.Picture->SourcePicture, side, side, square.PictureRebus != 0);
+        }
         WriteCellColour(cell, square);
+    }
+
+    // The picture as an image file inside the cell: "background-picture" holding
+    // "encoded-image".
+    static void WritePicture(pugi::xml_node cell, const TPicture &picture, int width, int height,
+                             bool rebus)
+    {
+        const TXmlPictureData data = EncodeXmlPicture(picture, width, height);
+        pugi::xml_node element = cell.append_child("background-picture");
+        element.append_child("encoded-image")
+            .append_child(pugi::node_pcdata)
+            .set_value(data.Text.c_str());
+        SetAttrUtf8(element, "format", data.Format);
+        if (rebus)
+            SetTrue(element, "rebus");
     }
 
     void WriteLetterCell(pugi::xml_node cell, const TSquare &square)
@@ -492,7 +522,7 @@ private:
 
     void WriteCellColour(pugi::xml_node cell, const TSquare &square)
     {
-        if ((square.Flags & sfFormatted) == 0 || square.SolutionOnly != 0)
+        if ((square.Flags & sfFormatted) == 0 || square.SolutionOnly != 0 || HasOwnPicture(square))
             return;
         if (square.SquareType == stBlock) {
             if (square.BlockColor != clDefault)
@@ -508,6 +538,47 @@ private:
         SetAttrUtf8(arrow, "from", ArrowSideNames.at(kind).From);
         SetAttrUtf8(arrow, "to", ArrowSideNames.at(kind).To);
         return arrow;
+    }
+
+    // --- Pictures placed over several squares -----------------------------------------------
+    void WritePictureCells()
+    {
+        for (const auto &picture : Grid.Pictures)
+            WritePictureCell(*picture);
+    }
+
+    void WritePictureCell(const TPasteImage &picture)
+    {
+        pugi::xml_node cell = GridNode.append_child("cell");
+        const int right = picture.BlockLeft + picture.BlockWidth - 1;
+        const int bottom = picture.BlockTop + picture.BlockHeight - 1;
+        SetAttrUtf8(cell, "x", XmlRangeText(picture.BlockLeft, right));
+        SetAttrUtf8(cell, "y", XmlRangeText(picture.BlockTop, bottom));
+        SetAttrUtf8(cell, "type", picture.ArrowKind != 0 ? "clue" : "block");
+        const int size = Options.PictureSize;
+        WritePicture(cell, picture.SourcePicture, size == 0 ? -1 : size * picture.BlockWidth - 1,
+                     size * picture.BlockHeight - 1, false);
+        if (picture.ArrowKind != 0)
+            WritePictureArrow(cell, picture);
+    }
+
+    // The entry the picture's arrow leads into is linked from the picture's cell, which counts
+    // it as written; the arrow itself goes into the cell of the square it points into.
+    void WritePictureArrow(pugi::xml_node cell, const TPasteImage &picture)
+    {
+        TWordDirection d = wdAcross;
+        const TSquare *target =
+            Grid.ArrowTargetSquare({picture.ArrowX, picture.ArrowY}, picture.ArrowKind, d);
+        if (!target)
+            return;
+        const int id = IdAt(Grid.FindWordStart(target->Position(), d), d);
+        if (id != 0) {
+            cell.append_child("clue").append_attribute("word") = id;
+            CountWritten(WrittenInList, id);
+            CountWritten(LinkedFromClueSquare, id);
+        }
+        if (const pugi::xml_node targetCell = CellAt(target->Position()))
+            AddArrow(targetCell, picture.ArrowKind);
     }
 
     // --- Clue squares and continued-word marks ------------------------------------------------
