@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
@@ -16,6 +17,8 @@ namespace {
 
 // The margin between the window's edge and a grid whose sides are not numbered.
 constexpr int PlainGridOffset = 15;
+// The smallest side a window is given when the main window's client area is smaller.
+constexpr int MinimumWindowSide = 30;
 
 int screenPixelsPerInch()
 {
@@ -188,6 +191,24 @@ void TCWWin::ControlSizeChanged(TSize size)
 {
     TGridControlHost::ControlSizeChanged(size);
     placeGrid();
+    FitToGrid();
+}
+
+// A window that is not maximised takes the size of its grid with the margin round it, as far as
+// the main window's client area allows; a client area not yet shown has no size to go by.
+void TCWWin::FitToGrid()
+{
+    const QMdiArea *area = mdiArea();
+    if (!area || isMaximized() || !gridView_)
+        return;
+    const QMargins margins = contentsMargins();
+    const QSize frames(margins.left() + margins.right() + 2 * scroll_->frameWidth(),
+                       margins.top() + margins.bottom() + 2 * scroll_->frameWidth());
+    QSize size = sheet_->size() + frames;
+    if (area->isVisible())
+        size = size.boundedTo(area->maximumViewportSize())
+                   .expandedTo(QSize(MinimumWindowSide, MinimumWindowSide));
+    resize(size);
 }
 
 void TCWWin::ShowCursorPosition(const std::string &text)

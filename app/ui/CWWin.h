@@ -60,6 +60,9 @@ public:
     int FrameWidths() const;
     /// The grid's size in pixels at the current zoom.
     QSize GridPixelSize() const;
+    /// Unless maximised, the window takes the size of its grid and margin, as far as the main
+    /// window's client area allows.
+    void FitToGrid();
 
     /// Saves the puzzle's settings as a named template.
     void SaveasTem();

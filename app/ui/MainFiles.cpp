@@ -366,4 +366,5 @@ void TMain::SizeMainFormToGrid(TCWWin &window)
         move(std::max(available.left(), available.right() - frame.width()), y());
     if (frame.bottom() > available.bottom())
         move(x(), std::max(available.top(), available.bottom() - frame.height()));
+    window.FitToGrid();
 }

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -105,6 +106,49 @@ TEST_F(MainWindowTest, TheMainWindowFitsRoundANewPuzzle)
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Beside windows that are not maximised a new window is not maximised either: it takes the size
+// of its grid, as far as the main window's client area allows, and follows the grid's zoom.
+TEST_F(MainWindowTest, AnUnmaximisedWindowFitsItsGrid)
+{
+    main_->resize(1000, 900);
+    main_->show();
+    TCWWin *first = main_->NewPuzzleFromTemplate("Default", 5, 5);
+    ASSERT_NE(first, nullptr);
+    main_->ShowPuzzleWindow(first);
+    first->showNormal();
+    QMdiArea *area = main_->findChild<QMdiArea *>();
+    ASSERT_NE(area, nullptr);
+    const auto fits = [](TCWWin *window, const char *what) {
+        QCoreApplication::processEvents();
+        auto *scroll = window->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        const QSize needed = window->GridPixelSize() + 2 * QSize(15, 15);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << what;
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << what;
+        EXPECT_LE(scroll->viewport()->width(), needed.width() + 2) << what;
+        EXPECT_LE(scroll->viewport()->height(), needed.height() + 2) << what;
+    };
+    for (const int side : {13, 3}) {
+        TCWWin *window = main_->NewPuzzleFromTemplate("Default", side, side);
+        ASSERT_NE(window, nullptr);
+        main_->ShowPuzzleWindow(window);
+        EXPECT_FALSE(window->isMaximized()) << side;
+        fits(window, side == 13 ? "13 x 13" : "3 x 3");
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TCWWin *zoomed = main_->NewPuzzleFromTemplate("Default", 9, 9);
+    ASSERT_NE(zoomed, nullptr);
+    main_->ShowPuzzleWindow(zoomed);
+    action("ZoomOutBut")->trigger();
+    fits(zoomed, "zoomed out");
+    // A grid larger than the client area gets the client area and scroll bars.
+    zoomed->SetWindowZoom(400);
+    QCoreApplication::processEvents();
+    EXPECT_LE(zoomed->width(), area->maximumViewportSize().width());
+    EXPECT_LE(zoomed->height(), area->maximumViewportSize().height());
 }
 
 TEST_F(MainWindowTest, ZoomHalvesAndDoubles)
