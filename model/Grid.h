@@ -261,6 +261,9 @@ public:
     void ApplySymmetric(TSquare &square, TSquareAction action);
     /// The positions that the symmetry pairs with p, inside the grid.
     std::vector<TPoint> SymmetricPartners(TPoint p) const;
+    /// The user chose a symmetry: the puzzle takes it and the squares whose partners under it
+    /// are of another kind are selected; no square changes.
+    void ChangeSymmetry(TSymmetry symmetry);
     /// Replaces the square by a clue square with its properties; records no undo.
     TClueSquare &ConvertToClueSquare(TSquare &square);
     /// Replaces a clue square by a plain square with its properties; records no undo.

@@ -196,6 +196,25 @@ void TGrid::ApplySymmetric(TSquare &square, const std::function<void(TSquare &)>
         host_.InvalidateGrid();
 }
 
+void TGrid::ChangeSymmetry(TSymmetry symmetry)
+{
+    ClearSelection();
+    SetSymmetry(symmetry);
+    SetModified(true);
+    if (symmetry == symNone)
+        return;
+    for (int i = 0; i < SquareCount(); ++i) {
+        const TSquare &square = SquareAtIndex(i);
+        for (const TPoint &q : SymmetricPartners(square.Position())) {
+            TSquare &partner = *SquareAt(q);
+            if (partner.SquareType != square.SquareType && partner.SquareType != stCovered) {
+                partner.SetSelected(true);
+                HasSelection = true;
+            }
+        }
+    }
+}
+
 void TGrid::ApplySymmetric(TSquare &square, TSquareAction action)
 {
     ApplySymmetric(square, [this, action](TSquare &target) { (this->*action)(target); });

@@ -437,7 +437,7 @@ void TMain::newPuzzle()
 void TMain::setSymmetry(int symmetry)
 {
     if (TGrid *grid = ActiveGrid())
-        grid->SetSymmetry(static_cast<TSymmetry>(symmetry));
+        grid->ChangeSymmetry(static_cast<TSymmetry>(symmetry));
 }
 
 void TMain::about()

@@ -182,6 +182,7 @@ TEST_F(MainWindowTest, SymmetryActsOnTheActiveGridAndDualNeedsASquareGrid)
     EXPECT_FALSE(action("Dual1")->isEnabled());
     action("Leftright1")->trigger();
     EXPECT_EQ(wide->Grid().Symmetry, symLeftRight);
+    EXPECT_TRUE(wide->Grid().Modified);
 }
 
 TEST_F(MainWindowTest, DialogPlacementIsKeptAndRestored)

@@ -215,6 +215,61 @@ TEST(Symmetry, HalfTurnCentreBarIsToggledOnce)
     EXPECT_EQ(f.At(3, 3).TopBar, 1);
 }
 
+// Choosing a symmetry shows where the grid breaks it: every square with a partner of another
+// kind is selected ('x' below); nothing else changes.
+TEST(Symmetry, ChangingItSelectsTheSquaresThatBreakIt)
+{
+    const struct
+    {
+        TSymmetry symmetry;
+        std::vector<std::string> rows;
+        std::vector<std::string> selected;
+    } cases[] = {
+        {symNormal,
+         {"#....", ".....", ".....", ".....", "....."},
+         {"x....", ".....", ".....", ".....", "....x"}},
+        {symDual,
+         {"#....", ".....", ".....", ".....", "....."},
+         {"x...x", ".....", ".....", ".....", "x...x"}},
+        {symLeftRight,
+         {"#....", ".....", "..#..", ".....", "....."},
+         {"x...x", ".....", ".....", ".....", "....."}},
+        {symTopBottom,
+         {"#....", ".....", ".....", ".....", "....."},
+         {"x....", ".....", ".....", ".....", "x...."}},
+        // Block, clue square and void are three kinds; a symmetric grid selects nothing.
+        {symNormal, {"*.~", "...", "~.#"}, {"x..", "...", "..x"}},
+        {symNormal, {"#.~", "...", "~.#"}, {"...", "...", "..."}},
+        {symNone,
+         {"#....", ".....", ".....", ".....", "....."},
+         {".....", ".....", ".....", ".....", "....."}},
+    };
+    for (const auto &c : cases) {
+        GridFixture f(c.rows);
+        f.Grid->SetModified(false);
+        f.At(2, 2).SetSelected(true);
+        f.Grid->HasSelection = true;
+        f.Grid->ChangeSymmetry(c.symmetry);
+        std::vector<std::string> selected;
+        bool any = false;
+        for (int y = 1; y <= f.Grid->Height(); ++y) {
+            selected.emplace_back();
+            for (int x = 1; x <= f.Grid->Width(); ++x) {
+                selected.back() += f.At(x, y).Selected ? 'x' : '.';
+                any = any || f.At(x, y).Selected;
+            }
+        }
+        EXPECT_EQ(selected, c.selected) << c.rows[0] << " symmetry " << c.symmetry;
+        EXPECT_EQ(f.Grid->HasSelection, any) << c.rows[0];
+        EXPECT_EQ(f.Grid->Symmetry, c.symmetry);
+        EXPECT_TRUE(f.Grid->Modified);
+        const GridFixture before(c.rows);
+        for (int i = 0; i < f.Grid->SquareCount(); ++i)
+            EXPECT_EQ(f.Grid->SquareAtIndex(i).SquareType, before.Grid->SquareAtIndex(i).SquareType)
+                << "the squares stay as they were";
+    }
+}
+
 TEST(ClueSquares, ConvertingKeepsThePlaceAndItsClues)
 {
     GridFixture f({"CAT", "...", "..."});
