@@ -197,6 +197,7 @@ public:
     const TSquare &Sentinel() const { return *sentinel_; }
     TSquare &GetCursorSquare() { return *SquareAt(Cursor); }
     THistList &History() { return *history_; }
+    const THistList &History() const { return *history_; }
     TMainServices &Main() { return main_; }
     TGridHost &Host() { return host_; }
 

@@ -56,6 +56,8 @@ public:
     virtual void SavePuzzleAsXml(TStream &) {}
     /// Brings the cursor square into view after the cursor moved; true when the window scrolled.
     virtual bool ScrollToCursor() { return false; }
+    /// The undo history has just become empty, or has just stopped being empty.
+    virtual void UndoHistoryChanged() {}
 
     // --- Drawing and input ------------------------------------------------------------------
     /// The screen colours of the main window's settings.

@@ -1,6 +1,7 @@
 #include "model/HistList.h"
 
 #include "model/Grid.h"
+#include "model/GridHost.h"
 
 namespace {
 
@@ -29,6 +30,21 @@ void THistList::Push(int x, int y, uint8_t action)
         makeRoom();
     records_.push_back(
         {static_cast<uint16_t>(x), static_cast<uint16_t>(y), action, static_cast<uint8_t>(0)});
+    if (Count() == 1)
+        emptinessChanged();
+}
+
+void THistList::Clear()
+{
+    if (records_.empty())
+        return;
+    records_.clear();
+    emptinessChanged();
+}
+
+void THistList::emptinessChanged()
+{
+    grid_.Host().UndoHistoryChanged();
 }
 
 // Grows the history in steps up to its limit; at the limit the oldest records go. Only whole
@@ -86,4 +102,6 @@ void THistList::Undo()
         }
         grid.MoveCursorTo(target);
     }
+    if (records_.empty())
+        emptinessChanged();
 }

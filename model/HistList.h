@@ -43,7 +43,7 @@ public:
     int Capacity() const { return capacity_; }
     const THistRecord &Record(int i) const { return records_.at(i); }
     /// Forgets every record (the grid's shape changed under them).
-    void Clear() { records_.clear(); }
+    void Clear();
 
     /// Appends a record unless recording is off; marks the puzzle modified.
     void Push(int x, int y, uint8_t action);
@@ -56,6 +56,8 @@ public:
 
 private:
     void makeRoom();
+    /// Tells the grid's window when the history has just become empty or stopped being empty.
+    void emptinessChanged();
 
     TGrid &grid_;
     std::vector<THistRecord> records_;

@@ -238,6 +238,11 @@ void TCWWin::ApplyZoom()
         SetWindowZoom(grid_->Zoom);
 }
 
+void TCWWin::UndoHistoryChanged()
+{
+    main_.UpdateUndoButton();
+}
+
 void TCWWin::GridSizeChanged()
 {
     if (grid_)

@@ -94,6 +94,7 @@ private:
     bool CursorKeysChangeDirection() const override;
     void ControlSizeChanged(TSize size) override;
     void GridSizeChanged() override;
+    void UndoHistoryChanged() override;
 
     TMain &main_;
     std::unique_ptr<TGrid> grid_;

@@ -58,9 +58,10 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
     setWindowTitle(QString::fromStdString(ProductName()));
     Settings.ProgramFolder = programFolder;
     mdi_ = ui_->ClientArea;
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *window) {
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
         if (auto *puzzle = qobject_cast<TCWWin *>(window))
             puzzle->Activated();
+        UpdateUndoButton();
     });
     for (QLabel *&panel : statusPanels_) {
         panel = new QLabel(this);
@@ -77,6 +78,7 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
         return AskTemplateName(this, names, chooseOnly);
     };
     buildMenus();
+    UpdateUndoButton();
     doCreate(hideSplash);
 }
 
@@ -338,6 +340,14 @@ void TMain::ShowEditingTools(bool visible)
     zoomOut_->setVisible(visible);
 }
 
+void TMain::UpdateUndoButton()
+{
+    const TCWWin *window = ActivePuzzleWindow();
+    const bool possible = window && window->HasGrid() && window->FillStateValue == 0 &&
+                          !window->Grid().Locked && window->Grid().History().Count() > 0;
+    ui_->UndoBut->setEnabled(possible);
+}
+
 void TMain::StartupContinue(const QStringList &arguments)
 {
     if (!arguments.isEmpty() && arguments.first().toUpper() == "-E") {
@@ -400,7 +410,12 @@ void TMain::finishStartup()
 void TMain::WindowClosed(TCWWin *)
 {
     QMetaObject::invokeMethod(
-        this, [this] { ShowEditingTools(!PuzzleWindows().empty()); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            ShowEditingTools(!PuzzleWindows().empty());
+            UpdateUndoButton();
+        },
+        Qt::QueuedConnection);
 }
 
 void TMain::UpdateZoomButtons(int zoom, int squareSize)

@@ -93,6 +93,8 @@ public:
     TCWWin *CreatePuzzleWindow();
     void ShowPuzzleWindow(TCWWin *window);
     void ShowEditingTools(bool visible);
+    /// The Undo button is enabled when the active puzzle has something to undo and may change.
+    void UpdateUndoButton();
     /// A new puzzle from the default template. Throws EAbort when there is none.
     TCWWin *NewFromDefaultTemplate();
     /// "Couldn't open " and the file name.

@@ -134,6 +134,8 @@ TGrid &TMain::importXml(const TImportRequest &request)
         DiscardImport(grid);
         throw;
     }
+    // What the reader changed is the file's content, not the user's work.
     grid.History().Clear();
+    grid.SetModified(false);
     return grid;
 }

@@ -5,6 +5,7 @@
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include <QAction>
 #include <fstream>
 #include <sstream>
 
@@ -101,6 +102,15 @@ TEST_F(ImportWindowTest, TextAndXmlPuzzlesOpen)
     EXPECT_EQ(xml->Grid().FileName, jpz);
     EXPECT_EQ(boxes.ShownBoxes().size(), 1u);
     EXPECT_FALSE(main_->Importing);
+    // A puzzle just read from its XML file has no changes and nothing to undo.
+    QAction *undo = main_->findChild<QAction *>("UndoBut");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(xml->Grid().Modified);
+    EXPECT_FALSE(undo->isEnabled());
+    xml->Grid().MakeBlock(xml->Grid().GetCursorSquare());
+    EXPECT_TRUE(undo->isEnabled()) << "the change can be taken back";
+    undo->trigger();
+    EXPECT_FALSE(undo->isEnabled()) << "and then there is nothing more to undo";
 }
 
 TEST_F(ImportWindowTest, AFailedImportLeavesNoWindow)
