@@ -87,7 +87,9 @@ TXmlPuzzleImport ReadXmlPuzzleContent(std::string content)
     // A byte-order mark is no part of the text.
     if (content.compare(0, 3, "\xEF\xBB\xBF") == 0)
         content.erase(0, 3);
-    if (content.size() <= 19 || content.compare(0, 2, "<?") != 0)
+    // The XML declaration is optional: markup must come first, but need not begin with it.
+    const size_t markup = content.find_first_not_of(" \t\r\n");
+    if (content.size() <= 19 || markup == std::string::npos || content[markup] != '<')
         RefuseFile("File is not a valid XML file");
     pugi::xml_document document;
     if (!ParseXmlText(document, content))

@@ -76,8 +76,10 @@ void TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool no
     case TPuzzleFileKind::Text:
         importFile(fileName, templateName, keys, window);
         return;
+    case TPuzzleFileKind::OldVersion:
+        // The layout of the first versions' files is not known here.
+        refuse(this, "Files of versions 1 to 3.11 (.CWD) cannot be opened.");
     default:
-        // Files of the first versions (".cwd") are not read: their layout is not known here.
         refuse(this, "File not a crossword file");
     }
     const std::string name = WithNativeExtension(fileName);

@@ -270,6 +270,7 @@ TEST_F(PuzzleFileTest, BadFilesAreRefusedWithTheirMessages)
         const char *message;
     } cases[] = {
         {"notes.doc", "x", "File not a crossword file"},
+        {"old.CWD", "any bytes at all", "Files of versions 1 to 3.11 (.CWD) cannot be opened."},
         {"other.qvn", "GIF89a and more bytes", "Not a valid Quorvane file"},
         {"future.qvn", std::string("\xA5\x44\xEF\x01\x07\0\0\0\x07\0\0\0\x0F\0\0\0\x0F\0\0\0", 20),
          "File needs a higher version of Quorvane"},

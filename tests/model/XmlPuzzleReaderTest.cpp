@@ -291,6 +291,11 @@ TEST(XmlPuzzleReader, ImportSniffsZipAndChecksTheDocument)
     const TXmlPuzzleImport zipped = ReadXmlPuzzleContent(MakeZipArchive("puzzle.xml", document));
     EXPECT_EQ(zipped.PuzzleXml, plain.PuzzleXml);
     EXPECT_EQ(ReadXmlPuzzleContent(Document(Cells(), "word-search")).TemplateName, "Word search");
+    // Without its declaration, and after white space, a document reads the same.
+    const std::string bare = document.substr(document.find("?>") + 2);
+    ASSERT_EQ(bare.compare(0, 2, "\n<"), 0);
+    EXPECT_EQ(ReadXmlPuzzleContent(bare).PuzzleXml, plain.PuzzleXml);
+    EXPECT_EQ(ReadXmlPuzzleContent(" \r\n\t" + bare).PuzzleXml, plain.PuzzleXml);
 
     const auto sized = [](const std::string &width, const std::string &height) {
         return "<?xml version=\"1.0\"?><p><rectangular-puzzle><crossword><grid width=\"" + width +
@@ -304,7 +309,8 @@ TEST(XmlPuzzleReader, ImportSniffsZipAndChecksTheDocument)
         std::string content;
         const char *message;
     } cases[] = {
-        {"<rectangular-puzzle/>", "File is not a valid XML file"},
+        {"<rectangular-puzzle/>", "No rectangular-puzzle data found in file"},
+        {"<?xml?>", "File is not a valid XML file"},
         {"not xml at all, really not", "File is not a valid XML file"},
         {"<?xml version=\"1.0\"?><a><b></a>",
          "There is a problem with the file, possibly an inconsistent character set"},
