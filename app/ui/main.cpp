@@ -7,6 +7,7 @@
 #include "common/StrConst.h"
 #include "platform/MessageBox.h"
 #include "platform/RegHive.h"
+#include "platform/SystemLocale.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ int main(int argc, char *argv[])
     if (channel.HandedOver)
         return 0;
 
+    ApplyLocaleOfEnvironment();
     QApplication application(argc, argv);
     InstallQtPlatform();
     QApplication::setApplicationName(QString::fromStdString(ProductName()));
