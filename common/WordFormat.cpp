@@ -1,5 +1,6 @@
 #include "common/WordFormat.h"
 
+#include "common/Charsets.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -117,26 +118,6 @@ std::string formatAnswer(const std::string &answer, const std::string &format,
     return out.Take();
 }
 
-// The system's upper-casing of Windows-1252 text: a-z, the accented small letters and the
-// four small letters whose capitals sit in the 0x80-0x9F range. Other bytes keep their value.
-unsigned char upperCaseAnsi(unsigned char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return static_cast<unsigned char>(c - 0x20);
-    switch (c) {
-    case 0x9A: // s caron
-        return 0x8A;
-    case 0x9C: // oe
-        return 0x8C;
-    case 0x9E: // z caron
-        return 0x8E;
-    case 0xFF: // y diaeresis
-        return 0x9F;
-    default:
-        return c;
-    }
-}
-
 std::string replaceChar(std::string text, char from, char to)
 {
     std::replace(text.begin(), text.end(), from, to);
@@ -186,14 +167,11 @@ TWordFormatResult ApplyWordFormat(const std::string &answer, const std::string &
     return {std::move(text), report.Failed()};
 }
 
-std::string WildcardsToQuestionMarks(const std::string &word)
+std::string WildcardsToQuestionMarks(const std::string &word, int charset)
 {
     if (!HasUnknownLetters(word))
         return word;
-    std::string result = replaceChar(word, UnfilledLetterCode, '?');
-    for (char &c : result)
-        c = static_cast<char>(upperCaseAnsi(static_cast<unsigned char>(c)));
-    return result;
+    return ApplyCaseMode(replaceChar(word, UnfilledLetterCode, '?'), 1, charset);
 }
 
 std::string QuestionMarksToWildcards(const std::string &word)

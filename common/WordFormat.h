@@ -24,9 +24,9 @@ struct TWordFormatResult
 TWordFormatResult ApplyWordFormat(const std::string &answer, const std::string &format,
                                   bool showError, bool emptyOnError);
 
-/// A copy with every unfilled-letter code as "?", then upper-cased (Windows-1252 letters
-/// included) when any was replaced; a word without the code is returned unchanged.
-std::string WildcardsToQuestionMarks(const std::string &word);
+/// A copy with every unfilled-letter code as "?", then upper-cased in the word's character set
+/// when any was replaced; a word without the code is returned unchanged.
+std::string WildcardsToQuestionMarks(const std::string &word, int charset);
 /// A copy with every "?" as the unfilled-letter code.
 std::string QuestionMarksToWildcards(const std::string &word);
 /// The number of unfilled-letter codes in the word.

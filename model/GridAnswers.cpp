@@ -47,7 +47,7 @@ std::string TGrid::GetDisplayAnswer(TPoint p, TWordDirection d) const
         return clue->DisplayAnswer;
     std::string result = LowerCaseForCharset(word, Charset());
     if (hasGaps)
-        result = WildcardsToQuestionMarks(result);
+        result = WildcardsToQuestionMarks(result, Charset());
     if (result.size() == 1)
         result = ApplyCaseMode(result, 1, Charset());
     if (clue && clue->DisplayAnswer.empty() && !clue->Format.empty())

@@ -60,8 +60,8 @@ void TLinkWords::FillWordList()
             const TClue *clue = square.Clue(d);
             if (!square.HasEntry(d) || (clue && clue->Link))
                 continue;
-            const std::string letters =
-                WildcardsToQuestionMarks(grid_.GetWord(square.Position(), d, false));
+            const std::string letters = WildcardsToQuestionMarks(
+                grid_.GetWord(square.Position(), d, false), grid_.Charset());
             Available.push_back(
                 {letters + " (" + std::to_string(number) + directionLetter(grid_, d) + ")", number,
                  d, square.Position()});

@@ -38,12 +38,12 @@ std::vector<std::string> dictionaryWords()
     return words;
 }
 
-// Byte to Unicode of the Windows-1252 charmap that glibc ships.
-std::map<unsigned char, char32_t> ansiCharmap()
+// Byte to Unicode of a charmap that glibc ships.
+std::map<unsigned char, char32_t> glibcCharmap(const std::string &name)
 {
     streams_test::ScratchFolder folder;
-    std::istringstream lines(
-        streams_test::RunProgram({"gzip", "-dc", "/usr/share/i18n/charmaps/CP1252.gz"}, folder));
+    std::istringstream lines(streams_test::RunProgram(
+        {"gzip", "-dc", "/usr/share/i18n/charmaps/" + name + ".gz"}, folder));
     std::map<unsigned char, char32_t> map;
     for (std::string line; std::getline(lines, line);) {
         unsigned codePoint = 0, byte = 0;
@@ -176,35 +176,45 @@ TEST(ApplyWordFormat, RebuildsDictionaryPhrasesFromTheirFormat)
 
 TEST(UnfilledLetters, QuestionMarksAndCounts)
 {
-    EXPECT_EQ(WildcardsToQuestionMarks("ab\acd"), "AB?CD");
-    EXPECT_EQ(WildcardsToQuestionMarks("abcd"), "abcd");
-    EXPECT_EQ(WildcardsToQuestionMarks("\xE9t\a\xFF"), "\xC9T?\x9F");
+    EXPECT_EQ(WildcardsToQuestionMarks("ab\acd", 0), "AB?CD");
+    EXPECT_EQ(WildcardsToQuestionMarks("abcd", 0), "abcd");
+    EXPECT_EQ(WildcardsToQuestionMarks("\xE9t\a\xFF", 0), "\xC9T?\x9F");
     EXPECT_EQ(QuestionMarksToWildcards("a?b??"), "a\ab\a\a");
     EXPECT_EQ(CountUnknownLetters("a\ab\a\a"), 3);
     EXPECT_TRUE(HasUnknownLetters("\a"));
     EXPECT_FALSE(HasUnknownLetters("abc?"));
 }
 
-TEST(UnfilledLetters, UpperCasingFollowsTheAnsiCharacterSet)
+// A word with a gap is upper-cased in its own character set, as the C library's charmap of that
+// set and ICU's case mapping say.
+TEST(UnfilledLetters, UpperCasingFollowsTheWordsCharacterSet)
 {
-    const std::map<unsigned char, char32_t> charmap = ansiCharmap();
-    ASSERT_GT(charmap.size(), 250u);
-    std::map<char32_t, unsigned char> byteOf;
-    for (const auto &[byte, codePoint] : charmap)
-        byteOf[codePoint] = byte;
-    for (int value = 0; value < 256; ++value) {
-        const auto byte = static_cast<unsigned char>(value);
-        if (byte == '\a')
-            continue;
-        unsigned char expected = byte;
-        if (charmap.contains(byte)) {
-            const char32_t upper = static_cast<char32_t>(u_toupper(charmap.at(byte)));
-            if (byteOf.contains(upper))
-                expected = byteOf.at(upper);
+    const struct
+    {
+        int charset;
+        const char *charmap;
+    } cases[] = {{0, "CP1252"}, {238, "CP1250"}, {204, "CP1251"}, {161, "CP1253"}};
+    for (const auto &c : cases) {
+        const std::map<unsigned char, char32_t> charmap = glibcCharmap(c.charmap);
+        ASSERT_GT(charmap.size(), 230u) << c.charmap;
+        std::map<char32_t, unsigned char> byteOf;
+        for (const auto &[byte, codePoint] : charmap)
+            byteOf[codePoint] = byte;
+        for (int value = 0; value < 256; ++value) {
+            const auto byte = static_cast<unsigned char>(value);
+            if (byte == '\a')
+                continue;
+            unsigned char expected = byte;
+            if (charmap.contains(byte)) {
+                const char32_t upper = static_cast<char32_t>(u_toupper(charmap.at(byte)));
+                if (byteOf.contains(upper))
+                    expected = byteOf.at(upper);
+            }
+            const std::string word = std::string(1, static_cast<char>(byte)) + '\a';
+            EXPECT_EQ(static_cast<unsigned char>(WildcardsToQuestionMarks(word, c.charset)[0]),
+                      expected)
+                << c.charmap << " byte " << value;
         }
-        const std::string word = std::string(1, static_cast<char>(byte)) + '\a';
-        EXPECT_EQ(static_cast<unsigned char>(WildcardsToQuestionMarks(word)[0]), expected)
-            << "byte " << value;
     }
 }
 

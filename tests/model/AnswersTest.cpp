@@ -34,6 +34,16 @@ TEST(DisplayAnswer, OneLetterAndGaps)
     EXPECT_NE(std::find(answers.begin(), answers.end(), "A"), answers.end());
 }
 
+// Polish A with ogonek is 0xA5, its small letter 0xB9, in the Central European set.
+TEST(DisplayAnswer, GapsUpperCaseInThePuzzlesCharacterSet)
+{
+    GridFixture f({"\xA5.\xA5"});
+    TFont font = f.Grid->GetLetterFont();
+    font.Charset = 238;
+    f.Grid->SetLetterFont(font);
+    EXPECT_EQ(f.Grid->GetDisplayAnswer({1, 1}, wdAcross), "\xA5?\xA5");
+}
+
 TEST(AnswerLists, ByLetterRandomAndWithLinks)
 {
     GridFixture f({"CAT", "A#O", "BEE"});
