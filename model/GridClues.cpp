@@ -100,6 +100,10 @@ void TGrid::ImportClues(std::vector<std::string> lines)
             if (SquareAtIndex(i).IsEmptyLetterSquare())
                 SquareAtIndex(i).Letter = '?';
 
+        const std::string downHeading = angled ? "<DOWN>" : "DOWN";
+        // Without across entries the down heading follows the across heading at once.
+        if (acrossCount == 0)
+            dropHeading(pending, downHeading);
         int assigned = 0;
         for (const TWordDirection d : {wdAcross, wdDown}) {
             const bool byColumn = d == wdDown && ClueProps.ClueOrder == coByPosition;
@@ -137,7 +141,7 @@ void TGrid::ImportClues(std::vector<std::string> lines)
                 slot = std::move(clue);
                 pending.pop_front();
                 if (d == wdAcross && ++assigned == acrossCount)
-                    dropHeading(pending, angled ? "<DOWN>" : "DOWN");
+                    dropHeading(pending, downHeading);
             }
         }
         SetModified(true);

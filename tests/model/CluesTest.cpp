@@ -110,6 +110,22 @@ TEST(ImportClues, HeadingNumbersAndEllipsis)
     EXPECT_TRUE(f.Grid->Modified);
 }
 
+// A grid of one column has no across entries: the down heading follows the across heading at
+// once, and neither becomes a clue.
+TEST(ImportClues, GridWithoutAcrossEntriesDropsBothHeadings)
+{
+    for (const auto &lines : std::vector<std::vector<std::string>>{
+             {"Across", "Down", "1 Pole (4)"}, {"<ACROSS>", "", "<DOWN>", "1 Pole (4)"}}) {
+        ScriptedMessageBoxes user;
+        GridFixture f({"P", "O", "L", "E"});
+        f.Grid->ImportClues(lines);
+        const TClue *clue = f.At(1, 1).DownClue.get();
+        ASSERT_NE(clue, nullptr) << lines[0];
+        EXPECT_EQ(clue->Text, "Pole") << lines[0];
+        EXPECT_TRUE(user.ShownBoxes().empty()) << lines[0];
+    }
+}
+
 TEST(ImportClues, TooFewLinesAbortWithTheMessage)
 {
     ScriptedMessageBoxes user;
