@@ -10,14 +10,14 @@ class TStream;
 struct TPicturePlacement;
 
 /// What the keys and clicks of a fill on show ask of the puzzle window's fill tool bar.
-enum TFillCommand : uint8_t
+enum TFillKey : uint8_t
 {
-    fcPrevious = 0,   // the "<" button
-    fcNext = 1,       // the "Next >" button
-    fcRestart = 2,    // restart the fill from its first slot
-    fcCancel = 3,     // the "Cancel" button
-    fcAccept = 4,     // the "Acce&pt" button
-    fcShowStatus = 5, // the status text of the fill on show into the main status line
+    fkPrevious = 0,   // the "<" button
+    fkNext = 1,       // the "Next >" button
+    fkRestart = 2,    // restart the fill from its first slot
+    fkCancel = 3,     // the "Cancel" button
+    fkAccept = 4,     // the "Acce&pt" button
+    fkShowStatus = 5, // the status text of the fill on show into the main status line
 };
 
 /// How the picture dialog of a placed picture was left.
@@ -77,7 +77,7 @@ public:
     /// The clipboard's plain text.
     virtual std::u16string ClipboardText() { return {}; }
     /// A key or click while a fill is on show.
-    virtual void FillCommand(TFillCommand) {}
+    virtual void FillCommand(TFillKey) {}
     /// A right click on a square that is not a letter square: the square properties.
     virtual void RequestSquareProperties() {}
     /// A right click on a letter square: AutoFind in a direction with a mode (1 Ctrl+Shift,

@@ -59,11 +59,11 @@ bool TGrid::KeyDown(uint16_t key, uint8_t shift)
     const bool withShift = (shift & ssShift) != 0;
     if (ShowingFill) {
         if (key == VK_LEFT)
-            host_.FillCommand(fcPrevious);
+            host_.FillCommand(fkPrevious);
         else if (key == VK_RIGHT)
-            host_.FillCommand(alt ? fcRestart : fcNext);
+            host_.FillCommand(alt ? fkRestart : fkNext);
         else if (key == VK_ESCAPE)
-            host_.FillCommand(fcCancel);
+            host_.FillCommand(fkCancel);
         return key == VK_LEFT || key == VK_RIGHT || key == VK_ESCAPE;
     }
     if (PuzzleView || SolutionView)
@@ -224,11 +224,11 @@ void TGrid::KeyPress(char16_t c)
 {
     if (ShowingFill) {
         if (c == u',' || c == u'<')
-            host_.FillCommand(fcPrevious);
+            host_.FillCommand(fkPrevious);
         else if (c == u'.' || c == u'>')
-            host_.FillCommand(fcNext);
+            host_.FillCommand(fkNext);
         else if (c == u'\r')
-            host_.FillCommand(fcAccept);
+            host_.FillCommand(fkAccept);
         return;
     }
     if (PuzzleView || SolutionView || c == u' ')
@@ -357,7 +357,7 @@ void TGrid::toggleBarNearClick(TWordDirection kind)
 void TGrid::MouseDown(uint8_t button, uint8_t shift, int x, int y)
 {
     if (ShowingFill) {
-        host_.FillCommand(fcShowStatus);
+        host_.FillCommand(fkShowStatus);
         return;
     }
     if (PuzzleView || SolutionView)

@@ -11,7 +11,7 @@ namespace {
 class RecordingHost : public TGridHost
 {
 public:
-    std::vector<TFillCommand> FillCommands;
+    std::vector<TFillKey> FillCommands;
     std::vector<std::string> Positions;
     int Properties = 0;
     std::vector<std::pair<TWordDirection, int>> AutoFinds;
@@ -25,7 +25,7 @@ public:
     bool CursorKeysChangeDirection() const override { return ChangeDirection; }
     void ShowCursorPosition(const std::string &text) override { Positions.push_back(text); }
     std::u16string ClipboardText() override { return Clipboard; }
-    void FillCommand(TFillCommand command) override { FillCommands.push_back(command); }
+    void FillCommand(TFillKey command) override { FillCommands.push_back(command); }
     void RequestSquareProperties() override { ++Properties; }
     void RequestAutoFind(TWordDirection d, int mode) override { AutoFinds.emplace_back(d, mode); }
     void OpenKeyWordDialog(const TKeyWord &) override { ++KeyWordDialogs; }
@@ -343,12 +343,11 @@ TEST(GridKeys, WhileAFillIsShownKeysBrowseFills)
     f.Key(VK_ESCAPE);
     EXPECT_FALSE(f.Key(VK_SPACE));
     f.Type(u".<\r");
-    EXPECT_EQ(f.Host.FillCommands,
-              (std::vector<TFillCommand>{fcPrevious, fcNext, fcRestart, fcCancel, fcNext,
-                                         fcPrevious, fcAccept}));
+    EXPECT_EQ(f.Host.FillCommands, (std::vector<TFillKey>{fkPrevious, fkNext, fkRestart, fkCancel,
+                                                          fkNext, fkPrevious, fkAccept}));
     EXPECT_EQ(f.Row(1), "...");
     f.Click(10, 10);
-    EXPECT_EQ(f.Host.FillCommands.back(), fcShowStatus);
+    EXPECT_EQ(f.Host.FillCommands.back(), fkShowStatus);
 }
 
 // --- Mouse --------------------------------------------------------------------------------------

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+/// A set of search depths: the placed slots that a dead end depends on. "Every depth" stands for
+/// an outcome that is not a dead end (a fill was found below, or the user steered the search),
+/// which no depth may be jumped over for.
+class TDepthSet
+{
+public:
+    static TDepthSet Every()
+    {
+        TDepthSet set;
+        set.every_ = true;
+        return set;
+    }
+
+    bool IsEvery() const { return every_; }
+    bool Empty() const
+    {
+        if (every_)
+            return false;
+        for (const uint64_t word : bits_)
+            if (word != 0)
+                return false;
+        return true;
+    }
+    bool Contains(int depth) const
+    {
+        if (every_)
+            return true;
+        const auto word = static_cast<size_t>(depth) / 64;
+        return word < bits_.size() && ((bits_[word] >> (depth % 64)) & 1) != 0;
+    }
+    void Add(int depth)
+    {
+        if (every_ || depth < 0)
+            return;
+        const auto word = static_cast<size_t>(depth) / 64;
+        if (word >= bits_.size())
+            bits_.resize(word + 1, 0);
+        bits_[word] |= uint64_t{1} << (depth % 64);
+    }
+    void Remove(int depth)
+    {
+        const auto word = static_cast<size_t>(depth) / 64;
+        if (!every_ && word < bits_.size())
+            bits_[word] &= ~(uint64_t{1} << (depth % 64));
+    }
+    void Merge(const TDepthSet &other)
+    {
+        if (every_)
+            return;
+        if (other.every_) {
+            *this = Every();
+            return;
+        }
+        if (other.bits_.size() > bits_.size())
+            bits_.resize(other.bits_.size(), 0);
+        for (size_t i = 0; i < other.bits_.size(); ++i)
+            bits_[i] |= other.bits_[i];
+    }
+    void Clear()
+    {
+        every_ = false;
+        bits_.clear();
+    }
+
+private:
+    bool every_ = false;
+    std::vector<uint64_t> bits_;
+};

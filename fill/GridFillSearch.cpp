@@ -1,0 +1,529 @@
+#include "fill/GridFillSearch.h"
+
+#include "common/WordFormat.h"
+#include "fill/GridFillVisit.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+
+namespace {
+
+constexpr char Blank = UnfilledLetterCode;
+
+} // namespace
+
+// --- The trail of saved domains ------------------------------------------------------------
+
+void TGridFillSearch::pushLevel()
+{
+    levelMarks_.push_back(trail_.size());
+    levelStamps_.push_back(stamp_);
+    stamp_ = ++nextStamp_;
+}
+
+void TGridFillSearch::popLevel()
+{
+    const size_t mark = levelMarks_.back();
+    while (trail_.size() > mark) {
+        TSaved &saved = trail_.back();
+        TWordSlot &slot = *slots_[saved.Slot];
+        slot.Domain = std::move(saved.Domain);
+        slot.Conflicts = std::move(saved.Conflicts);
+        slot.SaveStamp = saved.Stamp;
+        trail_.pop_back();
+    }
+    levelMarks_.pop_back();
+    stamp_ = levelStamps_.back();
+    levelStamps_.pop_back();
+}
+
+void TGridFillSearch::save(int id)
+{
+    TWordSlot &slot = *slots_[id];
+    if (slot.SaveStamp == stamp_)
+        return;
+    trail_.push_back({id, slot.Domain, slot.Conflicts, slot.SaveStamp});
+    slot.SaveStamp = stamp_;
+}
+
+// --- Consistency -------------------------------------------------------------------------------
+
+bool TGridFillSearch::revise(TWordSlot &target, const TWordSlot &source, int targetPos)
+{
+    const int sourcePos = target.Positions[targetPos].CrossingPos;
+    const TLetterSet allowed = source.Domain.LettersAt(*source.Index, sourcePos);
+    const TLetterSet offered = target.Domain.LettersAt(*target.Index, targetPos);
+    if ((offered & ~allowed).none())
+        return false;
+    save(target.Id);
+    target.Domain.KeepLetters(*target.Index, targetPos, allowed);
+    target.Conflicts.Merge(source.Conflicts);
+    if (source.Placed)
+        target.Conflicts.Add(source.Depth);
+    return true;
+}
+
+int TGridFillSearch::openCrossings(const TWordSlot &slot) const
+{
+    int open = 0;
+    for (int p = 0; p < slot.Length; ++p)
+        if (slot.Positions[p].Crossing >= 0 && letters_[slot.Cells[p]] == Blank)
+            ++open;
+    return open;
+}
+
+int64_t TGridFillSearch::SlotOrderScore(const TWordSlot &slot) const
+{
+    // A slot that no open square links to the rest counts as crossed once, not as a division
+    // by zero.
+    const int64_t crossings = std::max(openCrossings(slot), 1);
+    int64_t score = static_cast<int64_t>(slot.Domain.Count()) * 50 / crossings;
+    if (options_.Mode == foThemeWords && options_.ThemeLevel == 2) {
+        int best = 0;
+        slot.Domain.ForEach([&](int word) { best = std::max<int>(best, slot.List->Score(word)); });
+        const int value = best <= HighestListScore ? best : best + 899;
+        score += value;
+        if (value > 1000)
+            score -= 100000;
+    }
+    return score;
+}
+
+// --- Forward checking --------------------------------------------------------------------------
+
+bool TGridFillSearch::prepareForward(TWordSlot &slot, int depth, TDepthSet &conflict)
+{
+    slot.Placed = true;
+    slot.Depth = depth;
+    for (auto &position : slot.Positions) {
+        position.Refused.reset();
+        position.RefusalReasons.Clear();
+    }
+    for (int p = 0; p < slot.Length; ++p) {
+        const int crossing = slot.Positions[p].Crossing;
+        if (crossing < 0 || letters_[slot.Cells[p]] != Blank)
+            continue;
+        ++slots_[crossing]->ConstraintCount;
+        slots_[crossing]->ConstraintDepth = depth;
+    }
+    // Each open crossing agrees with its other crossings, then the slot with its crossings.
+    for (int p = 0; p < slot.Length; ++p) {
+        const int id = slot.Positions[p].Crossing;
+        if (id < 0 || letters_[slot.Cells[p]] != Blank)
+            continue;
+        TWordSlot &crossing = *slots_[id];
+        for (int r = 0; r < crossing.Length; ++r) {
+            const int other = crossing.Positions[r].Crossing;
+            if (other < 0 || other == slot.Id || slots_[other]->Placed ||
+                letters_[crossing.Cells[r]] != Blank)
+                continue;
+            if (revise(crossing, *slots_[other], r) && crossing.Domain.Empty()) {
+                conflict = crossing.Conflicts;
+                return false;
+            }
+        }
+    }
+    for (int p = 0; p < slot.Length; ++p) {
+        const int id = slot.Positions[p].Crossing;
+        if (id < 0 || letters_[slot.Cells[p]] != Blank)
+            continue;
+        if (revise(slot, *slots_[id], p) && slot.Domain.Empty()) {
+            conflict = slot.Conflicts;
+            return false;
+        }
+    }
+    return true;
+}
+
+void TGridFillSearch::undoPlacement(TWordSlot &slot)
+{
+    popLevel();
+    for (int p = 0; p < slot.Length; ++p) {
+        const int crossing = slot.Positions[p].Crossing;
+        if (crossing >= 0 && letters_[slot.Cells[p]] == Blank)
+            --slots_[crossing]->ConstraintCount;
+    }
+    slot.Placed = false;
+    slot.Depth = -1;
+}
+
+bool TGridFillSearch::refusedLetter(const TWordSlot &slot, int word, TDepthSet &failure) const
+{
+    const unsigned char *letters = slot.List->Word(word);
+    for (int p = 0; p < slot.Length; ++p) {
+        const auto &position = slot.Positions[p];
+        if (position.Crossing >= 0 && letters_[slot.Cells[p]] == Blank &&
+            position.Refused.test(letters[p])) {
+            failure.Merge(position.RefusalReasons);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TGridFillSearch::narrowCrossings(TWordSlot &slot, int depth, int word, TDepthSet &failure)
+{
+    const unsigned char *letters = slot.List->Word(word);
+    for (int p = 0; p < slot.Length; ++p) {
+        auto &position = slot.Positions[p];
+        if (position.Crossing < 0 || letters_[slot.Cells[p]] != Blank)
+            continue;
+        TWordSlot &crossing = *slots_[position.Crossing];
+        const int q = position.CrossingPos;
+        const unsigned char c = letters[p];
+        const int left = crossing.Domain.CountWithLetter(*crossing.Index, q, c, 2);
+        if (left == 0) {
+            // Whatever word the slot takes, this letter here leaves the crossing nothing.
+            position.Refused.set(c);
+            position.RefusalReasons.Merge(crossing.Conflicts);
+            failure.Merge(crossing.Conflicts);
+            return false;
+        }
+        if (left == 1 && crossing.Length == slot.Length &&
+            crossing.Domain.OnlyWithLetter(*crossing.Index, q, c) == word) {
+            // The crossing could take only the word the slot takes.
+            failure.Merge(crossing.Conflicts);
+            return false;
+        }
+        save(crossing.Id);
+        crossing.Domain.KeepLetter(*crossing.Index, q, c);
+        crossing.Conflicts.Add(depth);
+    }
+    return true;
+}
+
+bool TGridFillSearch::removeUsedWord(TWordSlot &slot, int depth, int word, TDepthSet &failure)
+{
+    for (const int id : order_) {
+        TWordSlot &other = *slots_[id];
+        if (other.Placed || other.Length != slot.Length || !other.Domain.Contains(word))
+            continue;
+        save(id);
+        other.Domain.Remove(word);
+        other.Conflicts.Add(depth);
+        if (other.Domain.Empty()) {
+            failure.Merge(other.Conflicts);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TGridFillSearch::propagate(TWordSlot &slot, TDepthSet &failure)
+{
+    // The region: the slot's open crossings and their open crossings.
+    std::vector<int> region;
+    const auto inRegion = [&](int id) {
+        return std::find(region.begin(), region.end(), id) != region.end();
+    };
+    for (int p = 0; p < slot.Length; ++p) {
+        const int id = slot.Positions[p].Crossing;
+        if (id >= 0 && letters_[slot.Cells[p]] == Blank)
+            region.push_back(id);
+    }
+    const size_t crossings = region.size();
+    for (size_t i = 0; i < crossings; ++i) {
+        const TWordSlot &crossing = *slots_[region[i]];
+        for (int r = 0; r < crossing.Length; ++r) {
+            const int id = crossing.Positions[r].Crossing;
+            if (id >= 0 && id != slot.Id && !slots_[id]->Placed &&
+                letters_[crossing.Cells[r]] == Blank && !inRegion(id))
+                region.push_back(id);
+        }
+    }
+    std::deque<std::pair<int, int>> queue;
+    for (size_t i = 0; i < crossings; ++i) {
+        const TWordSlot &crossing = *slots_[region[i]];
+        for (int r = 0; r < crossing.Length; ++r) {
+            const int id = crossing.Positions[r].Crossing;
+            if (id >= 0 && id != slot.Id && !slots_[id]->Placed &&
+                letters_[crossing.Cells[r]] == Blank)
+                queue.emplace_back(id, crossing.Positions[r].CrossingPos);
+        }
+    }
+    while (!queue.empty()) {
+        const auto [id, p] = queue.front();
+        queue.pop_front();
+        TWordSlot &target = *slots_[id];
+        if (!revise(target, *slots_[target.Positions[p].Crossing], p))
+            continue;
+        if (target.Domain.Empty()) {
+            failure.Merge(target.Conflicts);
+            return false;
+        }
+        for (int r = 0; r < target.Length; ++r) {
+            const int other = target.Positions[r].Crossing;
+            if (r != p && other >= 0 && other != slot.Id && !slots_[other]->Placed &&
+                letters_[target.Cells[r]] == Blank && inRegion(other))
+                queue.emplace_back(other, target.Positions[r].CrossingPos);
+        }
+    }
+    return true;
+}
+
+bool TGridFillSearch::tryCandidate(TWordSlot &slot, int depth, int word, TDepthSet &failure)
+{
+    return narrowCrossings(slot, depth, word, failure) &&
+           removeUsedWord(slot, depth, word, failure) && propagate(slot, failure);
+}
+
+// --- Slot order and placing ------------------------------------------------------------------
+
+void TGridFillSearch::chooseNextSlot(int depth)
+{
+    int chosen = -1;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (int at = depth + 1; at < SlotCount(); ++at) {
+        const TWordSlot &slot = *slots_[order_[at]];
+        if (slot.ConstraintCount == 0)
+            continue;
+        const int open = openCrossings(slot);
+        if (open == 0) {
+            if (slot.Domain.Count() == 1) {
+                chosen = at;
+                break;
+            }
+            continue;
+        }
+        const int64_t score = SlotOrderScore(slot);
+        if (score < best) {
+            best = score;
+            chosen = at;
+        }
+    }
+    if (chosen > depth + 1)
+        std::rotate(order_.begin() + depth + 1, order_.begin() + chosen,
+                    order_.begin() + chosen + 1);
+}
+
+void TGridFillSearch::placeWord(const std::string &letters, TWordSlot &slot, int depth,
+                                bool placing, TGridFillEvents &events)
+{
+    for (int p = 0; p < slot.Length; ++p)
+        letters_[slot.Cells[p]] = letters[p];
+    if (options_.PaintEveryStep) {
+        paintSlot_ = slot.Id;
+        paintLetters_ = letters;
+    }
+    if ((depth != lastPaintedDepth_ || options_.PaintEveryStep) && paintSlot_ >= 0) {
+        events.PaintWord(slots_[paintSlot_]->Cells, paintLetters_, paintTheme_);
+        if (options_.Pangram)
+            updatePangramWeights();
+        lastPaintedDepth_ = depth;
+    }
+    paintSlot_ = slot.Id;
+    paintLetters_ = letters;
+    paintTheme_ = options_.Mode == foThemeWords && placing && slot.Word >= 0 &&
+                  slot.List->Score(slot.Word) > HighestListScore;
+}
+
+void TGridFillSearch::updatePangramWeights()
+{
+    TLetterSet present;
+    for (size_t i = 0; i < letters_.size(); ++i)
+        if (image_.Cells[i].IsLetter && letters_[i] != Blank)
+            present.set(static_cast<unsigned char>(letters_[i]));
+    for (int c = 0; c < 256; ++c)
+        weightsInForce_[c] = present.test(c) ? 0 : pangramWeights_[c];
+}
+
+bool TGridFillSearch::pangramComplete() const
+{
+    if (!options_.Pangram)
+        return true;
+    TLetterSet present;
+    for (size_t i = 0; i < letters_.size(); ++i)
+        if (image_.Cells[i].IsLetter)
+            present.set(static_cast<unsigned char>(letters_[i]));
+    for (const char c : image_.Alphabet)
+        if (!present.test(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+int TGridFillSearch::TotalScore(int *themeWords) const
+{
+    int total = 0;
+    int theme = 0;
+    for (const int id : order_) {
+        const TWordSlot &slot = *slots_[id];
+        if (slot.Word < 0)
+            continue;
+        const int score = slot.List->Score(slot.Word);
+        if (score > HighestListScore) {
+            total += score - ThemeScoreOffset;
+            ++theme;
+        } else {
+            total += score;
+        }
+    }
+    if (themeWords)
+        *themeWords = theme;
+    return total;
+}
+
+bool TGridFillSearch::IsThemeWord(int position) const
+{
+    const TWordSlot &slot = SlotAt(position);
+    return slot.Word >= 0 && slot.List->Score(slot.Word) > HighestListScore;
+}
+
+void TGridFillSearch::IgnoreWord(int position)
+{
+    if (position < 0 || position >= SlotCount())
+        return;
+    const TWordSlot &slot = SlotAt(position);
+    if (slot.Word >= 0)
+        ignored_[slot.Length][slot.Word] = true;
+}
+
+// --- The search --------------------------------------------------------------------------------
+
+TSearchOutcome TGridFillSearch::Search(TGridFillEvents &events)
+{
+    if (order_.empty())
+        return TSearchOutcome::Failed;
+    scoring_ = options_.Mode == foMaximum || options_.Mode == foFillReliability ||
+               (options_.Mode == foThemeWords && options_.ThemeLevel > 0);
+    const TSearchOutcome outcome = searchSlot(0, events);
+    if (paintSlot_ >= 0)
+        events.PaintWord(slots_[paintSlot_]->Cells, paintLetters_, paintTheme_);
+    return outcome;
+}
+
+TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
+{
+    currentDepth_ = depth;
+    TWordSlot &slot = *slots_[order_[depth]];
+    // The pattern of the slot as the depth is entered: the crossings placed above fixed some of
+    // its letters.
+    std::string entered(slot.Length, Blank);
+    for (int p = 0; p < slot.Length; ++p)
+        entered[p] = letters_[slot.Cells[p]];
+    pushLevel();
+    TDepthSet failure;
+    if (!prepareForward(slot, depth, failure)) {
+        failure.Remove(depth);
+        lastFailure_ = std::move(failure);
+        undoPlacement(slot);
+        return TSearchOutcome::Failed;
+    }
+    TVisit visit;
+    orderCandidates(slot, entered, visit);
+    const int last = SlotCount() - 1;
+    for (size_t i = 0; i < visit.Order.size(); ++i) {
+        if (i % CandidateBatchSize == 0)
+            rankWindow(slot, visit, i / CandidateBatchSize);
+        const int word = visit.Order[i];
+        int32_t command = command_.load(std::memory_order_acquire);
+        if (command == fcRefillFromSlot && depth <= refillDepth_.load(std::memory_order_acquire)) {
+            // The search is back at (or not yet below) the slot to refill from.
+            command_.store(fcNone, std::memory_order_release);
+            command = fcNone;
+        }
+        if (command == fcAccept) {
+            // Stop: what is on show stays.
+            return TSearchOutcome::Stopped;
+        }
+        if (command != fcNone) {
+            undoPlacement(slot);
+            restoreLetters(slot, entered, depth, events);
+            return TSearchOutcome::Abandoned;
+        }
+        if (scoring_ && visit.Scores[i] == 0) {
+            addOpenCrossingConflicts(slot, failure);
+            continue;
+        }
+        if (ignored_[slot.Length][word])
+            continue;
+        if (refusedLetter(slot, word, failure))
+            continue;
+        pushLevel();
+        if (!tryCandidate(slot, depth, word, failure)) {
+            popLevel();
+            continue;
+        }
+        chooseNextSlot(depth);
+        slot.Word = word;
+        placeWord(std::string(reinterpret_cast<const char *>(slot.List->Word(word)), slot.Length),
+                  slot, depth, true, events);
+        TDepthSet below;
+        if (depth == last) {
+            if (pangramComplete() && (scoreThreshold_ < 0 || TotalScore() > scoreThreshold_)) {
+                if (events.CompleteFill())
+                    return TSearchOutcome::Accepted;
+                chronological_ = command_.load(std::memory_order_acquire) == fcNext;
+                if (chronological_)
+                    command_.store(fcNone, std::memory_order_release);
+            }
+            below = TDepthSet::Every();
+        } else {
+            const TSearchOutcome outcome = searchSlot(depth + 1, events);
+            currentDepth_ = depth;
+            if (outcome == TSearchOutcome::Accepted || outcome == TSearchOutcome::Stopped)
+                return outcome;
+            below = outcome == TSearchOutcome::Failed ? lastFailure_ : TDepthSet::Every();
+        }
+        command = command_.load(std::memory_order_acquire);
+        if (command == fcAccept)
+            return TSearchOutcome::Stopped;
+        slot.Word = -1;
+        writeLetters(slot, entered);
+        popLevel();
+        if (command == fcRefillFromSlot) {
+            if (depth > refillDepth_.load(std::memory_order_acquire)) {
+                undoPlacement(slot);
+                restoreLetters(slot, entered, depth, events);
+                return TSearchOutcome::Abandoned;
+            }
+            command_.store(fcNone, std::memory_order_release);
+            failure = TDepthSet::Every();
+            continue;
+        }
+        if (command == fcAccept)
+            return TSearchOutcome::Stopped;
+        if (command != fcNone) {
+            undoPlacement(slot);
+            restoreLetters(slot, entered, depth, events);
+            return TSearchOutcome::Abandoned;
+        }
+        if (chronological_ || below.Contains(depth)) {
+            below.Remove(depth);
+            failure.Merge(below);
+            continue;
+        }
+        // The dead end below did not depend on this slot: jump over it.
+        undoPlacement(slot);
+        restoreLetters(slot, entered, depth, events);
+        lastFailure_ = std::move(below);
+        return TSearchOutcome::Failed;
+    }
+    failure.Merge(slot.Conflicts);
+    failure.Remove(depth);
+    lastFailure_ = std::move(failure);
+    undoPlacement(slot);
+    restoreLetters(slot, entered, depth, events);
+    return TSearchOutcome::Failed;
+}
+
+void TGridFillSearch::writeLetters(const TWordSlot &slot, const std::string &letters)
+{
+    for (int p = 0; p < slot.Length; ++p)
+        letters_[slot.Cells[p]] = letters[p];
+}
+
+void TGridFillSearch::restoreLetters(TWordSlot &slot, const std::string &entered, int depth,
+                                     TGridFillEvents &events)
+{
+    placeWord(entered, slot, depth, false, events);
+}
+
+void TGridFillSearch::addOpenCrossingConflicts(const TWordSlot &slot, TDepthSet &failure) const
+{
+    for (int p = 0; p < slot.Length; ++p) {
+        const int id = slot.Positions[p].Crossing;
+        if (id >= 0 && letters_[slot.Cells[p]] == Blank)
+            failure.Merge(slots_[id]->Conflicts);
+    }
+}

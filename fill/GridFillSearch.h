@@ -1,0 +1,231 @@
+#pragma once
+
+#include "common/AutoFillRec.h"
+#include "fill/DepthSet.h"
+#include "fill/FillGridImage.h"
+#include "fill/LetterIndex.h"
+#include "fill/WordSlot.h"
+#include "words/AutoWordList.h"
+#include "words/SList.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TWordList;
+
+/// The command codes a puzzle window writes into its filler thread; the same numbers are the
+/// Tags of the fill buttons and menu items.
+enum TFillCommand : int32_t
+{
+    fcNone = 0,
+    fcAccept = 1, // "Acce&pt"; "&Stop" while a grid fill searches
+    fcCancel = 2,
+    fcRefillWithNewOptions = 10,
+    fcPrevious = 11,
+    fcNext = 12,
+    fcRefillFromSlot = 13,
+    fcNextHigherScore = 14,
+    fcDeleteFill = 15,
+    fcNext10 = 16,
+    fcNext100 = 17,
+    fcFrom10 = 18,
+    fcFrom100 = 19,
+};
+
+/// The result of the grid filler's set-up.
+enum TSetupResult : uint8_t
+{
+    srReady = 0,
+    srNoSlots = 1,
+    srTooLong = 2,
+    srUnfillable = 3,
+    srNoIncompleteWord = 4,
+    srPangramLettersMissing = 5,
+};
+
+/// The options of one grid fill.
+struct TGridFillOptions
+{
+    TFillOptimization Mode = foWeak;
+    int ThemeLevel = 0;
+    bool Pangram = false;
+    bool PaintEveryStep = false;
+    int MinScore = 0;
+};
+
+/// What the search hands to the run around it.
+class TGridFillEvents
+{
+public:
+    virtual ~TGridFillEvents() = default;
+    /// Every slot has a word: publish the fill and wait for the user. True when the fill was
+    /// accepted; otherwise the command field says what to do next.
+    virtual bool CompleteFill() = 0;
+    /// The letters of a slot placed or taken back, one word behind the search (paint them).
+    virtual void PaintWord(const std::vector<int> &, const std::string &, bool) {}
+    /// The set-up met a slot that cannot be filled, or one too long: show it.
+    virtual void MoveCursorTo(TPoint) {}
+};
+
+/// How the search ended.
+enum class TSearchOutcome
+{
+    Accepted, // a fill was accepted at a pause
+    Stopped,  // Stop: the letters placed so far stay
+    Failed,   // no (further) fill
+    Abandoned // Cancel, a refill above this depth, or another command ends the search
+};
+
+/// The crossword grid filler's set-up and search: a depth-first search over the word slots
+/// connected to the cursor's word, with forward checking, propagation to the crossings'
+/// crossings, dynamic slot order, candidates ranked by the optimisation mode, and jumps back
+/// over slots that had no part in a dead end. It works on its own copy of the letters.
+class TGridFillSearch
+{
+public:
+    /// command and refillDepth are the thread's fields, written by the window.
+    TGridFillSearch(TFillGridImage image, TGridFillOptions options, TRandomBelow randomBelow,
+                    std::atomic<int32_t> &command, std::atomic<int32_t> &refillDepth);
+    ~TGridFillSearch();
+    TGridFillSearch(const TGridFillSearch &) = delete;
+    TGridFillSearch &operator=(const TGridFillSearch &) = delete;
+
+    /// Theme words: the theme list, or theme strings from a theme file (one word a line).
+    void SetTheme(TWordList *themeList, std::vector<std::string> themeStrings);
+
+    /// Builds the slots and candidate lists from the base list; the result tells whether the
+    /// search can run.
+    TSetupResult BuildWordSlots(TWordList &baseList, TGridFillEvents &events);
+    /// Runs the search from the first slot.
+    TSearchOutcome Search(TGridFillEvents &events);
+
+    // --- What the run reads ---------------------------------------------------------------
+    const TFillGridImage &Image() const { return image_; }
+    /// The letters of every square, as the search has them now.
+    const std::string &Letters() const { return letters_; }
+    /// The squares being filled, in grid order.
+    const std::vector<int> &FillCells() const { return fillCells_; }
+    int SlotCount() const { return static_cast<int>(order_.size()); }
+    /// The slot at a position of the search order.
+    const TWordSlot &SlotAt(int position) const { return *slots_[order_[position]]; }
+    TAutoWordList *ListOfLength(int length) const;
+    const TGridFillOptions &Options() const { return options_; }
+    /// Sum of the placed words' score bytes (theme words less 101) and the number of theme words.
+    int TotalScore(int *themeWords = nullptr) const;
+    int LastPaintedDepth() const { return lastPaintedDepth_; }
+    /// Whether the slot at a position holds a theme word now.
+    bool IsThemeWord(int position) const;
+
+    /// The threshold of "Next fill with higher score": only fills scoring more are published;
+    /// -1 for none.
+    void SetScoreThreshold(int threshold) { scoreThreshold_ = threshold; }
+    /// The user rejected the word of the slot at a position: it is not placed again in this fill.
+    void IgnoreWord(int position);
+
+    /// estimate x 50 / open crossings, less in theme level 2 for slots that can take a theme
+    /// word; the lowest goes first.
+    int64_t SlotOrderScore(const TWordSlot &slot) const;
+
+private:
+    struct TVisit;
+    struct TSaved
+    {
+        int Slot;
+        TSlotDomain Domain;
+        TDepthSet Conflicts;
+        int Stamp;
+    };
+
+    // Set-up.
+    TSetupResult findStartWord(TPoint &start, TWordDirection &direction) const;
+    void createSlots(std::vector<std::vector<int>> &map);
+    bool collectConnected(int slot, const std::vector<std::vector<int>> &map, int pass,
+                          TSetupResult &result, TGridFillEvents &events);
+    TAutoWordList *makeList(int length, TWordList &baseList);
+    void markCompleteWords();
+    bool primeCandidates(TGridFillEvents &events);
+    void putEasiestSlotFirst();
+    bool initialFilter(TGridFillEvents &events);
+    TSetupResult preparePangram();
+
+    // Search.
+    TSearchOutcome searchSlot(int depth, TGridFillEvents &events);
+    bool prepareForward(TWordSlot &slot, int depth, TDepthSet &conflict);
+    bool tryCandidate(TWordSlot &slot, int depth, int word, TDepthSet &failure);
+    bool narrowCrossings(TWordSlot &slot, int depth, int word, TDepthSet &failure);
+    bool propagate(TWordSlot &slot, TDepthSet &failure);
+    bool removeUsedWord(TWordSlot &slot, int depth, int word, TDepthSet &failure);
+    bool revise(TWordSlot &target, const TWordSlot &source, int targetPos);
+    void chooseNextSlot(int depth);
+    void placeWord(const std::string &letters, TWordSlot &slot, int depth, bool placing,
+                   TGridFillEvents &events);
+    void undoPlacement(TWordSlot &slot);
+    void writeLetters(const TWordSlot &slot, const std::string &letters);
+    /// Puts back the letters the slot had when its depth was entered, and paints them.
+    void restoreLetters(TWordSlot &slot, const std::string &entered, int depth,
+                        TGridFillEvents &events);
+    void addOpenCrossingConflicts(const TWordSlot &slot, TDepthSet &failure) const;
+    bool refusedLetter(const TWordSlot &slot, int word, TDepthSet &failure) const;
+    int openCrossings(const TWordSlot &slot) const;
+    bool pangramComplete() const;
+    void updatePangramWeights();
+
+    // Candidate order.
+    void orderCandidates(const TWordSlot &slot, const std::string &entered, TVisit &visit);
+    void rankWindow(const TWordSlot &slot, TVisit &visit, size_t window);
+    int candidateValue(const TVisit &visit, const TWordSlot &slot, int word) const;
+    /// The score byte a word ranks by, with its pangram bonus.
+    int wordScore(const TAutoWordList &list, int word) const;
+    void buildPickTables(const TWordSlot &slot, TVisit &visit) const;
+    void countLetterOptions(const TWordSlot &slot, TVisit &visit) const;
+    int32_t scoreCandidate(const TWordSlot &slot, const TVisit &visit, int word);
+    int bonus(const TAutoWordList &list, int word) const;
+
+    // The trail of saved domains.
+    void save(int slot);
+    void pushLevel();
+    void popLevel();
+
+    TFillGridImage image_;
+    TGridFillOptions options_;
+    TRandomBelow randomBelow_;
+    std::atomic<int32_t> &command_;
+    std::atomic<int32_t> &refillDepth_;
+    TWordList *themeList_ = nullptr;
+    std::vector<std::string> themeStrings_;
+
+    std::string letters_;
+    std::vector<int> fillCells_;
+    std::vector<std::unique_ptr<TWordSlot>> slots_;
+    std::vector<int> order_;
+    std::array<std::unique_ptr<TAutoWordList>, TWordSlot::MaxLength + 1> lists_;
+    std::array<std::unique_ptr<TLetterIndex>, TWordSlot::MaxLength + 1> indexes_;
+    std::array<std::vector<int>, TWordSlot::MaxLength + 1> usedBy_;
+    std::array<std::vector<bool>, TWordSlot::MaxLength + 1> ignored_;
+    TPoint start_;
+    TWordDirection startDirection_ = wdAcross;
+
+    std::vector<TSaved> trail_;
+    std::vector<size_t> levelMarks_;
+    std::vector<int> levelStamps_;
+    int stamp_ = 0;
+    int nextStamp_ = 0;
+
+    int scoreThreshold_ = -1;
+    bool chronological_ = false;
+    /// The depths the last dead end rests on.
+    TDepthSet lastFailure_;
+    bool scoring_ = false;
+    int currentDepth_ = 0;
+    int lastPaintedDepth_ = 0;
+    int paintSlot_ = -1;
+    std::string paintLetters_;
+    bool paintTheme_ = false;
+
+    std::array<int, 256> pangramWeights_{};
+    std::array<int, 256> weightsInForce_{};
+};

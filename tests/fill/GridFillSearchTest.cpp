@@ -1,0 +1,224 @@
+#include "fill/GridFillSearch.h"
+
+#include "FillOracle.h"
+#include "FillTestSupport.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+
+namespace {
+
+/// Takes the place of the run: records each published fill and answers Next until it has seen
+/// enough, then Cancel.
+class RecordingRun : public TGridFillEvents
+{
+public:
+    RecordingRun(TGridFillSearch &search, std::atomic<int32_t> &command, int limit)
+        : search_(search), command_(command), limit_(limit)
+    {
+    }
+    bool CompleteFill() override
+    {
+        Fills.push_back(search_.Letters());
+        Totals.push_back(search_.TotalScore());
+        if (static_cast<int>(Fills.size()) >= limit_) {
+            command_ = fcCancel;
+            return false;
+        }
+        // As the run does: the higher-score threshold is the total just published.
+        if (NextCommand == fcNextHigherScore)
+            search_.SetScoreThreshold(Totals.back());
+        command_ = fcNext;
+        return false;
+    }
+    int32_t NextCommand = fcNext;
+    std::vector<std::string> Fills;
+    std::vector<int> Totals;
+
+private:
+    TGridFillSearch &search_;
+    std::atomic<int32_t> &command_;
+    int limit_;
+};
+
+/// The shared word list: a few thousand words of Debian's American list.
+class GridFillSearchTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        words_ = new std::map<std::string, int>(DictionaryWords(8));
+        folder_ = new FillTempFolder;
+        list_ = MakeWordList(folder_->File("words.lst"), *words_).release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete list_;
+        delete folder_;
+        delete words_;
+    }
+
+    struct Run
+    {
+        TSetupResult Setup;
+        TSearchOutcome Outcome;
+        std::vector<std::string> Fills;
+        std::vector<int> Totals;
+    };
+
+    static Run Fill(const TFillGridImage &image, TGridFillOptions options, uint32_t seed, int limit,
+                    int32_t next = fcNext, const std::vector<std::string> &theme = {})
+    {
+        std::atomic<int32_t> command{0};
+        std::atomic<int32_t> refill{0};
+        TGridFillSearch search(image, options, SeededRandom(seed), command, refill);
+        if (options.Mode == foThemeWords)
+            search.SetTheme(nullptr, theme);
+        RecordingRun run(search, command, limit);
+        run.NextCommand = next;
+        Run result;
+        result.Setup = search.BuildWordSlots(*list_, run);
+        if (result.Setup == srReady)
+            result.Outcome = search.Search(run);
+        result.Fills = run.Fills;
+        result.Totals = run.Totals;
+        return result;
+    }
+
+    /// Every 50th word of the list, as theme words.
+    static std::vector<std::string> ThemeWords()
+    {
+        std::vector<std::string> theme;
+        int n = 0;
+        for (const auto &entry : *words_)
+            if (n++ % 50 == 0)
+                theme.push_back(entry.first);
+        return theme;
+    }
+
+    static inline std::map<std::string, int> *words_ = nullptr;
+    static inline FillTempFolder *folder_ = nullptr;
+    static inline TWordList *list_ = nullptr;
+};
+
+/// A random small grid: blocks or bars, now and then a fixed letter, the cursor on its first
+/// empty square.
+TFillGridImage RandomGrid(std::mt19937 &random, bool barred, int largest = 6)
+{
+    const int size = 3 + static_cast<int>(random() % (largest - 2));
+    std::vector<std::string> rows(size, std::string(size, '.'));
+    if (!barred)
+        for (auto &row : rows)
+            for (char &c : row)
+                if (random() % 100 < 12)
+                    c = '#';
+    for (auto &row : rows)
+        for (char &c : row)
+            if (c == '.' && random() % 100 < 3)
+                c = static_cast<char>('A' + random() % 26);
+    TFillGridImage image = TFillGridImage::FromRows(rows);
+    if (barred)
+        for (int k = 0; k < size; ++k)
+            image.AddBar(2 + static_cast<int>(random() % (size - 1)),
+                         1 + static_cast<int>(random() % size), random() % 2 ? wdAcross : wdDown);
+    for (size_t i = 0; i < image.Cells.size(); ++i)
+        if (image.Cells[i].IsLetter && image.Cells[i].Letter == UnfilledLetterCode) {
+            image.Cursor = image.PointOf(static_cast<int>(i));
+            break;
+        }
+    image.Direction = random() % 2 ? wdAcross : wdDown;
+    return image;
+}
+
+const TFillOptimization AllModes[] = {foWeak,       foStronger,        foMaximum,
+                                      foThemeWords, foFillReliability, foNone};
+
+TEST_F(GridFillSearchTest, FindsAFillExactlyWhenTheOracleDoesAndEveryFillIsValid)
+{
+    std::mt19937 random(20261214);
+    int fillable = 0;
+    int unfillable = 0;
+    for (int round = 0; round < 150; ++round) {
+        const bool barred = round % 3 == 2;
+        const TFillGridImage image = RandomGrid(random, barred);
+        const int minScore = round % 4 == 3 ? 40 : 0;
+        FillOracle oracle(image, *words_, minScore);
+        if (!oracle.HasStart())
+            continue;
+        const bool expected = oracle.Enumerate(1, [](const std::string &) { return true; }) == 1;
+        (expected ? fillable : unfillable) += 1;
+        const TFillOptimization mode = AllModes[round % 6];
+        TGridFillOptions options;
+        options.Mode = mode;
+        options.MinScore = minScore;
+        const Run run = Fill(image, options, 1000 + round, 3, fcNext, ThemeWords());
+        SCOPED_TRACE("round " + std::to_string(round) + " mode " + std::to_string(mode));
+        EXPECT_EQ(!run.Fills.empty(), expected);
+        for (const auto &fill : run.Fills)
+            EXPECT_TRUE(oracle.IsValidFill(fill));
+        EXPECT_EQ(std::set<std::string>(run.Fills.begin(), run.Fills.end()).size(),
+                  run.Fills.size());
+    }
+    // The random grids must exercise both answers.
+    EXPECT_GT(fillable, 20);
+    EXPECT_GT(unfillable, 20);
+}
+
+TEST_F(GridFillSearchTest, NextWalksThroughEveryFillOnceInEveryMode)
+{
+    std::mt19937 random(7);
+    int compared = 0;
+    for (int round = 0; round < 400 && compared < 36; ++round) {
+        const TFillGridImage image = RandomGrid(random, round % 2 == 1, 5);
+        FillOracle oracle(image, *words_, 0);
+        if (!oracle.HasStart())
+            continue;
+        std::set<std::string> expected;
+        const int count = oracle.Enumerate(61, [&](const std::string &letters) {
+            expected.insert(letters);
+            return true;
+        });
+        if (count < 2 || count > 60)
+            continue;
+        const TFillOptimization mode = AllModes[compared % 6];
+        ++compared;
+        TGridFillOptions options;
+        options.Mode = mode;
+        const Run run = Fill(image, options, round, 1000, fcNext, ThemeWords());
+        SCOPED_TRACE("round " + std::to_string(round) + " mode " + std::to_string(mode));
+        EXPECT_EQ(run.Outcome, TSearchOutcome::Failed);
+        EXPECT_EQ(std::set<std::string>(run.Fills.begin(), run.Fills.end()), expected);
+        EXPECT_EQ(run.Fills.size(), expected.size());
+    }
+    EXPECT_EQ(compared, 36);
+}
+
+TEST_F(GridFillSearchTest, NextWithHigherScorePublishesRisingTotals)
+{
+    const TFillGridImage image = TFillGridImage::FromRows({"...", ".#.", "..."});
+    for (const TFillOptimization mode : AllModes) {
+        TGridFillOptions options;
+        options.Mode = mode;
+        const Run run = Fill(image, options, 5, 50, fcNextHigherScore, ThemeWords());
+        SCOPED_TRACE(mode);
+        ASSERT_GE(run.Fills.size(), 1u);
+        for (size_t i = 1; i < run.Totals.size(); ++i)
+            EXPECT_GT(run.Totals[i], run.Totals[i - 1]);
+    }
+}
+
+TEST_F(GridFillSearchTest, TheSameSeedGivesTheSameFills)
+{
+    const TFillGridImage image =
+        TFillGridImage::FromRows({".....", ".#.#.", ".....", ".#.#.", "....."});
+    for (const TFillOptimization mode : AllModes) {
+        TGridFillOptions options;
+        options.Mode = mode;
+        EXPECT_EQ(Fill(image, options, 99, 5, fcNext, ThemeWords()).Fills,
+                  Fill(image, options, 99, 5, fcNext, ThemeWords()).Fills);
+    }
+}
+
+} // namespace
