@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "model/Grid.h"
+#include "model/XmlPuzzle.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -43,14 +44,54 @@ TGrid &TImportSession::Begin(int width, int height, int maxSide)
 
 TGrid &TImportSession::Finish()
 {
-    TGrid &grid = *grid_;
-    grid.Numbering = nsStandard;
-    grid.Kind = pkCrossword;
-    grid.History().Recording = true;
-    grid.History().Clear();
-    grid.RenumberAndShowStats();
+    grid_->Numbering = nsStandard;
+    grid_->Kind = pkCrossword;
+    handOver();
+    grid_->RenumberAndShowStats();
+    showLosses();
+    return *grid_;
+}
+
+TGrid &TImportSession::FinishAsRead()
+{
+    handOver();
+    showLosses();
+    return *grid_;
+}
+
+// A file may bring links that name the wrong members or go round in a loop; a grid saved with
+// them would not open again, so they go before the puzzle is the user's.
+void TImportSession::handOver()
+{
+    linksDropped_ = grid_->RepairLinks();
+    grid_->History().Recording = true;
+    grid_->History().Clear();
     finished_ = true;
-    return grid;
+}
+
+void TImportSession::NoteUnplacedClues(const TXmlReadReport &report)
+{
+    unplacedClues_.insert(unplacedClues_.end(), report.UnplacedClues.begin(),
+                          report.UnplacedClues.end());
+    unplacedCount_ += report.UnplacedCount;
+}
+
+void TImportSession::showLosses() const
+{
+    std::string text;
+    if (unplacedCount_ > 0) {
+        text = "These clues of the file have no place in the grid and were left out:\n";
+        for (const std::string &clue : unplacedClues_)
+            text += "\n" + clue;
+        if (unplacedCount_ > unplacedClues_.size())
+            text += "\n... and " + std::to_string(unplacedCount_ - unplacedClues_.size()) + " more";
+    }
+    if (linksDropped_)
+        text += std::string(text.empty() ? "" : "\n\n") +
+                "Links between clues that did not form proper groups were removed; the clues "
+                "keep their texts.";
+    if (!text.empty())
+        RunMessageBox(nullptr, text, ImportCaption, MB_OK | MB_ICONWARNING);
 }
 
 void RefuseImport(const std::string &text)

@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TGrid;
+struct TXmlReadReport;
 
 /// One import as the main window asks for it.
 struct TImportRequest
@@ -35,9 +37,9 @@ public:
 };
 
 /// The frame of one import: checks the size, keeps the importing flag set from then on, opens
-/// the new grid with undo recording off, and finishes the puzzle as a normal crossword with an
-/// empty undo history. Whatever ends the import early, the flag is cleared and a grid opened
-/// for it is discarded.
+/// the new grid with undo recording off, and finishes the puzzle with an empty undo history and
+/// links that hold together. What the import could not keep is told in one message at the end.
+/// Whatever ends the import early, the flag is cleared and a grid opened for it is discarded.
 class TImportSession
 {
 public:
@@ -48,16 +50,28 @@ public:
 
     /// Refuses a side outside 1 to the largest side, then opens the grid for the import.
     TGrid &Begin(int width, int height, int maxSide = MaxGridSide);
-    /// Numbering normal, kind crossword, undo recording back on with nothing recorded, the grid
-    /// renumbered and its statistics shown. The grid is the target's from here on.
+    /// Numbering normal, kind crossword, then as FinishAsRead, the grid renumbered and its
+    /// statistics shown. The grid is the target's from here on.
     TGrid &Finish();
+    /// The end of an import whose file brings the puzzle's kind and numbering: links that do
+    /// not hold together are dropped, undo recording is back on with nothing recorded, and the
+    /// message on what was left out is shown. The grid is the target's from here on.
+    TGrid &FinishAsRead();
+    /// Keeps the clues that the grid could not hold, to name them in the closing message.
+    void NoteUnplacedClues(const TXmlReadReport &report);
 
 private:
+    void handOver();
+    void showLosses() const;
+
     TImportTarget &target_;
     const TImportRequest &request_;
     TGrid *grid_ = nullptr;
     bool importing_ = false;
     bool finished_ = false;
+    std::vector<std::string> unplacedClues_;
+    size_t unplacedCount_ = 0;
+    bool linksDropped_ = false;
 };
 
 /// The caption of the importers' messages.

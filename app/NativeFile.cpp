@@ -6,7 +6,9 @@
 #include "common/StreamUtils.h"
 #include "model/Grid.h"
 #include "model/GridFileServices.h"
+#include "model/GridHost.h"
 #include "model/RandomGenerator.h"
+#include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 
 #include <cctype>
@@ -19,6 +21,8 @@ namespace {
 
 constexpr int32_t MaxFileGridSide = 50;
 constexpr uint32_t RandomSeedLimit = 0x1000000;
+// The most clues a save's message names one by one.
+constexpr size_t MaxNamedLostClues = 20;
 
 std::string lowerAscii(std::string text)
 {
@@ -117,7 +121,55 @@ void keepBackup(const std::string &fileName)
     }
 }
 
+/// Services that keep a check quiet: no messages, no clue databases.
+class SilentServices : public TGridFileServices
+{
+public:
+    void ShowFileMessage(const std::string &, bool) override {}
+};
+
+// The file a save writes must open again: it is read back into a scratch grid first, and
+// whatever the reader refuses, the save refuses before the old file is touched.
+void requireReadsBack(const std::string &data, TGrid &grid)
+{
+    try {
+        TMemoryStream stream(data);
+        const TNativeFileStart start = ReadNativeFileStart(stream);
+        SilentServices services;
+        TGridHost host;
+        TGrid scratch(start.Width, start.Height, grid.Main(), host);
+        scratch.FileServices = &services;
+        scratch.FileVersion = start.Version;
+        scratch.LoadFromStream(stream, true, false, false);
+    } catch (const EAbort &) {
+        throw ESaveRefused(UnreadableSaveMessage({}));
+    } catch (const std::exception &error) {
+        throw ESaveRefused(UnreadableSaveMessage(error.what()));
+    }
+}
+
+std::string joinedClueLines(const std::vector<std::string> &texts)
+{
+    std::string lines;
+    for (size_t i = 0; i < texts.size() && i < MaxNamedLostClues; ++i)
+        lines += "\n" + texts[i];
+    if (texts.size() > MaxNamedLostClues)
+        lines += "\n... and " + std::to_string(texts.size() - MaxNamedLostClues) + " more";
+    return lines;
+}
+
 } // namespace
+
+void ShowCluesLeftOutOfSave(TGrid &grid, const std::vector<std::string> &texts)
+{
+    if (texts.empty())
+        return;
+    RunMessageBox(grid.Host().MessageOwner(),
+                  "These clues no longer belong to an entry of the grid and are not in the saved "
+                  "file:\n" +
+                      joinedClueLines(texts),
+                  "Save", MB_OK | MB_ICONWARNING);
+}
 
 TPuzzleFileKind PuzzleFileKindOf(const std::string &fileName)
 {
@@ -238,6 +290,7 @@ std::string SaveNativePuzzleToString(TGrid &grid, const std::string &fileName)
     WriteNativeHeader(stream, version);
     grid.FileVersion = version;
     grid.SaveToStream(stream);
+    requireReadsBack(stream.Data(), grid);
     return stream.Data();
 }
 
@@ -252,8 +305,11 @@ void WritePuzzleFile(const std::string &fileName, const std::string &data, bool 
     }
 }
 
+// The clues that the save takes off the grid are named before anything is written, so that no
+// clue leaves the puzzle unseen.
 void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup)
 {
+    ShowCluesLeftOutOfSave(grid, grid.SyncCluesWithAnswers(false));
     WritePuzzleFile(fileName, SaveNativePuzzleToString(grid, fileName), makeBackup);
     grid.SetModified(false);
 }

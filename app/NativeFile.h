@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TGrid;
 class TGridFileServices;
@@ -85,6 +86,8 @@ std::unique_ptr<TGrid> LoadNativePuzzleFile(const std::string &fileName,
                                             TGridHost &host, TGridFileServices *services);
 
 /// The whole native file of a grid: the header of the file name's version, then the section.
+/// The file is read back on a scratch grid: when the reader would refuse it, ESaveRefused
+/// carries the message to show.
 std::string SaveNativePuzzleToString(TGrid &grid, const std::string &fileName);
 
 /// Writes a whole puzzle file, replacing an old file only once the new one is safely written;
@@ -94,6 +97,11 @@ void WritePuzzleFile(const std::string &fileName, const std::string &data, bool 
 
 /// Saves the grid under the file name, replacing an old file only once the new one is safely
 /// written; with makeBackup the old file is first kept under the same name with the extension
-/// ".BAK", unless such a backup exists already. The grid is marked unmodified only after the
-/// file is written: a failed save throws and leaves the grid marked as changed.
+/// ".BAK", unless such a backup exists already. The clues that the save takes off the grid (their
+/// answer is no longer there) are named in a message first. The grid is marked unmodified only
+/// after the file is written: a failed save throws and leaves the grid marked as changed, and
+/// a file its reader would refuse is not written at all (ESaveRefused).
 void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup);
+/// Names the clues a save leaves out of the file in one message (caption "Save"); nothing for
+/// none.
+void ShowCluesLeftOutOfSave(TGrid &grid, const std::vector<std::string> &texts);

@@ -25,6 +25,21 @@ public:
     using EQvError::EQvError;
 };
 
+/// A save found that the file it would write could not be read again; nothing was written.
+class ESaveRefused : public EQvError
+{
+public:
+    using EQvError::EQvError;
+};
+
+/// The message of ESaveRefused, with the reader's reason when there is one.
+inline std::string UnreadableSaveMessage(const std::string &reason)
+{
+    return "The puzzle was not saved: the file would not open again" +
+           (reason.empty() ? std::string() : " (" + reason + ")") +
+           ". The file on the disk is unchanged.";
+}
+
 /// A file could not be opened, created, read or written.
 class EFileError : public EQvError
 {

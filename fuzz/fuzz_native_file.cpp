@@ -1,7 +1,8 @@
 // A whole native puzzle file: the header checks, then the grid section into a new grid. A file
 // that opens is then read again into the puzzle it made, as a template is read into an open
 // puzzle: that reading checks the file on a scratch grid first, so once the file has opened it
-// must not fail halfway through the open puzzle.
+// must not fail halfway through the open puzzle. A file that opens also saves to a file that
+// opens.
 #include "FuzzGrid.h"
 #include "app/NativeFile.h"
 #include "common/Exceptions.h"
@@ -23,10 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TMemoryStream stream(bytes);
         start = ReadNativeFileStart(stream);
         grid = ReadNativeGrid(stream, start, {}, main, host, nullptr);
-        SaveNativePuzzleToString(*grid, "again.qvn");
     } catch (const EQvError &) {
         return 0;
     } catch (const EAbort &) {
+        return 0;
+    }
+    // A file that opened is written again, and that file must open too.
+    try {
+        SaveNativePuzzleToString(*grid, "again.qvn");
+    } catch (const ESaveRefused &) {
+        __builtin_trap();
+    } catch (const EQvError &) {
         return 0;
     }
     TMemoryStream again(bytes);

@@ -26,6 +26,7 @@ class TGridHost;
 class TScripter;
 class TStream;
 struct TGridColours;
+struct TXmlReadReport;
 struct TXmlSaveOptions;
 namespace pugi {
 class xml_node;
@@ -320,8 +321,15 @@ public:
     void FillLinkTexts();
     void AppendEnumeration(const TClue &clue, std::string &text) const;
     /// Detaches clues whose answer left the grid (keeping those with text as spare clues),
-    /// re-attaches spare clues to complete words with their answer, and renumbers.
-    void SyncCluesWithAnswers(bool noReattach);
+    /// re-attaches spare clues to complete words with their answer, and renumbers. Returns the
+    /// texts (UTF-8, one line each) of the clues that this call took off the grid: left among
+    /// the spare clues, which no file holds, or dropped.
+    std::vector<std::string> SyncCluesWithAnswers(bool noReattach);
+    /// A clue's text as the user reads it, on one line, in UTF-8.
+    std::string ClueTextLine(const TClue &clue) const;
+    /// The texts of the clues with text that no clue list shows: clues on squares where no
+    /// clued entry starts, and the own texts of later members of linked groups.
+    std::vector<std::string> CluesOffListedEntries() const;
     /// The reference text of a later member whose head has the number text.
     std::string FormatLinkText(const std::string &headNumber, TWordDirection headDirection,
                                TWordDirection memberDirection) const;
@@ -400,6 +408,10 @@ public:
     /// Throws EStreamError unless every link of every clue is part of a well-formed group: its
     /// neighbours lie in the grid, point back at it, and the group has one head and no loop.
     void CheckLinks() const;
+    /// Dissolves what does not hold together of the links: a member whose neighbours do not name
+    /// it back leaves its group, and a group that loops without a head is dissolved. The clues
+    /// keep their texts. Returns whether any link was dropped; CheckLinks passes afterwards.
+    bool RepairLinks();
 
     // --- Key words: picking squares, hidden and accidental words ------------------------------
     /// Adds the square to the key word being picked, or takes it out again; a 51st square is
@@ -543,8 +555,9 @@ public:
     /// Fills the grid from the XML text of a "rectangular-puzzle" element. Throws EAbort after
     /// telling the user about an unsupported puzzle, and EQvError for a value that does not fit
     /// the grid; the grid then holds what was read so far and is to be discarded. The undo
-    /// history is empty afterwards.
-    void LoadFromXml(const std::string &text);
+    /// history is empty afterwards. Returns the clues that the grid could not hold, for the
+    /// caller to tell the user.
+    TXmlReadReport LoadFromXml(const std::string &text);
     std::u16string GridTextToWide(const std::string &text) const;
     std::u16string ClueTextToWide(const std::string &text) const;
     std::string WideToGridText(std::u16string_view text) const;

@@ -1,6 +1,9 @@
 // Clues as a whole: importing them from text, deleting them, keeping them in step with the
 // grid, and the reference texts of linked entries.
+#include "common/Charsets.h"
 #include "common/Exceptions.h"
+#include "common/RtfReader.h"
+#include "common/RtfWriter.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
@@ -232,9 +235,41 @@ void TGrid::AppendEnumeration(const TClue &clue, std::string &text) const
         text += " (" + clue.Format + ")";
 }
 
-void TGrid::SyncCluesWithAnswers(bool noReattach)
+std::string TGrid::ClueTextLine(const TClue &clue) const
+{
+    std::u16string text = ClueTextToWide(clue.Text);
+    if (!clue.PlainText) {
+        try {
+            text = RichTextToPlainText(ReadClueMarkup(rtfFontList_, clue.Text));
+        } catch (const ERtfError &) {
+        }
+    }
+    std::replace_if(
+        text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+    while (!text.empty() && text.back() == u' ')
+        text.pop_back();
+    return WideToUtf8(text);
+}
+
+std::vector<std::string> TGrid::CluesOffListedEntries() const
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < SquareCount(); ++i) {
+        const TSquare &square = SquareAtIndex(i);
+        for (const TWordDirection d : {wdAcross, wdDown}) {
+            const TClue *clue = square.Clue(d);
+            if (clue && !clue->Text.empty() && !square.HasOwnClueText(d))
+                texts.push_back(ClueTextLine(*clue));
+        }
+    }
+    return texts;
+}
+
+std::vector<std::string> TGrid::SyncCluesWithAnswers(bool noReattach)
 {
     const bool keepTexts = main_.KeepCluesWithText();
+    std::vector<std::string> lost;
+    std::vector<const TClue *> moved;
     for (int i = 0; i < SquareCount(); ++i) {
         TSquare &square = SquareAtIndex(i);
         for (const TWordDirection d : {wdDown, wdAcross}) {
@@ -248,11 +283,17 @@ void TGrid::SyncCluesWithAnswers(bool noReattach)
             if (clue->Link) {
                 const bool laterMember = clue->IsLaterMember();
                 UnlinkChain(*this, square, d);
-                if (laterMember)
+                if (laterMember && !clue->Text.empty()) {
+                    lost.push_back(ClueTextLine(*clue));
                     clue->Text.clear();
+                }
             }
-            if (!clue->Text.empty() && !clue->Answer.empty())
+            if (!clue->Text.empty() && !clue->Answer.empty()) {
+                moved.push_back(clue.get());
                 SpareClues.push_back(std::move(clue));
+            } else if (!clue->Text.empty()) {
+                lost.push_back(ClueTextLine(*clue));
+            }
             clue.reset();
         }
     }
@@ -260,7 +301,7 @@ void TGrid::SyncCluesWithAnswers(bool noReattach)
         if (!keyWord->DisplayText.empty())
             GetKeyWordText(*keyWord, false);
     if (keepTexts)
-        return;
+        return lost;
     if (!SpareClues.empty() && !noReattach)
         for (int i = 0; i < SquareCount(); ++i) {
             TSquare &square = SquareAtIndex(i);
@@ -279,7 +320,11 @@ void TGrid::SyncCluesWithAnswers(bool noReattach)
                 SpareClues.erase(std::next(spare).base());
             }
         }
+    for (const auto &spare : SpareClues)
+        if (std::find(moved.begin(), moved.end(), spare.get()) != moved.end())
+            lost.push_back(ClueTextLine(*spare));
     Renumber();
+    return lost;
 }
 
 std::string TGrid::FormatLinkText(const std::string &headNumber, TWordDirection headDirection,

@@ -18,6 +18,12 @@ constexpr TWordDirection OtherDirection(TWordDirection d)
     return d == wdAcross ? wdDown : wdAcross;
 }
 
+/// The square count steps from p along d (backwards for a negative count).
+constexpr TPoint StepPoint(TPoint p, TWordDirection d, int count = 1)
+{
+    return d == wdAcross ? TPoint{p.X + count, p.Y} : TPoint{p.X, p.Y + count};
+}
+
 /// Symmetry that editing applies to blocks, voids, clue squares and bars.
 enum TSymmetry : uint8_t
 {

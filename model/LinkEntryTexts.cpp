@@ -24,6 +24,17 @@ template <typename Grid, typename Visit> void forEachEntry(Grid &grid, Visit vis
         }
 }
 
+// Calls visit for every clue slot that holds a linked clue.
+template <typename Visit> void forEachLink(TGrid &grid, Visit visit)
+{
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        TSquare &square = grid.SquareAtIndex(i);
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (TClue *clue = square.Clue(d); clue && clue->Link)
+                visit(square, d, *clue);
+    }
+}
+
 const TLink *linkOf(const TGrid &grid, int32_t x, int32_t y, TWordDirection d)
 {
     if (!grid.IsInside(x, y))
@@ -38,31 +49,76 @@ const TLink *linkOf(const TGrid &grid, int32_t x, int32_t y, TWordDirection d)
 }
 
 // Each neighbour must exist and name this member back, so that walks in both directions agree.
-void checkNeighbours(const TGrid &grid, const TLink &link, TPoint position, TWordDirection d)
+bool neighboursAgree(const TGrid &grid, const TLink &link, TPoint position, TWordDirection d)
 {
     if (!link.IsHead()) {
         const TLink *previous = linkOf(grid, link.PrevX, link.PrevY, link.PrevDir);
         if (!previous ||
             !sameMember(previous->NextX, previous->NextY, previous->NextDir, position, d))
-            damagedLinks();
+            return false;
     }
     if (link.HasNext()) {
         const TLink *next = linkOf(grid, link.NextX, link.NextY, link.NextDir);
         if (!next || !sameMember(next->PrevX, next->PrevY, next->PrevDir, position, d))
-            damagedLinks();
+            return false;
     }
+    return true;
 }
 
 // With neighbours that agree, a group without a head is a loop: the walk back must end.
-void checkReachesHead(const TGrid &grid, const TLink &link)
+bool reachesHead(const TGrid &grid, const TLink &link)
 {
     const int limit = 2 * grid.SquareCount();
     const TLink *current = &link;
     for (int steps = 0; !current->IsHead(); ++steps) {
         current = linkOf(grid, current->PrevX, current->PrevY, current->PrevDir);
         if (!current || steps > limit)
-            damagedLinks();
+            return false;
     }
+    return true;
+}
+
+// A member leaves its group: its link goes, and with it the display answer of the group.
+void dropLink(TClue &clue)
+{
+    clue.Link.reset();
+    clue.DisplayAnswer.clear();
+}
+
+// Drops every link whose neighbours do not name it back, until all that are left agree: a
+// dropped link can leave a neighbour without its partner.
+bool dropUnanswered(TGrid &grid)
+{
+    bool dropped = false;
+    for (bool changed = true; changed;) {
+        changed = false;
+        forEachLink(grid, [&](TSquare &square, TWordDirection d, TClue &clue) {
+            if (!neighboursAgree(grid, *clue.Link, square.Position(), d)) {
+                dropLink(clue);
+                changed = dropped = true;
+            }
+        });
+    }
+    return dropped;
+}
+
+// Drops the groups that are loops; every neighbour already agrees, so the walk back from a
+// member of a loop comes round to it again.
+bool dropLoops(TGrid &grid)
+{
+    bool dropped = false;
+    forEachLink(grid, [&](TSquare &, TWordDirection, TClue &clue) {
+        if (reachesHead(grid, *clue.Link))
+            return;
+        for (TClue *member = &clue; member && member->Link;) {
+            const TLink &link = *member->Link;
+            TClue *previous = grid.SquareAt(link.PrevX, link.PrevY)->Clue(link.PrevDir);
+            dropLink(*member);
+            member = previous;
+        }
+        dropped = true;
+    });
+    return dropped;
 }
 
 } // namespace
@@ -127,10 +183,16 @@ void TGrid::CheckLinks() const
         const TSquare &square = SquareAtIndex(i);
         for (const TWordDirection d : {wdAcross, wdDown}) {
             const TClue *clue = square.Clue(d);
-            if (!clue || !clue->Link)
-                continue;
-            checkNeighbours(*this, *clue->Link, square.Position(), d);
-            checkReachesHead(*this, *clue->Link);
+            if (clue && clue->Link &&
+                (!neighboursAgree(*this, *clue->Link, square.Position(), d) ||
+                 !reachesHead(*this, *clue->Link)))
+                damagedLinks();
         }
     }
+}
+
+bool TGrid::RepairLinks()
+{
+    const bool unanswered = dropUnanswered(*this);
+    return dropLoops(*this) || unanswered;
 }

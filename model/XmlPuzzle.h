@@ -37,6 +37,18 @@ struct TXmlSaveOptions
     bool Formats = false;
 };
 
+/// What a reading of a puzzle could not take into the grid.
+struct TXmlReadReport
+{
+    /// The most clues that are named one by one.
+    static constexpr size_t MaxNamedClues = 20;
+    /// The clues with text that no entry of the grid could hold, in document order, each as
+    /// its list's title, its number, its text and why it was left out (the first MaxNamedClues).
+    std::vector<std::string> UnplacedClues;
+    /// How many clues with text were left out in all.
+    size_t UnplacedCount = 0;
+};
+
 /// The element's name without its namespace prefix.
 std::string_view XmlLocalName(const pugi::xml_node &node);
 /// The first child element with this local name; an empty node when there is none.

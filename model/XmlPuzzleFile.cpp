@@ -68,7 +68,34 @@ void ApplySaveOptions(TXmlSaveOptions &options)
     options.CollocationBars = false;
 }
 
+// The document a save writes must read again: it is read into a scratch grid of the puzzle's
+// size, and whatever the reader refuses, the save refuses before any file is touched.
+void RequireReadsBack(TGrid &grid, const pugi::xml_document &document)
+{
+    try {
+        TGridHost host;
+        TGrid scratch(grid.Width(), grid.Height(), grid.Main(), host);
+        scratch.LoadFromXml(XmlNodeText(GetPuzzleBinding(document)));
+    } catch (const EAbort &) {
+        throw ESaveRefused(UnreadableSaveMessage({}));
+    } catch (const std::exception &error) {
+        throw ESaveRefused(UnreadableSaveMessage(error.what()));
+    }
+}
+
 } // namespace
+
+std::vector<std::string> CluesLeftOutOfXml(const TGrid &grid)
+{
+    if (!grid.IsSudoku() && !grid.IsWordSearch() && !grid.IsCoded())
+        return grid.CluesOffListedEntries();
+    std::vector<std::string> texts;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (const TClue *clue = grid.SquareAtIndex(i).Clue(d); clue && !clue->Text.empty())
+                texts.push_back(grid.ClueTextLine(*clue));
+    return texts;
+}
 
 TXmlPuzzleImport ReadXmlPuzzleFile(const std::string &fileName)
 {
@@ -128,6 +155,7 @@ std::string PuzzleXmlDocument(TGrid &grid, bool raise)
             throw EAbort();
         }
     }
+    RequireReadsBack(grid, document);
     if (options.Unwritten)
         grid.Main().ShowHintOnce("There are unwritten clues", "Finished?", MB_OK, 0x40000);
     return XmlDocumentText(document);

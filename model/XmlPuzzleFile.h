@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TGrid;
 class TStream;
@@ -31,10 +32,16 @@ TXmlPuzzleImport ReadXmlPuzzleFile(const std::string &fileName);
 /// ReadXmlPuzzleFile for content already in memory.
 TXmlPuzzleImport ReadXmlPuzzleContent(std::string content);
 
+/// The texts of the clues that a document of the puzzle would not carry: clues where no clued
+/// entry starts, later members' own texts, and every clue of a puzzle written without clue
+/// lists (sudoku, word search, coded).
+std::vector<std::string> CluesLeftOutOfXml(const TGrid &grid);
+
 /// Writes the puzzle as a whole document to the stream, as a ".xml" save does. A clue-square
 /// problem is thrown as EQvError with raise set; otherwise it is shown (caption "Save") and the
 /// save ends with EAbort, unless it is only that a clue square has more arrows than clues.
-/// Unwritten clues give the one-time hint "There are unwritten clues".
+/// Unwritten clues give the one-time hint "There are unwritten clues". A document that would
+/// not read again is refused with ESaveRefused.
 void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise);
 /// The document SavePuzzleAsXml writes, as text.
 std::string PuzzleXmlDocument(TGrid &grid, bool raise);

@@ -12,6 +12,7 @@
 #include "model/PictureFile.h"
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
+#include "model/XmlWordPaths.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -47,20 +48,6 @@ std::string PositionText(int x, int y)
     return "x=" + std::to_string(x) + ", y=" + std::to_string(y);
 }
 
-// One straight part of a word: its first square, direction and length.
-struct TWordRun
-{
-    TPoint Start;
-    TWordDirection Direction = wdAcross;
-    int Length = 1;
-
-    TPoint Last() const
-    {
-        return Direction == wdAcross ? TPoint{Start.X + Length - 1, Start.Y}
-                                     : TPoint{Start.X, Start.Y + Length - 1};
-    }
-};
-
 // Keeps a grid in batch mode with the window's redrawing off for the whole read, and puts it
 // back, repainted and with an empty undo history, however the read ends.
 class TReadScope
@@ -94,7 +81,7 @@ public:
     {
     }
 
-    void Read(const std::string &text)
+    TXmlReadReport Read(const std::string &text)
     {
         if (!ParseXmlText(Document, text) || !(Puzzle = GetPuzzleBinding(Document)))
             throw EXmlValueError("The puzzle XML cannot be read.");
@@ -118,6 +105,7 @@ public:
             ReadClueLists();
         Grid.Zoom = 100;
         Grid.Host().ApplyZoom();
+        return Report;
     }
 
 private:
@@ -291,6 +279,7 @@ private:
             Grid.MakeVoid(*square);
         }
         CellOf.assign(static_cast<size_t>(Grid.SquareCount()), pugi::xml_node());
+        Claimed.assign(static_cast<size_t>(2 * Grid.SquareCount()), false);
     }
 
     void ResetSquare(TSquare &square) const
@@ -726,7 +715,8 @@ private:
 
     // --- Entries and clue lists -------------------------------------------------------------
     // The squares of a word element, part by part, each checked against the grid. A word never
-    // holds more squares than the grid has.
+    // holds more squares than the grid has. A part whose columns and rows are both ranges names
+    // no path: the word then has no squares.
     std::vector<TPoint> WordSquares(const pugi::xml_node &word) const
     {
         std::vector<std::pair<std::string_view, std::string_view>> parts;
@@ -751,70 +741,6 @@ private:
         return squares;
     }
 
-    // The word's squares cut into straight runs: rightwards first, then downwards, else one
-    // square alone.
-    static std::vector<TWordRun> CutIntoRuns(const std::vector<TPoint> &squares)
-    {
-        std::vector<TWordRun> runs;
-        size_t i = 0;
-        while (i < squares.size()) {
-            TWordRun run{squares[i], wdAcross, 1};
-            const auto follows = [&](TWordDirection d) {
-                const TPoint next = run.Direction == d ? run.Last() : squares[i];
-                const TPoint want =
-                    d == wdAcross ? TPoint{next.X + 1, next.Y} : TPoint{next.X, next.Y + 1};
-                return i + run.Length < squares.size() && squares[i + run.Length] == want;
-            };
-            for (const TWordDirection d : {wdAcross, wdDown}) {
-                run.Direction = d;
-                while (follows(d))
-                    ++run.Length;
-                if (run.Length > 1)
-                    break;
-            }
-            if (run.Length == 1)
-                run.Direction = wdAcross;
-            runs.push_back(run);
-            i += static_cast<size_t>(run.Length);
-        }
-        return runs;
-    }
-
-    // Rewrites the word's parts as straight runs, one "cells" child each.
-    static void NormalizeXmlWord(pugi::xml_node word, const std::vector<TWordRun> &runs)
-    {
-        for (const pugi::xml_node &cells : XmlChildren(word, "cells"))
-            word.remove_child(cells);
-        word.remove_attribute("x");
-        word.append_attribute("x") = "";
-        for (const TWordRun &run : runs) {
-            pugi::xml_node cells = word.append_child("cells");
-            const TPoint last = run.Last();
-            if (run.Length > 1 && run.Direction == wdAcross) {
-                cells.append_attribute("x") = XmlRangeText(run.Start.X, last.X).c_str();
-                cells.append_attribute("y") = run.Start.Y;
-            } else if (run.Length > 1) {
-                cells.append_attribute("x") = run.Start.X;
-                cells.append_attribute("y") = XmlRangeText(run.Start.Y, last.Y).c_str();
-            } else {
-                cells.append_attribute("x") = run.Start.X;
-                cells.append_attribute("y") = run.Start.Y;
-            }
-        }
-    }
-
-    // The runs of a word, read once per word however many clues name it.
-    const std::vector<TWordRun> &RunsOf(const pugi::xml_node &word)
-    {
-        const auto found = RunCache.find(word.internal_object());
-        if (found != RunCache.end())
-            return found->second;
-        std::vector<TWordRun> runs = CutIntoRuns(WordSquares(word));
-        if (!runs.empty())
-            NormalizeXmlWord(word, runs);
-        return RunCache.emplace(word.internal_object(), std::move(runs)).first->second;
-    }
-
     void IndexWords()
     {
         for (const pugi::xml_node &word : XmlChildren(KindNode, "word")) {
@@ -823,6 +749,8 @@ private:
         }
     }
 
+    // Every list's clues are placed before any reference text is read, so that a later member
+    // listed before its group's head still gets its text.
     void ReadClueLists()
     {
         const std::vector<pugi::xml_node> lists = ClueLists();
@@ -832,16 +760,16 @@ private:
         ReadClueHeadings(lists);
         for (const pugi::xml_node &list : lists) {
             ReadListOptions(list);
-            const std::vector<pugi::xml_node> clues = XmlChildren(list, "clue");
-            for (const pugi::xml_node &clue : clues)
+            const std::string title = PlainTextOf(XmlChild(list, "title"));
+            for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
                 if (XmlIntegerOrZero(XmlAttr(clue, "is-link")) == 0)
-                    if (const pugi::xml_node word = WordOf(clue))
-                        ReadClue(word, clue);
-            for (const pugi::xml_node &clue : clues)
-                if (XmlIntegerOrZero(XmlAttr(clue, "is-link")) > 0)
-                    if (const pugi::xml_node word = WordOf(clue))
-                        ReadLinkText(word, clue, XmlIntegerOrZero(XmlAttr(clue, "is-link")));
+                    ReadClue(clue, title);
         }
+        for (const pugi::xml_node &list : lists)
+            for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
+                if (const int k = XmlIntegerOrZero(XmlAttr(clue, "is-link")); k > 0)
+                    if (const pugi::xml_node word = WordOf(clue))
+                        ReadLinkText(word, clue, k);
     }
 
     pugi::xml_node WordOf(const pugi::xml_node &clue) const
@@ -904,74 +832,122 @@ private:
         heading = Grid.WideToClueText(Utf8ToWide(text));
     }
 
-    bool IsSeparateEntry(const TWordRun &part) const
+    // What became of a word that a clue names: the clue its entry was given, or why it has none.
+    struct TPlacedWord
     {
-        return Grid.FindWordStart(part.Last(), part.Direction) == part.Start;
+        TXmlWordPath Path;
+        TClue *Clue = nullptr;
+        const char *Refusal = nullptr;
+    };
+
+    // Each entry holds one clue, so the first clue to claim an entry keeps it; a clue whose word
+    // does not fit the grid, or would take entries that other clues hold, is left out and named
+    // in the report rather than written over another clue or linked into another group.
+    void ReadClue(const pugi::xml_node &element, const std::string &listTitle)
+    {
+        const pugi::xml_node word = WordOf(element);
+        if (!word) {
+            NoteUnplaced(element, listTitle, "it names no word of the puzzle");
+            return;
+        }
+        const auto [found, first] = PlacedWords.try_emplace(word.internal_object());
+        TPlacedWord &placed = found->second;
+        if (first) {
+            placed.Path = ReadXmlWordPath(Grid, WordSquares(word));
+            placed.Refusal = Refusal(placed.Path);
+            if (!placed.Refusal) {
+                placed.Clue = &AttachClue(placed.Path, word, element);
+                return;
+            }
+        }
+        if (placed.Refusal)
+            NoteUnplaced(element, listTitle, placed.Refusal);
+        else if (placed.Clue->Text.empty())
+            ReadClueText(element, *placed.Clue);
+        else if (!HasSameText(element, *placed.Clue))
+            NoteUnplaced(element, listTitle, "its entry already has a clue");
     }
 
-    void ReadClue(const pugi::xml_node &word, const pugi::xml_node &element)
+    // Why the grid cannot hold a clue on the path; null when it can, and then the path's entries
+    // are claimed for it.
+    const char *Refusal(const TXmlWordPath &path)
     {
-        const std::vector<TWordRun> &runs = RunsOf(word);
-        if (runs.empty())
-            return;
-        const TWordRun &first = runs.front();
-        TSquare &square = *Grid.SquareAt(first.Start);
-        if (!square.IsLetterSquare())
-            return;
-        TClue &clue = square.GetOrCreateClue(first.Direction);
+        if (path.Shape == TXmlWordShape::Astray)
+            return "its squares do not follow the grid's entries";
+        const TXmlWordPart &head = path.Parts.front();
+        const TSquare &square = Grid.GetSquare(head.Start);
+        if (!square.IsLetterSquare() || !square.StartsWord(head.Direction))
+            return "no entry of the grid starts on its first square";
+        if (square.IsClueSuppressed(head.Direction))
+            return "the grid's entry on its first square takes no clue";
+        const std::vector<size_t> claims = ClaimsOf(path);
+        if (Claimed[claims.front()])
+            return "its entry already has a clue";
+        for (const size_t claim : claims)
+            if (Claimed[claim])
+                return "it shares entries with another clue";
+        for (const size_t claim : claims)
+            Claimed[claim] = true;
+        return nullptr;
+    }
+
+    size_t EntryKey(TPoint start, TWordDirection d) const
+    {
+        return static_cast<size_t>(2 * IndexOf(start) + (d == wdAcross ? 1 : 0));
+    }
+
+    // The entries whose clue or path the word decides: its head entry, every member of a linked
+    // group, and every run whose end a continued word marks (the first part's run is the head).
+    std::vector<size_t> ClaimsOf(const TXmlWordPath &path) const
+    {
+        std::vector<size_t> claims;
+        const size_t claimed =
+            path.Shape == TXmlWordShape::Continued ? path.Parts.size() - 1 : path.Parts.size();
+        for (size_t i = 0; i < claimed; ++i) {
+            const TXmlWordPart &part = path.Parts[i];
+            claims.push_back(
+                EntryKey(Grid.FindWordStart(part.Start, part.Direction), part.Direction));
+        }
+        return claims;
+    }
+
+    TClue &AttachClue(const TXmlWordPath &path, const pugi::xml_node &word,
+                      const pugi::xml_node &element)
+    {
+        const TXmlWordPart &head = path.Parts.front();
+        TClue &clue = Grid.SquareAt(head.Start)->GetOrCreateClue(head.Direction);
         clue.DisplayAnswer = Grid.WideToGridText(Utf8ToWide(XmlAttr(word, "solution")));
         clue.Format = Grid.WideToClueText(Utf8ToWide(XmlAttr(element, "format")));
-        clue.Answer = Grid.GetWord(first.Start, first.Direction, false);
+        clue.Answer = Grid.GetWord(head.Start, head.Direction, false);
         clue.Citation = WideToAnsi(Utf8ToWide(XmlAttr(element, "citation")), 1);
         if (clue.Format.empty())
             clue.Format = std::to_string(clue.Answer.size());
         ReadClueText(element, clue);
         const std::string number(XmlAttr(element, "number"));
         if (Grid.ClueProps.ClueOrder == coNormal &&
-            number != Grid.StandardNumberAt(IndexOf(first.Start)))
+            number != Grid.StandardNumberAt(IndexOf(head.Start)))
             clue.NumberLabel = Utf8ToWide(number);
-        if (runs.size() < 2)
-            return;
-        // The parts of a word are linked or marked once, however many clues name it; a later
-        // clue only relabels the group.
-        const auto [group, firstClue] = LinkedParts.emplace(word.internal_object(), 0);
-        if (!firstClue) {
-            if (clue.Link && clue.Link->IsHead()) {
-                clue.Link->GroupLabel = Grid.WideToClueText(Utf8ToWide(number));
-                clue.NumberLabel.clear();
-            }
-            return;
-        }
-        if (IsSeparateEntry(runs[1]))
-            group->second = LinkParts(runs, element, clue);
-        else
-            MarkContinuations(runs);
+        if (path.Shape == TXmlWordShape::Linked)
+            LinkParts(path.Parts, element, clue);
+        else if (path.Shape == TXmlWordShape::Continued)
+            MarkContinuations(path.Parts);
+        return clue;
     }
 
-    // Links the word's parts into one group headed by its first part; returns how many parts,
-    // the head included, the group holds.
-    size_t LinkParts(const std::vector<TWordRun> &runs, const pugi::xml_node &element, TClue &head)
+    // Links the parts into one group headed by the first. Every member's entry was claimed for
+    // this word, so its clue slot is empty.
+    void LinkParts(const std::vector<TXmlWordPart> &parts, const pugi::xml_node &element,
+                   TClue &head)
     {
         head.Link = std::make_unique<TLink>();
         head.Link->GroupLabel = Grid.WideToClueText(Utf8ToWide(XmlAttr(element, "number")));
         head.NumberLabel.clear();
         TLink *previous = head.Link.get();
-        TWordRun before = runs.front();
-        // An entry named twice in one word would link the group back into itself, a chain that
-        // never ends; the group ends before the repeat.
-        NewEntryMarks();
-        MarkEntry(before);
-        for (size_t i = 1; i < runs.size(); ++i) {
-            const TWordRun &part = runs[i];
-            TSquare &member = *Grid.SquareAt(part.Start);
-            if (!member.IsLetterSquare() || !MarkEntry(part))
-                return i;
-            std::unique_ptr<TClue> &slot = member.ClueSlot(part.Direction);
-            if (!slot) {
-                slot = std::make_unique<TClue>();
-                slot->Answer = Grid.GetWord(part.Start, part.Direction, false);
-                slot->Format = std::to_string(slot->Answer.size());
-            }
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const TXmlWordPart &part = parts[i];
+            const TXmlWordPart &before = parts[i - 1];
+            std::unique_ptr<TClue> &slot = Grid.SquareAt(part.Start)->ClueSlot(part.Direction);
+            slot = Grid.NewClueForEntry(Grid.GetSquare(part.Start), part.Direction);
             auto link = std::make_unique<TLink>();
             link->PrevX = before.Start.X;
             link->PrevY = before.Start.Y;
@@ -981,53 +957,74 @@ private:
             previous->NextDir = part.Direction;
             previous = link.get();
             slot->Link = std::move(link);
-            if (XmlAttr(element, "format").empty())
-                slot->Format =
-                    std::to_string(Grid.GetWord(part.Start, part.Direction, true).size());
-            before = part;
         }
-        return runs.size();
+        if (XmlAttr(element, "format").empty())
+            for (size_t i = 1; i < parts.size(); ++i)
+                Grid.SquareAt(parts[i].Start)->Clue(parts[i].Direction)->Format =
+                    std::to_string(Grid.GetWord(parts[i].Start, parts[i].Direction, true).size());
     }
 
-    void MarkContinuations(const std::vector<TWordRun> &runs)
+    void MarkContinuations(const std::vector<TXmlWordPart> &parts)
     {
-        TWordRun current = runs.front();
-        for (size_t i = 1; i < runs.size(); ++i) {
-            const TPoint end = Grid.FindWordEnd(current.Start, current.Direction);
-            if (TSquare *last = Grid.SquareAt(end))
-                last->SetContinuesWord(OtherDirection(current.Direction), true);
-            current = runs[i];
-        }
+        for (size_t i = 0; i + 1 < parts.size(); ++i)
+            Grid.SquareAt(parts[i].Last())
+                ->SetContinuesWord(OtherDirection(parts[i].Direction), true);
     }
 
-    // Entry marks: a new set of marks is one step of the counter, so no word's marking costs
-    // more than its parts.
-    void NewEntryMarks()
-    {
-        EntryMarks.resize(static_cast<size_t>(2 * Grid.SquareCount()));
-        ++EntryMark;
-    }
-
-    // Marks the entry of the part; false when it was marked already.
-    bool MarkEntry(const TWordRun &part)
-    {
-        size_t &mark = EntryMarks[static_cast<size_t>(2 * IndexOf(part.Start) + part.Direction)];
-        if (mark == EntryMark)
-            return false;
-        mark = EntryMark;
-        return true;
-    }
-
-    // The reference text of the k-th member of the word's group, when the group holds it.
+    // The reference text of the k-th member of the word's group, when the word was placed as a
+    // group that holds it.
     void ReadLinkText(const pugi::xml_node &word, const pugi::xml_node &element, int k)
     {
-        const auto group = LinkedParts.find(word.internal_object());
-        if (group == LinkedParts.end() || static_cast<size_t>(k) >= group->second)
+        const auto placed = PlacedWords.find(word.internal_object());
+        if (placed == PlacedWords.end() || !placed->second.Clue ||
+            placed->second.Path.Shape != TXmlWordShape::Linked ||
+            static_cast<size_t>(k) >= placed->second.Path.Parts.size())
             return;
-        const TWordRun &part = RunsOf(word)[static_cast<size_t>(k)];
+        const TXmlWordPart &part = placed->second.Path.Parts[static_cast<size_t>(k)];
         TClue *clue = Grid.SquareAt(part.Start)->Clue(part.Direction);
         if (clue && clue->Link)
             clue->Link->ReferenceText = Grid.WideToClueText(Utf8ToWide(XmlOwnText(element)));
+    }
+
+    bool HasSameText(const pugi::xml_node &element, const TClue &clue)
+    {
+        TClue read;
+        ReadClueText(element, read);
+        return read.Text == clue.Text && read.PlainText == clue.PlainText;
+    }
+
+    // A clue with text that the grid cannot hold is named in the report; one without text loses
+    // nothing.
+    void NoteUnplaced(const pugi::xml_node &element, const std::string &listTitle,
+                      const char *reason)
+    {
+        const std::string text = TrimAscii(PlainTextOf(element));
+        if (text.empty())
+            return;
+        if (++Report.UnplacedCount > TXmlReadReport::MaxNamedClues)
+            return;
+        std::string label = listTitle;
+        const std::string number = TrimAscii(XmlAttr(element, "number"));
+        if (!number.empty())
+            label += (label.empty() ? "" : " ") + number;
+        Report.UnplacedClues.push_back((label.empty() ? "" : label + ": ") + text + " (" + reason +
+                                       ")");
+    }
+
+    // All the text inside a node, its elements' text included, as one line.
+    static std::string PlainTextOf(const pugi::xml_node &node, int depth = 0)
+    {
+        std::string text;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+                text += child.value();
+            else if (child.type() == pugi::node_element && depth < MaxClueNesting)
+                text += PlainTextOf(child, depth + 1);
+        }
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; },
+            ' ');
+        return depth == 0 ? TrimAscii(text) : text;
     }
 
     TGrid &Grid;
@@ -1040,20 +1037,18 @@ private:
     bool ReadBars = true;
     std::vector<pugi::xml_node> CellOf; // by square index
     std::map<std::string, pugi::xml_node> WordsById;
-    std::map<const void *, std::vector<TWordRun>> RunCache;
-    // By word: how many of its parts its group holds (0 for a word whose parts continue one
-    // another); a word is here once its first clue has been read.
-    std::map<const void *, size_t> LinkedParts;
+    // The words that clues named, by word element; each is read and placed once.
+    std::map<const void *, TPlacedWord> PlacedWords;
+    std::vector<bool> Claimed; // by square index and direction: an entry some word holds
     std::map<std::string, pugi::xml_node> WordSearchTexts;
-    std::vector<size_t> EntryMarks; // by square index and direction
-    size_t EntryMark = 0;
     bool WordSearchTextsRead = false;
     int64_t PicturePixels = 0; // of the pictures read so far
+    TXmlReadReport Report;
 };
 
 } // namespace
 
-void TGrid::LoadFromXml(const std::string &text)
+TXmlReadReport TGrid::LoadFromXml(const std::string &text)
 {
-    TXmlPuzzleReader(*this).Read(text);
+    return TXmlPuzzleReader(*this).Read(text);
 }

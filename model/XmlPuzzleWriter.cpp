@@ -392,25 +392,30 @@ private:
             SetAttr(word, "solution", Grid.GridTextToWide(display));
         const TClue *clue = square.Clue(d);
         if (clue && clue->Link)
-            WriteLinkedParts(word, *clue);
+            WriteLinkedParts(word, p, d, *clue);
         else
             WriteContinuedParts(word, p, d);
     }
 
-    // The later members of the entry's group, each as one part. Links come from files, so the
-    // walk ends at a member already written or outside the grid.
-    void WriteLinkedParts(pugi::xml_node word, const TClue &head)
+    // The later members of the entry's group, each as the whole entry it belongs to. Links come
+    // from files, so the walk ends at a member outside the grid or on no entry of the grid, and
+    // at an entry already written: the reader takes a group only when every part is a whole
+    // entry, named once.
+    void WriteLinkedParts(pugi::xml_node word, TPoint head, TWordDirection headDirection,
+                          const TClue &headClue)
     {
-        std::vector<std::pair<TPoint, TWordDirection>> seen;
-        const TClue *clue = &head;
+        std::vector<std::pair<TPoint, TWordDirection>> written{{head, headDirection}};
+        const TClue *clue = &headClue;
         while (clue && clue->Link && clue->Link->HasNext()) {
             const TPoint next{clue->Link->NextX, clue->Link->NextY};
             const TWordDirection d = clue->Link->NextDir;
-            if (!Grid.IsInside(next) ||
-                std::find(seen.begin(), seen.end(), std::pair{next, d}) != seen.end())
+            if (!Grid.IsInside(next) || !Grid.GetSquare(next).IsLetterSquare())
                 return;
-            seen.emplace_back(next, d);
             const TPoint start = Grid.FindWordStart(next, d);
+            if (!Grid.GetSquare(start).StartsWord(d) ||
+                std::find(written.begin(), written.end(), std::pair{start, d}) != written.end())
+                return;
+            written.emplace_back(start, d);
             SetRange(word.append_child("cells"), start, d, RunLength(start, d));
             clue = Grid.GetSquare(next).Clue(d);
         }

@@ -225,7 +225,6 @@ private:
     /// Imports a file of another program's format into a new window.
     void importFile(const std::string &fileName, const std::string &templateName, TOpenKeys keys,
                     TCWWin *&window);
-    TGrid &importXml(const TImportRequest &request);
     TCWWin *windowOf(const TGrid &grid) const;
     int toolBarHeight() const;
     int statusBarHeight() const;

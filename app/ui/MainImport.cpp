@@ -4,6 +4,7 @@
 #include "app/NativeFile.h"
 #include "app/PuzImport.h"
 #include "app/TextImport.h"
+#include "app/XmlImport.h"
 #include "app/XwdImport.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
@@ -11,26 +12,8 @@
 #include "common/LangSet.h"
 #include "common/Template.h"
 #include "model/Grid.h"
-#include "model/XmlPuzzleFile.h"
 
 #include <filesystem>
-
-namespace {
-
-/// Keeps the importing flag set while it lives, whatever ends the import.
-class TImportingFlag
-{
-public:
-    explicit TImportingFlag(TImportTarget &target) : target_(target) { target_.SetImporting(true); }
-    ~TImportingFlag() { target_.SetImporting(false); }
-    TImportingFlag(const TImportingFlag &) = delete;
-    TImportingFlag &operator=(const TImportingFlag &) = delete;
-
-private:
-    TImportTarget &target_;
-};
-
-} // namespace
 
 std::string TMain::DefaultTemplateName() const
 {
@@ -88,7 +71,7 @@ void TMain::importFile(const std::string &fileName, const std::string &templateN
     bool scrambled = false;
     switch (PuzzleFileKindOf(fileName)) {
     case TPuzzleFileKind::Xml:
-        grid = &importXml(request);
+        grid = &ImportXmlPuzzleFile(*this, request);
         break;
     case TPuzzleFileKind::Puz: {
         const TPuzImportResult result = ImportPuzFile(*this, request);
@@ -116,26 +99,4 @@ void TMain::importFile(const std::string &fileName, const std::string &templateN
     }
     if (scrambled && !Batch)
         ShowRestrictedSolutionMessage();
-}
-
-// A puzzle XML file brings its own kind and numbering: the grid reads them with the rest, and
-// the puzzle is not turned into a plain crossword afterwards.
-TGrid &TMain::importXml(const TImportRequest &request)
-{
-    const TXmlPuzzleImport content = ReadXmlPuzzleFile(request.FileName);
-    TImportRequest withTemplate = request;
-    if (withTemplate.TemplateName.empty() && templates_.count(content.TemplateName))
-        withTemplate.TemplateName = content.TemplateName;
-    const TImportingFlag importing(*this);
-    TGrid &grid = NewGridForImport(withTemplate, content.Width, content.Height);
-    try {
-        grid.LoadFromXml(content.PuzzleXml);
-    } catch (...) {
-        DiscardImport(grid);
-        throw;
-    }
-    // What the reader changed is the file's content, not the user's work.
-    grid.History().Clear();
-    grid.SetModified(false);
-    return grid;
 }

@@ -73,15 +73,21 @@ bool TMain::SaveWindow(TCWWin &window, bool silent)
                           "Save", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return false;
         // The XML form leaves the puzzle marked as changed: only the native form keeps all.
-        if (upperExtension(fileName) == ".XML")
+        if (upperExtension(fileName) == ".XML") {
+            ShowCluesLeftOutOfSave(grid, CluesLeftOutOfXml(grid));
             WritePuzzleFile(fileName, PuzzleXmlDocument(grid, false), Settings.MakeBackups);
-        else
+        } else {
             SaveNativePuzzle(grid, fileName, Settings.MakeBackups);
+        }
         window.SaveTime = FileTimeOf(fileName);
         UpdateWindowCaptions();
         return true;
     } catch (const EAbort &) {
         throw;
+    } catch (const ESaveRefused &error) {
+        // Another name would get the same file: the puzzle itself cannot be written.
+        RunMessageBox(&window, error.what(), ProductName(), MB_OK | MB_ICONERROR);
+        return false;
     } catch (const std::exception &error) {
         RunMessageBox(&window, error.what(), ProductName(), MB_OK | MB_ICONERROR);
     }

@@ -1,6 +1,7 @@
 #include "app/NativeFile.h"
 
 #include "common/Exceptions.h"
+#include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
 #include "tests/model/NativeGridFixtures.h"
 
@@ -265,6 +266,63 @@ TEST_F(NativeFileTest, BackupKeepsTheFirstOldFile)
     GridFixture fresh({"C"});
     SaveNativePuzzle(*fresh.Grid, Folder.File("new.qvn"), true);
     EXPECT_FALSE(std::filesystem::exists(Folder.File("new.BAK")));
+}
+
+// A puzzle whose links go round in a loop would be written to a file that its reader refuses:
+// the save refuses it instead, and the file on the disk and the changed mark stay.
+TEST_F(NativeFileTest, SaveThatWouldNotOpenAgainIsRefused)
+{
+    GridFixture f({"AB", "##", "CD"});
+    for (const int y : {1, 3}) {
+        TClue &clue = f.At(1, y).GetOrCreateClue(wdAcross);
+        clue.Text = "Loop";
+        clue.Answer = f.Grid->GetWord({1, y}, wdAcross, false);
+        clue.Link = std::make_unique<TLink>();
+        clue.Link->NextX = clue.Link->PrevX = 1;
+        clue.Link->NextY = clue.Link->PrevY = 4 - y;
+        clue.Link->NextDir = clue.Link->PrevDir = wdAcross;
+    }
+    const std::string path = Folder.Write("kept.qvn", "old contents");
+    f.Grid->SetModified(true);
+    try {
+        SaveNativePuzzle(*f.Grid, path, true);
+        ADD_FAILURE() << "saved";
+    } catch (const ESaveRefused &error) {
+        EXPECT_EQ(std::string(error.what()),
+                  UnreadableSaveMessage("The links between clues in the file are damaged"));
+    }
+    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_EQ(ReadWholeFile(path), "old contents");
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("kept.BAK")));
+}
+
+// A clue on a square where no entry starts cannot be written; the save says which clues it
+// leaves out, once, and keeps the others.
+TEST_F(NativeFileTest, SaveNamesTheCluesItTakesOffTheGrid)
+{
+    GridFixture f({"ABC"});
+    TClue &kept = f.At(1, 1).GetOrCreateClue(wdAcross);
+    kept.Text = "Kept";
+    kept.Answer = "ABC";
+    f.At(2, 1).GetOrCreateClue(wdAcross).Text = "Stray";
+    f.At(3, 1).GetOrCreateClue(wdAcross).Text = "Lost too";
+    f.At(3, 1).Clue(wdAcross)->Answer = "C";
+    const std::string path = Folder.File("stray.qvn");
+    {
+        ScriptedMessageBoxes boxes;
+        SaveNativePuzzle(*f.Grid, path, false);
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Save");
+        EXPECT_EQ(boxes.ShownBoxes()[0].text, "These clues no longer belong to an entry of the "
+                                              "grid and are not in the saved file:\n\nStray\n"
+                                              "Lost too");
+    }
+    ScriptedMessageBoxes quiet;
+    SaveNativePuzzle(*f.Grid, path, false);
+    EXPECT_TRUE(quiet.ShownBoxes().empty()) << "told once";
+    std::unique_ptr<TGrid> opened = Load(path);
+    ASSERT_TRUE(opened->GetSquare(1, 1).Clue(wdAcross));
+    EXPECT_EQ(opened->GetSquare(1, 1).Clue(wdAcross)->Text, "Kept");
 }
 
 } // namespace

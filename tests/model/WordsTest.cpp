@@ -109,6 +109,43 @@ TEST(LinkChains, WalksOverAGroupOfThree)
     }
 }
 
+// Whatever a file or an earlier fault left of the links, the repair leaves groups that hold
+// together: members whose neighbours do not name them back, and loops, lose their links; the
+// clue texts stay.
+TEST(LinkChains, RepairKeepsOnlyGroupsThatHoldTogether)
+{
+    const TPoint first{1, 1};
+    const TPoint second{1, 3};
+    const TPoint third{1, 5};
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<TPoint, TPoint>> links;
+        std::string linked; // for the three entries: L linked, - not
+    } cases[] = {
+        {"a sound group of three", {{first, second}, {second, third}}, "LLL"},
+        {"a loop", {{first, second}, {second, first}}, "---"},
+        {"a member taken over by a second group", {{first, second}, {third, second}}, "-LL"},
+        {"a member linked to itself", {{second, second}}, "---"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GridFixture f({"AB", "##", "CD", "##", "EF"});
+        for (const TPoint p : {first, second, third})
+            f.At(p.X, p.Y).GetOrCreateClue(wdAcross).Text = "clue";
+        for (const auto &[from, to] : c.links)
+            link(f, from, wdAcross, to, wdAcross);
+        EXPECT_EQ(f.Grid->RepairLinks(), std::string(c.linked) != "LLL");
+        std::string linked;
+        for (const TPoint p : {first, second, third}) {
+            linked += f.At(p.X, p.Y).AcrossClue->Link ? 'L' : '-';
+            EXPECT_EQ(f.At(p.X, p.Y).AcrossClue->Text, "clue");
+        }
+        EXPECT_EQ(linked, c.linked);
+        EXPECT_NO_THROW(f.Grid->CheckLinks());
+    }
+}
+
 TEST(PlaceWord, WritesAndTerminatesWithTheBlockAction)
 {
     GridFixture f(5, 2);

@@ -66,7 +66,30 @@ struct ExpectedPuzzle
     std::string Title;
     // Entry (first square index and across flag) to the text of its clue.
     std::map<std::pair<int, bool>, std::string> Clues;
+    // The clues with text that no entry holds.
+    size_t Unplaced = 0;
+
+    bool IsLetter(int x, int y) const
+    {
+        return x >= 1 && y >= 1 && x <= Width && y <= Height &&
+               Squares[static_cast<size_t>((y - 1) * Width + x - 1)].Type == stLetter;
+    }
+    // A bar on the square's side that faces the square before it along the direction.
+    bool BarBefore(int x, int y, bool across) const
+    {
+        const ExpectedSquare &s = Squares[static_cast<size_t>((y - 1) * Width + x - 1)];
+        return across ? s.LeftBar : s.TopBar;
+    }
 };
+
+// An entry of two letters or more starts at the square in the direction.
+bool StartsEntry(const ExpectedPuzzle &p, int x, int y, bool across)
+{
+    const int dx = across ? 1 : 0;
+    const int dy = across ? 0 : 1;
+    return p.IsLetter(x, y) && (!p.IsLetter(x - dx, y - dy) || p.BarBefore(x, y, across)) &&
+           p.IsLetter(x + dx, y + dy) && !p.BarBefore(x + dx, y + dy, across);
+}
 
 ExpectedPuzzle WalkFile(const std::string &path)
 {
@@ -125,7 +148,13 @@ ExpectedPuzzle WalkFile(const std::string &path)
         }
         const bool across = squares.size() < 2 || squares[1].second == squares[0].second;
         const int index = (squares[0].second - 1) * expected.Width + squares[0].first - 1;
-        expected.Clues[{index, across}] = clue.node().text().get();
+        // An entry holds one clue, the first to claim it; a clue for a square where the file's
+        // squares start no entry cannot be held.
+        const bool placed =
+            StartsEntry(expected, squares[0].first, squares[0].second, across) &&
+            expected.Clues.emplace(std::pair{index, across}, clue.node().text().get()).second;
+        if (!placed && *clue.node().text().get())
+            ++expected.Unplaced;
     }
     return expected;
 }
@@ -142,7 +171,7 @@ TEST_P(XmlPuzzleFiles, OpenWithWhatTheFileCarries)
     ASSERT_EQ(import.Height, expected.Height);
     GridFixture f(import.Width, import.Height);
     TGrid &grid = *f.Grid;
-    grid.LoadFromXml(import.PuzzleXml);
+    EXPECT_EQ(grid.LoadFromXml(import.PuzzleXml).UnplacedCount, expected.Unplaced);
     EXPECT_EQ(WideToUtf8(grid.Title), expected.Title);
     int blocks = 0;
     int voids = 0;

@@ -189,36 +189,137 @@ TEST(XmlPuzzleReader, WordCellsAreCutIntoRuns)
     EXPECT_EQ(f.Grid->ClueProps.AcrossHeading, "Across");
 }
 
-// A word that names one entry twice would make a group that links back into itself; the group
-// ends before the repeat, and the puzzle saves.
-TEST(XmlPuzzleReader, EntryRepeatedInAWordEndsItsGroup)
+// A 5 x 5 grid of letters with no blocks: an across entry starts each row and a down entry each
+// column.
+std::string OpenGrid()
 {
-    std::string cells = "<grid width=\"4\" height=\"4\">";
-    for (int y = 1; y <= 4; ++y)
-        for (int x = 1; x <= 4; ++x)
+    std::string cells = "<grid width=\"5\" height=\"5\">";
+    for (int y = 1; y <= 5; ++y)
+        for (int x = 1; x <= 5; ++x)
             cells += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-                     "\" solution=\"A\"/>";
-    cells += "</grid>";
-    GridFixture f(4, 4);
-    Load(f, Document(cells + "<word id=\"1\" x=\"1-4\" y=\"1\"><cells x=\"4\" y=\"1-4\"/>"
-                             "<cells x=\"1-4\" y=\"1\"/><cells x=\"4\" y=\"1-4\"/></word>"
-                             "<clues><clue word=\"1\" number=\"1\">Round</clue></clues>"));
-    const TClue *head = f.At(1, 1).Clue(wdAcross);
-    const TClue *member = f.At(4, 1).Clue(wdDown);
-    ASSERT_TRUE(head && head->Link && member && member->Link);
-    EXPECT_TRUE(head->Link->IsHead());
-    EXPECT_EQ(TPoint(head->Link->NextX, head->Link->NextY), TPoint(4, 1));
-    EXPECT_FALSE(member->Link->HasNext());
-    EXPECT_EQ(TPoint(member->Link->PrevX, member->Link->PrevY), TPoint(1, 1));
-    TXmlSaveOptions options = FileSaveOptions();
-    std::string text;
-    ASSERT_NO_THROW(text = WriteDocument(*f.Grid, options));
-    EXPECT_EQ(RunXmlLint(text).Status, 0) << text;
+                     "\" solution=\"" + std::string(1, char('A' + (y - 1) * 5 + x - 1)) + "\"/>";
+    return cells + "</grid>";
 }
 
-// Documents of many clues naming one long word, and of many words and many clues, read in time
-// proportional to their size: each word's parts are linked once, and the clue list is indexed
-// once.
+// The clues of a grid, one line per clue slot ("x,y A|D text", with "<" and ">" for the
+// neighbours of a linked member), then one line per continue-word mark.
+std::vector<std::string> DescribeClues(const TGrid &grid)
+{
+    const auto name = [](int x, int y, TWordDirection d) {
+        return std::to_string(x) + "," + std::to_string(y) + (d == wdAcross ? "A" : "D");
+    };
+    std::vector<std::string> lines;
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &s = grid.SquareAtIndex(i);
+        for (const TWordDirection d : {wdAcross, wdDown}) {
+            if (const TClue *clue = s.Clue(d)) {
+                std::string line = name(s.Col(), s.Row(), d) + " " + clue->Text;
+                if (clue->Link && !clue->Link->IsHead())
+                    line += " <" + name(clue->Link->PrevX, clue->Link->PrevY, clue->Link->PrevDir);
+                if (clue->Link && clue->Link->HasNext())
+                    line += " >" + name(clue->Link->NextX, clue->Link->NextY, clue->Link->NextDir);
+                lines.push_back(line);
+            }
+            if (s.ContinuesWord(d))
+                lines.push_back("mark " + name(s.Col(), s.Row(), d));
+        }
+    }
+    return lines;
+}
+
+// Each entry holds one clue. A word that claims an entry another word holds, that runs off the
+// grid's entries (diagonal, bent, repeating an entry, part of an entry) or starts where no entry
+// starts is left out whole and named; it never links, marks or overwrites other entries.
+TEST(XmlPuzzleReader, WordsThatDoNotFitTheGridAreLeftOutAndNamed)
+{
+    const std::string row1 = "x=\"1-5\" y=\"1\"";
+    const std::string col5 = "<cells x=\"5\" y=\"1-5\"/>";
+    const struct
+    {
+        const char *name;
+        std::string words; // word 1 and word 2, named by the across clues "One" and "Two"
+        std::vector<std::string> clues;
+        std::vector<std::string> unplaced;
+    } cases[] = {
+        {"same start and direction twice",
+         "<word id=\"1\" " + row1 + "/><word id=\"2\" x=\"1-3\" y=\"1\"/>",
+         {"1,1A One"},
+         {"Across 2: Two (its entry already has a clue)"}},
+        {"the same path twice",
+         "<word id=\"1\" " + row1 + "/><word id=\"2\" " + row1 + "/>",
+         {"1,1A One"},
+         {"Across 2: Two (its entry already has a clue)"}},
+        {"linked groups sharing a member",
+         "<word id=\"1\" " + row1 + ">" + col5 + "</word><word id=\"2\" x=\"1-5\" y=\"3\">" + col5 +
+             "</word>",
+         {"1,1A One >5,1D", "5,1D  <1,1A"},
+         {"Across 2: Two (it shares entries with another clue)"}},
+        {"a word over another word's start",
+         "<word id=\"1\" x=\"5\" y=\"1-5\"/><word id=\"2\" " + row1 + ">" + col5 + "</word>",
+         {"5,1D One"},
+         {"Across 2: Two (it shares entries with another clue)"}},
+        {"an entry repeated in one word",
+         "<word id=\"1\" " + row1 + ">" + col5 + "<cells " + row1 + "/>" + col5 + "</word>",
+         {},
+         {"Across 1: One (its squares do not follow the grid's entries)"}},
+        {"a diagonal",
+         "<word id=\"1\"><cells x=\"1\" y=\"1\"/><cells x=\"2\" y=\"2\"/><cells x=\"3\" "
+         "y=\"3\"/></word><word id=\"2\" x=\"1-5\" y=\"2\"/>",
+         {"1,2A Two"},
+         {"Across 1: One (its squares do not follow the grid's entries)"}},
+        {"a path that bends inside an entry",
+         "<word id=\"1\" x=\"1-3\" y=\"1\"><cells x=\"3\" y=\"2-5\"/></word>",
+         {},
+         {"Across 1: One (its squares do not follow the grid's entries)"}},
+        {"a start where no entry starts",
+         "<word id=\"1\" x=\"3-5\" y=\"2\"/>",
+         {},
+         {"Across 1: One (no entry of the grid starts on its first square)"}},
+        {"a word the document lacks",
+         "<word id=\"7\" " + row1 + "/>",
+         {},
+         {"Across 1: One (it names no word of the puzzle)"}},
+        {"a whole entry turning off its end",
+         "<word id=\"1\" " + row1 + "><cells x=\"5\" y=\"2-5\"/></word>",
+         {"1,1A One", "mark 5,1D"},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GridFixture f(5, 5);
+        pugi::xml_document document;
+        std::string clues = "<clues><title>Across</title><clue word=\"1\" number=\"1\">One</clue>";
+        if (c.words.find("id=\"2\"") != std::string::npos)
+            clues += "<clue word=\"2\" number=\"2\">Two</clue>";
+        ASSERT_TRUE(ParseXmlText(document, Document(OpenGrid() + c.words + clues + "</clues>")));
+        const TXmlReadReport report = f.Grid->LoadFromXml(XmlNodeText(GetPuzzleBinding(document)));
+        EXPECT_EQ(DescribeClues(*f.Grid), c.clues);
+        EXPECT_EQ(report.UnplacedClues, c.unplaced);
+        EXPECT_EQ(report.UnplacedCount, c.unplaced.size());
+        EXPECT_NO_THROW(f.Grid->CheckLinks());
+    }
+}
+
+// The across list comes first, so it can name the reference text of a member whose group is
+// headed by a down entry; the text is kept all the same.
+TEST(XmlPuzzleReader, MemberListedBeforeItsHeadKeepsItsReferenceText)
+{
+    GridFixture f(5, 5);
+    Load(f, Document(OpenGrid() +
+                     "<word id=\"1\" x=\"5\" y=\"1-5\"><cells x=\"1-5\" y=\"1\"/></word>"
+                     "<clues><title>Across</title><clue word=\"1\" is-link=\"1\">See 5</clue>"
+                     "</clues><clues><title>Down</title><clue word=\"1\" number=\"5\">Head</clue>"
+                     "</clues>"));
+    const TClue *head = f.At(5, 1).Clue(wdDown);
+    const TClue *member = f.At(1, 1).Clue(wdAcross);
+    ASSERT_TRUE(head && head->Link && member && member->Link);
+    EXPECT_EQ(head->Text, "Head");
+    EXPECT_EQ(member->Link->ReferenceText, "See 5");
+}
+
+// Documents of many clues naming long words, and of many words and many clues, read in time
+// proportional to their size: each word's path is read and placed once, and the clue list is
+// indexed once.
 TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
 {
     const int side = 50;
@@ -228,15 +329,20 @@ TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
             cells += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
                      "\" solution=\"A\"/>";
     cells += "</grid>";
-    // Every other square of the grid, so that no part of the word follows on from another.
-    std::string word = "<word id=\"1\">";
+    // Every row, a group of fifty entries; and every other square of the grid, a path that
+    // follows no entry.
+    std::string words = "<word id=\"1\">";
+    for (int y = 1; y <= side; ++y)
+        words += "<cells x=\"1-50\" y=\"" + std::to_string(y) + "\"/>";
+    words += "</word><word id=\"2\">";
     for (int i = 0; i < side * side; i += 2)
-        word += "<cells x=\"" + std::to_string(i % side + 1) + "\" y=\"" +
-                std::to_string(i / side + 1) + "\"/>";
-    word += "</word>";
+        words += "<cells x=\"" + std::to_string(i % side + 1) + "\" y=\"" +
+                 std::to_string(i / side + 1) + "\"/>";
+    words += "</word>";
     std::string clues = "<clues>";
     for (int i = 0; i < 50000; ++i)
-        clues += "<clue word=\"1\" number=\"1\">c</clue><clue word=\"1\" is-link=\"9\">r</clue>";
+        clues += "<clue word=\"1\" number=\"1\">c</clue><clue word=\"1\" is-link=\"9\">r</clue>"
+                 "<clue word=\"2\" number=\"2\">d</clue>";
     clues += "</clues>";
     std::string keyWords;
     std::string searchClues = "<clues>";
@@ -247,11 +353,17 @@ TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
     searchClues += "</clues>";
     const auto start = std::chrono::steady_clock::now();
     GridFixture crossword(side, side);
-    Load(crossword, Document(cells + word + clues));
+    pugi::xml_document document;
+    ASSERT_TRUE(ParseXmlText(document, Document(cells + words + clues)));
+    const TXmlReadReport report =
+        crossword.Grid->LoadFromXml(XmlNodeText(GetPuzzleBinding(document)));
     const TClue *head = crossword.At(1, 1).Clue(wdAcross);
-    ASSERT_TRUE(head);
+    const TClue *ninth = crossword.At(1, 10).Clue(wdAcross);
+    ASSERT_TRUE(head && head->Link && ninth && ninth->Link);
     EXPECT_EQ(head->Text, "c");
-    EXPECT_TRUE(crossword.At(side, 1).ContinuesWord(wdDown));
+    EXPECT_EQ(ninth->Link->ReferenceText, "r");
+    EXPECT_EQ(report.UnplacedCount, 50000u);
+    EXPECT_EQ(report.UnplacedClues.size(), TXmlReadReport::MaxNamedClues);
     GridFixture search(side, side);
     Load(search, Document(cells + keyWords + searchClues, "word-search"));
     ASSERT_EQ(search.Grid->KeyWords.size(), 40000u);

@@ -1,0 +1,279 @@
+// Every puzzle the importers open survives the program's own files: imported, saved as a native
+// file and opened, saved as puzzle XML and opened again, it is the same puzzle each time. The
+// files are the real ones of the shared test data and synthetic documents whose words overlap,
+// repeat or leave the grid's entries.
+#include "ImportTestTarget.h"
+#include "app/CmoImport.h"
+#include "app/NativeFile.h"
+#include "app/PuzImport.h"
+#include "app/TextImport.h"
+#include "app/XmlImport.h"
+#include "app/XwdImport.h"
+#include "common/Charsets.h"
+#include "common/Stream.h"
+#include "model/Clue.h"
+#include "model/XmlPuzzleFile.h"
+#include "tests/common/ScratchFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using streams_test::ScratchFolder;
+
+TGrid &Import(ImportTestTarget &target, const std::string &path)
+{
+    const TImportRequest request{path, "", false};
+    switch (PuzzleFileKindOf(path)) {
+    case TPuzzleFileKind::Xml:
+        return ImportXmlPuzzleFile(target, request);
+    case TPuzzleFileKind::Puz:
+        return *ImportPuzFile(target, request).Grid;
+    case TPuzzleFileKind::Cmo:
+        return ImportCmoFile(target, request);
+    case TPuzzleFileKind::Xwd:
+        return ImportXwdFile(target, request);
+    default:
+        return ImportTextPuzzle(target, request);
+    }
+}
+
+std::string Place(int x, int y, TWordDirection d)
+{
+    return std::to_string(x) + "," + std::to_string(y) + (d == wdAcross ? "A" : "D");
+}
+
+// The format of a clue where it is more than a number: a file without formats gets the lengths
+// of the answers when it is read as puzzle XML.
+std::string ShapedFormat(const TClue &clue)
+{
+    return IsAllDigits(clue.Format) ? std::string() : clue.Format;
+}
+
+// What both file forms carry of a puzzle, one line per square with its clues, as the user sees
+// it: rich clue texts by their words, not by their mark-up. A document holds only the texts of
+// clue lists; with listedOnly the texts no clue list shows (later members' own texts) are left
+// out.
+std::vector<std::string> Describe(const TGrid &grid, bool listedOnly = false)
+{
+    std::vector<std::string> lines{WideToUtf8(grid.Title) + "|" + WideToUtf8(grid.Author) + "|" +
+                                   WideToUtf8(grid.Copyright)};
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &s = grid.SquareAtIndex(i);
+        std::string line =
+            Place(s.Col(), s.Row(), wdAcross) + " t" + std::to_string(s.SquareType) + " " +
+            std::to_string(s.Letter) + " " + s.EntryText + " bars" + std::to_string(s.LeftBar) +
+            std::to_string(s.TopBar) + " c" + std::to_string(s.Circle) + " cont" +
+            std::to_string(s.ContinuesWord(wdAcross)) + std::to_string(s.ContinuesWord(wdDown));
+        for (const TWordDirection d : {wdAcross, wdDown}) {
+            const TClue *clue = s.Clue(d);
+            if (!clue || (clue->Text.empty() && !clue->Link))
+                continue;
+            const bool shown = !listedOnly || s.HasOwnClueText(d);
+            line += (d == wdAcross ? " A[" : " D[") + (shown ? grid.ClueTextLine(*clue) : "") +
+                    "|" + ShapedFormat(*clue);
+            if (clue->Link)
+                line += "|" + Place(clue->Link->PrevX, clue->Link->PrevY, clue->Link->PrevDir) +
+                        ">" + Place(clue->Link->NextX, clue->Link->NextY, clue->Link->NextDir) +
+                        " " + clue->Link->ReferenceText;
+            line += "]";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A 5 x 5 puzzle of letters without blocks, with the given words and one across clue for each,
+// as another program might write it.
+std::string OpenGridDocument(const std::string &words, int clues)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><puzzles><rectangular-puzzle>"
+                       "<metadata><title>Paths</title></metadata><crossword>"
+                       "<grid width=\"5\" height=\"5\">";
+    for (int y = 1; y <= 5; ++y)
+        for (int x = 1; x <= 5; ++x)
+            text += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+                    "\" solution=\"" + std::string(1, char('A' + (y - 1) * 5 + x - 1)) + "\"/>";
+    text += "</grid>" + words + "<clues><title>Across</title>";
+    for (int id = 1; id <= clues; ++id)
+        text += "<clue word=\"" + std::to_string(id) + "\" number=\"" + std::to_string(id) +
+                "\">Clue " + std::to_string(id) + "</clue>";
+    return text + "</clues></crossword></rectangular-puzzle></puzzles>";
+}
+
+// Words over the same squares, words that share entries or repeat one, diagonal and bent paths,
+// and the groups and continued words that do fit.
+std::vector<std::pair<std::string, std::string>> SyntheticDocuments()
+{
+    const std::string row1 = "x=\"1-5\" y=\"1\"";
+    const std::string col5 = "<cells x=\"5\" y=\"1-5\"/>";
+    return {
+        {"repeated-paths.xml", OpenGridDocument("<word id=\"1\" " + row1 + "/><word id=\"2\" " +
+                                                    row1 + "/><word id=\"3\" x=\"1-3\" y=\"1\"/>",
+                                                3)},
+        {"overlapping-groups.xml",
+         OpenGridDocument("<word id=\"1\" " + row1 + ">" + col5 +
+                              "</word><word id=\"2\" x=\"1-5\" y=\"3\">" + col5 +
+                              "</word><word id=\"3\" x=\"5\" y=\"1-5\"/>",
+                          3)},
+        {"repeated-entry.xml",
+         OpenGridDocument("<word id=\"1\" " + row1 + ">" + col5 + "<cells " + row1 + "/>" + col5 +
+                              "</word><word id=\"2\" x=\"1-5\" y=\"2\"/>",
+                          2)},
+        {"astray-paths.xml",
+         OpenGridDocument("<word id=\"1\"><cells x=\"1\" y=\"1\"/><cells x=\"2\" y=\"2\"/>"
+                          "<cells x=\"3\" y=\"3\"/></word><word id=\"2\" x=\"1-3\" y=\"4\">"
+                          "<cells x=\"3\" y=\"5\"/></word><word id=\"3\" x=\"2-5\" y=\"5\"/>"
+                          "<word id=\"4\" x=\"1-5\" y=\"4\"/>",
+                          4)},
+        {"fitting-words.xml",
+         OpenGridDocument("<word id=\"1\" x=\"1\" y=\"1-5\"><cells x=\"1-5\" y=\"5\"/></word>"
+                          "<word id=\"2\" x=\"1-5\" y=\"2\"><cells x=\"5\" y=\"3-5\"/></word>",
+                          2)},
+    };
+}
+
+std::vector<std::string> FilesTheImportersOpen(const ScratchFolder &folder)
+{
+    std::vector<std::string> files;
+    for (const char *sub : {"jpz", "puz", "txt"})
+        for (const auto &entry : fs::directory_iterator(fs::path(QV_TESTDATA_DIR) / sub))
+            if (PuzzleFileKindOf(entry.path().string()) != TPuzzleFileKind::Unknown)
+                files.push_back(entry.path().string());
+    for (const auto &entry : fs::directory_iterator(fs::path(QV_TEST_SOURCE_DIR) / "data"))
+        if (entry.path().extension() == ".cmo" || entry.path().extension() == ".xwd")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    for (const auto &[name, document] : SyntheticDocuments())
+        files.push_back(folder.Write(name, document));
+    return files;
+}
+
+TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
+{
+    ScratchFolder folder;
+    int opened = 0;
+    for (const std::string &path : FilesTheImportersOpen(folder)) {
+        SCOPED_TRACE(path);
+        ImportRun imported;
+        TGrid *grid = nullptr;
+        imported.Run([&] { grid = &Import(imported.Target, path); });
+        if (imported.Refused)
+            continue;
+        ++opened;
+        // Reference texts that are missing are filled in by the first save as XML; the user sees
+        // them in the clue lists from the start.
+        grid->FillLinkTexts();
+        const std::vector<std::string> original = Describe(*grid);
+        ASSERT_NO_THROW(grid->CheckLinks());
+
+        const std::string nativeName = folder.File("saved.qvn");
+        SaveNativePuzzle(*grid, nativeName, false);
+        EXPECT_EQ(Describe(*grid), original) << "the save took nothing off the grid";
+        FakeMain main;
+        TGridHost host;
+        std::unique_ptr<TGrid> native;
+        ASSERT_NO_THROW(native = LoadNativePuzzleFile(nativeName, {}, main, host, nullptr));
+        EXPECT_EQ(Describe(*native), original);
+
+        // A clue square without a clue linked to an entry (an empty one, say) stops a save as
+        // XML with a message; only the native file holds such a puzzle.
+        std::string xml;
+        {
+            ScriptedMessageBoxes boxes;
+            try {
+                xml = PuzzleXmlDocument(*native, false);
+            } catch (const EAbort &) {
+                ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+                EXPECT_EQ(boxes.ShownBoxes()[0].text,
+                          "Some clue square clues are not linked to words");
+                EXPECT_TRUE(native->HasClueSquares());
+                continue;
+            }
+        }
+        const std::string xmlName = folder.Write("saved.xml", xml);
+        ImportRun reopened;
+        TGrid *again = nullptr;
+        reopened.Run([&] { again = &Import(reopened.Target, xmlName); });
+        ASSERT_FALSE(reopened.Refused);
+        EXPECT_EQ(reopened.Messages(), std::vector<std::string>{}) << "nothing left out";
+        // What the document cannot carry is exactly what the save names.
+        EXPECT_EQ(Describe(*again), Describe(*grid, true));
+        size_t hidden = 0;
+        for (size_t i = 0; i < original.size(); ++i)
+            hidden += original[i] != Describe(*grid, true)[i];
+        EXPECT_EQ(CluesLeftOutOfXml(*native).size(), hidden);
+    }
+    EXPECT_GE(opened, 30);
+}
+
+// The clues a file carries that the grid cannot hold are named, all in one message at the end
+// of the import; a file whose clues all fit shows none.
+TEST(XmlImport, CluesTheGridCannotHoldAreNamedInOneMessage)
+{
+    ScratchFolder folder;
+    const std::string testdata = QV_TESTDATA_DIR "/jpz/";
+    const struct
+    {
+        std::string path;
+        std::vector<std::string> named;
+    } cases[] = {
+        {testdata + "test.jpz", {}},
+        {testdata + "gaps.jpz",
+         {"Down 7: Will be removed (no entry of the grid starts on its first square)"}},
+        {testdata + "test-cell-ranges.jpz",
+         {"Down 3: Third down clue (its squares do not follow the grid's entries)"}},
+        {folder.Write("paths.xml", OpenGridDocument("<word id=\"1\" x=\"1-5\" y=\"1\"/>"
+                                                    "<word id=\"2\" x=\"1-3\" y=\"1\"/>",
+                                                    3)),
+         {"Across 2: Clue 2 (its entry already has a clue)",
+          "Across 3: Clue 3 (it names no word of the puzzle)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        ImportRun run;
+        run.Run([&] { ImportXmlPuzzleFile(run.Target, {c.path, "", false}); });
+        ASSERT_FALSE(run.Refused);
+        if (c.named.empty()) {
+            EXPECT_TRUE(run.Messages().empty());
+            continue;
+        }
+        std::string expected = "File Open: These clues of the file have no place in the grid "
+                               "and were left out:\n";
+        for (const std::string &line : c.named)
+            expected += "\n" + line;
+        EXPECT_EQ(run.Message(), expected);
+    }
+}
+
+// Links that name the wrong members or loop would make a file the reader refuses; the end of
+// every import drops them and says so.
+TEST(ImportSessionLinks, DamagedLinksAreDroppedWithAMessage)
+{
+    ImportRun run;
+    TImportRequest request{"linked.puz", "", false};
+    run.Run([&] {
+        TImportSession session(run.Target, request);
+        TGrid &grid = session.Begin(1, 3);
+        for (const int y : {1, 3}) {
+            TClue &clue = grid.SquareAt(1, y)->GetOrCreateClue(wdDown);
+            clue.Text = "clue";
+            clue.Link = std::make_unique<TLink>();
+            clue.Link->NextX = clue.Link->PrevX = 1;
+            clue.Link->NextY = clue.Link->PrevY = 4 - y;
+        }
+        session.Finish();
+    });
+    ASSERT_FALSE(run.Refused);
+    TGrid &grid = *run.Target.Windows.back()->Grid;
+    EXPECT_NO_THROW(grid.CheckLinks());
+    EXPECT_FALSE(grid.GetSquare(1, 1).Clue(wdDown)->Link);
+    EXPECT_EQ(grid.GetSquare(1, 3).Clue(wdDown)->Text, "clue");
+    EXPECT_EQ(run.Message(), "File Open: Links between clues that did not form proper groups "
+                             "were removed; the clues keep their texts.");
+}
+
+} // namespace
