@@ -20,6 +20,7 @@ TFillGridImage TFillGridImage::FromGrid(const TGrid &grid)
     image.Cursor = grid.Cursor;
     image.Direction = grid.Direction;
     image.Alphabet = grid.Alphabet;
+    image.Charset = grid.Charset();
     image.Cells.resize(static_cast<size_t>(image.Width) * image.Height);
     for (int y = 1; y <= image.Height; ++y)
         for (int x = 1; x <= image.Width; ++x) {

@@ -30,6 +30,8 @@ struct TFillGridImage
     TWordDirection Direction = wdAcross;
     /// The puzzle's alphabet (for pangram fills).
     std::string Alphabet;
+    /// The character set of the grid's letters.
+    int Charset = 0;
 
     static TFillGridImage FromGrid(const TGrid &grid);
     /// A grid from rows of text: "#" a block, "." an empty square, any other character a letter

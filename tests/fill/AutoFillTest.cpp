@@ -1,0 +1,310 @@
+#include "fill/AutoFill.h"
+
+#include "../model/GridFixture.h"
+#include "FakeFillWindow.h"
+#include "FillOracle.h"
+#include "FillTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A grid, its window and a word list for one fill.
+class AutoFillTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        words_ = new std::map<std::string, int>(DictionaryWords(8));
+        folder_ = new FillTempFolder;
+        list_ = MakeWordList(folder_->File("words.lst"), *words_).release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete list_;
+        delete folder_;
+        delete words_;
+    }
+
+    void Make(const std::vector<std::string> &rows, TPoint cursor = {1, 1},
+              TWordDirection direction = wdAcross)
+    {
+        grid_ = std::make_unique<GridFixture>(rows);
+        grid_->Grid->Cursor = cursor;
+        grid_->Grid->Direction = direction;
+        window_ = std::make_unique<FakeFillWindow>(*grid_->Grid);
+    }
+
+    std::unique_ptr<TAutoFill> Start(TWordList *list = nullptr, TFillOptimization mode = foWeak)
+    {
+        auto fill = std::make_unique<TAutoFill>(*window_, *grid_->Grid, list ? list : list_, 0);
+        fill->Optimization = mode;
+        fill->SearchSeed = 4242;
+        fill->Start();
+        return fill;
+    }
+
+    /// Pumps until the fill has published its n-th fill and waits.
+    void WaitForFill(TAutoFill &fill, int n)
+    {
+        ASSERT_TRUE(window_->PumpUntil(
+            [&] { return fill.HistoryCount() >= n && fill.Paused() && window_->FillState == 2; }));
+    }
+    void WaitForEnd(TAutoFill &fill)
+    {
+        ASSERT_TRUE(window_->PumpUntil([&] { return fill.Finished(); }));
+        window_->PumpPending();
+    }
+
+    /// The grid's letters row by row.
+    std::string Letters() const
+    {
+        std::string letters;
+        for (int i = 0; i < grid_->Grid->SquareCount(); ++i)
+            letters += grid_->Grid->SquareAtIndex(i).Letter;
+        return letters;
+    }
+
+    static inline std::map<std::string, int> *words_ = nullptr;
+    static inline FillTempFolder *folder_ = nullptr;
+    static inline TWordList *list_ = nullptr;
+    std::unique_ptr<GridFixture> grid_;
+    std::unique_ptr<FakeFillWindow> window_;
+};
+
+TEST_F(AutoFillTest, SetUpRefusalsTellTheUser)
+{
+    struct Case
+    {
+        std::vector<std::string> rows;
+        TPoint cursor;
+        std::string text;
+        std::string caption;
+        bool failedMessage;
+        TPoint cursorAfter;
+    } cases[] = {
+        {{"CAT", "#.#"},
+         {1, 1},
+         "There are no incomplete words at the cursor position.\r\rPut the cursor on a word slot "
+         "with blanks in and try again.",
+         "AutoFill",
+         false,
+         {1, 1}},
+        {{std::string(60, '.')},
+         {3, 1},
+         "Grid contains words that are too long to fill",
+         "AutoFill",
+         false,
+         {1, 1}},
+        {{"...#", "#QXZ"}, {1, 1}, "", "", true, {2, 1}},
+        {{"..........#..", "#############"}, {1, 1}, "", "", true, {1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows[0]);
+        Make(c.rows, c.cursor);
+        auto fill = Start();
+        WaitForEnd(*fill);
+        if (c.text.empty()) {
+            EXPECT_TRUE(window_->Boxes.empty());
+        } else {
+            ASSERT_EQ(window_->Boxes.size(), 1u);
+            EXPECT_EQ(window_->Boxes[0].Text, c.text);
+            EXPECT_EQ(window_->Boxes[0].Caption, c.caption);
+            EXPECT_EQ(window_->Boxes[0].Style, MB_OK | MB_ICONERROR);
+        }
+        EXPECT_EQ(window_->Messages.size() == 1 && window_->Messages[0].Id == 0x64A &&
+                      window_->Messages[0].LParam == 1,
+                  c.failedMessage);
+        if (c.failedMessage)
+            EXPECT_EQ(grid_->Grid->Cursor, c.cursorAfter);
+        EXPECT_TRUE(window_->Finished);
+        EXPECT_EQ(window_->FillState, 0);
+    }
+}
+
+TEST_F(AutoFillTest, APangramFillRefusesAnAlphabetTheListCannotCover)
+{
+    Make({"...", ".#.", "..."});
+    grid_->Grid->Alphabet = "ABC\xD1";
+    auto fill = std::make_unique<TAutoFill>(*window_, *grid_->Grid, list_, 0);
+    fill->Pangram = true;
+    fill->Start();
+    WaitForEnd(*fill);
+    ASSERT_EQ(window_->Boxes.size(), 1u);
+    EXPECT_EQ(window_->Boxes[0].Text,
+              "Word list doesn't contain all the necessary\r\nletters for a pangrammatic fill");
+    EXPECT_EQ(window_->Boxes[0].Caption, "Fill Grid");
+}
+
+TEST_F(AutoFillTest, AcceptWritesOneUndoStepAndUndoGivesBackTheGrid)
+{
+    Make({"...", ".#.", "..."});
+    const std::string before = Letters();
+    auto fill = Start();
+    WaitForFill(*fill, 1);
+    EXPECT_EQ(Letters(), before);
+    EXPECT_EQ(window_->Statuses.front(), "Filling 4 word slots...");
+    EXPECT_EQ(fill->GetStatusText().rfind("Fill No: 1.  Mean Score: ", 0), 0u);
+    fill->SendCommand(fcNone);
+    WaitForEnd(*fill);
+    const std::string filled = Letters();
+    const TFillGridImage image = TFillGridImage::FromRows({"...", ".#.", "..."});
+    EXPECT_TRUE(FillOracle(image, *words_, 0).IsValidFill(filled));
+    // The first Undo shows where the step lies; the second takes it back.
+    grid_->Grid->Undo();
+    grid_->Grid->Undo();
+    EXPECT_EQ(Letters(), before);
+    EXPECT_EQ(grid_->Grid->History().Count(), 0);
+}
+
+TEST_F(AutoFillTest, AnAcceptedWordGetsItsFormatFromTheListsDisplayForm)
+{
+    Make({"........"});
+    FillTempFolder folder;
+    auto list = MakeWordList(folder.File("phrases.lst"), {{"ice cream", 40}});
+    auto fill = Start(list.get());
+    WaitForFill(*fill, 1);
+    fill->SendCommand(fcNone);
+    WaitForEnd(*fill);
+    const TClue *clue = grid_->At(1, 1).Clue(wdAcross);
+    ASSERT_NE(clue, nullptr);
+    EXPECT_EQ(clue->Format, "3,5");
+    EXPECT_EQ(clue->DisplayAnswer, "ice cream");
+    EXPECT_EQ(clue->Answer, "ICECREAM");
+}
+
+TEST_F(AutoFillTest, CancelLeavesTheGridAndItsUndoHistoryAlone)
+{
+    Make({"...", ".#.", "..."});
+    const std::string before = Letters();
+    auto fill = Start();
+    WaitForFill(*fill, 1);
+    fill->SendCommand(fcNext);
+    WaitForFill(*fill, 2);
+    fill->SendCommand(fcCancel);
+    WaitForEnd(*fill);
+    EXPECT_EQ(Letters(), before);
+    EXPECT_EQ(grid_->Grid->History().Count(), 0);
+}
+
+TEST_F(AutoFillTest, DecliningTheLastFillKeepsTheCluesOnShow)
+{
+    Make({"...."});
+    TClue &clue = grid_->At(1, 1).GetOrCreateClue(wdAcross);
+    clue.Text = "A clue written before the fill";
+    FillTempFolder folder;
+    auto list = MakeWordList(folder.File("one.lst"), {{"ZOOM", 50}});
+    window_->Answers = {IDCANCEL};
+    auto fill = Start(list.get());
+    WaitForFill(*fill, 1);
+    fill->SendCommand(fcNext);
+    WaitForEnd(*fill);
+    ASSERT_EQ(window_->Boxes.size(), 1u);
+    EXPECT_EQ(window_->Boxes[0].Text, "No more fills found. Show last successful fill?");
+    EXPECT_EQ(grid_->At(1, 1).Clue(wdAcross)->Text, "A clue written before the fill");
+    EXPECT_EQ(Letters(), std::string(4, UnfilledLetterCode));
+}
+
+TEST_F(AutoFillTest, AnIgnoredWordDoesNotComeBackInThatFill)
+{
+    Make({"...", ".#.", "..."});
+    auto fill = Start();
+    WaitForFill(*fill, 1);
+    const std::vector<TWordUsed> used = fill->ListWordsUsed(true);
+    ASSERT_EQ(used.size(), 4u);
+    const std::string ignored = used[0].Word;
+    fill->IgnoreWord(ignored, 0);
+    for (int n = 2; n <= 12; ++n) {
+        WaitForFill(*fill, n);
+        for (const TWordUsed &item : fill->ListWordsUsed(true))
+            EXPECT_NE(item.Word, ignored);
+        fill->SendCommand(fcNext);
+    }
+    fill->SendCommand(fcCancel);
+    WaitForEnd(*fill);
+    EXPECT_EQ(fill->IgnoredWords(), std::vector<std::string>{ignored + '\x01'});
+}
+
+TEST_F(AutoFillTest, StepsBackAndForthThroughTheFillsAndAcceptsTheOneOnShow)
+{
+    Make({"...", ".#.", "..."});
+    auto fill = Start();
+    std::vector<std::set<std::string>> shown;
+    for (int n = 1; n <= 3; ++n) {
+        WaitForFill(*fill, n);
+        const std::vector<std::string> words = fill->ListFillWords();
+        shown.emplace_back(words.begin(), words.end());
+        if (n < 3)
+            fill->SendCommand(fcNext);
+    }
+    fill->StepFill(false);
+    fill->StepFill(false);
+    EXPECT_EQ(fill->ShownIndex(), 1);
+    const auto words = [&] {
+        const std::vector<std::string> list = fill->ListFillWords();
+        return std::set<std::string>(list.begin(), list.end());
+    };
+    EXPECT_EQ(words(), shown[0]);
+    fill->StepFill(true);
+    EXPECT_EQ(words(), shown[1]);
+    fill->SendCommand(fcNone);
+    WaitForEnd(*fill);
+    const TGrid &grid = *grid_->Grid;
+    EXPECT_EQ((std::set<std::string>{
+                  grid.GetWord({1, 1}, wdAcross, false), grid.GetWord({1, 3}, wdAcross, false),
+                  grid.GetWord({1, 1}, wdDown, false), grid.GetWord({3, 1}, wdDown, false)}),
+              shown[1]);
+}
+
+TEST_F(AutoFillTest, ClosingWhileTheFillWaitsForTheWindowEndsTheThread)
+{
+    Make({"...", ".#.", "..."});
+    auto fill = Start();
+    // Nothing is pumped: the thread waits on the window.
+    std::this_thread::sleep_for(20ms);
+    fill->Close();
+    EXPECT_TRUE(fill->Finished());
+    window_->PumpPending();
+    EXPECT_EQ(Letters(), std::string("\a\a\a\a#\a\a\a\a").replace(4, 1, 1, grid_->At(2, 2).Letter));
+}
+
+TEST_F(AutoFillTest, RandomCommandsNeverHangOrRace)
+{
+    std::mt19937 random(99);
+    const int32_t commands[] = {fcAccept, fcCancel, fcNext, fcNextHigherScore, fcNone};
+    for (int round = 0; round < 60; ++round) {
+        Make({".....", ".#.#.", ".....", ".#.#.", "....."});
+        auto fill = Start();
+        for (int step = 0; step < 6 && !fill->Finished(); ++step) {
+            window_->PumpUntil([] { return false; }, std::chrono::milliseconds(random() % 4));
+            switch (random() % 4) {
+            case 0:
+                fill->SendCommand(commands[random() % 5], random() % 2 == 0);
+                break;
+            case 1:
+                fill->RefillFrom(static_cast<int>(random() % 6));
+                break;
+            case 2:
+                fill->SetNonStop(static_cast<int>(random() % 3), random() % 2 == 0);
+                break;
+            default:
+                if (fill->HistoryCount() > 0)
+                    fill->StepFill(random() % 2 == 0);
+            }
+        }
+        if (round % 3 == 0) {
+            fill->Close();
+        } else {
+            fill->SendCommand(fcCancel);
+            WaitForEnd(*fill);
+        }
+        EXPECT_TRUE(fill->Finished());
+        EXPECT_TRUE(window_->Crashes.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "fill/FillHost.h"
+#include "model/Grid.h"
+#include "platform/MessageBox.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+/// A puzzle window for filler threads: the test's own thread is its user-interface thread, which
+/// runs the posted calls when the test pumps them. It records what the fill asked of it.
+class FakeFillWindow : public TFillHost
+{
+public:
+    struct Box
+    {
+        std::string Text;
+        std::string Caption;
+        unsigned Style;
+    };
+    struct Message
+    {
+        unsigned Id;
+        int WParam;
+        int LParam;
+    };
+
+    explicit FakeFillWindow(TGrid &grid) : grid_(grid) {}
+
+    void Post(std::function<void()> call) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(call));
+        }
+        posted_.notify_all();
+    }
+    int MessageBox(const std::string &text, const std::string &caption, unsigned style) override
+    {
+        Boxes.push_back({text, caption, style});
+        if (Answers.empty())
+            return IDOK;
+        const int answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void PaintProgress(const std::vector<TFillPreview> &letters) override
+    {
+        ++Paints;
+        for (const TFillPreview &preview : letters)
+            if (TSquare *square = grid_.SquareAt(preview.Square))
+                square->PreviewLetter = static_cast<uint8_t>(preview.Letter);
+    }
+    void WindowMessage(unsigned id, int wParam, int lParam) override
+    {
+        Messages.push_back({id, wParam, lParam});
+    }
+    void SetFillState(int state) override { FillState = state; }
+    void ShowStatus(const std::string &text) override { Statuses.push_back(text); }
+    void FillFinished() override { Finished = true; }
+    void ShowCrashReport(const std::string &message, int, uint32_t) override
+    {
+        Crashes.push_back(message);
+    }
+
+    /// Runs posted calls until done() holds; false when that takes longer than the timeout.
+    bool PumpUntil(const std::function<bool()> &done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            std::function<void()> call;
+            {
+                // The condition may come true without a posted call (the thread ends), so the
+                // wait looks at it again every few milliseconds.
+                std::unique_lock lock(mutex_);
+                if (!posted_.wait_for(lock, std::chrono::milliseconds(2),
+                                      [&] { return !queue_.empty(); })) {
+                    if (std::chrono::steady_clock::now() > deadline)
+                        return done();
+                    continue;
+                }
+                call = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            call();
+        }
+        return true;
+    }
+    /// Runs the calls posted so far.
+    void PumpPending()
+    {
+        for (;;) {
+            std::function<void()> call;
+            {
+                std::lock_guard lock(mutex_);
+                if (queue_.empty())
+                    return;
+                call = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            call();
+        }
+    }
+
+    std::deque<int> Answers;
+    std::vector<Box> Boxes;
+    std::vector<Message> Messages;
+    std::vector<std::string> Statuses;
+    std::vector<std::string> Crashes;
+    int FillState = 0;
+    int Paints = 0;
+    bool Finished = false;
+
+private:
+    TGrid &grid_;
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> queue_;
+};
