@@ -209,6 +209,44 @@ TEST_F(GridFillSearchTest, NextWithHigherScorePublishesRisingTotals)
     }
 }
 
+TEST_F(GridFillSearchTest, PangramFillsUseEveryLetterAndScoreWithoutTheirBonus)
+{
+    // Every three-letter word of the dictionary; the alphabet leaves a few dozen of them.
+    std::map<std::string, int> words;
+    for (const auto &[word, score] : DictionaryWords(1))
+        if (word.size() == 3)
+            words[word] = score;
+    FillTempFolder folder;
+    auto list = MakeWordList(folder.File("three.lst"), words);
+    TFillGridImage image = TFillGridImage::FromRows({"...", ".#.", "..."});
+    image.Alphabet = "AEINOST";
+    for (const TFillOptimization mode : {foWeak, foStronger, foNone}) {
+        TGridFillOptions options;
+        options.Mode = mode;
+        options.Pangram = true;
+        std::atomic<int32_t> command{0};
+        std::atomic<int32_t> refill{0};
+        TGridFillSearch search(image, options, SeededRandom(3), command, refill);
+        RecordingRun run(search, command, 5);
+        ASSERT_EQ(search.BuildWordSlots(*list, run), srReady);
+        search.Search(run);
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(run.Fills.size(), 5u);
+        FillOracle oracle(image, words, 0);
+        for (size_t f = 0; f < run.Fills.size(); ++f) {
+            const std::string &fill = run.Fills[f];
+            EXPECT_TRUE(oracle.IsValidFill(fill));
+            for (const char c : image.Alphabet)
+                EXPECT_NE(fill.find(c), std::string::npos) << fill;
+            // The total is that of the list's scores alone, without the pangram bonuses.
+            const int total = words.at(fill.substr(0, 3)) + words.at(fill.substr(6, 3)) +
+                              words.at({fill[0], fill[3], fill[6]}) +
+                              words.at({fill[2], fill[5], fill[8]});
+            EXPECT_EQ(run.Totals[f], total);
+        }
+    }
+}
+
 TEST_F(GridFillSearchTest, TheSameSeedGivesTheSameFills)
 {
     const TFillGridImage image =

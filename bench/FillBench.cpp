@@ -1,0 +1,458 @@
+// Times the grid filler against the peer filler Qxw (Debian package qxw, not installed by the
+// setup script: `apt-get install qxw` before running this benchmark), on the same grids and the
+// same words, in one run.
+//
+// Usage: fill [GRID_FOLDER]
+//   GRID_FOLDER holds one grid a file, one text line a row: "#" a block, "." an empty square, a
+//   letter a given letter (default: the shared test data's grids folder).
+//
+// Two word lists are built in the run: (a) Debian's wbritish-huge, (b) SCOWL english-words
+// levels 10 to 50; each letters only, upper case, no duplicates, every word scoring 50. Both
+// programs get exactly these words: ours as a word-list file, Qxw as a plain-text dictionary.
+//
+// Timing. Ours is timed in-process, from opening the word-list file (the candidate lists are read
+// from it during the set-up) to the first fill; Qxw as a whole process started with an argument
+// vector (`qxw -b -d LIST DECK`), which reads its dictionary in the same span. Each side has 60 s
+// per grid. A fill is reported only after it has been checked: every entry a word of the list,
+// crossings agreeing, given letters kept.
+
+#include "common/AutoFillRec.h"
+#include "common/Stream.h"
+#include "common/WordFormat.h"
+#include "fill/GridFillSearch.h"
+#include "model/RandomGenerator.h"
+#include "words/WordList.h"
+#include "words/WordListBlock.h"
+#include "words/WordListIndex.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto TimeLimit = std::chrono::seconds(60);
+const std::string QxwProgram = "/usr/games/qxw";
+constexpr int QxwUnfillable = 4;
+
+enum class TVerdict
+{
+    Filled,
+    Unfillable,
+    TimedOut,
+    Invalid
+};
+
+const char *verdictName(TVerdict verdict)
+{
+    switch (verdict) {
+    case TVerdict::Filled:
+        return "filled";
+    case TVerdict::Unfillable:
+        return "unfillable";
+    case TVerdict::TimedOut:
+        return "timeout";
+    default:
+        return "INVALID";
+    }
+}
+
+struct TResult
+{
+    TVerdict Verdict = TVerdict::TimedOut;
+    double Seconds = 0;
+};
+
+// --- Word lists --------------------------------------------------------------------------------
+
+/// Lines made only of letters a-z/A-Z, upper-cased.
+void addWords(const std::string &file, std::set<std::string> &words)
+{
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 2 || line.size() > 50 ||
+            !std::all_of(line.begin(), line.end(), [](char c) {
+                return std::isalpha(static_cast<unsigned char>(c)) &&
+                       static_cast<unsigned char>(c) < 128;
+            }))
+            continue;
+        for (char &c : line)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        words.insert(line);
+    }
+}
+
+void writeListFile(const std::string &path, const std::set<std::string> &words)
+{
+    std::map<int, std::vector<std::string>> byLength;
+    for (const std::string &word : words)
+        byLength[static_cast<int>(word.size())].push_back(word);
+    TFileStream file(path, TFileStream::Mode::Create);
+    file.Seek(WordListHeaderSize);
+    TWordListIndex index;
+    index.Info = "fill benchmark";
+    for (int c = 0; c < 256; ++c)
+        index.LetterMap[c] = static_cast<unsigned char>(c);
+    for (auto &[length, group] : byLength) {
+        TWordBlockEncoder encoder(length, static_cast<uint32_t>(file.Position()));
+        for (const std::string &word : group)
+            encoder.Add(word, 50);
+        file.WriteBytes(encoder.TakeBytes());
+        index.SetTable(length, encoder.FinishTable());
+        index.WordCount += encoder.Count();
+    }
+    index.Write(file);
+}
+
+// --- Grids -------------------------------------------------------------------------------------
+
+struct TEntry
+{
+    std::vector<int> Cells;
+};
+
+struct TGridFile
+{
+    std::string Name;
+    std::vector<std::string> Rows;
+    int Width = 0;
+    int Height = 0;
+    std::vector<TEntry> Entries;
+};
+
+TGridFile readGrid(const std::filesystem::path &path)
+{
+    TGridFile grid;
+    grid.Name = path.stem().string();
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            grid.Rows.push_back(line);
+    grid.Height = static_cast<int>(grid.Rows.size());
+    for (const auto &row : grid.Rows)
+        grid.Width = std::max(grid.Width, static_cast<int>(row.size()));
+    for (auto &row : grid.Rows)
+        row.resize(grid.Width, '#');
+    const auto open = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < grid.Width && y < grid.Height && grid.Rows[y][x] != '#';
+    };
+    for (int y = 0; y < grid.Height; ++y)
+        for (int x = 0; x < grid.Width; ++x)
+            for (const bool across : {true, false}) {
+                const int dx = across ? 1 : 0;
+                const int dy = across ? 0 : 1;
+                if (!open(x, y) || open(x - dx, y - dy) || !open(x + dx, y + dy))
+                    continue;
+                TEntry entry;
+                for (int i = 0; open(x + dx * i, y + dy * i); ++i)
+                    entry.Cells.push_back((y + dy * i) * grid.Width + x + dx * i);
+                grid.Entries.push_back(entry);
+            }
+    return grid;
+}
+
+/// Whether letters fill the grid: every entry a word of the list, given letters kept.
+bool validFill(const TGridFile &grid, const std::string &letters,
+               const std::set<std::string> &words)
+{
+    for (const TEntry &entry : grid.Entries) {
+        std::string word;
+        for (const int cell : entry.Cells)
+            word += letters[cell];
+        if (!words.count(word))
+            return false;
+    }
+    for (int cell = 0; cell < grid.Width * grid.Height; ++cell) {
+        const char given = grid.Rows[cell / grid.Width][cell % grid.Width];
+        if (given != '#' && given != '.' &&
+            std::toupper(static_cast<unsigned char>(given)) != letters[cell])
+            return false;
+    }
+    return true;
+}
+
+// --- Ours --------------------------------------------------------------------------------------
+
+/// Takes the first fill of each connected part of the grid.
+class FirstFill : public TGridFillEvents
+{
+public:
+    bool CompleteFill() override { return true; }
+};
+
+TResult runOurs(const TGridFile &grid, const std::string &listPath,
+                const std::set<std::string> &words)
+{
+    std::atomic<int32_t> command{0};
+    std::atomic<int32_t> refill{0};
+    std::mutex mutex;
+    std::condition_variable stop;
+    bool done = false;
+    const auto start = Clock::now();
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!stop.wait_until(lock, start + TimeLimit, [&] { return done; }))
+            command = fcCancel;
+    });
+    TWordList list(listPath);
+    std::vector<std::string> rows = grid.Rows;
+    for (auto &row : rows)
+        for (char &c : row)
+            if (c != '#' && c != '.')
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    TFillGridImage image = TFillGridImage::FromRows(rows);
+    TResult result;
+    auto random = std::make_shared<TRandomGenerator>(1);
+    for (;;) {
+        // The next part of the grid: the first word that still has an empty square.
+        const auto next =
+            std::find_if(grid.Entries.begin(), grid.Entries.end(), [&](const TEntry &e) {
+                return std::any_of(e.Cells.begin(), e.Cells.end(), [&](int c) {
+                    return image.Cells[c].Letter == UnfilledLetterCode;
+                });
+            });
+        if (next == grid.Entries.end()) {
+            result.Verdict = TVerdict::Filled;
+            break;
+        }
+        image.Cursor = image.PointOf(next->Cells[0]);
+        image.Direction =
+            next->Cells.size() > 1 && next->Cells[1] == next->Cells[0] + 1 ? wdAcross : wdDown;
+        TGridFillOptions options;
+        options.Mode = foWeak;
+        TGridFillSearch search(
+            image, options, [random](uint32_t n) { return random->Below(n); }, command, refill);
+        FirstFill events;
+        const TSetupResult setup = search.BuildWordSlots(list, events);
+        if (setup != srReady) {
+            result.Verdict = TVerdict::Unfillable;
+            break;
+        }
+        const TSearchOutcome outcome = search.Search(events);
+        if (outcome != TSearchOutcome::Accepted) {
+            result.Verdict =
+                outcome == TSearchOutcome::Failed ? TVerdict::Unfillable : TVerdict::TimedOut;
+            break;
+        }
+        for (size_t i = 0; i < image.Cells.size(); ++i)
+            image.Cells[i].Letter = search.Letters()[i];
+    }
+    result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    stop.notify_all();
+    watchdog.join();
+    if (result.Verdict == TVerdict::Filled) {
+        std::string letters;
+        for (const auto &cell : image.Cells)
+            letters += cell.Letter;
+        if (!validFill(grid, letters, words))
+            result.Verdict = TVerdict::Invalid;
+    }
+    return result;
+}
+
+// --- Qxw ---------------------------------------------------------------------------------------
+
+std::string cellName(const TGridFile &grid, int cell)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "c%02d%02d", cell / grid.Width + 1, cell % grid.Width + 1);
+    return name;
+}
+
+void writeDeck(const TGridFile &grid, const std::string &path)
+{
+    std::ofstream deck(path);
+    for (const TEntry &entry : grid.Entries) {
+        std::string pattern;
+        bool given = false;
+        for (size_t i = 0; i < entry.Cells.size(); ++i) {
+            deck << (i ? " " : "") << cellName(grid, entry.Cells[i]);
+            const char c = grid.Rows[entry.Cells[i] / grid.Width][entry.Cells[i] % grid.Width];
+            given = given || c != '.';
+            pattern +=
+                c == '.' ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (given)
+            deck << " =" << pattern;
+        deck << "\n";
+    }
+}
+
+TResult runQxw(const TGridFile &grid, const std::string &dictionary, const std::string &folder,
+               const std::set<std::string> &words)
+{
+    const std::string deck = folder + "/" + grid.Name + ".deck";
+    const std::string output = folder + "/" + grid.Name + ".out";
+    writeDeck(grid, deck);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args{QxwProgram, "-b", "-d", dictionary, deck};
+    std::vector<char *> argv;
+    for (auto &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    TResult result;
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, QxwProgram.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        result.Verdict = TVerdict::Invalid;
+        return result;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            break;
+        if (Clock::now() - start > TimeLimit) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == QxwUnfillable) {
+        result.Verdict = TVerdict::Unfillable;
+        return result;
+    }
+    std::string letters(static_cast<size_t>(grid.Width) * grid.Height, '#');
+    std::ifstream in(output);
+    bool complete = code == 0;
+    size_t seen = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 2 || line[0] != 'W')
+            continue;
+        std::istringstream fields(line.substr(1));
+        size_t index = 0;
+        std::string answer;
+        fields >> index >> answer;
+        if (index >= grid.Entries.size() || answer.size() != grid.Entries[index].Cells.size()) {
+            complete = false;
+            continue;
+        }
+        ++seen;
+        for (size_t i = 0; i < answer.size(); ++i)
+            letters[grid.Entries[index].Cells[i]] =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(answer[i])));
+    }
+    result.Verdict = complete && seen == grid.Entries.size() && validFill(grid, letters, words)
+                         ? TVerdict::Filled
+                         : TVerdict::Invalid;
+    return result;
+}
+
+// --- The run -------------------------------------------------------------------------------------
+
+struct TList
+{
+    std::string Name;
+    std::set<std::string> Words;
+};
+
+std::vector<TList> makeLists()
+{
+    TList huge{"(a) wbritish-huge", {}};
+    addWords("/usr/share/dict/british-english-huge", huge.Words);
+    TList scowl{"(b) scowl english-words 10-50", {}};
+    for (const char *level : {"10", "20", "35", "40", "50"})
+        addWords(std::string("/usr/share/dict/scowl/english-words.") + level, scowl.Words);
+    return {huge, scowl};
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void benchList(const TList &list, const std::vector<TGridFile> &grids, const std::string &folder)
+{
+    const std::string listPath = folder + "/words.lst";
+    const std::string dictionary = folder + "/words.txt";
+    writeListFile(listPath, list.Words);
+    {
+        std::ofstream out(dictionary);
+        for (const std::string &word : list.Words)
+            out << word << "\n";
+    }
+    std::printf("\nList %s: %zu words\n", list.Name.c_str(), list.Words.size());
+    std::printf("%-34s %9s %-10s %9s %-10s %8s\n", "grid", "ours s", "ours", "qxw s", "qxw",
+                "ratio");
+    std::vector<double> ratios;
+    std::map<std::string, int> counts;
+    for (const TGridFile &grid : grids) {
+        const TResult ours = runOurs(grid, listPath, list.Words);
+        const TResult qxw = runQxw(grid, dictionary, folder, list.Words);
+        const bool bothDecided =
+            ours.Verdict != TVerdict::TimedOut && qxw.Verdict != TVerdict::TimedOut;
+        const double ratio = ours.Seconds / std::max(qxw.Seconds, 1e-6);
+        if (bothDecided)
+            ratios.push_back(ratio);
+        ++counts[std::string("ours ") + verdictName(ours.Verdict)];
+        ++counts[std::string("qxw ") + verdictName(qxw.Verdict)];
+        std::printf("%-34s %9.3f %-10s %9.3f %-10s %8s\n", grid.Name.c_str(), ours.Seconds,
+                    verdictName(ours.Verdict), qxw.Seconds, verdictName(qxw.Verdict),
+                    bothDecided ? std::to_string(ratio).substr(0, 6).c_str() : "-");
+        std::fflush(stdout);
+    }
+    std::printf("median ratio (ours / qxw, grids both decided): %.3f over %zu grids\n",
+                median(ratios), ratios.size());
+    for (const auto &[what, count] : counts)
+        std::printf("  %-18s %d\n", what.c_str(), count);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string gridFolder = argc > 1 ? argv[1] : QV_TESTDATA_DIR "/grids";
+    if (access(QxwProgram.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "%s is missing: apt-get install qxw\n", QxwProgram.c_str());
+        return 2;
+    }
+    std::vector<TGridFile> grids;
+    std::vector<std::filesystem::path> paths;
+    for (const auto &entry : std::filesystem::directory_iterator(gridFolder))
+        if (entry.is_regular_file())
+            paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    for (const auto &path : paths)
+        grids.push_back(readGrid(path));
+    char pattern[] = "/tmp/qvfillbench-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    for (const TList &list : makeLists())
+        benchList(list, grids, folder);
+    std::filesystem::remove_all(folder);
+    return 0;
+}
