@@ -1,5 +1,6 @@
 // Writing whole words and changing many squares at once.
 #include "common/Charsets.h"
+#include "common/ValueRollback.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
@@ -16,19 +17,6 @@ TPoint step(TPoint p, TWordDirection d, int count = 1)
 {
     return d == wdAcross ? TPoint{p.X + count, p.Y} : TPoint{p.X, p.Y + count};
 }
-
-// Sets the grid's batch flag for a bulk change and clears it however the change ends.
-class BatchScope
-{
-public:
-    explicit BatchScope(TGrid &grid) : grid_(grid) { grid_.Batch = true; }
-    ~BatchScope() { grid_.Batch = false; }
-    BatchScope(const BatchScope &) = delete;
-    BatchScope &operator=(const BatchScope &) = delete;
-
-private:
-    TGrid &grid_;
-};
 
 } // namespace
 
@@ -163,7 +151,7 @@ void TGrid::ConvertToShape(bool blocksToo)
         return;
     history_->MarkGroupEnd();
     {
-        BatchScope batch(*this);
+        const TValueRollback batch(Batch, true);
         for (int i = 0; i < SquareCount(); ++i) {
             TSquare &square = SquareAtIndex(i);
             if (square.IsEmptyLetterSquare() || (blocksToo && square.SquareType == stBlock))
@@ -199,7 +187,7 @@ void TGrid::ClearAll()
 
 void TGrid::ClearVoids()
 {
-    BatchScope batch(*this);
+    const TValueRollback batch(Batch, true);
     for (int i = 0; i < SquareCount(); ++i)
         if (SquareAtIndex(i).SquareType == stVoid)
             SetLetter(UnfilledLetterCode, SquareAtIndex(i));

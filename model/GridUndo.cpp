@@ -1,24 +1,8 @@
 // Recording square states for undo and putting them back.
+#include "common/ValueRollback.h"
 #include "model/Grid.h"
 
 namespace {
-
-// Ends the undoing state however the undo ends, and runs the style check that was held off.
-class UndoingScope
-{
-public:
-    explicit UndoingScope(TGrid &grid) : grid_(grid) { grid_.Undoing = true; }
-    ~UndoingScope()
-    {
-        grid_.Undoing = false;
-        grid_.CheckGridStyle();
-    }
-    UndoingScope(const UndoingScope &) = delete;
-    UndoingScope &operator=(const UndoingScope &) = delete;
-
-private:
-    TGrid &grid_;
-};
 
 uint8_t undoActionFor(const TSquare &square)
 {
@@ -52,9 +36,13 @@ void TGrid::Undo()
     if (RefuseInViewMode())
         return;
     ClearSelection();
-    UndoingScope undoing(*this);
-    history_->Undo();
-    RenumberAndShowStats();
+    {
+        // The style check waits until the whole group is back.
+        const TValueRollback undoing(Undoing, true);
+        history_->Undo();
+        RenumberAndShowStats();
+    }
+    CheckGridStyle();
 }
 
 void TGrid::UndoRecord(const THistRecord &record)

@@ -1,25 +1,8 @@
 #include "model/HistList.h"
 
+#include "common/ValueRollback.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
-
-namespace {
-
-// Switches recording off for the lifetime of the object, and on again afterwards, also when an
-// undo action throws.
-class RecordingPause
-{
-public:
-    explicit RecordingPause(THistList &history) : history_(history) { history_.Recording = false; }
-    ~RecordingPause() { history_.Recording = true; }
-    RecordingPause(const RecordingPause &) = delete;
-    RecordingPause &operator=(const RecordingPause &) = delete;
-
-private:
-    THistList &history_;
-};
-
-} // namespace
 
 void THistList::Push(int x, int y, uint8_t action)
 {
@@ -89,7 +72,7 @@ void THistList::Undo()
         return;
     TPoint target;
     {
-        RecordingPause pause(*this);
+        const TValueRollback pause(Recording, false);
         const THistRecord newest = records_.back();
         target = {newest.X, newest.Y};
         if (newest.GroupEnd == 0 || target == grid.Cursor) {

@@ -2,6 +2,7 @@
 
 #include "common/Charsets.h"
 #include "common/HintMask.h"
+#include "common/ValueRollback.h"
 #include "ui_HintForm.h"
 
 #include <QKeyEvent>
@@ -34,16 +35,6 @@ THintEnd endOf(int modalResult)
         return THintEnd::Cancel;
     }
 }
-
-/// Records the open hint box for as long as it exists.
-class TOpenHintScope
-{
-public:
-    explicit TOpenHintScope(THintForm &form) { OpenHintForm = &form; }
-    ~TOpenHintScope() { OpenHintForm = nullptr; }
-    TOpenHintScope(const TOpenHintScope &) = delete;
-    TOpenHintScope &operator=(const TOpenHintScope &) = delete;
-};
 
 } // namespace
 
@@ -112,7 +103,7 @@ int ShowHintOnceW(const std::string &caption, const std::u16string &text, int32_
     if (const std::optional<int> answer = HintAnswerWithoutBox(hintBit, OpenHintForm != nullptr))
         return *answer;
     THintForm form;
-    const TOpenHintScope scope(form);
+    const TValueRollback open(OpenHintForm, &form);
     form.HelpContext = helpContext;
     form.HintBit = hintBit;
     form.Arrange(QString::fromStdU16String(AnsiToWide(caption, SystemCharset)), labelText(text),

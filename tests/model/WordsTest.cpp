@@ -246,6 +246,19 @@ TEST(BulkChanges, ShapeClearAndBars)
     EXPECT_EQ(f.At(3, 3).TopBar, 1);
 }
 
+// A bulk change inside a longer batch (a file being read) leaves the batch on.
+TEST(BulkChanges, KeepTheBatchModeTheyFound)
+{
+    for (const bool batch : {false, true}) {
+        GridFixture f({"A.#", "*~.", "..."});
+        f.Grid->Batch = batch;
+        f.Grid->ConvertToShape(false);
+        EXPECT_EQ(f.Grid->Batch, batch) << "shape";
+        f.Grid->ClearParts(15);
+        EXPECT_EQ(f.Grid->Batch, batch) << "clear";
+    }
+}
+
 TEST(BulkChanges, BarsAroundClueSquares)
 {
     GridFixture f({".*.", "...", "*.."});
