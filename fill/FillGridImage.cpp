@@ -3,15 +3,6 @@
 #include "common/WordFormat.h"
 #include "model/Grid.h"
 
-namespace {
-
-TPoint step(TPoint p, TWordDirection d, int by = 1)
-{
-    return d == wdAcross ? TPoint{p.X + by, p.Y} : TPoint{p.X, p.Y + by};
-}
-
-} // namespace
-
 TFillGridImage TFillGridImage::FromGrid(const TGrid &grid)
 {
     TFillGridImage image;
@@ -72,7 +63,7 @@ void TFillGridImage::computeWordStarts()
     for (int y = 1; y <= Height; ++y)
         for (int x = 1; x <= Width; ++x)
             for (const TWordDirection d : {wdAcross, wdDown}) {
-                const TPoint next = step({x, y}, d);
+                const TPoint next = StepPoint({x, y}, d);
                 const bool starts = Cell(x, y).IsLetter && Inside(next.X, next.Y) &&
                                     !breaks(next.X, next.Y, d) &&
                                     FindWordStart({x, y}, d) == TPoint{x, y};
@@ -87,11 +78,11 @@ TPoint TFillGridImage::FindWordStart(TPoint p, TWordDirection d) const
     while (Inside(q.X, q.Y)) {
         const TFillCell &cell = Cell(q.X, q.Y);
         if (!cell.IsLetter)
-            return step(q, d);
+            return StepPoint(q, d);
         const bool bar = d == wdAcross ? cell.BreaksAcross : cell.BreaksDown;
         if (bar || (d == wdAcross ? q.X : q.Y) == 1)
             return q;
-        q = step(q, d, -1);
+        q = StepPoint(q, d, -1);
     }
     return q;
 }
@@ -102,7 +93,8 @@ std::vector<int> TFillGridImage::WordCells(TPoint start, TWordDirection d) const
     if (!Inside(start.X, start.Y) || !Cell(start.X, start.Y).IsLetter)
         return cells;
     cells.push_back(IndexOf(start.X, start.Y));
-    for (TPoint q = step(start, d); Inside(q.X, q.Y) && !breaks(q.X, q.Y, d); q = step(q, d))
+    for (TPoint q = StepPoint(start, d); Inside(q.X, q.Y) && !breaks(q.X, q.Y, d);
+         q = StepPoint(q, d))
         cells.push_back(IndexOf(q.X, q.Y));
     return cells;
 }

@@ -11,15 +11,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-TPoint step(TPoint p, TWordDirection d, int count = 1)
-{
-    return d == wdAcross ? TPoint{p.X + count, p.Y} : TPoint{p.X, p.Y + count};
-}
-
-} // namespace
-
 void TGrid::PlaceWord(TPoint p, TWordDirection d, bool terminate, const std::string *prepared,
                       bool repaint, const std::string &text)
 {
@@ -31,7 +22,7 @@ void TGrid::PlaceWord(TPoint p, TWordDirection d, bool terminate, const std::str
         TSquare *first = SquareAt(p);
         if (first && first->IsLetterSquare())
             detachClueForWord(*first, d, word, text);
-        for (size_t i = 0; i < word.size(); ++i, end = step(end, d)) {
+        for (size_t i = 0; i < word.size(); ++i, end = StepPoint(end, d)) {
             TSquare *square = SquareAt(end);
             if (!square || !square->IsLetterSquare()) {
                 complete = false;
@@ -117,7 +108,7 @@ void TGrid::DeleteCurrentWord(bool fromWordList)
     }
     const TPoint start = FindWordStart(Cursor, d);
     TPoint p = start;
-    for (size_t i = 0; i < word.size(); ++i, p = step(p, d)) {
+    for (size_t i = 0; i < word.size(); ++i, p = StepPoint(p, d)) {
         const std::string crossing = GetWord(p, OtherDirection(d), false);
         if (crossing.size() == 1 || HasUnknownLetters(crossing))
             MakeEmptySquare(*SquareAt(p));
@@ -250,9 +241,9 @@ void TGrid::AddBarsAroundClueSquares()
             const TSquare &other = GetSquare(before);
             return IsInside(before) && (clue ? other.IsLetterSquare() : other.SquareType == stClue);
         };
-        if (needsBar(step(square.Position(), wdAcross, -1)) && square.LeftBar == 0)
+        if (needsBar(StepPoint(square.Position(), wdAcross, -1)) && square.LeftBar == 0)
             ToggleLeftBar(false, square);
-        if (needsBar(step(square.Position(), wdDown, -1)) && square.TopBar == 0)
+        if (needsBar(StepPoint(square.Position(), wdDown, -1)) && square.TopBar == 0)
             ToggleTopBar(false, square);
     }
     ThickBorder = true;

@@ -9,11 +9,6 @@
 
 namespace {
 
-TPoint step(TPoint p, TWordDirection d, int count = 1)
-{
-    return d == wdAcross ? TPoint{p.X + count, p.Y} : TPoint{p.X, p.Y + count};
-}
-
 // One bar: the left bar (across) or the top bar (down) of the square at a position.
 struct BarEdge
 {
@@ -313,10 +308,10 @@ void TGrid::toggleBar(bool repaint, TSquare &square, const TSquare *except, TWor
     applyEdgeRules(p, d, true);
     if (!repaint)
         return;
-    const TPoint before = step(p, d, -1);
+    const TPoint before = StepPoint(p, d, -1);
     if (bar == 0 && IsInside(before)) {
         RedrawSquareAt(before);
-        const TPoint below = step(before, OtherDirection(d));
+        const TPoint below = StepPoint(before, OtherDirection(d));
         if (IsInside(below) && GetSquare(below).HasBar(OtherDirection(d)))
             RedrawSquareAt(below);
     }
@@ -349,13 +344,14 @@ void TGrid::updateStartsAroundNonLetter(TPoint p)
         const int along = d == wdAcross ? p.X : p.Y;
         const int limit = d == wdAcross ? width_ : height_;
         if (along < limit) {
-            TSquare &next = *SquareAt(step(p, d));
-            next.SetStartsWord(d, next.IsLetterSquare() &&
-                                      (MinWordLength <= 1 ||
-                                       (along < limit - 1 && !GetSquare(step(p, d, 2)).Breaks(d))));
+            TSquare &next = *SquareAt(StepPoint(p, d));
+            next.SetStartsWord(
+                d, next.IsLetterSquare() &&
+                       (MinWordLength <= 1 ||
+                        (along < limit - 1 && !GetSquare(StepPoint(p, d, 2)).Breaks(d))));
         }
         if (MinWordLength > 1 && along > 1)
-            SquareAt(step(p, d, -1))->SetStartsWord(d, false);
+            SquareAt(StepPoint(p, d, -1))->SetStartsWord(d, false);
     }
 }
 
@@ -364,8 +360,8 @@ void TGrid::updateStartsAroundLetter(TPoint p, TWordDirection d)
     TSquare &square = *SquareAt(p);
     const int along = d == wdAcross ? p.X : p.Y;
     const int limit = d == wdAcross ? width_ : height_;
-    const TPoint next = step(p, d);
-    const TPoint before = step(p, d, -1);
+    const TPoint next = StepPoint(p, d);
+    const TPoint before = StepPoint(p, d, -1);
     if (along <= limit - MinWordLength + 1) {
         if (along < limit && !GetSquare(next).HasBar(d))
             SquareAt(next)->SetStartsWord(d, false);
@@ -381,7 +377,7 @@ void TGrid::updateStartsAroundLetter(TPoint p, TWordDirection d)
         SquareAt(before)->SetStartsWord(d, false);
     } else if (along > 1 && GetSquare(before).IsLetterSquare() && !square.HasBar(d)) {
         TSquare &previous = *SquareAt(before);
-        if (along == 2 || previous.HasBar(d) || !GetSquare(step(p, d, -2)).IsLetterSquare())
+        if (along == 2 || previous.HasBar(d) || !GetSquare(StepPoint(p, d, -2)).IsLetterSquare())
             previous.SetStartsWord(d, true);
     }
 }
@@ -411,7 +407,7 @@ void TGrid::applyEdgeRules(TPoint p, TWordDirection d, bool forBar)
         return;
     const int along = d == wdAcross ? p.X : p.Y;
     const int position = (along - 1) * SquareSize;
-    TSquare *before = SquareAt(step(p, d, -1));
+    TSquare *before = SquareAt(StepPoint(p, d, -1));
     const auto isOpen = [forBar](const TSquare &s) {
         return s.SquareType == stVoid || (forBar && s.SquareType == stCovered);
     };
@@ -440,7 +436,7 @@ void TGrid::setVoidRect(TSquare &square)
         int &start = d == wdAcross ? square.Bounds.Left : square.Bounds.Top;
         int &end = d == wdAcross ? square.Bounds.Right : square.Bounds.Bottom;
         const int position = (along - 1) * SquareSize;
-        TSquare *before = SquareAt(step(p, d, -1));
+        TSquare *before = SquareAt(StepPoint(p, d, -1));
         if (!before)
             start = -BorderMargin;
         else if (before->SquareType == stVoid)
@@ -449,7 +445,7 @@ void TGrid::setVoidRect(TSquare &square)
             start = position + (BarPixels + 1) / 2;
         else
             start = position + (LinePixels + 1) / 2;
-        TSquare *after = SquareAt(step(p, d));
+        TSquare *after = SquareAt(StepPoint(p, d));
         if (!after)
             end = limit * SquareSize + (LinePixels + 1) / 2 + BorderMargin;
         else if (after->SquareType == stVoid)
@@ -471,7 +467,7 @@ void TGrid::UpdateSquareRect(TSquare &square)
             (d == wdAcross ? square.Bounds.Left : square.Bounds.Top) = (LinePixels + 1) / 2;
         else if (!square.HasBar(d))
             applyEdgeRules(p, d, false);
-        const TPoint next = step(p, d);
+        const TPoint next = StepPoint(p, d);
         if (along == limit)
             (d == wdAcross ? square.Bounds.Right : square.Bounds.Bottom) =
                 limit * SquareSize - LinePixels / 2;

@@ -8,11 +8,6 @@
 
 namespace {
 
-TPoint step(TPoint p, TWordDirection d, int count = 1)
-{
-    return d == wdAcross ? TPoint{p.X + count, p.Y} : TPoint{p.X, p.Y + count};
-}
-
 // The remainder that stays in 0 .. d - 1 for points left of or above the grid too.
 int floorMod(int value, int d)
 {
@@ -80,7 +75,7 @@ bool TGrid::KeyDown(uint16_t key, uint8_t shift)
             if (withShift)
                 AdvanceCursor();
             else
-                MoveCursorTo(step(Cursor, Direction, -1));
+                MoveCursorTo(StepPoint(Cursor, Direction, -1));
             RenumberAndShowStats();
             CheckGridStyle();
         }
@@ -350,7 +345,7 @@ void TGrid::toggleBarNearClick(TWordDirection kind)
     if (coordinate < d / 2 || coordinate > d * squares - d / 2)
         return;
     const bool farEdge = floorMod(coordinate, d) > d / 2;
-    toggleBarOnEdge(farEdge ? step(Cursor, kind) : Cursor, kind);
+    toggleBarOnEdge(farEdge ? StepPoint(Cursor, kind) : Cursor, kind);
     RenumberAndShowStats();
 }
 

@@ -106,10 +106,8 @@ void TGrid::CheckGridStyle()
             if (length == 1 && StyleCheck == scCryptic) {
                 // Two unchecked letters side by side along the crossing entry.
                 const TWordDirection along = OtherDirection(d);
-                const TPoint previous =
-                    along == wdAcross ? TPoint{p.X - 1, p.Y} : TPoint{p.X, p.Y - 1};
-                const TPoint next = along == wdAcross ? TPoint{p.X + 1, p.Y} : TPoint{p.X, p.Y + 1};
-                violation = isUnchecked(previous, d) || isUnchecked(next, d);
+                violation =
+                    isUnchecked(StepPoint(p, along, -1), d) || isUnchecked(StepPoint(p, along), d);
             }
             if (violation) {
                 square.HighlightColor = StyleViolationColour;

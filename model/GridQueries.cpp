@@ -267,7 +267,7 @@ void TGrid::ClearSquareLetterAndClues(TSquare &square)
 
 TPoint TGrid::NextSquarePosition(TPoint p, TWordDirection d) const
 {
-    return d == wdAcross ? TPoint{p.X + 1, p.Y} : TPoint{p.X, p.Y + 1};
+    return StepPoint(p, d);
 }
 
 const TSquare *TGrid::ArrowTargetSquare(TPoint clueSquare, int kind, TWordDirection &d) const

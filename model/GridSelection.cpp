@@ -6,11 +6,6 @@
 
 namespace {
 
-TPoint step(TPoint p, TWordDirection d, int count = 1)
-{
-    return d == wdAcross ? TPoint{p.X + count, p.Y} : TPoint{p.X, p.Y + count};
-}
-
 bool inRect(TPoint p, TPoint a, TPoint b)
 {
     return p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) && p.Y >= std::min(a.Y, b.Y) &&
@@ -36,7 +31,7 @@ void TGrid::ToggleDirection()
 
 void TGrid::AdvanceCursor()
 {
-    const TPoint next = step(Cursor, Direction);
+    const TPoint next = StepPoint(Cursor, Direction);
     if (IsInside(next) && GetSquare(next).SquareType != stCovered) {
         MoveCursorTo(next);
         return;

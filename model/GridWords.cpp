@@ -5,11 +5,6 @@
 
 namespace {
 
-TPoint step(TPoint p, TWordDirection d, int count = 1)
-{
-    return d == wdAcross ? TPoint{p.X + count, p.Y} : TPoint{p.X, p.Y + count};
-}
-
 int along(TPoint p, TWordDirection d)
 {
     return d == wdAcross ? p.X : p.Y;
@@ -32,10 +27,10 @@ TPoint TGrid::FindWordStart(TPoint p, TWordDirection d) const
     while (IsInside(q)) {
         const TSquare &square = GetSquare(q);
         if (!square.IsLetterSquare())
-            return step(q, d);
+            return StepPoint(q, d);
         if (square.HasBar(d) || along(q, d) == 1)
             return q;
-        q = step(q, d, -1);
+        q = StepPoint(q, d, -1);
     }
     return q;
 }
@@ -43,8 +38,8 @@ TPoint TGrid::FindWordStart(TPoint p, TWordDirection d) const
 TPoint TGrid::FindWordEnd(TPoint p, TWordDirection d) const
 {
     TPoint q = p;
-    while (IsInside(step(q, d)) && !GetSquare(step(q, d)).Breaks(d))
-        q = step(q, d);
+    while (IsInside(StepPoint(q, d)) && !GetSquare(StepPoint(q, d)).Breaks(d))
+        q = StepPoint(q, d);
     return q;
 }
 
@@ -61,8 +56,9 @@ void TGrid::walkWord(TPoint p, TWordDirection d, bool follow, Visit visit) const
         done.push_back(part);
         TPoint last = part.Start;
         visit(GetSquare(last));
-        for (TPoint q = step(last, part.Direction);
-             IsInside(q) && !GetSquare(q).Breaks(part.Direction); q = step(q, part.Direction)) {
+        for (TPoint q = StepPoint(last, part.Direction);
+             IsInside(q) && !GetSquare(q).Breaks(part.Direction);
+             q = StepPoint(q, part.Direction)) {
             visit(GetSquare(q));
             last = q;
         }
@@ -70,7 +66,7 @@ void TGrid::walkWord(TPoint p, TWordDirection d, bool follow, Visit visit) const
             return;
         const TWordDirection crossing = OtherDirection(part.Direction);
         if (GetSquare(last).ContinuesWord(crossing)) {
-            const TPoint next = step(last, crossing);
+            const TPoint next = StepPoint(last, crossing);
             if (!IsInside(next) || GetSquare(next).Breaks(crossing))
                 return;
             part = {next, crossing};

@@ -32,11 +32,6 @@ bool IsBlank(const std::u16string &text)
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= u' '; });
 }
 
-TPoint Step(TPoint p, TWordDirection d, int count = 1)
-{
-    return d == wdAcross ? TPoint{p.X + count, p.Y} : TPoint{p.X, p.Y + count};
-}
-
 // A clue square's text as one clue of the document: line feeds dropped, each line end (with
 // one blank before it) as the two characters "\n".
 std::string ClueSquareTextToXml(const std::string &text)
@@ -221,7 +216,7 @@ private:
     // x and y of the run of length squares from start in direction d.
     static void SetRange(pugi::xml_node node, TPoint start, TWordDirection d, int length)
     {
-        const TPoint end = Step(start, d, length - 1);
+        const TPoint end = StepPoint(start, d, length - 1);
         if (d == wdAcross) {
             SetAttrUtf8(node, "x", XmlRangeText(start.X, end.X));
             SetAttrUtf8(node, "y", std::to_string(start.Y));
@@ -428,7 +423,7 @@ private:
         TPoint end = Grid.FindWordEnd(start, d);
         while (Grid.GetSquare(end).ContinuesWord(OtherDirection(d))) {
             d = OtherDirection(d);
-            const TPoint next = Step(end, d);
+            const TPoint next = StepPoint(end, d);
             if (!Grid.IsInside(next) || Grid.GetSquare(next).Breaks(d) ||
                 std::find(seen.begin(), seen.end(), std::pair{next, d}) != seen.end())
                 return;
