@@ -170,15 +170,20 @@ TGridFile readGrid(const std::filesystem::path &path)
     return grid;
 }
 
-/// Whether letters fill the grid: every entry a word of the list, given letters kept.
+/// Whether letters fill the grid: every entry with an empty square a word of the list, given
+/// letters kept.
 bool validFill(const TGridFile &grid, const std::string &letters,
                const std::set<std::string> &words)
 {
     for (const TEntry &entry : grid.Entries) {
+        // An entry given whole (a theme entry) need not be a word of the list.
         std::string word;
-        for (const int cell : entry.Cells)
+        bool hadBlank = false;
+        for (const int cell : entry.Cells) {
             word += letters[cell];
-        if (!words.count(word))
+            hadBlank = hadBlank || grid.Rows[cell / grid.Width][cell % grid.Width] == '.';
+        }
+        if (hadBlank && !words.count(word))
             return false;
     }
     for (int cell = 0; cell < grid.Width * grid.Height; ++cell) {
