@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int StopCheckInterval = 256;
+
 uint32_t LowestBit(uint32_t mask)
 {
     return mask & (~mask + 1);
@@ -472,10 +474,14 @@ bool TSudoku::search(size_t depth)
         saved_.resize(depth + 1);
     saveState(saved_[depth]);
     ++SearchNodes;
+    if (SearchNodes % StopCheckInterval == 0 && StopRequested && StopRequested())
+        stopped_ = true;
     bool result = false;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count && !stopped_; ++k) {
         solveCell(cells_[guess], NthBit(mask, (start + k) % count));
         result = search(depth + 1);
+        if (stopped_)
+            return false;
         if (result && (!Unique || Solutions >= 2))
             return true;
         restoreState(saved_[depth]);
@@ -495,10 +501,11 @@ bool TSudoku::CountSolutions()
 {
     SearchNodes = 0;
     Solutions = 0;
+    stopped_ = false;
     if (!startLogic())
         return false;
     search(0);
-    return Solutions == 1;
+    return Solutions == 1 && !stopped_;
 }
 
 bool TSudoku::SolveByLogic()

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ public:
     int BoxLineUses = 0; // box/line passes that eliminated something
     /// The generator of the search's candidate order and of the places of givens.
     TRandomGenerator Random;
+    /// Asked every few hundred guesses of a search; true ends the search at once, and the count
+    /// then says nothing (Stopped tells).
+    std::function<bool()> StopRequested;
+    bool Stopped() const { return stopped_; }
 
     /// Counts solutions of the cells: stops at the first, or with Unique at the second. The
     /// first solution is stored and written to the symbol board. True when exactly one was
@@ -171,6 +176,7 @@ private:
     std::vector<TUnit> units_; // columns, then rows, then boxes
     std::vector<uint32_t> solution_;
     bool hasSolution_ = false;
+    bool stopped_ = false;
     std::vector<uint8_t> givens_;
     std::vector<char> board_;
     std::vector<TSavedState> saved_; // one per search depth, kept for reuse

@@ -542,6 +542,8 @@ public:
     void FindSudokuBoxSize(int &boxWidth, int &boxHeight) const;
     void MakeSudoku();
     void MakeWordSearch();
+    /// Shows a text about the givens as the grid control's long hint and in the status bar.
+    void SetGivensHint(const std::string &text);
 
     /// Recomputes every square's word-break marks: where a multi-word answer of a grid without
     /// bars breaks between two of its squares.

@@ -58,6 +58,9 @@ public:
     virtual bool ScrollToCursor() { return false; }
     /// The undo history has just become empty, or has just stopped being empty.
     virtual void UndoHistoryChanged() {}
+    /// The control's long hint, which the status bar shows while the mouse is over the grid; its
+    /// short hint (the tool tip) stays empty.
+    virtual void SetLongHint(const std::string &) {}
 
     // --- Drawing and input ------------------------------------------------------------------
     /// The screen colours of the main window's settings.

@@ -78,6 +78,12 @@ void TGrid::MakeWordSearch()
         FileServices->HideClueMenu();
 }
 
+void TGrid::SetGivensHint(const std::string &text)
+{
+    host_.SetLongHint(text);
+    main_.SetStatusText(text);
+}
+
 std::string DefaultSudokuSymbols(int n)
 {
     std::string symbols;

@@ -19,6 +19,14 @@ bool TGridControlHost::ScrollToCursor()
     return widget_ && widget_->ScrollToCursor();
 }
 
+void TGridControlHost::SetLongHint(const std::string &text)
+{
+    if (!widget_)
+        return;
+    widget_->setToolTip({});
+    widget_->setStatusTip(QString::fromStdString(text));
+}
+
 void TGridControlHost::MovePointerTo(TPoint point)
 {
     if (widget_)

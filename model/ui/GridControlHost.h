@@ -20,6 +20,7 @@ public:
     void InvalidateRect(const TRect &rect) override;
     void InvalidateGrid() override;
     bool ScrollToCursor() override;
+    void SetLongHint(const std::string &text) override;
     void MovePointerTo(TPoint point) override;
     void ControlSizeChanged(TSize size) override;
     bool HasFocus() const override;
