@@ -151,20 +151,23 @@ void TGridFillSearch::orderCandidates(const TWordSlot &slot, const std::string &
     std::rotate(members.begin(), at, members.end());
     visit.Order = std::move(members);
     buildPickTables(slot, visit);
-    const bool ranked = dynamic_cast<const TOptWordList *>(&list) != nullptr;
-    if (ranked && visit.Order.size() > 1) {
-        std::vector<int> values(list.Count(), 0);
+    const bool optimised = dynamic_cast<const TOptWordList *>(&list) != nullptr;
+    if (optimised && visit.Order.size() > 1) {
+        std::vector<std::pair<int, int>> ranked;
+        ranked.reserve(visit.Order.size());
         int largest = 0;
         for (const int word : visit.Order) {
-            values[word] = candidateValue(visit, slot, word);
-            largest = std::max(largest, values[word]);
+            ranked.emplace_back(candidateValue(visit, slot, word), word);
+            largest = std::max(largest, ranked.back().first);
         }
         if (largest > LargestRankValue)
-            for (const int word : visit.Order)
-                values[word] = static_cast<int>(static_cast<int64_t>(values[word]) *
-                                                LargestRankValue / largest);
-        std::stable_sort(visit.Order.begin(), visit.Order.end(),
-                         [&](int a, int b) { return values[a] > values[b]; });
+            for (auto &entry : ranked)
+                entry.first = static_cast<int>(static_cast<int64_t>(entry.first) *
+                                               LargestRankValue / largest);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (size_t k = 0; k < ranked.size(); ++k)
+            visit.Order[k] = ranked[k].second;
     }
     if (scoring_) {
         visit.Scores.assign(visit.Order.size(), 0);
