@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the puzzle XML import and reader, then writes back what was read: the
-// written document must be well-formed XML and must read again.
+// links read must hold together, the native file of the puzzle must open again, and the written
+// document must be well-formed XML and must read again.
 #include "common/Exceptions.h"
+#include "common/Stream.h"
 #include "fuzz/FuzzGrid.h"
 #include "model/Grid.h"
 #include "model/XmlPuzzle.h"
@@ -63,6 +65,24 @@ bool Load(TGrid &grid, const std::string &puzzleXml)
     return false;
 }
 
+// The puzzle saved as a native file must open again.
+void RequireNativeReadsBack(TGrid &grid, const std::string &puzzleXml)
+{
+    TMemoryStream stream;
+    grid.FileVersion = 6;
+    grid.SaveToStream(stream);
+    stream.Seek(8);
+    TGrid copy(grid.Width(), grid.Height(), grid.Main(), grid.Host());
+    copy.FileVersion = 6;
+    try {
+        copy.LoadFromStream(stream, true, false, false);
+    } catch (const EQvError &error) {
+        Finding(error.what(), puzzleXml);
+    } catch (const EAbort &) {
+        Finding("The native file of the puzzle does not read again:", puzzleXml);
+    }
+}
+
 std::string Write(TGrid &grid)
 {
     pugi::xml_document document;
@@ -84,6 +104,12 @@ void ReadAndWriteBack(int width, int height, const std::string &puzzleXml)
     TGrid grid(width, height, main, host);
     if (!Load(grid, puzzleXml))
         return;
+    try {
+        grid.CheckLinks();
+    } catch (const EQvError &) {
+        Finding("The reader built links that do not hold together:", puzzleXml);
+    }
+    RequireNativeReadsBack(grid, puzzleXml);
     // A puzzle that was read must also save.
     std::string written;
     try {
