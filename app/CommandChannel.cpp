@@ -1,5 +1,6 @@
 #include "app/CommandChannel.h"
 
+#include "app/DdeMacro.h"
 #include "common/Exceptions.h"
 
 #include <cerrno>
@@ -7,14 +8,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+// Connections that wait to be accepted; the program accepts them at once, so this only has to
+// cover a burst.
+constexpr int ListenQueueLength = 64;
+
+// How long a second start asks again while the running copy answers "BUSY".
+constexpr auto BusyRetryPause = std::chrono::milliseconds(100);
 
 /// A file descriptor closed when it goes out of scope.
 class TDescriptor
@@ -30,6 +40,12 @@ public:
     TDescriptor &operator=(const TDescriptor &) = delete;
 
     int Get() const { return fd_; }
+    void Reset(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
     int Release()
     {
         const int fd = fd_;
@@ -61,17 +77,43 @@ bool fillAddress(const std::string &path, sockaddr_un &address)
     return true;
 }
 
-int connectTo(const std::string &path)
+// What became of a connection attempt.
+enum class TConnectResult
+{
+    Connected,
+    NobodyListens, // no socket, or one that nobody listens on any more
+    Crowded,       // a copy listens, but its queue of new connections is full
+};
+
+// Connects without waiting: a listener whose queue is full makes a blocking connect wait for as
+// long as it stays full.
+TConnectResult tryConnect(const std::string &path, TDescriptor &socket)
 {
     sockaddr_un address;
     if (!fillAddress(path, address))
-        return -1;
-    TDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.Get() < 0)
-        return -1;
-    if (::connect(socket.Get(), reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-        return -1;
-    return socket.Release();
+        return TConnectResult::NobodyListens;
+    TDescriptor attempt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (attempt.Get() < 0)
+        return TConnectResult::NobodyListens;
+    if (::connect(attempt.Get(), reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        socket.Reset(attempt.Release());
+        return TConnectResult::Connected;
+    }
+    return errno == EAGAIN ? TConnectResult::Crowded : TConnectResult::NobodyListens;
+}
+
+// Connects, trying again while the listener's queue is full, until the deadline.
+int connectTo(const std::string &path, std::chrono::steady_clock::time_point deadline)
+{
+    TDescriptor socket;
+    while (true) {
+        const TConnectResult result = tryConnect(path, socket);
+        if (result == TConnectResult::Connected)
+            return socket.Release();
+        if (result == TConnectResult::NobodyListens || std::chrono::steady_clock::now() > deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline)
@@ -97,7 +139,7 @@ bool sendAll(int fd, const std::string &data, std::chrono::steady_clock::time_po
         if (!waitFor(fd, POLLOUT, deadline))
             return false;
         const ssize_t count = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR)
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (count <= 0)
             return false;
@@ -122,7 +164,7 @@ int listenAt(const std::string &path)
     if (bound != 0)
         throw EQvError("Cannot make the command channel " + path + ": " + std::strerror(bindError));
     ::chmod(path.c_str(), 0600);
-    if (::listen(socket.Get(), 8) != 0)
+    if (::listen(socket.Get(), ListenQueueLength) != 0)
         throw EQvError("Cannot listen on the command channel: " +
                        std::string(std::strerror(errno)));
     return socket.Release();
@@ -157,7 +199,8 @@ TChannelClaim ClaimCommandChannel(const std::string &path)
     if (lock.Get() < 0 || ::flock(lock.Get(), LOCK_EX) != 0)
         throw EQvError("Cannot lock the command channel: " + std::string(std::strerror(errno)));
     TChannelClaim claim;
-    if (TDescriptor other(connectTo(path)); other.Get() >= 0) {
+    TDescriptor other;
+    if (tryConnect(path, other) != TConnectResult::NobodyListens) {
         claim.OtherRunning = true;
         return claim;
     }
@@ -182,22 +225,23 @@ bool PeerIsSameUser(int socket)
 std::optional<std::string> SendChannelRequest(const std::string &path, const std::string &verb,
                                               const std::string &macro, int timeoutMs)
 {
-    TDescriptor socket(connectTo(path));
-    if (socket.Get() < 0)
-        return std::nullopt;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    TDescriptor socket(connectTo(path, deadline));
+    if (socket.Get() < 0)
+        return std::nullopt;
     std::string request = verb + "\n" + macro;
     request += '\0';
-    if (!sendAll(socket.Get(), request, deadline))
-        return std::nullopt;
+    // A copy that refuses the connection answers before it reads: its answer counts even when
+    // the request could not be sent whole.
+    sendAll(socket.Get(), request, deadline);
     std::string answer;
     char buffer[256];
     while (answer.find('\n') == std::string::npos && answer.size() < 1024) {
         if (!waitFor(socket.Get(), POLLIN, deadline))
             return std::nullopt;
         const ssize_t count = ::recv(socket.Get(), buffer, sizeof buffer, 0);
-        if (count < 0 && errno == EINTR)
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (count <= 0)
             break;
@@ -207,6 +251,45 @@ std::optional<std::string> SendChannelRequest(const std::string &path, const std
     if (end == std::string::npos)
         return std::nullopt;
     return answer.substr(0, end);
+}
+
+std::optional<std::string> SendChannelRequestWhenFree(const std::string &path,
+                                                      const std::string &verb,
+                                                      const std::string &macro, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        std::optional<std::string> answer = SendChannelRequest(
+            path, verb, macro, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        if (answer != "BUSY" || std::chrono::steady_clock::now() + BusyRetryPause > deadline)
+            return answer;
+        std::this_thread::sleep_for(BusyRetryPause);
+    }
+}
+
+void RefuseChannelConnection(int socket)
+{
+    static constexpr char Busy[] = "BUSY\n";
+    ::send(socket, Busy, sizeof Busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(socket);
+}
+
+std::string SecondStartMacro(const std::vector<std::string> &arguments,
+                             const std::string &startFolder)
+{
+    std::string macro;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (i == 0 && (argument == "-E" || argument == "-e"))
+            continue;
+        std::filesystem::path file(argument);
+        if (file.is_relative())
+            file = std::filesystem::path(startFolder) / file;
+        macro += MakeDdeOpenCommand(file.lexically_normal().string());
+    }
+    return macro;
 }
 
 TChannelRequestReader::TState TChannelRequestReader::Feed(const char *bytes, size_t count)

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 /// The local channel over which other programs, and a second start of the program, reach the
 /// running program: a Unix domain socket readable by its user alone, in the user's runtime
@@ -29,7 +30,8 @@ struct TChannelClaim
     bool OtherRunning = false;
 };
 
-/// Claims the channel: when a running copy answers on it, reports that; otherwise removes a stale
+/// Claims the channel: when a running copy listens on it (even one too crowded to take the
+/// connection now), reports that; otherwise removes a stale
 /// socket left by a copy that ended and listens there (socket mode 0600). The check and the
 /// listen happen under a lock, so two copies starting together cannot both listen. Throws
 /// EQvError when the socket cannot be made.
@@ -42,6 +44,33 @@ bool PeerIsSameUser(int socket);
 /// answers in time.
 std::optional<std::string> SendChannelRequest(const std::string &path, const std::string &verb,
                                               const std::string &macro, int timeoutMs);
+
+/// Sends a request as SendChannelRequest does, and asks again while the running copy answers
+/// "BUSY" (a dialog is open, or it serves as many connections as it will), until timeoutMs
+/// has passed; then the last answer stands.
+std::optional<std::string> SendChannelRequestWhenFree(const std::string &path,
+                                                      const std::string &verb,
+                                                      const std::string &macro, int timeoutMs);
+
+/// Tells a connection that came while the channel serves as many as it will that the program
+/// is busy, without waiting for the peer, and closes it.
+void RefuseChannelConnection(int socket);
+
+/// What a second start hands to the running copy: a macro that opens each file of its command
+/// line (names relative to the folder it started in made whole); a leading "-e" or "-E" asks
+/// only for no start-up puzzle and is left out. Empty when no file was named.
+std::string SecondStartMacro(const std::vector<std::string> &arguments,
+                             const std::string &startFolder);
+
+/// What keeps a flood of connections from taking the channel.
+struct TChannelLimits
+{
+    /// Connections served at once; one more is answered "BUSY" and closed.
+    size_t MaxConnections = 16;
+    /// A connection whose request is not whole this long after it came is closed, and so is
+    /// one that has not taken its answer this long after it was written.
+    int RequestTimeoutMs = 5000;
+};
 
 /// Collects the bytes of one request as they arrive.
 class TChannelRequestReader

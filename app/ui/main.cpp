@@ -15,12 +15,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // How long a second start waits for the running copy to come forward.
 constexpr int ActivateTimeoutMs = 10000;
+// How long it waits for the running copy to open its files, which may ask the user first.
+constexpr int HandOverTimeoutMs = 60000;
 
 // The folder of the program file, without a final separator.
 std::string programFolder()
@@ -52,19 +56,47 @@ struct TChannel
     std::string Path;
     int ListenSocket = -1;
     bool HandedOver = false;
+    /// The running copy opened every file of the command line.
+    bool FilesOpened = true;
 };
 
-TChannel claimChannel(const std::string &service)
+std::vector<std::string> commandLine(int argc, char *argv[])
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
+// A second start brings the running copy forward and hands it the files of its command line,
+// as the desktop's file manager would; the running copy then answers for them.
+void handOver(TChannel &channel, const std::vector<std::string> &arguments)
+{
+    const std::optional<std::string> activated =
+        SendChannelRequestWhenFree(channel.Path, "ACTIVATE", "", ActivateTimeoutMs);
+    channel.HandedOver = activated.has_value();
+    std::error_code error;
+    const std::string macro =
+        SecondStartMacro(arguments, std::filesystem::current_path(error).string());
+    if (!channel.HandedOver || macro.empty())
+        return;
+    const std::optional<std::string> opened =
+        SendChannelRequestWhenFree(channel.Path, "EXECUTE", macro, HandOverTimeoutMs);
+    channel.FilesOpened = opened == "OK";
+    if (!channel.FilesOpened)
+        std::fprintf(stderr, "The running copy did not open the files: %s\n",
+                     opened ? opened->c_str() : "no answer");
+}
+
+TChannel claimChannel(const std::string &service, const std::vector<std::string> &arguments)
 {
     TChannel channel;
     try {
         channel.Path = CommandChannelPath(service);
         const TChannelClaim claim = ClaimCommandChannel(channel.Path);
         channel.ListenSocket = claim.ListenSocket;
-        // Files on the command line of a second start are not passed on: the running copy
-        // only comes to the front.
-        channel.HandedOver = claim.OtherRunning &&
-                             SendChannelRequest(channel.Path, "ACTIVATE", "", ActivateTimeoutMs);
+        if (claim.OtherRunning)
+            handOver(channel, arguments);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
     }
@@ -75,9 +107,10 @@ TChannel claimChannel(const std::string &service)
 
 int main(int argc, char *argv[])
 {
-    const TChannel channel = claimChannel(serviceName(argc > 0 ? argv[0] : nullptr));
+    const TChannel channel =
+        claimChannel(serviceName(argc > 0 ? argv[0] : nullptr), commandLine(argc, argv));
     if (channel.HandedOver)
-        return 0;
+        return channel.FilesOpened ? 0 : 1;
 
     ApplyLocaleOfEnvironment();
     QApplication application(argc, argv);

@@ -1,5 +1,6 @@
 #include "app/CommandChannel.h"
 
+#include "app/DdeMacro.h"
 #include "tests/support/AppTestFolder.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,60 @@ TEST(CommandChannelTest, RequestAndAnswer)
     EXPECT_EQ(macro, "[QUIT()]");
     ::close(claim.ListenSocket);
     EXPECT_EQ(SendChannelRequest(path, "ACTIVATE", "", 500), std::nullopt);
+}
+
+TEST(CommandChannelTest, ACrowdedChannelCountsAsTaken)
+{
+    TempHome home;
+    const std::string path = CommandChannelPath("qvn");
+    const TChannelClaim first = ClaimCommandChannel(path);
+    // Connections the first copy has not accepted yet, until its queue is full.
+    std::vector<int> queued;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    for (int added = 0; added < 1000; ++added) {
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(socket);
+            break;
+        }
+        queued.push_back(socket);
+    }
+    ASSERT_LT(queued.size(), 1000u);
+    const TChannelClaim second = ClaimCommandChannel(path);
+    EXPECT_TRUE(second.OtherRunning);
+    EXPECT_EQ(second.ListenSocket, -1);
+    EXPECT_EQ(SendChannelRequest(path, "ACTIVATE", "", 200), std::nullopt);
+    for (const int socket : queued)
+        ::close(socket);
+    ::close(first.ListenSocket);
+}
+
+TEST(CommandChannelTest, SecondStartHandsOverEachFileByItsWholeName)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{}, {}},
+        {{"-E"}, {}},
+        {{"-e", "a.qvn"}, {"/start/dir/a.qvn"}},
+        {{"a.qvn", "-E"}, {"/start/dir/a.qvn", "/start/dir/-E"}},
+        {{"../up/b.xml", "/abs/c \"x\" [1].puz"}, {"/start/up/b.xml", "/abs/c \"x\" [1].puz"}},
+    };
+    for (const auto &test : cases) {
+        const std::string macro = SecondStartMacro(test.arguments, "/start/dir");
+        const TDdeMacro parsed = ParseDdeMacro(macro);
+        std::vector<std::string> files;
+        for (const TDdeCommand &command : parsed.Commands) {
+            EXPECT_EQ(command.Kind, TDdeCommand::Open);
+            files.push_back(command.File);
+        }
+        EXPECT_TRUE(parsed.Complete);
+        EXPECT_EQ(files, test.files) << macro;
+    }
 }
 
 TEST(CommandChannelTest, RequestReaderRefusesWhatIsNotARequest)

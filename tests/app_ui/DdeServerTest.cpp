@@ -7,11 +7,80 @@
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QTimer>
+#include <atomic>
 #include <future>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 using app_test::RunEventsUntil;
+
+// A client's own socket, connected to the channel, that sends what it is told and can leave at
+// any moment.
+int connectRaw(const std::string &path)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+void sendRaw(int socket, const std::string &bytes)
+{
+    ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+/// Message boxes that act as the real dialog does: each runs an event loop of its own until the
+/// user presses its button, which here is once the condition holds.
+class ModalBoxes
+{
+public:
+    ModalBoxes(std::function<void()> onShow, std::function<bool()> pressWhen)
+        : previous_(SetMessageBoxHandler([this, onShow, pressWhen](void *, const std::string &text,
+                                                                   const std::string &, unsigned) {
+              shown_.push_back(text);
+              up_ = true;
+              onShow();
+              QEventLoop loop;
+              QTimer poll;
+              QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                  if (pressWhen())
+                      loop.quit();
+              });
+              poll.start(20);
+              loop.exec();
+              // Whatever the event loop still holds for the window is delivered before the
+              // button press ends the box.
+              RunEventsUntil([] { return false; }, 200);
+              up_ = false;
+              return IDOK;
+          }))
+    {
+    }
+    ~ModalBoxes() { SetMessageBoxHandler(previous_); }
+    ModalBoxes(const ModalBoxes &) = delete;
+    ModalBoxes &operator=(const ModalBoxes &) = delete;
+
+    bool Up() const { return up_; }
+    const std::vector<std::string> &Shown() const { return shown_; }
+
+private:
+    std::atomic<bool> up_ = false;
+    std::vector<std::string> shown_;
+    MessageBoxHandler previous_;
+};
 
 /// A main window that serves the command channel, and a client in another thread.
 class DdeServerTest : public app_test::ShellTest
@@ -24,7 +93,7 @@ protected:
         path_ = CommandChannelPath("qvn");
         const TChannelClaim claim = ClaimCommandChannel(path_);
         ASSERT_GE(claim.ListenSocket, 0);
-        server_ = new TDdeServer(*main_, claim.ListenSocket, path_);
+        server_ = new TDdeServer(*main_, claim.ListenSocket, path_, Limits);
     }
 
     /// Sends a request from another thread while the event loop runs here.
@@ -37,6 +106,8 @@ protected:
             [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
         return answer.get();
     }
+
+    static constexpr TChannelLimits Limits{4, 500};
 
     std::unique_ptr<TMain> main_;
     TDdeServer *server_ = nullptr;
@@ -101,6 +172,76 @@ TEST_F(DdeServerTest, BrokenMacroRunsWhatCameBeforeTheBreak)
     EXPECT_EQ(send("EXECUTE", "[CLOSE()][OPEN(\"a.qvn\")"), "FAIL");
     EXPECT_TRUE(boxes.ShownBoxes().empty());
     EXPECT_EQ(send("EXECUTE", "[NONSENSE()]"), "OK");
+}
+
+TEST_F(DdeServerTest, AClientThatLeavesWhileItsRequestWaitsOnADialogEndsNothing)
+{
+    server_->SetReady();
+    std::atomic<bool> left = false;
+    bool deletedUnderTheBox = false;
+    ModalBoxes boxes(
+        [&] {
+            for (QLocalSocket *socket : server_->findChildren<QLocalSocket *>())
+                QObject::connect(socket, &QObject::destroyed,
+                                 [&] { deletedUnderTheBox = deletedUnderTheBox || boxes.Up(); });
+        },
+        [&] { return left.load(); });
+    // The client leaves while the box is up; the box's own event loop sees it go.
+    std::thread client([&] {
+        const int socket = connectRaw(path_);
+        sendRaw(socket, std::string("EXECUTE\n") + MakeDdeOpenCommand("missing.qvn") + '\0');
+        for (int i = 0; i < 500 && !boxes.Up(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::close(socket);
+        left = true;
+    });
+    RunEventsUntil([&] { return left && !boxes.Up(); });
+    client.join();
+    RunEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(boxes.Shown(), std::vector<std::string>{"Couldn't open missing.qvn"});
+    EXPECT_FALSE(deletedUnderTheBox) << "the connection outlives the request it carries";
+    EXPECT_EQ(send("ACTIVATE", ""), "OK") << "the program still answers";
+}
+
+TEST_F(DdeServerTest, RunningOutOfDescriptorsLeavesTheChannelOpen)
+{
+    server_->SetReady();
+    std::vector<int> waiting;
+    for (int i = 0; i < 3; ++i)
+        waiting.push_back(connectRaw(path_));
+    rlimit normal{};
+    ::getrlimit(RLIMIT_NOFILE, &normal);
+    // No descriptor is left to accept the waiting connections with.
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit exhausted = normal;
+    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ::setrlimit(RLIMIT_NOFILE, &exhausted);
+    RunEventsUntil([] { return false; }, 300);
+    ::setrlimit(RLIMIT_NOFILE, &normal);
+    for (int socket : waiting)
+        ::close(socket);
+    EXPECT_EQ(send("ACTIVATE", ""), "OK");
+}
+
+TEST_F(DdeServerTest, ConnectionsBeyondTheLimitAreRefusedAndIdleOnesClosed)
+{
+    server_->SetReady();
+    std::vector<int> idle;
+    for (size_t i = 0; i < Limits.MaxConnections; ++i) {
+        idle.push_back(connectRaw(path_));
+        if (i % 2)
+            sendRaw(idle.back(), "EXEC");
+    }
+    RunEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(send("ACTIVATE", ""), "BUSY");
+    RunEventsUntil([] { return false; }, Limits.RequestTimeoutMs + 200);
+    for (const int socket : idle) {
+        char byte = 0;
+        EXPECT_EQ(::recv(socket, &byte, 1, MSG_DONTWAIT), 0) << "the channel closed it";
+        ::close(socket);
+    }
+    EXPECT_EQ(send("ACTIVATE", ""), "OK");
 }
 
 TEST_F(DdeServerTest, QuitClosesTheMainWindow)

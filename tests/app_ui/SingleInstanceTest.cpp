@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -69,11 +73,20 @@ protected:
             }
     }
 
-    pid_t startProgram(const std::vector<std::string> &arguments)
+    /// Starts the program; with a descriptor limit, the program may hold no more files and
+    /// sockets than that at once.
+    pid_t startProgram(const std::vector<std::string> &arguments, rlim_t descriptors = 0)
     {
         std::vector<std::string> all{stagedProgram()};
         all.insert(all.end(), arguments.begin(), arguments.end());
+        rlimit normal{};
+        ::getrlimit(RLIMIT_NOFILE, &normal);
+        rlimit limited = normal;
+        limited.rlim_cur = descriptors;
+        if (descriptors)
+            ::setrlimit(RLIMIT_NOFILE, &limited);
         const pid_t pid = start(all);
+        ::setrlimit(RLIMIT_NOFILE, &normal);
         started_.push_back(pid);
         return pid;
     }
@@ -103,16 +116,58 @@ protected:
     std::vector<pid_t> started_;
 };
 
-TEST_F(SingleInstanceTest, SecondStartHandsOverAndQuitEndsTheFirst)
+TEST_F(SingleInstanceTest, SecondStartHandsItsFilesToTheFirstAndQuitEndsTheFirst)
 {
     const pid_t first = startProgram({"-E"});
     ASSERT_TRUE(answers());
-    const pid_t second = startProgram({"some.qvn"});
+    const fs::path staged = fs::path(stagedProgram()).parent_path() / "Templates/Default.ctm";
+    const fs::path file = home_.Path("home/handed.qvn");
+    fs::create_directories(file.parent_path());
+    fs::copy_file(staged, file);
+    const pid_t second = startProgram({"-E", file.string()});
     EXPECT_EQ(waitForExit(second, 20s), 0);
     EXPECT_EQ(waitForExit(first, 0ms), -1) << "the first copy must still run";
+    const std::string shown = state();
+    EXPECT_EQ(shown.rfind("shown\t*", 0), 0u) << shown;
+    EXPECT_NE(shown.find("handed (unmodified) 15x15"), std::string::npos) << shown;
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
     EXPECT_EQ(waitForExit(first, 20s), 0);
     EXPECT_FALSE(fs::exists(path_)) << "the channel goes with the program";
+}
+
+// Connections that never send a request, as many as the channel takes within the time.
+std::vector<int> openIdleConnections(const std::string &path, size_t count)
+{
+    std::vector<int> sockets;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (sockets.size() < count && std::chrono::steady_clock::now() < deadline) {
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            sockets.push_back(socket);
+            continue;
+        }
+        ::close(socket);
+        std::this_thread::sleep_for(5ms);
+    }
+    return sockets;
+}
+
+TEST_F(SingleInstanceTest, AFloodOfConnectionsLeavesOneCopyThatStillAnswers)
+{
+    const pid_t first = startProgram({"-E"}, 128);
+    ASSERT_TRUE(answers());
+    const std::vector<int> flood = openIdleConnections(path_, 200);
+    EXPECT_EQ(flood.size(), 200u);
+    const pid_t second = startProgram({});
+    EXPECT_EQ(waitForExit(second, 30s), 0) << "a second start hands over to the first";
+    for (int socket : flood)
+        ::close(socket);
+    EXPECT_EQ(state(), "shown") << "the first copy still serves the channel";
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
+    EXPECT_EQ(waitForExit(first, 20s), 0);
 }
 
 // The program as `make run` starts it: the staged folder's machine-wide settings, a home that
