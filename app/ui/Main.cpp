@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -355,14 +356,15 @@ void TMain::StartupContinue(const QStringList &arguments)
         finishStartup();
         return;
     }
-    int opened = 0;
-    TCWWin *window = nullptr;
+    // The main window is not shown yet, so neither are the puzzles opened meanwhile: each is
+    // shown once it is, the last one opened in front.
+    std::vector<QPointer<TCWWin>> opened;
     for (const QString &argument : arguments) {
         const std::string name = argument.toStdString();
         try {
             TCWWin *file = nullptr;
             OpenPuzzleFile(name, false, false, file, {}, {});
-            ++opened;
+            opened.emplace_back(file);
             // Files of other programs' formats are not offered again from the recent list.
             const std::string extension = fs::path(name).extension().string();
             if (file && QString::fromStdString(extension).toUpper() != ".CWD" &&
@@ -376,12 +378,13 @@ void TMain::StartupContinue(const QStringList &arguments)
             break;
         }
     }
-    if (opened == 0) {
+    if (opened.empty()) {
         try {
-            window = NewFromDefaultTemplate();
+            TCWWin *window = NewFromDefaultTemplate();
             window->SetCaption("Untitled");
             window->Grid().FileName = "Untitled";
             UntitledCounter = 1;
+            opened.emplace_back(window);
         } catch (const std::exception &) {
             RunMessageBox(this, "Could not open default template: " + LangSet().DefaultName,
                           "Open Error", MB_OK | MB_ICONERROR);
@@ -389,8 +392,9 @@ void TMain::StartupContinue(const QStringList &arguments)
         }
     }
     finishStartup();
-    if (window)
-        ShowPuzzleWindow(window);
+    for (const QPointer<TCWWin> &window : opened)
+        if (window)
+            ShowPuzzleWindow(window);
 }
 
 void TMain::ShowCouldNotOpen(const std::string &fileName)

@@ -2,6 +2,7 @@
 #include "app/NativeFile.h"
 #include "app/ui/CWWin.h"
 #include "common/Exceptions.h"
+#include "common/HintMask.h"
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
 
@@ -335,6 +336,28 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
     auto plain = makeMain();
     plain->StartupContinue({"-e"});
     EXPECT_TRUE(plain->PuzzleWindows().empty());
+}
+
+TEST_F(PuzzleFileTest, EveryFileOfTheCommandLineIsShownAndTheLastIsActive)
+{
+    const std::vector<std::string> files = {home_.Path("home/first.qvn").string(),
+                                            home_.Path("home/second.xml").string()};
+    // The hint about clues still to write is one the user has silenced.
+    ShownHintsMask = ShownHintsMask | 0x40000;
+    for (const std::string &file : files) {
+        TCWWin *window = newPuzzle();
+        saveNames_ = {file};
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(main_->SaveWindow(*window, false));
+    }
+    auto started = makeMain();
+    ScriptedMessageBoxes boxes;
+    started->StartupContinue({QString::fromStdString(files[0]), QString::fromStdString(files[1])});
+    const std::vector<TCWWin *> windows = started->PuzzleWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    for (const TCWWin *window : windows)
+        EXPECT_TRUE(window->isVisible()) << window->Caption();
+    EXPECT_EQ(started->ActivePuzzleWindow(), windows[1]);
 }
 
 } // namespace
