@@ -1,15 +1,12 @@
 #include "app/DdeMacro.h"
 
+#include "common/TextUtils.h"
+
 #include <cctype>
 #include <optional>
 #include <string_view>
 
 namespace {
-
-bool isBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
@@ -105,23 +102,12 @@ private:
     size_t pos_ = 0;
 };
 
-std::string trimmed(const std::string &text)
-{
-    size_t start = 0;
-    size_t end = text.size();
-    while (start < end && isBlankOrControl(text[start]))
-        ++start;
-    while (end > start && isBlankOrControl(text[end - 1]))
-        --end;
-    return text.substr(start, end - start);
-}
-
 std::optional<TDdeCommand> exportCommand(std::string_view arguments, TDdeCommand::TKind kind)
 {
     const auto strings = TArgumentReader(arguments).Strings();
     if (!strings || strings->size() != 2)
         return std::nullopt;
-    return TDdeCommand{kind, trimmed((*strings)[1]), (*strings)[0], 0};
+    return TDdeCommand{kind, std::string(TrimBlanksAndControls((*strings)[1])), (*strings)[0], 0};
 }
 
 /// The command of the text between "[" and "]", when it is one the program knows.
@@ -181,7 +167,7 @@ TDdeMacro ParseDdeMacro(const std::string &text)
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t lineEnd = std::min(text.find_first_of("\r\n", pos), text.size());
-        const std::string line = trimmed(text.substr(pos, lineEnd - pos));
+        const std::string line(TrimBlanksAndControls(text.substr(pos, lineEnd - pos)));
         pos = lineEnd + 1;
         size_t at = 0;
         while (at < line.size() && line[at] == '[') {

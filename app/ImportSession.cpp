@@ -12,11 +12,6 @@ namespace {
 // read, so a wrong file never fills the memory.
 constexpr int64_t MaxImportFileBytes = 16 * 1024 * 1024;
 
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
 } // namespace
 
 TImportSession::TImportSession(TImportTarget &target, const TImportRequest &request)
@@ -119,15 +114,4 @@ std::string ReadImportFile(const std::string &fileName)
     if (file.Size() > MaxImportFileBytes)
         RefuseImport("The file is too large to be a puzzle file");
     return file.ReadBytes(static_cast<size_t>(file.Size()));
-}
-
-std::string TrimBlanks(std::string_view text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return std::string(text.substr(first, last - first));
 }

@@ -87,5 +87,3 @@ void CheckImportSize(int width, int height, int maxSide = MaxGridSide);
 [[noreturn]] void RefuseTruncatedImport();
 /// The whole file; refuses a file too large to be a puzzle of another program.
 std::string ReadImportFile(const std::string &fileName);
-/// The text without the blanks and control characters at either end.
-std::string TrimBlanks(std::string_view text);

@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "common/Stream.h"
 #include "common/StreamUtils.h"
+#include "common/TextUtils.h"
 #include "model/Grid.h"
 #include "model/PuzSections.h"
 #include "platform/MessageBox.h"
@@ -75,13 +76,15 @@ struct PuzTitles
 PuzTitles readTitles(TMemoryStream &stream)
 {
     PuzTitles titles;
-    titles.Title = TrimBlanks(readString(stream));
-    titles.Author = TrimBlanks(readString(stream));
-    titles.Copyright = TrimBlanks(readString(stream));
+    titles.Title = TrimBlanksAndControls(readString(stream));
+    titles.Author = TrimBlanksAndControls(readString(stream));
+    titles.Copyright = TrimBlanksAndControls(readString(stream));
     const size_t note = titles.Title.find("Note:");
     if (note != std::string::npos) {
-        titles.Instructions = TrimBlanks(std::string_view(titles.Title).substr(note + 5));
-        titles.Title = TrimBlanks(std::string_view(titles.Title).substr(0, note));
+        titles.Instructions =
+            TrimBlanksAndControls(std::string_view(titles.Title).substr(note + 5));
+        titles.Title =
+            std::string(TrimBlanksAndControls(std::string_view(titles.Title).substr(0, note)));
     }
     return titles;
 }

@@ -2,6 +2,7 @@
 
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
+#include "common/TextUtils.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 
@@ -21,7 +22,7 @@ std::vector<std::string> trimmedLines(const std::string &data)
     size_t at = 0;
     while (at < data.size()) {
         const size_t end = std::min(data.find_first_of("\r\n", at), data.size());
-        lines.push_back(TrimBlanks(std::string_view(data).substr(at, end - at)));
+        lines.emplace_back(TrimBlanksAndControls(std::string_view(data).substr(at, end - at)));
         at = end + (data.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return lines;

@@ -7,6 +7,7 @@
 #include "clues/DatabaseFile.h"
 #include "common/Exceptions.h"
 #include "common/OSProcs.h"
+#include "common/TextUtils.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ void TClueDatabase::MergeFile(const std::string &otherFileName)
     TClueRecordReader reader(other.Descriptor(), ',', TRecordReading::Strict);
     TClueRecord record;
     while (reader.Next(record))
-        if (TrimClueText(record.Text).size() > 2)
+        if (TrimBlanksAndControls(record.Text).size() > 2)
             lines.emplace_back(record.Text);
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());

@@ -1,16 +1,12 @@
 #include "clues/ClueLine.h"
 
 #include "clues/AnswerKey.h"
+#include "common/TextUtils.h"
 #include "common/WordFormat.h"
 
 #include <algorithm>
 
 namespace {
-
-bool IsTrimmed(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
 
 // The end of the field that begins at start: the first separator outside quotes, or the end of
 // the text.
@@ -47,10 +43,10 @@ std::string UnquoteField(std::string_view raw)
 
 std::string FieldText(std::string_view raw)
 {
-    raw = TrimClueText(raw);
+    raw = TrimBlanksAndControls(raw);
     if (raw.empty() || raw.front() != '"')
         return std::string(raw);
-    return std::string(TrimClueText(UnquoteField(raw)));
+    return std::string(TrimBlanksAndControls(UnquoteField(raw)));
 }
 
 std::string UpperWithoutPunctuation(const std::string &text)
@@ -59,15 +55,6 @@ std::string UpperWithoutPunctuation(const std::string &text)
 }
 
 } // namespace
-
-std::string_view TrimClueText(std::string_view text)
-{
-    while (!text.empty() && IsTrimmed(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsTrimmed(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 TRecordExtent FindRecordEnd(std::string_view data, size_t start, char separator, bool dataEnds)
 {

@@ -76,6 +76,3 @@ bool IsIndexedRecord(std::string_view text);
 
 /// The key of a record's answer: NormalizeAnswer of its first field.
 std::string LineAnswerKey(std::string_view line);
-
-/// The text without leading and trailing blanks and control characters.
-std::string_view TrimClueText(std::string_view text);

@@ -4,6 +4,7 @@
 #include "clues/ClueData.h"
 #include "clues/ClueLine.h"
 #include "common/LocaleCompare.h"
+#include "common/TextUtils.h"
 #include "common/WordFormat.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ std::string CopyKey(const TClueData &record, bool ignoreFormat)
 
 std::string ReformatDatabaseLine(std::string_view line, char separator)
 {
-    line = TrimClueText(line);
+    line = TrimBlanksAndControls(line);
     if (line.empty() || line == std::string_view(&separator, 1) || line == "\"")
         return {};
     std::vector<std::string> fields = SplitClueFields(line, separator);

@@ -4,6 +4,7 @@
 #include "clues/ClueLine.h"
 #include "clues/ClueRecordReader.h"
 #include "clues/DatabaseFile.h"
+#include "common/TextUtils.h"
 #include "common/WordFormat.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
@@ -68,7 +69,7 @@ std::string TakeDate(std::string &citation)
     const size_t mark = citation.find("D:");
     if (mark == std::string::npos || mark + 3 >= citation.size() || !IsDigit(citation[mark + 3]))
         return {};
-    std::string date(TrimClueText(std::string_view(citation).substr(mark + 2, 10)));
+    std::string date(TrimBlanksAndControls(std::string_view(citation).substr(mark + 2, 10)));
     if (date.size() != 10)
         return {};
     date[4] = '-';
@@ -134,7 +135,7 @@ std::optional<TClueData> OldLineToClue(std::string_view line)
         MapCaseInCodePage(answer, SystemAnsiCodePage(), EnglishLangId, TCaseMapping::Lower);
     record.Clue = std::move(parts.Clue);
     record.Date = TakeDate(parts.Citation);
-    record.Citation = std::string(TrimClueText(parts.Citation));
+    record.Citation = std::string(TrimBlanksAndControls(parts.Citation));
     return record;
 }
 

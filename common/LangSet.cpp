@@ -1,6 +1,7 @@
 #include "common/LangSet.h"
 
 #include "common/StrConst.h"
+#include "common/TextUtils.h"
 
 #include <cctype>
 #include <charconv>
@@ -60,16 +61,6 @@ bool equalNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// Blanks and control characters off both ends.
-std::string trimmed(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 /// The name=value lines of config.ini.
 class ConfigLines
 {
@@ -85,7 +76,7 @@ public:
         for (std::string_view line : lines_) {
             const size_t equals = line.find('=');
             if (equals != std::string_view::npos && equalNoCase(line.substr(0, equals), key))
-                return trimmed(line.substr(equals + 1));
+                return std::string(TrimBlanksAndControls(line.substr(equals + 1)));
         }
         return std::nullopt;
     }

@@ -38,6 +38,15 @@ std::string replaceAll(std::string text, const std::string &from, const std::str
     return text;
 }
 
+template <typename IsBlank> std::string_view trimWith(std::string_view text, IsBlank isBlank)
+{
+    while (!text.empty() && isBlank(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
 } // namespace
 
 std::string AddTrailingBackslash(const std::string &path)
@@ -136,6 +145,22 @@ void BytesToHex(const void *bytes, size_t count, char *text)
         text[2 * i] = HexDigits[in[i] >> 4];
         text[2 * i + 1] = HexDigits[in[i] & 0x0F];
     }
+}
+
+std::string_view TrimBlanksAndControls(std::string_view text)
+{
+    return trimWith(text, [](unsigned char c) { return c <= ' '; });
+}
+
+std::string_view TrimXmlWhiteSpace(std::string_view text)
+{
+    return trimWith(
+        text, [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+std::string_view TrimBlanksAndTabs(std::string_view text)
+{
+    return trimWith(text, [](unsigned char c) { return c == ' ' || c == '\t'; });
 }
 
 std::string RemoveLineBreaks(const std::string &text)

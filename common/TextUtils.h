@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Paths here are the program's own names as the settings hold them: folder names end with "\".
 
@@ -31,6 +32,16 @@ std::string CsvUnquote(const std::string &field);
 std::string EscapeRtfText(const std::string &text);
 /// Writes 2 x count upper-case hexadecimal digits, high nibble first, into text (no terminator).
 void BytesToHex(const void *bytes, size_t count, char *text);
+
+// Trimming gives a view into the text it was given. Each function has one meaning of blank.
+
+/// The text without the blanks and control characters (bytes 0 to 32) at either end: what the
+/// program means by trimming a line, a field or a name.
+std::string_view TrimBlanksAndControls(std::string_view text);
+/// The text without XML white space (blank, tab, carriage return, line feed) at either end.
+std::string_view TrimXmlWhiteSpace(std::string_view text);
+/// The text without blanks and tabs at either end (the space around "=" in a settings line).
+std::string_view TrimBlanksAndTabs(std::string_view text);
 
 /// The text without its carriage returns and line feeds.
 std::string RemoveLineBreaks(const std::string &text);

@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "common/RtfReader.h"
 #include "common/RtfWriter.h"
+#include "common/TextUtils.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
@@ -19,15 +20,6 @@ namespace {
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-std::string trimmed(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 void dropEmptyLinesAtTop(std::deque<std::string> &lines)
@@ -84,7 +76,7 @@ void TGrid::ImportClues(std::vector<std::string> lines)
         SyncCluesWithAnswers(false);
         std::deque<std::string> pending;
         for (const std::string &line : lines)
-            pending.push_back(trimmed(line));
+            pending.emplace_back(TrimBlanksAndControls(line));
         dropEmptyLinesAtTop(pending);
         std::string first = pending.empty() ? std::string() : pending.front();
         for (char &c : first)

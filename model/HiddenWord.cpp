@@ -1,5 +1,6 @@
 // The hidden word of a word search: the letters of the squares that no key word covers.
 #include "common/Charsets.h"
+#include "common/TextUtils.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "words/WordListLetters.h"
@@ -14,14 +15,6 @@ bool isFree(const TGrid &grid, const TSquare &square)
            std::none_of(grid.KeyWords.begin(), grid.KeyWords.end(), [&](const auto &keyWord) {
                return keyWord->ContainsSquare(square.Position());
            });
-}
-
-std::string trimmed(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 } // namespace
@@ -67,7 +60,7 @@ void TGrid::SetHiddenWord(const std::string &text)
         square.EntryText.clear();
     }
     if (filled)
-        HiddenWordText = trimmed(text);
+        HiddenWordText = TrimBlanksAndControls(text);
     SetModified(true);
     host_.InvalidateGrid();
 }

@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "common/StreamUtils.h"
+#include "common/TextUtils.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 
@@ -21,17 +22,6 @@ constexpr uint8_t CircledBit = 0x80;
 constexpr int AnsiCharset = 1;
 
 using TSections = std::map<std::string, std::string>;
-
-std::string trimmed(std::string_view text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return std::string(text.substr(first, last - first));
-}
 
 // Every whole section up to the end of the data, the first of each tag kept. A head whose
 // length runs past the data, or data not closed by their NUL, ends the walk.
@@ -66,7 +56,7 @@ std::optional<std::string> squareBytes(const TSections &sections, const std::str
 // A key that no square byte can name (above 254) counts as bad too.
 std::optional<int> rebusKey(std::string_view text)
 {
-    const std::string digits = trimmed(text);
+    const std::string digits(TrimBlanksAndControls(text));
     int key = -1;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), key);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || key < 0 ||
@@ -92,7 +82,7 @@ std::vector<std::string> tableLines(std::string_view table)
 void applyRebusTable(TGrid &grid, const std::string &rebus, std::string_view table)
 {
     for (const std::string &line : tableLines(table)) {
-        if (trimmed(line).size() <= 2)
+        if (TrimBlanksAndControls(line).size() <= 2)
             continue;
         const size_t colon = line.find(':');
         const std::optional<int> key = colon == std::string::npos
@@ -136,7 +126,7 @@ void ReadPuzExtraSections(TMemoryStream &stream, TGrid &grid)
 {
     if (stream.Remaining() <= 0)
         return;
-    grid.Description = AnsiToWide(trimmed(ReadNulString(stream)), AnsiCharset);
+    grid.Description = AnsiToWide(TrimBlanksAndControls(ReadNulString(stream)), AnsiCharset);
     const TSections sections = readSections(stream);
     if (const auto rebus = squareBytes(sections, "GRBS", grid)) {
         const auto table = sections.find("RTBL");

@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "common/RichText.h"
 #include "common/RtfWriter.h"
+#include "common/TextUtils.h"
 #include "model/BmpCodec.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
@@ -28,14 +29,6 @@ constexpr int MaxClueNesting = 32;
 /// The most pixels the pictures of one document may have together: each one is decoded while
 /// the document is read, and a small picture file can stand for a very large picture.
 constexpr int64_t MaxDocumentPicturePixels = 4 * MaxPicturePixels;
-
-std::string TrimAscii(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
 
 [[noreturn]] void RefuseImport(const std::string &message)
 {
@@ -86,7 +79,7 @@ public:
         if (!ParseXmlText(Document, text) || !(Puzzle = GetPuzzleBinding(Document)))
             throw EXmlValueError("The puzzle XML cannot be read.");
         TReadScope scope(Grid);
-        Grid.Alphabet = WideToAnsi(Utf8ToWide(TrimAscii(XmlAttr(Puzzle, "alphabet"))), 1);
+        Grid.Alphabet = WideToAnsi(Utf8ToWide(TrimXmlWhiteSpace(XmlAttr(Puzzle, "alphabet"))), 1);
         ReadMetadata();
         if (const pugi::xml_node instructions = XmlChild(Puzzle, "instructions"))
             Grid.Instructions = Utf8ToWide(XmlOwnText(instructions));
@@ -348,7 +341,8 @@ private:
 
     static bool HasPicture(const pugi::xml_node &cell)
     {
-        return !TrimAscii(XmlChildText(XmlChild(cell, "background-picture"), "encoded-image"))
+        return !TrimXmlWhiteSpace(
+                    XmlChildText(XmlChild(cell, "background-picture"), "encoded-image"))
                     .empty();
     }
 
@@ -482,16 +476,16 @@ private:
             if (!XmlHoldsOnlyText(clue))
                 continue;
             if (!first)
-                joined = TrimAscii(joined) + "\r-\r";
+                joined = std::string(TrimXmlWhiteSpace(joined)) + "\r-\r";
             joined += XmlOwnText(clue);
             first = false;
         }
-        std::string text = TrimAscii(Grid.WideToGridText(Utf8ToWide(joined)));
+        std::string text(TrimXmlWhiteSpace(Grid.WideToGridText(Utf8ToWide(joined))));
         for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at))
             text.replace(at, 2, "\r");
         if (!text.empty() && text.back() == '-')
             text.pop_back();
-        text = TrimAscii(text);
+        text = std::string(TrimXmlWhiteSpace(text));
         std::vector<std::string> lines;
         size_t start = 0;
         while (start <= text.size()) {
@@ -998,13 +992,13 @@ private:
     void NoteUnplaced(const pugi::xml_node &element, const std::string &listTitle,
                       const char *reason)
     {
-        const std::string text = TrimAscii(PlainTextOf(element));
+        const std::string text(TrimXmlWhiteSpace(PlainTextOf(element)));
         if (text.empty())
             return;
         if (++Report.UnplacedCount > TXmlReadReport::MaxNamedClues)
             return;
         std::string label = listTitle;
-        const std::string number = TrimAscii(XmlAttr(element, "number"));
+        const std::string number(TrimXmlWhiteSpace(XmlAttr(element, "number")));
         if (!number.empty())
             label += (label.empty() ? "" : " ") + number;
         Report.UnplacedClues.push_back((label.empty() ? "" : label + ": ") + text + " (" + reason +
@@ -1024,7 +1018,7 @@ private:
         std::replace_if(
             text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; },
             ' ');
-        return depth == 0 ? TrimAscii(text) : text;
+        return depth == 0 ? std::string(TrimXmlWhiteSpace(text)) : text;
     }
 
     TGrid &Grid;

@@ -19,14 +19,6 @@ namespace {
 const char *const NotLinkedError = "Some clue square clues are not linked to words";
 const char *const MoreArrowsError = "Some clue square clues have more arrows than clues";
 
-std::string TrimAscii(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 bool IsBlank(const std::u16string &text)
 {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= u' '; });
@@ -61,7 +53,7 @@ std::vector<std::string> SplitClueSquareText(const std::vector<std::string> &lin
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i)
         joined += (i > 0 ? "\r\n" : "") + lines[i];
-    joined = TrimAscii(joined);
+    joined = std::string(TrimXmlWhiteSpace(joined));
     std::vector<std::string> pieces;
     std::string piece;
     bool pieceHasLine = false;
@@ -72,7 +64,7 @@ std::vector<std::string> SplitClueSquareText(const std::vector<std::string> &lin
             end = joined.size();
         const std::string line = joined.substr(start, end - start);
         if (line == "-") {
-            pieces.push_back(TrimAscii(piece));
+            pieces.emplace_back(TrimXmlWhiteSpace(piece));
             piece.clear();
             pieceHasLine = false;
         } else {
@@ -81,8 +73,8 @@ std::vector<std::string> SplitClueSquareText(const std::vector<std::string> &lin
         }
         start = end + 2;
     }
-    if (pieces.empty() || !TrimAscii(piece).empty())
-        pieces.push_back(TrimAscii(piece));
+    if (pieces.empty() || !TrimXmlWhiteSpace(piece).empty())
+        pieces.emplace_back(TrimXmlWhiteSpace(piece));
     return pieces;
 }
 

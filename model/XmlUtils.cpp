@@ -1,6 +1,7 @@
 #include "model/XmlUtils.h"
 
 #include "common/Charsets.h"
+#include "common/TextUtils.h"
 
 #include <charconv>
 #include <cmath>
@@ -27,20 +28,6 @@ const std::array<TArrowSides, 13> ArrowSideNames = {{
 }};
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 [[noreturn]] void ThrowNotInteger(std::string_view text)
 {
@@ -79,8 +66,9 @@ bool ParseDecimalColour(std::string_view text, int &red, int &green, int &blue)
     std::string_view blueText = text.substr(second + 1);
     while (!blueText.empty() && blueText.front() == ' ')
         blueText.remove_prefix(1);
-    return ParseComponent(Trimmed(text.substr(0, first)), 10, red) &&
-           ParseComponent(Trimmed(text.substr(first + 1, second - first - 1)), 10, green) &&
+    return ParseComponent(TrimXmlWhiteSpace(text.substr(0, first)), 10, red) &&
+           ParseComponent(TrimXmlWhiteSpace(text.substr(first + 1, second - first - 1)), 10,
+                          green) &&
            ParseComponent(blueText, 10, blue);
 }
 
@@ -220,20 +208,20 @@ TColor XmlToColor(std::string_view text, TColor defaultColour)
 int ParseXmlInteger(std::string_view text)
 {
     long long value = 0;
-    if (!ParseWhole(Trimmed(text), 10, value) || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
+    if (!ParseWhole(TrimXmlWhiteSpace(text), 10, value) ||
+        value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         ThrowNotInteger(text);
     return static_cast<int>(value);
 }
 
 int XmlIntegerOrZero(std::string_view text)
 {
-    return Trimmed(text).empty() ? 0 : ParseXmlInteger(text);
+    return TrimXmlWhiteSpace(text).empty() ? 0 : ParseXmlInteger(text);
 }
 
 double ParseXmlReal(std::string_view text)
 {
-    std::string_view trimmed = Trimmed(text);
+    std::string_view trimmed = TrimXmlWhiteSpace(text);
     if (!trimmed.empty() && trimmed.front() == '+')
         trimmed.remove_prefix(1);
     double value = 0;
@@ -254,7 +242,7 @@ std::string XmlRealText(double value)
 
 bool ParseXmlBool(std::string_view text)
 {
-    const std::string_view trimmed = Trimmed(text);
+    const std::string_view trimmed = TrimXmlWhiteSpace(text);
     if (trimmed == "1")
         return true;
     if (trimmed.size() != 4)

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/LocaleCompare.h"
 #include "common/OSProcs.h"
+#include "common/TextUtils.h"
 #include "platform/MessageBox.h"
 #include "words/PatternMatcher.h"
 #include "words/RegexSearch.h"
@@ -28,15 +29,6 @@ bool IsWildcardSyntax(char c)
 {
     return c == '?' || c == '.' || c == '*' || c == '[' || c == ']' || c == '^' || c == '@' ||
            c == '#';
-}
-
-/// Removes leading and trailing blanks and control characters.
-std::string Trimmed(const std::string &text)
-{
-    const auto blank = [](char c) { return static_cast<uint8_t>(c) <= ' '; };
-    const auto first = std::find_if_not(text.begin(), text.end(), blank);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
-    return first < last ? std::string(first, last) : std::string();
 }
 
 /// A set of characters as a wildcard token. A set can list every character but "]", which
@@ -157,7 +149,7 @@ TFinder::TFinder(std::string pattern, const std::string &vowelSet, bool literal,
 {
     const bool regexMode = IsRegexPattern(pattern);
     variable_ = regexMode;
-    pattern = Trimmed(pattern);
+    pattern = std::string(TrimBlanksAndControls(pattern));
     if (!regexMode && separatorMode_)
         separatorCount_ = CheckPattern(pattern, nullptr, true);
     if (regexMode) {

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "common/StreamUtils.h"
+#include "common/TextUtils.h"
 #include "common/TwoWordStringList.h"
 #include "common/WordStringList.h"
 #include "platform/MessageBox.h"
@@ -54,14 +55,6 @@ void ShowLetterMapError()
 {
     RunMessageBox(nullptr, "Letter map is invalid. Each line must be of the form ABC = D.",
                   "Equivalence", MB_OK | MB_ICONERROR);
-}
-
-std::string trimBlanks(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 } // namespace
@@ -442,17 +435,19 @@ bool LetterMapFromLines(const std::string &lines, TLetterMap &letterMap)
             end = lines.size();
         const std::string line = lines.substr(start, end - start);
         start = end + 1;
-        if (trimBlanks(line).empty())
+        if (TrimBlanksAndTabs(line).empty())
             continue;
         const size_t equals = line.find('=');
         const std::string target =
-            equals == std::string::npos ? std::string() : trimBlanks(line.substr(equals + 1));
+            equals == std::string::npos
+                ? std::string()
+                : std::string(TrimBlanksAndTabs(std::string_view(line).substr(equals + 1)));
         if (target.size() != 1) {
             ShowLetterMapError();
             return false;
         }
         // Blanks between the characters only space them out; they are not letters to map.
-        for (const char c : trimBlanks(line.substr(0, equals)))
+        for (const char c : TrimBlanksAndTabs(std::string_view(line).substr(0, equals)))
             if (c != ' ' && c != '\t')
                 map[static_cast<unsigned char>(c)] = static_cast<unsigned char>(target[0]);
     }

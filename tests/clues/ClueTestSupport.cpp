@@ -1,6 +1,7 @@
 #include "tests/clues/ClueTestSupport.h"
 
 #include "clues/ClueLine.h"
+#include "common/TextUtils.h"
 
 #include <algorithm>
 
@@ -157,7 +158,7 @@ std::vector<std::vector<std::string>> RecordRows(const std::vector<std::vector<s
 {
     std::vector<std::vector<std::string>> records;
     for (const std::vector<std::string> &row : rows)
-        if (row.size() >= 2 && !TrimClueText(row[0]).empty())
+        if (row.size() >= 2 && !TrimBlanksAndControls(row[0]).empty())
             records.push_back(row);
     return records;
 }

@@ -113,6 +113,31 @@ TEST(TextHelpers, SmallStringHelpers)
     EXPECT_EQ(CountChar('z', ""), 0);
 }
 
+// Each trim has one meaning of blank; none takes anything from inside the text or a byte above
+// 32 (0xA0 is the Windows-1252 no-break space).
+TEST(TextHelpers, ThreeTrimsThreeMeaningsOfBlank)
+{
+    const std::string controls("\0\x1A\fx\v", 5);
+    const struct
+    {
+        std::string text;
+        std::string withoutControls;
+        std::string withoutXmlSpace;
+        std::string withoutTabs;
+    } cases[] = {
+        {" \t a b \r\n", "a b", "a b", "a b \r\n"},
+        {controls, "x", controls, controls},
+        {"\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0"},
+        {" \t\r\n", "", "", "\r\n"},
+        {"", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TrimBlanksAndControls(c.text), c.withoutControls) << c.text;
+        EXPECT_EQ(TrimXmlWhiteSpace(c.text), c.withoutXmlSpace) << c.text;
+        EXPECT_EQ(TrimBlanksAndTabs(c.text), c.withoutTabs) << c.text;
+    }
+}
+
 TEST(Positions, CharacterSearches)
 {
     EXPECT_EQ(PosChar('n', "banana"), 3);
