@@ -131,13 +131,14 @@ bool TAutoFill::CompleteFill()
     storeFill();
     Synchronize([this] { showFillStatus(); });
     if (!pausing) {
-        // A series of fills goes on without waiting.
+        // A series of fills goes on without waiting, unless the window wrote a command.
         nonStop_.fetch_sub(1, std::memory_order_acq_rel);
+        int32_t none = fcNone;
         if (fromBeginning_.load(std::memory_order_acquire)) {
             RefillDepth.store(0, std::memory_order_release);
-            Command.store(fcRefillFromSlot, std::memory_order_release);
+            Command.compare_exchange_strong(none, fcRefillFromSlot, std::memory_order_acq_rel);
         } else {
-            Command.store(fcNext, std::memory_order_release);
+            Command.compare_exchange_strong(none, fcNext, std::memory_order_acq_rel);
         }
         return false;
     }
@@ -157,7 +158,9 @@ bool TAutoFill::CompleteFill()
         RefillDepth.store(0, std::memory_order_release);
         command = fcRefillFromSlot;
     }
-    Command.store(command, std::memory_order_release);
+    int32_t expected = read;
+    if (!Command.compare_exchange_strong(expected, command, std::memory_order_acq_rel))
+        command = expected;
     if (command == fcNext && CtrlHeld.load(std::memory_order_acquire)) {
         std::lock_guard lock(historyMutex_);
         const int shown = ShownIndex();
@@ -285,7 +288,8 @@ void TAutoFill::finishSearch(bool accepted)
         if (show) {
             lastNavigable_.store(HistoryCount(), std::memory_order_release);
             // Stop has been acted on; the fill now waits for Accept or Cancel.
-            Command.store(fcNone, std::memory_order_release);
+            int32_t stop = fcAccept;
+            Command.compare_exchange_strong(stop, fcNone, std::memory_order_acq_rel);
             BeginPause();
             Synchronize([this] { showLastFill(); });
             Suspend();

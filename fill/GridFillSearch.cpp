@@ -418,9 +418,10 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         const int word = visit.Order[i];
         int32_t command = command_.load(std::memory_order_acquire);
         if (command == fcRefillFromSlot && depth <= refillDepth_.load(std::memory_order_acquire)) {
-            // The search is back at (or not yet below) the slot to refill from.
-            command_.store(fcNone, std::memory_order_release);
-            command = fcNone;
+            // The search is back at (or not yet below) the slot to refill from. A command the
+            // window wrote meanwhile is not overwritten.
+            command_.compare_exchange_strong(command, fcNone, std::memory_order_acq_rel);
+            command = command_.load(std::memory_order_acquire);
         }
         if (command == fcAccept) {
             // Stop: what is on show stays.
@@ -453,9 +454,9 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
             if (pangramComplete() && (scoreThreshold_ < 0 || TotalScore() > scoreThreshold_)) {
                 if (events.CompleteFill())
                     return TSearchOutcome::Accepted;
-                chronological_ = command_.load(std::memory_order_acquire) == fcNext;
-                if (chronological_)
-                    command_.store(fcNone, std::memory_order_release);
+                int32_t next = fcNext;
+                chronological_ =
+                    command_.compare_exchange_strong(next, fcNone, std::memory_order_acq_rel);
             }
             below = TDepthSet::Every();
         } else {
@@ -477,7 +478,8 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
                 restoreLetters(slot, entered, depth, events);
                 return TSearchOutcome::Abandoned;
             }
-            command_.store(fcNone, std::memory_order_release);
+            int32_t refill = fcRefillFromSlot;
+            command_.compare_exchange_strong(refill, fcNone, std::memory_order_acq_rel);
             failure = TDepthSet::Every();
             continue;
         }
