@@ -368,6 +368,9 @@ public:
     bool HasEmptySquares() const;
     bool HasCustomNumbers() const;
     bool FitsOlderReaders() const;
+    /// What a file of the older version 4 (".QV4") cannot hold of the puzzle, each named for the
+    /// user; empty when such a file holds all of it.
+    std::vector<std::string> OldFormatLosses() const;
     bool HasMultiLetterSquares() const;
     bool HasLinkedClues() const;
     bool HasClueCitations() const;

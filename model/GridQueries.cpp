@@ -165,6 +165,42 @@ bool TGrid::FitsOlderReaders() const
            !anySquare(*this, [](const TSquare &s) { return s.ClueLineCount != 5; });
 }
 
+// What the version-4 form leaves out: the extras of square records, display answers, and the
+// tagged records of later versions.
+std::vector<std::string> TGrid::OldFormatLosses() const
+{
+    const auto anyClue = [this](const auto &predicate) {
+        return anySquare(*this, [&](const TSquare &s) {
+            return (s.AcrossClue && predicate(*s.AcrossClue)) ||
+                   (s.DownClue && predicate(*s.DownClue));
+        });
+    };
+    const std::pair<const char *, bool> parts[] = {
+        {"circles", anySquare(*this, [](const TSquare &s) { return s.Circle != 0; })},
+        {"squares with more than one letter",
+         anySquare(*this, [](const TSquare &s) { return !s.EntryText.empty(); })},
+        {"pictures in squares", HasPictures()},
+        {"custom numbers and top-right texts", HasCustomNumbers()},
+        {"display answers", anyClue([](const TClue &c) { return !c.DisplayAnswer.empty(); })},
+        {"clue labels", anyClue([](const TClue &c) { return !c.NumberLabel.empty(); })},
+        {"key words", !KeyWords.empty()},
+        {"metadata and instructions",
+         !Metadata.empty() || !CustomMetadata.empty() || !Instructions.empty()},
+        {"the kind of puzzle (sudoku or word search)", Kind != pkCrossword},
+        {"custom arrows", CustomArrows},
+        {"line counts of clue squares", anySquare(*this,
+                                                  [](const TSquare &s) {
+                                                      return s.SquareType == stClue &&
+                                                             s.ClueLineCount != 5;
+                                                  })},
+    };
+    std::vector<std::string> losses;
+    for (const auto &[name, lost] : parts)
+        if (lost)
+            losses.push_back(name);
+    return losses;
+}
+
 bool TGrid::HasMultiLetterSquares() const
 {
     return anySquare(*this, [](const TSquare &s) { return s.GetEntryText().size() > 1; });

@@ -49,6 +49,23 @@ bool isReadOnly(const std::string &fileName)
            (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The older form drops parts of the puzzle without a trace in the file: the user hears which,
+// and the save goes on only when the user says so.
+bool oldFormatAccepted(TCWWin &window, const TGrid &grid, const std::string &fileName)
+{
+    if (NativeFileVersionFor(fileName) != OldNativeFileVersion)
+        return true;
+    const std::vector<std::string> losses = grid.OldFormatLosses();
+    if (losses.empty())
+        return true;
+    std::string text = "A Quorvane 4-5.1 file cannot hold everything in this puzzle. Saved in "
+                       "that form it loses:\r\n";
+    for (const std::string &loss : losses)
+        text += "\r\n    " + loss;
+    text += "\r\n\r\nSave it as a Quorvane 4-5.1 file all the same?";
+    return RunMessageBox(&window, text, "Save", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 } // namespace
 
 double FileTimeOf(const std::string &fileName);
@@ -71,6 +88,8 @@ bool TMain::SaveWindow(TCWWin &window, bool silent)
                           "The file has changed on the disk, are you sure you want to overwrite "
                           "with this version?",
                           "Save", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return false;
+        if (!oldFormatAccepted(window, grid, fileName))
             return false;
         // The XML form leaves the puzzle marked as changed: only the native form keeps all.
         if (upperExtension(fileName) == ".XML") {

@@ -222,6 +222,44 @@ TEST_F(PuzzleFileTest, SavedUnderAnOldVersionNameTheHeaderSaysSo)
     EXPECT_EQ(opened->Grid().Width(), 15);
 }
 
+// A puzzle with parts an older file cannot hold is saved in the older form only after the
+// user has been told what goes; declining writes nothing and keeps the puzzle as it was.
+TEST_F(PuzzleFileTest, SavingAsAnOldVersionWarnsOfWhatItLoses)
+{
+    TCWWin *window = newPuzzle();
+    TGrid &grid = window->Grid();
+    grid.SetLetter('Q', *grid.SquareAt(1, 1));
+    grid.SquareAt(1, 1)->SetCircle(true);
+    grid.SquareAt(2, 1)->SetEntryText("ON");
+    const std::string file = home_.Path("home/circles.QV4").string();
+    saveNames_ = {file};
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        EXPECT_FALSE(main_->SaveWindow(*window, false));
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        const std::string text = boxes.ShownBoxes()[0].text;
+        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Save");
+        EXPECT_NE(text.find("circles"), std::string::npos) << text;
+        EXPECT_NE(text.find("squares with more than one letter"), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_NE(grid.FileName, file) << "a declined Save As keeps the old name";
+        EXPECT_TRUE(grid.Modified);
+    }
+    saveNames_ = {file};
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        EXPECT_TRUE(main_->SaveWindow(*window, false));
+        EXPECT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(ReadFile(file).substr(4, 4), std::string("\x04\0\0\0", 4));
+    }
+    // Once nothing would be lost, the older form is written without a word.
+    grid.SquareAt(1, 1)->SetCircle(false);
+    grid.SquareAt(2, 1)->SetEntryText("");
+    ScriptedMessageBoxes quiet;
+    EXPECT_TRUE(main_->SaveWindow(*window, false));
+    EXPECT_TRUE(quiet.ShownBoxes().empty());
+}
+
 TEST_F(PuzzleFileTest, ClosingTheProgramAsksForEveryChangedPuzzleAndACancelKeepsItRunning)
 {
     main_->show();

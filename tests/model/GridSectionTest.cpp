@@ -179,6 +179,105 @@ TEST(GridSection, OldVersionKeepsBlockColoursInTheLegacyBlock)
     EXPECT_EQ(r->GetSquare(2, 1).Bold, 1);
 }
 
+// What a version-4 file cannot hold is named before it is lost: for each thing below, the
+// grid names it, and a version-4 write really loses it while a version-6 write keeps it.
+TEST(GridSection, OldVersionNamesEverythingItLoses)
+{
+    using Build = std::function<void(GridFixture &)>;
+    using Kept = std::function<bool(const TGrid &)>;
+    const auto square = [](const TGrid &g) -> const TSquare & { return g.GetSquare(1, 1); };
+    const struct
+    {
+        const char *name;
+        Build build;
+        Kept kept;
+    } cases[] = {
+        {"circles", [](GridFixture &f) { f.At(1, 1).SetCircle(true); },
+         [&](const TGrid &g) { return square(g).Circle != 0; }},
+        {"squares with more than one letter", [](GridFixture &f) { f.At(1, 1).SetEntryText("ON"); },
+         [&](const TGrid &g) { return square(g).EntryText == "ON"; }},
+        {"pictures in squares",
+         [](GridFixture &f) {
+             TGridImage image;
+             image.SetPicture({gkBitmap, SmallBmp()});
+             f.At(1, 1).SetPicture(&image);
+         },
+         [&](const TGrid &g) { return square(g).Picture != nullptr; }},
+        {"custom numbers and top-right texts",
+         [](GridFixture &f) {
+             f.At(1, 1).FixedNumber = 1;
+             f.At(1, 1).SetNumberText("9");
+         },
+         [&](const TGrid &g) { return square(g).NumberText == "9"; }},
+        {"custom numbers and top-right texts", [](GridFixture &f) { f.At(1, 1).CornerText = "x"; },
+         [&](const TGrid &g) { return square(g).CornerText == "x"; }},
+        {"display answers",
+         [](GridFixture &f) { f.At(1, 1).GetOrCreateClue(wdAcross).DisplayAnswer = "A-B"; },
+         [&](const TGrid &g) {
+             return square(g).Clue(wdAcross) && square(g).Clue(wdAcross)->DisplayAnswer == "A-B";
+         }},
+        {"clue labels",
+         [](GridFixture &f) { f.At(1, 1).GetOrCreateClue(wdAcross).NumberLabel = u"7a"; },
+         [&](const TGrid &g) {
+             return square(g).Clue(wdAcross) && square(g).Clue(wdAcross)->NumberLabel == u"7a";
+         }},
+        {"key words",
+         [](GridFixture &f) {
+             auto keyWord = std::make_unique<TKeyWord>();
+             keyWord->Start = {1, 1};
+             keyWord->End = {2, 1};
+             f.Grid->KeyWords.push_back(std::move(keyWord));
+         },
+         [](const TGrid &g) { return !g.KeyWords.empty(); }},
+        {"metadata and instructions", [](GridFixture &f) { f.Grid->Instructions = u"Solve it"; },
+         [](const TGrid &g) { return !g.Instructions.empty(); }},
+        {"metadata and instructions", [](GridFixture &f) { f.Grid->Metadata = {u"editor=Me"}; },
+         [](const TGrid &g) { return !g.Metadata.empty(); }},
+        {"the kind of puzzle (sudoku or word search)",
+         [](GridFixture &f) { f.Grid->Kind = pkWordSearch; },
+         [](const TGrid &g) { return g.Kind == pkWordSearch; }},
+        {"custom arrows", [](GridFixture &f) { f.Grid->CustomArrows = true; },
+         [](const TGrid &g) { return g.CustomArrows; }},
+        {"line counts of clue squares",
+         [](GridFixture &f) {
+             f.Grid->MakeClueSquare(f.At(2, 2));
+             f.At(2, 2).ClueLineCount = 3;
+         },
+         [](const TGrid &g) { return g.GetSquare(2, 2).ClueLineCount == 3; }},
+    };
+    for (const auto &c : cases) {
+        GridFixture f({"AB", "C."});
+        f.Grid->UseDefaultLists = true;
+        EXPECT_TRUE(f.Grid->OldFormatLosses().empty());
+        c.build(f);
+        EXPECT_EQ(f.Grid->OldFormatLosses(), std::vector<std::string>{c.name});
+        EXPECT_TRUE(c.kept(*ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host))) << c.name;
+        EXPECT_FALSE(c.kept(*ReadSection(WriteSection(*f.Grid, 4), 4, f.Main, f.Host))) << c.name;
+    }
+    // Letters, blocks, bars, colours, clues, links and placed pictures all fit.
+    FullGridFixture full;
+    for (int i = 0; i < full.Grid->SquareCount(); ++i) {
+        TSquare &s = full.Grid->SquareAtIndex(i);
+        s.SetPicture(nullptr);
+        s.Circle = 0;
+        s.EntryText.clear();
+        s.CornerText.clear();
+        s.FixedNumber = 0;
+        s.ClueLineCount = 5;
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (TClue *clue = s.Clue(d)) {
+                clue->DisplayAnswer.clear();
+                clue->NumberLabel.clear();
+            }
+    }
+    full.Grid->KeyWords.clear();
+    full.Grid->Metadata.clear();
+    full.Grid->CustomMetadata.clear();
+    full.Grid->Instructions.clear();
+    full.Grid->CustomArrows = false;
+    EXPECT_EQ(full.Grid->OldFormatLosses(), std::vector<std::string>{});
+}
+
 TEST(GridSection, CodedPuzzleKeepsItsCode)
 {
     GridFixture f({"CAB", "A.A"});
