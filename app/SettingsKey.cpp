@@ -1,5 +1,6 @@
 #include "app/SettingsKey.h"
 
+#include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
@@ -7,6 +8,11 @@
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -186,6 +192,30 @@ void setUpDataFolders(TRegistry &user, const TFirstStartHooks &hooks)
     copyWordLists(user, data, withoutTrailingSlash(user.ReadString("List Dir")));
 }
 
+// A name beside the damaged file that nothing has yet.
+std::string nameForDamagedFile(const std::string &fileName)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = fileName + ".damaged-" + stamp;
+    std::string name = base;
+    std::error_code error;
+    for (int number = 2; fs::exists(fs::symlink_status(name, error)); ++number)
+        name = base + "-" + std::to_string(number);
+    return name;
+}
+
+// Renames without ever replacing a file that took the name meanwhile.
+void setAside(const std::string &fileName, const std::string &asideName)
+{
+    if (::renameat2(AT_FDCWD, fileName.c_str(), AT_FDCWD, asideName.c_str(), RENAME_NOREPLACE) != 0)
+        throw EQvError("The settings file " + fileName + " could not be renamed to " + asideName +
+                       ": " + std::strerror(errno));
+}
+
 } // namespace
 
 void FailNotInstalled()
@@ -208,6 +238,29 @@ void SetUpUserProfile(const TFirstStartHooks &hooks)
         FailNotInstalled();
     setUpPuzzleFolder(user);
     setUpDataFolders(user, hooks);
+}
+
+std::unique_ptr<TRegistry> OpenSettingsKeyAtStart(const TFirstStartHooks &hooks)
+{
+    const std::string userFile = RegistryFileName(HKEY_CURRENT_USER);
+    try {
+        return OpenSettingsKey(true, hooks);
+    } catch (const ERegistryFileError &error) {
+        if (error.FileName() != userFile)
+            throw;
+        const std::string asideName = nameForDamagedFile(userFile);
+        if (hooks.HideSplash)
+            hooks.HideSplash();
+        if (RunMessageBox(nullptr,
+                          "Your settings file " + userFile + " is damaged:\r\r" + error.what() +
+                              "\r\rSet it aside as " + asideName +
+                              " and start with the default settings?",
+                          ProductName(), MB_YESNO | MB_ICONWARNING) != IDYES)
+            throw EAbort();
+        setAside(userFile, asideName);
+        UnloadRegistryHives();
+        return OpenSettingsKey(true, hooks);
+    }
 }
 
 std::unique_ptr<TRegistry> OpenSettingsKey(bool allowSetUp, const TFirstStartHooks &hooks)

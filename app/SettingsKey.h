@@ -28,6 +28,12 @@ struct TFirstStartHooks
 /// ENotInstalled is thrown. The caller owns the returned object.
 std::unique_ptr<TRegistry> OpenSettingsKey(bool allowSetUp, const TFirstStartHooks &hooks = {});
 
+/// Opens the settings key as OpenSettingsKey does, at the program's start. When the user's
+/// settings file is damaged, offers to set it aside (renamed with ".damaged-" and the date and
+/// time added, kept beside its old name) and to start with the machine-wide settings as on a
+/// first start. Throws EAbort when the user declines; other failures as OpenSettingsKey.
+std::unique_ptr<TRegistry> OpenSettingsKeyAtStart(const TFirstStartHooks &hooks);
+
 /// The user's first start: creates the user's key with every non-empty machine-wide value and
 /// copies templates, word lists, clue databases and the page-header file into the user's data
 /// folder, pointing the folder values there. The user's key must not exist yet.

@@ -97,7 +97,7 @@ void TMain::doCreate(const std::function<void()> &hideSplash)
     random_.SetSeed(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFF));
     {
-        const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true, {hideSplash});
+        const std::unique_ptr<TRegistry> reg = OpenSettingsKeyAtStart({hideSplash});
         ReadSettings(*reg, Settings, [this] { loadWordLists(); });
         ResolveGlobalLists(
             Settings, [this](const std::string &name) { return wordLists_.count(name) > 0; },
@@ -725,6 +725,8 @@ void TMain::doDestroy()
     try {
         const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
         WriteExitSettings(*reg, Settings, currentFolder());
+        // Written here, where a failure can still be told.
+        reg->CloseKey();
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
     }

@@ -4,6 +4,7 @@
 #include "app/SettingsKey.h"
 #include "app/ui/DdeServer.h"
 #include "app/ui/Splash.h"
+#include "common/Exceptions.h"
 #include "common/StrConst.h"
 #include "platform/MessageBox.h"
 #include "platform/RegHive.h"
@@ -127,6 +128,9 @@ int main(int argc, char *argv[])
         mainWindow = std::make_unique<TMain>(
             folder, [&splash] { splash->Hide(); }, [&splash] { splash->Finish(); });
     } catch (const ENotInstalled &) {
+        return 1;
+    } catch (const EAbort &) {
+        // The user chose to end the start.
         return 1;
     } catch (const std::exception &error) {
         splash->Hide();

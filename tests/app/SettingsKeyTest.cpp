@@ -1,5 +1,6 @@
 #include "app/SettingsKey.h"
 
+#include "common/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/AppTestFolder.h"
@@ -131,6 +132,45 @@ TEST_F(SettingsKeyTest, UserKeyAloneIsEnough)
     auto reg = OpenSettingsKey(true);
     EXPECT_EQ(reg->ReadInteger("Use Count"), 3);
     EXPECT_TRUE(boxes.ShownBoxes().empty());
+}
+
+TEST_F(SettingsKeyTest, ADamagedUserFileIsSetAsideWhenTheUserAgrees)
+{
+    install();
+    const std::string damaged[] = {
+        "",
+        "not a registry file",
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Quorvane\\8]\n\"Use Count\"=dword:zz\n",
+        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\8]\n",
+    };
+    for (const std::string &bytes : damaged) {
+        fs::remove_all(home_.Path("user"));
+        const fs::path file = home_.Write("user/user.reg", bytes);
+        UnloadRegistryHives();
+        ScriptedMessageBoxes boxes({IDYES});
+        const std::unique_ptr<TRegistry> reg = OpenSettingsKeyAtStart({});
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << bytes;
+        EXPECT_NE(boxes.ShownBoxes()[0].text.find(file.string()), std::string::npos);
+        EXPECT_EQ(reg->ReadString("Anagram List"), "Default") << "the machine's settings";
+        std::vector<fs::path> kept;
+        for (const auto &entry : fs::directory_iterator(home_.Path("user")))
+            if (entry.path() != file)
+                kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u) << bytes;
+        EXPECT_EQ(kept[0].filename().string().rfind("user.reg.damaged-", 0), 0u);
+        EXPECT_EQ(ReadFile(kept[0]), bytes) << "the damaged file is kept as it was";
+    }
+}
+
+TEST_F(SettingsKeyTest, ADamagedUserFileStaysWhenTheUserDeclines)
+{
+    install();
+    const fs::path file = home_.Write("user/user.reg", "damaged");
+    ScriptedMessageBoxes boxes({IDNO});
+    EXPECT_THROW(OpenSettingsKeyAtStart({}), EAbort);
+    EXPECT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(ReadFile(file), "damaged");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home_.Path("user")), {}), 1);
 }
 
 } // namespace

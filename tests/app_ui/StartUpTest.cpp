@@ -70,6 +70,21 @@ TEST_F(FirstStartTest, TheDefaultListTakesTheEnglishVarietyChosenAtInstallation)
         << "the user's copy changes, the installed list does not";
 }
 
+TEST_F(FirstStartTest, SettingsThatCannotBeWrittenAtExitAreReported)
+{
+    auto main = makeMain();
+    // The settings folder has become a file: the hive cannot be written into it.
+    fs::rename(home_.Path("user"), home_.Path("user-moved"));
+    home_.Write("user", "in the way");
+    ScriptedMessageBoxes boxes;
+    main.reset();
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Error");
+    EXPECT_NE(boxes.ShownBoxes()[0].text.find(home_.Path("user/user.reg").string()),
+              std::string::npos)
+        << boxes.ShownBoxes()[0].text;
+}
+
 TEST(SplashTest, StaysAtLeastItsMinimumTime)
 {
     app_test::TestApplication();
