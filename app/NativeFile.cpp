@@ -106,7 +106,10 @@ void keepBackup(const std::string &fileName)
     if (access(fileName.c_str(), F_OK) != 0)
         return;
     const std::string backup = withExtension(fileName, ".BAK");
-    if (link(fileName.c_str(), backup.c_str()) == 0 || errno == EEXIST)
+    // Through a symbolic link the file to keep is the one it points to, which the save
+    // replaces; the backup takes the name the user opened.
+    if (linkat(AT_FDCWD, fileName.c_str(), AT_FDCWD, backup.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        errno == EEXIST)
         return;
     const std::string data = ReadFileToString(fileName, false);
     const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);

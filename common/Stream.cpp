@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,20 +151,31 @@ void TMemoryStream::Clear()
 
 TFileStream::TFileStream(const std::string &path, Mode mode) : path_(path)
 {
-    const char *openMode = mode == Mode::Read ? "rb" : mode == Mode::Create ? "w+b" : "r+b";
-    file_ = std::fopen(path.c_str(), openMode);
-    if (!file_) {
+    const int access = mode == Mode::Read     ? O_RDONLY
+                       : mode == Mode::Create ? O_RDWR | O_CREAT | O_TRUNC
+                                              : O_RDWR;
+    // Opened without waiting: a pipe would hold the program until someone wrote into it. Only a
+    // regular file is taken.
+    const int descriptor = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (descriptor < 0 && errno != EISDIR) {
         const std::string verb = mode == Mode::Create ? "create" : "open";
         throw EFileError("Cannot " + verb + " file \"" + path + "\". " + systemError());
     }
-    // A folder opens like a file here but has no bytes to give: refuse it as Windows would.
     struct stat status
     {
     };
-    if (fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(file_);
-        file_ = nullptr;
-        throw EFileError("Cannot open file \"" + path + "\". Not a regular file");
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        throw EFileError("Cannot open file \"" + path +
+                         "\". It is not a file but a folder, a pipe or a device.");
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(descriptor, mode == Mode::Read ? "rb" : "r+b");
+    if (!file_) {
+        const std::string error = systemError();
+        ::close(descriptor);
+        throw EFileError("Cannot open file \"" + path + "\". " + error);
     }
 }
 

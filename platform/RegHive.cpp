@@ -91,7 +91,8 @@ std::string hiveFileName(const std::string &folder, HKEY root)
 // The whole text of a hive file, or nothing when there is no such file.
 std::optional<std::string> readHiveFile(const std::string &fileName)
 {
-    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe in its place would hold the start for ever.
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;

@@ -268,6 +268,20 @@ TEST_F(NativeFileTest, BackupKeepsTheFirstOldFile)
     EXPECT_FALSE(std::filesystem::exists(Folder.File("new.BAK")));
 }
 
+TEST_F(NativeFileTest, BackupThroughASymbolicLinkKeepsTheOldVersion)
+{
+    GridFixture f({"AB"});
+    std::filesystem::create_directories(Folder.File("archive"));
+    const std::string target = Folder.Write("archive/real.qvn", "old version");
+    const std::string link = Folder.File("linked.qvn");
+    std::filesystem::create_symlink(target, link);
+    SaveNativePuzzle(*f.Grid, link, true);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+    EXPECT_NE(ReadWholeFile(target), "old version");
+    EXPECT_FALSE(std::filesystem::is_symlink(Folder.File("linked.BAK")));
+    EXPECT_EQ(ReadWholeFile(Folder.File("linked.BAK")), "old version");
+}
+
 // A puzzle whose links go round in a loop would be written to a file that its reader refuses:
 // the save refuses it instead, and the file on the disk and the changed mark stay.
 TEST_F(NativeFileTest, SaveThatWouldNotOpenAgainIsRefused)

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "app/NativeFile.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/OpenDialog.h"
 #include "common/Exceptions.h"
 #include "common/HintMask.h"
 #include "model/Grid.h"
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -324,6 +326,27 @@ TEST_F(PuzzleFileTest, BadFilesAreRefusedWithTheirMessages)
         EXPECT_EQ(window, nullptr);
         ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << c.name;
         EXPECT_EQ(boxes.ShownBoxes()[0].text, c.message) << c.name;
+    }
+    RunEventsUntil([] { return false; }, 100);
+    EXPECT_TRUE(main_->PuzzleWindows().empty());
+}
+
+TEST_F(PuzzleFileTest, PipesAreRefusedAtOnceWhateverTheirExtension)
+{
+    for (const char *name :
+         {"pipe.qvn", "pipe.ctm", "pipe.xml", "pipe.puz", "pipe.cmo", "pipe.xwd", "pipe.txt"}) {
+        const std::string file = home_.Path(std::string("home/") + name).string();
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        main_->ChooseFilesToOpen = [&](const std::vector<std::string> &) {
+            TOpenChoice choice;
+            choice.Files = {file};
+            return choice;
+        };
+        ScriptedMessageBoxes boxes;
+        main_->Open1Click();
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << name;
+        EXPECT_NE(boxes.ShownBoxes()[0].text.find("is not a file"), std::string::npos)
+            << name << ": " << boxes.ShownBoxes()[0].text;
     }
     RunEventsUntil([] { return false; }, 100);
     EXPECT_TRUE(main_->PuzzleWindows().empty());

@@ -1,9 +1,14 @@
 #include "common/Stream.h"
 
+#include "ScratchFolder.h"
 #include "common/Exceptions.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(MemoryStream, IntegersAreLittleEndianAndReadBack)
 {
@@ -25,9 +30,30 @@ TEST(MemoryStream, ShortReadsFailInsteadOfInventingBytes)
     EXPECT_EQ(stream.ReadBytes(2), std::string("\x01\x02", 2));
 }
 
-TEST(FileStream, RefusesAFolder)
+TEST(FileStream, RefusesWhatIsNotARegularFileWithoutWaitingForIt)
 {
-    EXPECT_THROW(
-        TFileStream(std::filesystem::temp_directory_path().string(), TFileStream::Mode::Read),
-        EFileError);
+    streams_test::ScratchFolder folder;
+    const std::string fifo = folder.File("pipe.qvn");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string others[] = {std::filesystem::temp_directory_path().string(), fifo,
+                                  "/dev/null"};
+    for (const std::string &path : others)
+        for (const TFileStream::Mode mode :
+             {TFileStream::Mode::Read, TFileStream::Mode::ReadWrite}) {
+            auto opening = std::async(std::launch::async, [&] {
+                try {
+                    TFileStream stream(path, mode);
+                } catch (const EFileError &error) {
+                    return std::string(error.what());
+                }
+                return std::string("opened");
+            });
+            if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                ADD_FAILURE() << path << " kept the opener waiting";
+                // A writer lets the waiting reader go.
+                ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+            const std::string message = opening.get();
+            EXPECT_NE(message.find("is not a file"), std::string::npos) << path << ": " << message;
+        }
 }
