@@ -55,10 +55,16 @@ std::string WithoutStrayCarriageReturns(std::string_view text)
 
 void SortTidiedLines(std::vector<std::string> &lines)
 {
-    std::sort(lines.begin(), lines.end(), [](const std::string &a, const std::string &b) {
-        const int byLocale = LocaleCompareText(a, b);
-        return byLocale != 0 ? byLocale < 0 : a < b;
-    });
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        keys.emplace_back(LocaleSortKey(lines[i]), i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> sorted;
+    sorted.reserve(lines.size());
+    for (const auto &key : keys)
+        sorted.push_back(std::move(lines[key.second]));
+    lines = std::move(sorted);
 }
 
 std::vector<std::string> MergeTidiedCopies(std::vector<std::string> sorted, bool ignoreFormat)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,22 @@ std::u16string_view WithoutJoiners(std::u16string_view text, std::array<char16_t
     return {out, length};
 }
 
+// The collator's sort key, with its terminating zero byte: a key holds no other zero, so keys
+// joined one after another still compare key by key.
+void AppendSortKey(std::string &key, std::u16string_view text)
+{
+    const UCollator *collator = ThreadCollator();
+    const auto length = static_cast<int32_t>(text.size());
+    std::vector<uint8_t> bytes(text.size() * 4 + 16);
+    int32_t needed = ucol_getSortKey(collator, text.data(), length, bytes.data(),
+                                     static_cast<int32_t>(bytes.size()));
+    if (needed > static_cast<int32_t>(bytes.size())) {
+        bytes.resize(static_cast<size_t>(needed));
+        needed = ucol_getSortKey(collator, text.data(), length, bytes.data(), needed);
+    }
+    key.append(bytes.begin(), bytes.begin() + needed);
+}
+
 int Collate(std::u16string_view a, std::u16string_view b)
 {
     return ucol_strcoll(ThreadCollator(), a.data(), static_cast<int32_t>(a.size()), b.data(),
@@ -156,4 +173,15 @@ int LocaleCompareText(const std::string &a, const std::string &b)
 bool LocaleSameText(const std::string &a, const std::string &b)
 {
     return LocaleCompareText(a, b) == 0;
+}
+
+std::string LocaleSortKey(const std::string &text)
+{
+    const TCollationText wide(text, SystemAnsiCodePage());
+    std::array<char16_t, 128> buffer;
+    std::u16string large;
+    std::string key;
+    AppendSortKey(key, WithoutJoiners(wide.Full(), buffer, large));
+    AppendSortKey(key, wide.Full());
+    return key + text;
 }

@@ -10,3 +10,8 @@ int LocaleCompareText(const std::string &a, const std::string &b);
 
 /// True when LocaleCompareText finds the two texts equal.
 bool LocaleSameText(const std::string &a, const std::string &b);
+
+/// A key whose byte order (std::string comparison) is the order of LocaleCompareText, ties
+/// broken by the texts' bytes: sorting many texts by their keys compares each text with the
+/// collator once instead of at every comparison.
+std::string LocaleSortKey(const std::string &text);

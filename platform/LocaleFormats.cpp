@@ -22,9 +22,8 @@ icu::Locale UserLocale()
 }
 
 // A formatter of the short date pattern on the UTC calendar, so that no time-zone shift can move
-// a day; with twoDigitYear every run of year letters becomes "yy". A new one for each call keeps
-// the readers safe on the fill threads, where ICU formatters may not be shared.
-std::unique_ptr<icu::SimpleDateFormat> ShortDateFormat(bool twoDigitYear)
+// a day; with twoDigitYear every run of year letters becomes "yy".
+std::unique_ptr<icu::SimpleDateFormat> NewShortDateFormat(bool twoDigitYear)
 {
     const icu::Locale locale = UserLocale();
     std::unique_ptr<icu::DateFormat> standard(
@@ -51,12 +50,34 @@ std::unique_ptr<icu::SimpleDateFormat> ShortDateFormat(bool twoDigitYear)
     return format;
 }
 
-std::unique_ptr<icu::Calendar> UtcCalendar()
+// ICU formatters may not be shared between threads (the fill threads read dates too) and are
+// costly to make: each thread keeps its own for the user's language until that changes.
+icu::SimpleDateFormat *ShortDateFormat(bool twoDigitYear)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(
-        icu::Calendar::createInstance(icu::TimeZone::createTimeZone(u"UTC"), status));
-    return U_FAILURE(status) ? nullptr : std::move(calendar);
+    struct TFormats
+    {
+        uint16_t Language = 0;
+        std::unique_ptr<icu::SimpleDateFormat> Reading;
+        std::unique_ptr<icu::SimpleDateFormat> Writing;
+    };
+    thread_local TFormats formats;
+    if (!formats.Reading || formats.Language != UserDefaultLangId()) {
+        formats.Language = UserDefaultLangId();
+        formats.Reading = NewShortDateFormat(false);
+        formats.Writing = NewShortDateFormat(true);
+    }
+    return twoDigitYear ? formats.Writing.get() : formats.Reading.get();
+}
+
+icu::Calendar *UtcCalendar()
+{
+    thread_local const std::unique_ptr<icu::Calendar> calendar = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Calendar> made(
+            icu::Calendar::createInstance(icu::TimeZone::createTimeZone(u"UTC"), status));
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    }();
+    return calendar.get();
 }
 
 } // namespace
@@ -73,10 +94,6 @@ char LocaleListSeparator()
 
 std::optional<TCalendarDate> ReadLocaleShortDate(std::string_view text)
 {
-    const std::unique_ptr<icu::SimpleDateFormat> format = ShortDateFormat(false);
-    const std::unique_ptr<icu::Calendar> calendar = UtcCalendar();
-    if (!format || !calendar || text.empty())
-        return std::nullopt;
     // Dates are digits and separators: any byte beyond ASCII makes the text no date.
     icu::UnicodeString wide;
     for (const char c : text) {
@@ -84,6 +101,12 @@ std::optional<TCalendarDate> ReadLocaleShortDate(std::string_view text)
             return std::nullopt;
         wide += static_cast<char16_t>(c);
     }
+    if (wide.isEmpty())
+        return std::nullopt;
+    icu::SimpleDateFormat *format = ShortDateFormat(false);
+    icu::Calendar *calendar = UtcCalendar();
+    if (!format || !calendar)
+        return std::nullopt;
     calendar->clear();
     icu::ParsePosition position(0);
     format->parse(wide, *calendar, position);
@@ -100,8 +123,8 @@ std::optional<TCalendarDate> ReadLocaleShortDate(std::string_view text)
 
 std::string LocaleShortDate(const TCalendarDate &date)
 {
-    const std::unique_ptr<icu::SimpleDateFormat> format = ShortDateFormat(true);
-    const std::unique_ptr<icu::Calendar> calendar = UtcCalendar();
+    icu::SimpleDateFormat *format = ShortDateFormat(true);
+    icu::Calendar *calendar = UtcCalendar();
     if (!format || !calendar)
         return {};
     calendar->clear();

@@ -141,6 +141,30 @@ TEST(LocaleCompareText, HyphensAndApostrophesCountOnlyOnATie)
     EXPECT_LT(LocaleCompareText("ice cream", "iceberg"), 0);
 }
 
+TEST(LocaleCompareText, SortKeysOrderAsTheComparison)
+{
+    // Neighbouring words of a real list, and forms of them that differ in case, joiners and
+    // accents: the keys must order every pair as the comparison with its byte tie-break does.
+    std::vector<std::string> texts;
+    const std::vector<std::string> &words = BritishWords();
+    for (size_t i = 0; i < words.size(); i += 37) {
+        texts.push_back(words[i]);
+        std::string upper = words[i];
+        for (char &c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        texts.push_back(upper);
+        texts.push_back(words[i] + "-s");
+        texts.push_back(words[i] + ",\xe9,clue");
+    }
+    for (size_t i = 0; i + 1 < texts.size(); ++i) {
+        for (const size_t j : {i + 1, (i * 7919) % texts.size()}) {
+            const bool less = SortWordLess(texts[i], texts[j]);
+            EXPECT_EQ(LocaleSortKey(texts[i]) < LocaleSortKey(texts[j]), less)
+                << texts[i] << " / " << texts[j];
+        }
+    }
+}
+
 TEST(WordStringList, SortedAddRefusesOrAcceptsDuplicates)
 {
     TWordStringList refusing;
