@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clues/ClueDatabaseNames.h"
 #include "common/Exceptions.h"
 
 #include <functional>
@@ -18,8 +19,8 @@ std::string SharedFileKey(const std::string &path);
 template <class TObject> class TSharedFileCache
 {
 public:
-    /// Opens the object of a path; throws when it cannot.
-    using TOpener = std::function<std::shared_ptr<TObject>(const std::string &path)>;
+    /// Opens the object of a path, asking the user nothing when quiet; throws when it cannot.
+    using TOpener = std::function<std::shared_ptr<TObject>(const std::string &path, bool quiet)>;
 
     explicit TSharedFileCache(TOpener opener) : opener_(std::move(opener)) {}
 
@@ -35,7 +36,7 @@ public:
         }
         std::shared_ptr<TObject> object;
         try {
-            object = opener_(path);
+            object = opener_(path, quiet);
         } catch (const EQvError &) {
             if (!quiet)
                 throw;
@@ -106,12 +107,3 @@ private:
 
 /// The main window's cache of open clue databases.
 using TClueDatabaseCache = TSharedFileCache<TClueDatabase>;
-
-/// The file of a clue database named in a setting: a bare name lies in the clue-database folder
-/// (which ends with "/"); a name without extension gets ".csv". An empty name gives an empty
-/// path.
-std::string ClueDatabasePath(const std::string &name, const std::string &databaseFolder);
-
-/// The name a clue database is shown under: without extension, and without folder when it lies
-/// in the clue-database folder.
-std::string ClueDatabaseDisplayName(const std::string &path, const std::string &databaseFolder);

@@ -261,7 +261,7 @@ std::vector<std::string> TClueDatabase::GetStartLetters()
 }
 
 int TClueDatabase::GetClues(const std::string &word, TClueList &list, bool dropOtherForms,
-                            const TClueOrder &order)
+                            const TDatabaseClueOrder &order)
 {
     const std::string key = NormalizeAnswer(word);
     list.Clear();

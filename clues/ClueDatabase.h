@@ -30,7 +30,7 @@ enum class TOpenMode
 };
 
 /// The user's preferences for the order of an answer's clues.
-struct TClueOrder
+struct TDatabaseClueOrder
 {
     /// "Most recent database clue first".
     bool MostRecentFirst = false;
@@ -110,7 +110,7 @@ public:
     /// preferences give; with dropOtherForms, records in other letter forms are left out when
     /// records of the exact form exist. Returns the number of records.
     int GetClues(const std::string &word, TClueList &list, bool dropOtherForms,
-                 const TClueOrder &order);
+                 const TDatabaseClueOrder &order);
     /// The records whose answer hash equals that of the word's key, or with byPrefix whose hash
     /// has the same top 16 bits (the same first two key characters), in file order. Returns
     /// their number.

@@ -19,6 +19,7 @@
 #include <vector>
 
 class TCanvas;
+class TClueData;
 class TClueDatabase;
 class TClueSquare;
 class TGridFileServices;
@@ -551,6 +552,22 @@ public:
     /// Recomputes every square's word-break marks: where a multi-word answer of a grid without
     /// bars breaks between two of its squares.
     void MarkEnumerationBreaks();
+
+    // --- Clue databases ---------------------------------------------------------------------
+    /// The database record of a clue written for the answer's letters: its plain text, the
+    /// answer as the clue shows it (else lower-cased in the format), its citation and the date
+    /// text. None when the clue has no text.
+    std::unique_ptr<TClueData> MakeClueData(const std::string &answer, const TClue &clue,
+                                            const std::string &date) const;
+    /// Attaches the puzzle to the clue database of a name (in the clue-database folder, ".csv"
+    /// unless it has an extension) or path, creating an empty database when there is none; an
+    /// empty name detaches it. The same database again changes nothing. A malformed database
+    /// raises its format error and leaves the grid without one.
+    void SetClueDatabase(const std::string &name);
+    /// Gives every complete entry without a clue for its present answer one from the database
+    /// of a path, as the preferences choose, and tells the user how many were found; a
+    /// malformed database raises its format error.
+    void UseDatabaseClues(const std::string &path);
 
     // --- Puzzle XML ---------------------------------------------------------------------------
     /// Writes the puzzle as a "rectangular-puzzle" element, the last child of parent. answers,

@@ -4,6 +4,15 @@
 
 class TClueDatabase;
 
+/// How opening a clue database for a grid reports a failure.
+enum class TDatabaseOpening
+{
+    /// Any failure gives no database.
+    Quiet,
+    /// A malformed database raises its format error; any other failure gives no database.
+    RaiseFormatErrors,
+};
+
 /// What reading and writing a puzzle file asks of the main window and of the puzzle window that
 /// shows the grid. Each default is what a grid read or written without the program around it
 /// gets: no clue databases, no dialogs; messages go to the program's message box.
@@ -16,9 +25,13 @@ public:
     virtual std::string DefaultWordListName() const { return "Default"; }
     /// The program's clue-database folder, with its trailing separator.
     virtual std::string ClueDatabaseFolder() const { return {}; }
-    /// Opens the clue database of a full path in quiet mode, or shares an open one: one counted
-    /// use that the grid returns through TMainServices::ReleaseClueDatabase; null on any failure.
-    virtual TClueDatabase *OpenClueDatabase(const std::string &) { return nullptr; }
+    /// Opens the clue database of a full path, or shares an open one: one counted use that the
+    /// grid returns through TMainServices::ReleaseClueDatabase; null on a failure it does not
+    /// raise.
+    virtual TClueDatabase *OpenClueDatabase(const std::string &, TDatabaseOpening)
+    {
+        return nullptr;
+    }
     /// The full path of an open clue database.
     virtual std::string ClueDatabasePath(const TClueDatabase &) const { return {}; }
     /// The folder of the theme lists, which holds the blacklist of the accidental-word scan.

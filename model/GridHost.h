@@ -83,6 +83,8 @@ public:
     virtual void FillCommand(TFillKey) {}
     /// A right click on a square that is not a letter square: the square properties.
     virtual void RequestSquareProperties() {}
+    /// Opens the window's review of clues (after clues came from a clue database).
+    virtual void ReviewClues() {}
     /// A right click on a letter square: AutoFind in a direction with a mode (1 Ctrl+Shift,
     /// 2 Ctrl, 0 otherwise).
     virtual void RequestAutoFind(TWordDirection, int) {}

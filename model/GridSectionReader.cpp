@@ -298,7 +298,8 @@ void GridSectionReader::readClueDatabase()
         return;
     grid_.FillInText = std::move(fillIn);
     const std::string path = ClueDatabasePathFor(stored, services_.ClueDatabaseFolder());
-    TClueDatabase *database = path.empty() ? nullptr : services_.OpenClueDatabase(path);
+    TClueDatabase *database =
+        path.empty() ? nullptr : services_.OpenClueDatabase(path, TDatabaseOpening::Quiet);
     grid_.Main().ReleaseClueDatabase(grid_.ClueDatabase);
     grid_.ClueDatabase = database;
 }

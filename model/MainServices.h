@@ -14,6 +14,19 @@ struct TWordListEntry
     TWordList *List = nullptr;
 };
 
+/// The main window's preferences for clues taken from a clue database.
+struct TDatabaseCluePrefs
+{
+    /// "Default database clue": 0 "&Oldest", 1 "&Most recent", 2 "&Random".
+    int DefaultClue = 0;
+    /// "Most recent database clue first".
+    bool MostRecentFirst = false;
+    /// "Prefer solution &format in database".
+    bool PreferSolutionFormat = false;
+    /// "Format &insensitive database clue sorting".
+    bool FormatInsensitive = false;
+};
+
 /// What a grid asks of the main window: settings it reads, shared resources it borrows and
 /// the status bar.
 class TMainServices
@@ -45,4 +58,6 @@ public:
     /// shown-hints mask; returns the button pressed, or 0 when the hint was not shown.
     virtual int ShowHintOnce(const std::string &text, const std::string &caption, unsigned style,
                              unsigned hintBit) = 0;
+    /// The preferences for clues taken from a clue database.
+    virtual TDatabaseCluePrefs DatabaseCluePrefs() const { return {}; }
 };

@@ -591,9 +591,15 @@ std::string TMain::DescribeState() const
     return state;
 }
 
-TClueDatabase *TMain::OpenClueDatabase(const std::string &path)
+TClueDatabase *TMain::OpenClueDatabase(const std::string &path, TDatabaseOpening opening)
 {
-    return clueDatabases_.Open(path, true);
+    return clueDatabases_.Open(path, opening == TDatabaseOpening::Quiet);
+}
+
+TDatabaseCluePrefs TMain::DatabaseCluePrefs() const
+{
+    return {Settings.DefDatabaseClue, Settings.RecentFirst, (Settings.DatabaseFormats & 1) != 0,
+            (Settings.DatabaseFormats & 2) != 0};
 }
 
 std::string TMain::ClueDatabasePath(const TClueDatabase &database) const

@@ -6,6 +6,7 @@
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
 #include "app/SharedResources.h"
+#include "clues/ClueDatabase.h"
 #include "model/GridFileServices.h"
 #include "model/MainServices.h"
 #include "model/RandomGenerator.h"
@@ -183,6 +184,7 @@ public:
     void UpdateWindowCaptions() override;
     bool EditWithNumbers() const override { return Settings.EditWithNums; }
     bool KeepCluesWithText() const override { return Settings.NoOrphanClues; }
+    TDatabaseCluePrefs DatabaseCluePrefs() const override;
     void ReleaseClueDatabase(TClueDatabase *database) override;
     TRandomGenerator &ProgramRandom() override { return random_; }
     std::vector<TWordListEntry> OpenWordLists() const override;
@@ -206,7 +208,7 @@ public:
     std::string DefaultWordListName() const override;
     std::string ClueDatabaseFolder() const override { return Settings.DatabaseDir; }
     int ScreenPixelsPerInch() const override;
-    TClueDatabase *OpenClueDatabase(const std::string &path) override;
+    TClueDatabase *OpenClueDatabase(const std::string &path, TDatabaseOpening opening) override;
     std::string ClueDatabasePath(const TClueDatabase &database) const override;
 
 signals:
@@ -262,7 +264,10 @@ private:
     TRecentFiles recent_;
     // No clue-database reader is part of the program yet: nothing opens, and puzzles that name
     // a database open without it.
-    TClueDatabaseCache clueDatabases_{[](const std::string &) { return nullptr; }};
+    TClueDatabaseCache clueDatabases_{[this](const std::string &path, bool quiet) {
+        return std::make_shared<TClueDatabase>(path, Settings.DatabaseDir,
+                                               quiet ? TOpenMode::Quiet : TOpenMode::Interactive);
+    }};
     bool destroyed_ = false;
     std::function<void()> finishSplash_;
 };

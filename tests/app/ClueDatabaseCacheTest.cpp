@@ -18,7 +18,7 @@ using app_test::TempHome;
 class ClueDatabaseCacheTest : public testing::Test
 {
 protected:
-    TSharedFileCache<TFakeDatabase> cache_{[this](const std::string &path) {
+    TSharedFileCache<TFakeDatabase> cache_{[this](const std::string &path, bool) {
         ++opened_;
         if (path.find("broken") != std::string::npos)
             throw EQvError("Not a clue database: " + path);

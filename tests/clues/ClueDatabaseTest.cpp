@@ -121,7 +121,7 @@ TEST_F(ClueDatabaseTest, CluesInDateOrderExactFormFirst)
                                      "ice cream,Undated\r\n"
                                      "ice cream,Older,1999-01-01\r\n"
                                      "ICECREAMS,Other answer\r\n"));
-    const auto clues = [&](bool drop, TClueOrder order) {
+    const auto clues = [&](bool drop, TDatabaseClueOrder order) {
         TClueList list;
         database->GetClues("ice cream", list, drop, order);
         EXPECT_EQ(list.Word, "ice cream");

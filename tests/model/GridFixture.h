@@ -20,6 +20,7 @@ public:
     bool EditWithNums = false;
     bool KeepClues = false;
     int Releases = 0;
+    std::vector<TClueDatabase *> ReleasedDatabases;
     TRandomGenerator Random{12345};
     std::vector<TWordListEntry> Lists;
     bool GlobalLists = false;
@@ -27,12 +28,18 @@ public:
     std::vector<std::pair<std::string, std::string>> DeletedWords;
     std::vector<unsigned> HintsShown;
     int HintAnswer = 1;
+    TDatabaseCluePrefs DatabasePrefs;
 
     void SetStatusText(const std::string &text) override { StatusTexts.push_back(text); }
     void UpdateWindowCaptions() override { ++CaptionUpdates; }
     bool EditWithNumbers() const override { return EditWithNums; }
     bool KeepCluesWithText() const override { return KeepClues; }
-    void ReleaseClueDatabase(TClueDatabase *) override { ++Releases; }
+    void ReleaseClueDatabase(TClueDatabase *database) override
+    {
+        ++Releases;
+        if (database)
+            ReleasedDatabases.push_back(database);
+    }
     TRandomGenerator &ProgramRandom() override { return Random; }
     std::vector<TWordListEntry> OpenWordLists() const override { return Lists; }
     bool UseGlobalLists() const override { return GlobalLists; }
@@ -47,6 +54,7 @@ public:
         HintsShown.push_back(bit);
         return HintAnswer;
     }
+    TDatabaseCluePrefs DatabaseCluePrefs() const override { return DatabasePrefs; }
     std::string LastStatus() const { return StatusTexts.empty() ? "" : StatusTexts.back(); }
 };
 

@@ -21,7 +21,7 @@ public:
     int ClueMenuHidden = 0;
 
     std::string ClueDatabaseFolder() const override { return "/clues/"; }
-    TClueDatabase *OpenClueDatabase(const std::string &path) override
+    TClueDatabase *OpenClueDatabase(const std::string &path, TDatabaseOpening) override
     {
         Opened.push_back(path);
         return nullptr;
