@@ -2,11 +2,14 @@
 
 #include "clues/ClueData.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class TClueDatabase;
 
-/// The database clues of one word, as a dialog lists them.
+/// The database clues of one word, as a dialog lists them, and the changes to them that the
+/// dialog's database menu queues and writes.
 class TClueList
 {
 public:
@@ -15,7 +18,32 @@ public:
     std::string Word;
     /// The database the records came from; not owned.
     TClueDatabase *Database = nullptr;
+    /// The record the database menu works on; -1 for none.
+    int CurrentIndex = -1;
+    /// The editor was opened on an existing record (CurrentIndex).
+    bool Editing = false;
+    /// Database lines queued for adding and for deleting.
+    std::vector<std::string> Adds;
+    std::vector<std::string> Deletes;
+    /// Called after queued changes were written.
+    std::function<void(TClueList &)> OnChanged;
 
     int Count() const { return static_cast<int>(Records.size()); }
     void Clear() { Records.clear(); }
+
+    /// Deletes a record's line from the database.
+    void DeleteRecord(int index);
+    /// Takes a record the editor saved: an edited record takes its answer, clue, citation and
+    /// date, and its old line gives way to the new one when they differ; any other record is
+    /// added. Editing ends.
+    void ApplyEdit(const TClueData &saved);
+    /// Writes the queued lines to the database and raises OnChanged; nothing without any.
+    /// The queues are empty afterwards, also when writing failed.
+    void SaveChanges();
 };
+
+/// The hint of a record in a list filled for a word: the clue, wrapped at 60 columns when it is
+/// longer or more follows, then its citation in square brackets and its short date, with
+/// "Solution: " and the stored answer first when that is another form than the word. Empty
+/// when the clue is 60 characters or shorter and nothing follows it.
+std::string ClueHintText(const TClueData &record, const std::string &word);

@@ -1,0 +1,222 @@
+#include "clues/AnswerKey.h"
+#include "clues/ClueDatabase.h"
+#include "clues/ClueLine.h"
+#include "clues/ui/DataBrowser.h"
+#include "clues/ui/DataEditor.h"
+#include "clues/ui/UseDataCluesDi.h"
+#include "platform/ScriptedMessageBoxes.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/platform_qt/QtTestApplication.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts Items(const QListWidget &list)
+{
+    Texts texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts.push_back(list.item(i)->text().toStdString());
+    return texts;
+}
+
+std::string Selected(const QListWidget &list)
+{
+    return list.currentItem() ? list.currentItem()->text().toStdString() : std::string();
+}
+
+// Does what the user does in the editor as soon as it is open.
+void InEditor(const std::function<void(TDataEditor &)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        if (auto *editor = qobject_cast<TDataEditor *>(QApplication::activeModalWidget()))
+            act(*editor);
+    });
+}
+
+class ClueDialogsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QtTestApplication();
+        path_ = folder_.Write("Clues.csv", Original);
+        services_.DatabaseFolder = folder_.File("");
+        services_.UseDatabase = [this](const std::string &name) -> TClueDatabase * {
+            if (name.empty())
+                return nullptr;
+            auto &database = databases_[name];
+            if (!database)
+                database = std::make_unique<TClueDatabase>(folder_.File(name + ".csv"),
+                                                           folder_.File(""), TOpenMode::Quiet);
+            return database.get();
+        };
+        browser_ = std::make_unique<TDataBrowser>(nullptr, services_);
+        browser_->FillDatabaseNames({"Clues", "Other"}, "Clues");
+        browser_->SetDatabase(services_.UseDatabase("Clues"));
+    }
+
+    template <typename T> T &Find(const char *name) { return *browser_->findChild<T *>(name); }
+    QListWidget &List(const char *name) { return Find<QListWidget>(name); }
+    void Choose(const char *list, const std::string &text)
+    {
+        const auto items = List(list).findItems(QString::fromStdString(text), Qt::MatchExactly);
+        ASSERT_FALSE(items.isEmpty()) << text;
+        List(list).setCurrentItem(items.front());
+    }
+    Texts FoundInFile(const std::string &word)
+    {
+        TClueDatabase database(path_, folder_.File(""), TOpenMode::Quiet);
+        std::vector<TFoundLine> lines;
+        database.FindAnswer(word, lines, false);
+        Texts texts;
+        for (const TFoundLine &line : lines)
+            if (LineAnswerKey(line.Text) == NormalizeAnswer(word))
+                texts.push_back(line.Text);
+        return texts;
+    }
+
+    static constexpr const char *Original = "AB,One\r\n"
+                                            "ABC,Clue two\r\n"
+                                            "A,Letter\r\n"
+                                            "ABC,Another,2001-05-06,Times\r\n"
+                                            "BCD,Last\r\n";
+    streams_test::ScratchFolder folder_;
+    ScriptedMessageBoxes boxes_;
+    std::string path_;
+    std::map<std::string, std::unique_ptr<TClueDatabase>> databases_;
+    TDataBrowserServices services_;
+    std::unique_ptr<TDataBrowser> browser_;
+};
+
+TEST_F(ClueDialogsTest, BrowsingByStartingLetters)
+{
+    EXPECT_EQ(Items(List("StartLets")), (Texts{"A", "AB", "BC"}));
+    EXPECT_EQ(Items(List("Words")), Texts{"A"});
+    EXPECT_EQ(Items(List("Clues")), Texts{"Letter"});
+    EXPECT_EQ(Find<QLabel>("CountLab").text().toStdString(), "Saved clues: 5");
+
+    Choose("StartLets", "AB");
+    EXPECT_EQ(Items(List("Words")), (Texts{"AB", "ABC"}));
+    EXPECT_EQ(Items(List("Clues")), Texts{"One"});
+    Choose("Words", "ABC");
+    EXPECT_EQ(Items(List("Clues")), (Texts{"Clue two", "Another"}));
+    EXPECT_FALSE(Find<QPushButton>("EditBut").isEnabled());
+    List("Clues").setCurrentRow(1);
+    EXPECT_TRUE(Find<QPushButton>("EditBut").isEnabled());
+    EXPECT_FALSE(List("Clues").item(1)->toolTip().isEmpty()) << "the citation and date hint";
+
+    // Typing selects the first word that begins with the text, in the same case.
+    Choose("StartLets", "BC");
+    QLineEdit &lookup = Find<QLineEdit>("LookupEdit");
+    lookup.setText("ABC");
+    browser_->LookupEditChange("ABC");
+    EXPECT_EQ(Selected(List("StartLets")), "AB");
+    EXPECT_EQ(Selected(List("Words")), "ABC");
+    browser_->LookupEditChange("abc");
+    EXPECT_EQ(Selected(List("Words")), "ABC") << "no word begins with abc";
+}
+
+TEST_F(ClueDialogsTest, ChangesWaitForOk)
+{
+    Choose("StartLets", "AB");
+    Choose("Words", "ABC");
+    List("Clues").setCurrentRow(0);
+    browser_->DeleteClue();
+    EXPECT_EQ(Items(List("Clues")), Texts{"Another"});
+
+    List("Clues").setCurrentRow(0);
+    InEditor([](TDataEditor &editor) {
+        EXPECT_EQ(editor.findChild<QLineEdit *>("Word")->text().toStdString(), "ABC");
+        EXPECT_TRUE(editor.findChild<QCheckBox *>("DateTicked")->isChecked());
+        editor.findChild<QLineEdit *>("Clue")->setText("Changed");
+        editor.findChild<QPushButton *>("OKBtn")->click();
+    });
+    browser_->AddButClick(true);
+    EXPECT_EQ(Items(List("Clues")), Texts{"Changed"}) << "the old clue leaves the view at once";
+
+    InEditor([](TDataEditor &editor) {
+        editor.findChild<QLineEdit *>("Word")->setText("Zebra");
+        editor.findChild<QLineEdit *>("Clue")->setText("Striped, \"horse\"");
+        editor.findChild<QPushButton *>("OKBtn")->click();
+    });
+    browser_->AddButClick(false);
+    EXPECT_EQ(Selected(List("StartLets")), "ZE");
+    EXPECT_EQ(Items(List("Clues")), Texts{"Striped, \"horse\""});
+    EXPECT_EQ(streams_test::ReadWholeFile(path_), Original) << "nothing written before OK";
+
+    Find<QPushButton>("OKBtn").click();
+    EXPECT_EQ(FoundInFile("ABC"), Texts{"ABC,Changed,2001-05-06,Times"});
+    EXPECT_EQ(FoundInFile("zebra"), Texts{"Zebra,\"Striped, \"\"horse\"\"\""});
+    EXPECT_EQ(FoundInFile("AB"), Texts{"AB,One"});
+}
+
+TEST_F(ClueDialogsTest, CancellingAPendingChangeAsksFirst)
+{
+    Choose("StartLets", "BC");
+    List("Clues").setCurrentRow(0);
+    browser_->DeleteClue();
+    EXPECT_EQ(Items(List("StartLets")), (Texts{"A", "AB"})) << "the last clue of its letters";
+    boxes_.Answer(IDNO);
+    Find<QPushButton>("CancelBtn").click();
+    EXPECT_EQ(browser_->result(), QDialog::Rejected);
+    EXPECT_TRUE(browser_->HasPendingChanges());
+    boxes_.Answer(IDYES);
+    Find<QPushButton>("CancelBtn").click();
+    ASSERT_EQ(boxes_.ShownBoxes().size(), 2u);
+    EXPECT_EQ(boxes_.ShownBoxes()[0].text,
+              "Database has changed. Are you sure you want to cancel?");
+    EXPECT_FALSE(browser_->HasPendingChanges());
+    EXPECT_EQ(streams_test::ReadWholeFile(path_), Original);
+}
+
+TEST_F(ClueDialogsTest, TheEditorRefusesWhatIsNoWordOrClue)
+{
+    TDataEditor editor(nullptr, nullptr);
+    std::vector<std::string> saved;
+    editor.OnSave = [&](const TClueData &record) { saved.push_back(record.GetLine()); };
+    auto &word = *editor.findChild<QLineEdit *>("Word");
+    auto &clue = *editor.findChild<QLineEdit *>("Clue");
+    auto &ok = *editor.findChild<QPushButton *>("OKBtn");
+    word.setText("?!.");
+    clue.setText("A clue");
+    EXPECT_FALSE(ok.isEnabled());
+    word.setText("A");
+    EXPECT_TRUE(ok.isEnabled());
+    editor.findChild<QPushButton *>("Button1")->click();
+    EXPECT_TRUE(saved.empty()) << "a one-character word is not saved by New clue";
+    word.setText("Ice-cream");
+    clue.setText("Cold, sweet");
+    ok.click();
+    EXPECT_EQ(saved, Texts{"Ice-cream,\"Cold, sweet\""});
+}
+
+TEST(UseDataCluesDiTest, OkWaitsForADatabase)
+{
+    QtTestApplication();
+    TUseDataCluesDi none(nullptr, {"Quotes", "Clues"}, "", "/tmp/");
+    EXPECT_FALSE(none.findChild<QPushButton *>("OKBtn")->isEnabled());
+    auto &names = *none.findChild<QListWidget *>("DataNames");
+    EXPECT_EQ(Items(names), (Texts{"Clues", "Quotes"}));
+    names.setCurrentRow(1);
+    EXPECT_TRUE(none.findChild<QPushButton *>("OKBtn")->isEnabled());
+    EXPECT_EQ(none.SelectedName(), "Quotes");
+
+    TUseDataCluesDi current(nullptr, {"Quotes", "Clues"}, "Clues", "/tmp/");
+    EXPECT_TRUE(current.findChild<QPushButton *>("OKBtn")->isEnabled());
+    EXPECT_EQ(current.SelectedName(), "Clues");
+    EXPECT_FALSE(current.MakeActive());
+}
+
+} // namespace
