@@ -24,6 +24,7 @@ class TClueDatabase;
 class TClueSquare;
 class TGridFileServices;
 class TGridHost;
+class TPropSquare;
 class TScripter;
 class TStream;
 struct TGridColours;
@@ -313,6 +314,17 @@ public:
     void FlipPattern();
     void ClearPreviewLetters(bool repaint);
     void ClearMarks();
+    /// The "Square properties" dialog for the cursor square, or for every selected square: on
+    /// OK the cursor square takes the whole preview, or each selected square the properties
+    /// the user changed.
+    void EditSquareProperties();
+    /// Gives one selected square the changed properties of the preview, changing its kind
+    /// (and object) as the type asks.
+    void ApplyPropertiesToSquare(TSquare &square, const TPropSquare &preview);
+    /// The properties in which the square differs from the preview, added to the set of those
+    /// the dialog shows without a value.
+    void MarkDifferingProperties(const TSquare &square, const TPropSquare &preview,
+                                 unsigned &differing) const;
 
     // --- Clues ------------------------------------------------------------------------------
     /// Assigns text lines as clues to the across entries, then the down entries.
@@ -440,6 +452,10 @@ public:
     // --- Pictures --------------------------------------------------------------------------
     /// A square holds a picture of its own.
     bool HasPictures() const;
+    /// A square holds a picture that the view shows: for the puzzle view (0) on a square whose
+    /// formatting is not drawn in the solution, for the solution views (1, 2) on one whose
+    /// formatting is; false for any other view.
+    bool HasPicturesForView(uint8_t view) const;
     /// Places a picture over its block (taken from the placement) and takes it over.
     TPasteImage &PlacePicture(const TPicturePlacement &placement,
                               std::unique_ptr<TPasteImage> picture);

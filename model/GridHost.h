@@ -6,6 +6,7 @@
 #include <string>
 
 class TKeyWord;
+class TPropSquare;
 class TStream;
 struct TPicturePlacement;
 
@@ -96,4 +97,8 @@ public:
     /// "&Delete" button enabled, showing a placed picture's placement; on OK the placement holds
     /// the values chosen.
     virtual TPictureDialogEnd EditPicturePlacement(TPicturePlacement &) { return pdCancel; }
+    /// The "Square properties" dialog on the preview square; the controls of the properties in
+    /// the set (a TSquareProperty set) show no value. True on OK, the preview then holding what
+    /// the user chose and the change flags of what the user changed.
+    virtual bool EditSquareProperties(TPropSquare &, unsigned) { return false; }
 };

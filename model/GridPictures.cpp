@@ -142,6 +142,19 @@ bool TGrid::HasPictures() const
     return false;
 }
 
+bool TGrid::HasPicturesForView(uint8_t view) const
+{
+    if (view > 2)
+        return false;
+    const uint8_t inSolution = view == 0 ? 0 : 1;
+    for (int i = 0; i < SquareCount(); ++i) {
+        const TSquare &square = SquareAtIndex(i);
+        if (square.Picture && (square.FormatInSolution != 0) == (inSolution != 0))
+            return true;
+    }
+    return false;
+}
+
 TPasteImage &TGrid::PlacePicture(const TPicturePlacement &placement,
                                  std::unique_ptr<TPasteImage> picture)
 {

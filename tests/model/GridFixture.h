@@ -74,24 +74,27 @@ struct GridFixture
         Build(rows);
     }
 
-    void Build(const std::vector<std::string> &rows)
+    void Build(const std::vector<std::string> &rows) { BuildRows(*Grid, rows); }
+
+    /// Builds the squares of a grid from rows of text, as the constructor does.
+    static void BuildRows(TGrid &grid, const std::vector<std::string> &rows)
     {
-        for (int y = 1; y <= Grid->Height(); ++y)
-            for (int x = 1; x <= Grid->Width(); ++x) {
-                TSquare &square = *Grid->SquareAt(x, y);
+        for (int y = 1; y <= grid.Height(); ++y)
+            for (int x = 1; x <= grid.Width(); ++x) {
+                TSquare &square = *grid.SquareAt(x, y);
                 const char c = rows[y - 1][x - 1];
                 if (c == '#')
-                    Grid->MakeBlock(square);
+                    grid.MakeBlock(square);
                 else if (c == '~')
-                    Grid->MakeVoid(square);
+                    grid.MakeVoid(square);
                 else if (c == '*')
-                    Grid->MakeClueSquare(square);
+                    grid.MakeClueSquare(square);
                 else
-                    Grid->SetLetter(c == '.' ? UnfilledLetterCode : c, square);
+                    grid.SetLetter(c == '.' ? UnfilledLetterCode : c, square);
             }
-        Grid->Renumber();
-        Grid->History().Clear();
-        Grid->SetModified(false);
+        grid.Renumber();
+        grid.History().Clear();
+        grid.SetModified(false);
     }
 
     TSquare &At(int x, int y) { return *Grid->SquareAt(x, y); }

@@ -1,0 +1,94 @@
+// The square-properties command: the dialog on a preview square, and what OK does to the
+// squares.
+#include "model/ClueSquare.h"
+#include "model/Grid.h"
+#include "model/GridHost.h"
+#include "model/PropSquare.h"
+
+namespace {
+
+// A square of another kind than the preview's becomes a clue square, or stops being one, when
+// the user changed the type to or from clue square.
+TSquare &convertForType(TGrid &grid, TSquare &square, const TPropSquare &preview)
+{
+    if (!preview.ChangedType)
+        return square;
+    if (preview.SquareType == stClue && square.SquareType != stClue)
+        return grid.ConvertToClueSquare(square);
+    if (preview.SquareType != stClue && square.SquareType == stClue)
+        return grid.ConvertToPlainSquare(static_cast<TClueSquare &>(square));
+    return square;
+}
+
+} // namespace
+
+void TGrid::EditSquareProperties()
+{
+    if (RefuseInViewMode())
+        return;
+    const bool numbersBefore = NumbersWhileEditing;
+    TPropSquare preview(*this);
+    preview.LoadSquare(GetCursorSquare());
+    unsigned differing = 0;
+    if (HasSelection)
+        ForEachSelected(
+            [&](TSquare &square) { MarkDifferingProperties(square, preview, differing); });
+    preview.TextColourShown = preview.TextColourShown && (differing & spTextColour) == 0;
+    preview.BackgroundShown = preview.BackgroundShown && (differing & spBackground) == 0;
+    preview.ClearChangeFlags();
+    if (!host_.EditSquareProperties(preview, differing))
+        return;
+    SetModified(true);
+    if (HasSelection) {
+        ForEachSelected([&](TSquare &square) { ApplyPropertiesToSquare(square, preview); });
+        HasSelection = false;
+    } else {
+        TSquare &square = convertForType(*this, GetCursorSquare(), preview);
+        // A void takes its rectangle first, then the properties; any other square takes them
+        // first and, coming out of a void, its rectangle after.
+        const bool wasVoid = square.SquareType == stVoid;
+        if (preview.SquareType == stVoid)
+            MakeVoid(square);
+        TSquare &target = GetCursorSquare();
+        target.Assign(preview);
+        if (wasVoid && preview.SquareType != stVoid)
+            UpdateSquareRect(target);
+        UpdateWordStarts(target.Position());
+        RedrawSquare(target);
+    }
+    if (preview.ChangedType)
+        host_.InvalidateGrid();
+    ShowCursor();
+    const bool numbers = (Numbering != nsNone || HasCustomNumbers()) && main_.EditWithNumbers();
+    if (numbers == numbersBefore) {
+        RenumberAndShowStats();
+        return;
+    }
+    NumbersWhileEditing = numbers;
+    Renumber();
+    host_.ApplyZoom();
+}
+
+void TGrid::ApplyPropertiesToSquare(TSquare &selected, const TPropSquare &preview)
+{
+    selected.SetSelected(false);
+    TSquare &square = convertForType(*this, selected, preview);
+    const TPoint p = square.Position();
+    if (preview.ChangedType && square.SquareType == stVoid && preview.SquareType != stVoid) {
+        preview.ApplyTo(square);
+        UpdateSquareRect(square);
+    } else if (preview.ChangedType && preview.SquareType == stVoid) {
+        MakeVoid(square);
+        preview.ApplyTo(*SquareAt(p));
+    } else {
+        preview.ApplyTo(square);
+        RedrawSquare(square);
+    }
+    UpdateWordStarts(p);
+}
+
+void TGrid::MarkDifferingProperties(const TSquare &square, const TPropSquare &preview,
+                                    unsigned &differing) const
+{
+    differing |= preview.DifferingProperties(square);
+}
