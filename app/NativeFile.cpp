@@ -31,19 +31,9 @@ std::string lowerAscii(std::string text)
     return text;
 }
 
-/// The extension with its dot, in lower case; empty when the file name has none.
-std::string extensionOf(const std::string &fileName)
-{
-    const size_t dot = fileName.rfind('.');
-    const size_t separator = fileName.find_last_of("\\/");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return {};
-    return lowerAscii(fileName.substr(dot));
-}
-
 std::string withExtension(const std::string &fileName, const std::string &extension)
 {
-    const std::string old = extensionOf(fileName);
+    const std::string old = LowerFileExtension(fileName);
     return fileName.substr(0, fileName.size() - old.size()) + extension;
 }
 
@@ -174,9 +164,18 @@ void ShowCluesLeftOutOfSave(TGrid &grid, const std::vector<std::string> &texts)
                   "Save", MB_OK | MB_ICONWARNING);
 }
 
+std::string LowerFileExtension(const std::string &fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    const size_t separator = fileName.find_last_of("\\/");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return {};
+    return lowerAscii(fileName.substr(dot));
+}
+
 TPuzzleFileKind PuzzleFileKindOf(const std::string &fileName)
 {
-    const std::string extension = extensionOf(fileName);
+    const std::string extension = LowerFileExtension(fileName);
     if (extension.empty() || extension == ".qvn" || extension == ".qv4" || extension == ".bak" ||
         extension == ".ctm")
         return TPuzzleFileKind::Native;
@@ -197,12 +196,12 @@ TPuzzleFileKind PuzzleFileKindOf(const std::string &fileName)
 
 std::string WithNativeExtension(const std::string &fileName)
 {
-    return extensionOf(fileName).empty() ? fileName + ".qvn" : fileName;
+    return LowerFileExtension(fileName).empty() ? fileName + ".qvn" : fileName;
 }
 
 int32_t NativeFileVersionFor(const std::string &fileName)
 {
-    return extensionOf(fileName) == ".qv4" ? OldNativeFileVersion : NativeFileVersion;
+    return LowerFileExtension(fileName) == ".qv4" ? OldNativeFileVersion : NativeFileVersion;
 }
 
 void WriteNativeHeader(TStream &stream, int32_t version)

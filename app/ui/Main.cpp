@@ -2,6 +2,7 @@
 
 #include "app/DdeMacro.h"
 #include "app/FormPlacement.h"
+#include "app/NativeFile.h"
 #include "app/SettingsKey.h"
 #include "app/ui/AboutDi.h"
 #include "app/ui/CWWin.h"
@@ -366,9 +367,8 @@ void TMain::StartupContinue(const QStringList &arguments)
             OpenPuzzleFile(name, false, false, file, {}, {});
             opened.emplace_back(file);
             // Files of other programs' formats are not offered again from the recent list.
-            const std::string extension = fs::path(name).extension().string();
-            if (file && QString::fromStdString(extension).toUpper() != ".CWD" &&
-                QString::fromStdString(extension).toUpper() != ".PUZ")
+            const TPuzzleFileKind kind = PuzzleFileKindOf(name);
+            if (file && kind != TPuzzleFileKind::OldVersion && kind != TPuzzleFileKind::Puz)
                 RemoveRecentFile(file->Grid().FileName);
         } catch (const EAbort &) {
             // The reader has told the user why; a second box would say less.

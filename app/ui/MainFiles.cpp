@@ -28,21 +28,10 @@ namespace fs = std::filesystem;
 
 constexpr unsigned LockedGridHint = 4;
 
-std::string lowerExtension(const std::string &fileName)
-{
-    std::string extension = fs::path(fileName).extension().string();
-    for (char &c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
-
 bool isImportedKind(const std::string &fileName)
 {
-    const std::string extension = lowerExtension(fileName);
-    for (const char *other : {".cwd", ".puz", ".cmo", ".xwd", ".txt", ".jpz", ".xml"})
-        if (extension == other)
-            return true;
-    return false;
+    const TPuzzleFileKind kind = PuzzleFileKindOf(fileName);
+    return kind != TPuzzleFileKind::Native && kind != TPuzzleFileKind::Unknown;
 }
 
 [[noreturn]] void refuse(QWidget *owner, const std::string &text)

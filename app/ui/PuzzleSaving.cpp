@@ -20,20 +20,12 @@ namespace fs = std::filesystem;
 // Two file times this close are one: a file system may keep less than a second's precision.
 constexpr double SameFileTime = 0.0864; // 0.000001 days
 
-std::string upperExtension(const std::string &fileName)
-{
-    std::string extension = fs::path(fileName).extension().string();
-    for (char &c : extension)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return extension;
-}
-
 bool savedByName(const std::string &fileName)
 {
     if (fileName.find("Untitled") != std::string::npos)
         return false;
-    const std::string extension = upperExtension(fileName);
-    return extension == ".QVN" || extension == ".CTM" || extension == ".XML" || extension == ".QV4";
+    const std::string extension = LowerFileExtension(fileName);
+    return extension == ".qvn" || extension == ".ctm" || extension == ".xml" || extension == ".qv4";
 }
 
 // A file the user may not write, or one marked read-only by having no write permission at all
@@ -82,7 +74,7 @@ bool TMain::SaveWindow(TCWWin &window, bool silent)
     }
     try {
         const double fileTime = FileTimeOf(fileName);
-        if (window.SaveTime != 0 && upperExtension(fileName) != ".CTM" && fileTime > 0 &&
+        if (window.SaveTime != 0 && LowerFileExtension(fileName) != ".ctm" && fileTime > 0 &&
             std::fabs(window.SaveTime - fileTime) > SameFileTime &&
             RunMessageBox(&window,
                           "The file has changed on the disk, are you sure you want to overwrite "
@@ -92,7 +84,7 @@ bool TMain::SaveWindow(TCWWin &window, bool silent)
         if (!oldFormatAccepted(window, grid, fileName))
             return false;
         // The XML form leaves the puzzle marked as changed: only the native form keeps all.
-        if (upperExtension(fileName) == ".XML") {
+        if (LowerFileExtension(fileName) == ".xml") {
             ShowCluesLeftOutOfSave(grid, CluesLeftOutOfXml(grid));
             WritePuzzleFile(fileName, PuzzleXmlDocument(grid, false), Settings.MakeBackups);
         } else {

@@ -83,6 +83,12 @@ TEST(PuzzleFileNames, ReaderByExtension)
     };
     for (const auto &[name, kind] : cases)
         EXPECT_EQ(PuzzleFileKindOf(name), kind) << name;
+    const std::vector<std::pair<std::string, std::string>> extensions = {
+        {"a.XML", ".xml"},          {"/p/.xml", ".xml"}, {".Qvn", ".qvn"}, {"dir.v2/puzzle", ""},
+        {"C:\\dir.v2\\puzzle", ""}, {"a.b.Jpz", ".jpz"}, {"a.", "."},      {"", ""},
+    };
+    for (const auto &[name, extension] : extensions)
+        EXPECT_EQ(LowerFileExtension(name), extension) << name;
     EXPECT_EQ(WithNativeExtension("/p/puzzle"), "/p/puzzle.qvn");
     EXPECT_EQ(WithNativeExtension("/p/puzzle.ctm"), "/p/puzzle.ctm");
     EXPECT_EQ(NativeFileVersionFor("old.qV4"), 4);

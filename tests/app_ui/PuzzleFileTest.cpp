@@ -185,6 +185,35 @@ TEST_F(PuzzleFileTest, FilesThatSaveCannotWriteGoToSaveAs)
     }
 }
 
+// Save writes the form the opener reads for that name, so what is saved opens again; a file
+// named only ".xml" is an XML file.
+TEST_F(PuzzleFileTest, AFileIsSavedInTheFormItOpensIn)
+{
+    fs::create_directories(home_.Path("home/dotted"));
+    // The hint about clues still to write is one the user has silenced.
+    ShownHintsMask = ShownHintsMask | 0x40000;
+    const struct
+    {
+        const char *name;
+        bool xml;
+    } cases[] = {{"home/shout.XML", true}, {"home/dotted/.xml", true}, {"home/dotted/.qvn", false}};
+    for (const auto &[name, xml] : cases) {
+        TCWWin *window = newPuzzle();
+        edit(window->Grid());
+        const std::string file = home_.Path(name).string();
+        window->Grid().FileName = file;
+        suggestions_.clear();
+        ScriptedMessageBoxes boxes({IDOK});
+        ASSERT_TRUE(main_->SaveWindow(*window, false)) << name;
+        EXPECT_TRUE(suggestions_.empty()) << name << ": saved under its own name";
+        EXPECT_EQ(ReadFile(file).compare(0, 5, "<?xml") == 0, xml) << name;
+        TCWWin *opened = nullptr;
+        main_->OpenPuzzleFile(file, false, false, opened, {}, {});
+        ASSERT_NE(opened, nullptr) << name;
+        EXPECT_EQ(opened->Grid().GetSquare(1, 1).Letter, 'Q') << name;
+    }
+}
+
 TEST_F(PuzzleFileTest, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSaysSo)
 {
     TCWWin *window = newPuzzle();
