@@ -218,14 +218,6 @@ TFont TSettings::DefaultWordsFont()
     return font;
 }
 
-std::string TSettings::ExportsFolder() const
-{
-    const fs::path folder = fs::path(SettingsFile).parent_path() / "Exports";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    return folder.string() + "/";
-}
-
 const std::string &DefaultVowels()
 {
     // The vowels of the Western European languages, in the Windows-1252 character set.

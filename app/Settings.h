@@ -111,8 +111,6 @@ struct TSettings
 
     // Derived from the values above.
     std::string ThemesFolder() const { return ListDir + "/Themes"; }
-    /// The folder of saved export formats, beside the page-header file; ends with "/".
-    std::string ExportsFolder() const;
 
     /// Courier New, 10 points, in the window-text colour.
     static TFont DefaultWordsFont();

@@ -10,9 +10,6 @@
 // 128 Shift-JIS, 129 Hangeul, 134 and 148 GB2312, 136 Big5, 161 Greek, 162 Turkish,
 // 163 Vietnamese, 177 Hebrew, 186 Baltic, 204 Cyrillic, 222 Thai, 238 Central European).
 
-/// Whether the system is of the NT family: always, here, so the wide-text paths are taken.
-inline constexpr bool RunningOnNT = true;
-
 /// Map flags of MapStringForCharset and BuildCharMap.
 constexpr uint32_t LCMAP_LOWERCASE = 0x00000100;
 constexpr uint32_t LCMAP_UPPERCASE = 0x00000200;

@@ -387,11 +387,6 @@ void OpenAddress(const std::string &address)
         opener(address);
 }
 
-bool IsWinNT()
-{
-    return true;
-}
-
 TRect FitFormToWorkArea(const TRect &form, const TRect &workArea)
 {
     const int width = form.Width();

@@ -62,9 +62,6 @@ void OpenUrl(const std::string &address);
 /// once, anything else only after the user agreed.
 void OpenAddress(const std::string &address);
 
-/// True: the code paths written for the Unicode-capable systems are the ones that apply here.
-bool IsWinNT();
-
 /// The form's rectangle moved, at its size, into the work area: a left or top edge outside the
 /// area goes to the area's edge; otherwise a form reaching past the right or bottom edge ends
 /// at it. A form larger than the area lines up with its left or top edge.

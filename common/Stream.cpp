@@ -58,10 +58,6 @@ uint8_t TStream::ReadUInt8()
 {
     return readLittleEndian<uint8_t>(*this);
 }
-int16_t TStream::ReadInt16()
-{
-    return readLittleEndian<int16_t>(*this);
-}
 uint16_t TStream::ReadUInt16()
 {
     return readLittleEndian<uint16_t>(*this);
@@ -73,10 +69,6 @@ int32_t TStream::ReadInt32()
 uint32_t TStream::ReadUInt32()
 {
     return readLittleEndian<uint32_t>(*this);
-}
-int64_t TStream::ReadInt64()
-{
-    return readLittleEndian<int64_t>(*this);
 }
 
 std::string TStream::ReadBytes(size_t count)
@@ -91,10 +83,6 @@ void TStream::WriteUInt8(uint8_t value)
 {
     writeLittleEndian(*this, value);
 }
-void TStream::WriteInt16(int16_t value)
-{
-    writeLittleEndian(*this, value);
-}
 void TStream::WriteUInt16(uint16_t value)
 {
     writeLittleEndian(*this, value);
@@ -104,10 +92,6 @@ void TStream::WriteInt32(int32_t value)
     writeLittleEndian(*this, value);
 }
 void TStream::WriteUInt32(uint32_t value)
-{
-    writeLittleEndian(*this, value);
-}
-void TStream::WriteInt64(int64_t value)
 {
     writeLittleEndian(*this, value);
 }

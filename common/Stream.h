@@ -27,19 +27,15 @@ public:
     void RequireRemaining(int64_t count) const;
 
     uint8_t ReadUInt8();
-    int16_t ReadInt16();
     uint16_t ReadUInt16();
     int32_t ReadInt32();
     uint32_t ReadUInt32();
-    int64_t ReadInt64();
     std::string ReadBytes(size_t count);
 
     void WriteUInt8(uint8_t value);
-    void WriteInt16(int16_t value);
     void WriteUInt16(uint16_t value);
     void WriteInt32(int32_t value);
     void WriteUInt32(uint32_t value);
-    void WriteInt64(int64_t value);
     void WriteBytes(const std::string &bytes);
 };
 

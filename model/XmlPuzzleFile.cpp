@@ -10,7 +10,6 @@
 #include "model/XmlUtils.h"
 #include "model/ZipArchive.h"
 #include "platform/MessageBox.h"
-#include "platform/SafeFile.h"
 
 namespace {
 
@@ -165,21 +164,4 @@ void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise)
 {
     const std::string text = PuzzleXmlDocument(grid, raise);
     stream.Write(text.data(), text.size());
-}
-
-void SavePuzzleXmlFile(TGrid &grid, const std::string &fileName)
-{
-    const std::string text = PuzzleXmlDocument(grid, false);
-    const std::string suffix = ".jpz";
-    const bool zipped =
-        fileName.size() >= suffix.size() &&
-        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0;
-    if (!zipped) {
-        WriteFileSafely(fileName, text);
-        return;
-    }
-    const size_t slash = fileName.find_last_of("/\\");
-    std::string entry = fileName.substr(slash == std::string::npos ? 0 : slash + 1);
-    entry.replace(entry.size() - suffix.size(), suffix.size(), ".xml");
-    WriteFileSafely(fileName, MakeZipArchive(entry, text));
 }

@@ -45,6 +45,3 @@ std::vector<std::string> CluesLeftOutOfXml(const TGrid &grid);
 void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise);
 /// The document SavePuzzleAsXml writes, as text.
 std::string PuzzleXmlDocument(TGrid &grid, bool raise);
-/// Saves the puzzle to a file safely (a temporary file renamed over the old one): zipped when
-/// the name ends in ".jpz", else plain.
-void SavePuzzleXmlFile(TGrid &grid, const std::string &fileName);

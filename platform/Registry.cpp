@@ -101,13 +101,6 @@ TRegistry::~TRegistry()
     }
 }
 
-void TRegistry::SetRootKey(HKEY root)
-{
-    CloseKey();
-    root_ = root;
-    hive_.reset();
-}
-
 std::string TRegistry::CurrentPath() const
 {
     std::string path;

@@ -32,8 +32,6 @@ public:
     TRegistry &operator=(const TRegistry &) = delete;
 
     HKEY RootKey() const { return root_; }
-    /// Closes the open key and turns to another root.
-    void SetRootKey(HKEY root);
     /// The open key's path below the root, without a leading "\"; empty when none is open.
     std::string CurrentPath() const;
 

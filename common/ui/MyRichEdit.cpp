@@ -1,7 +1,6 @@
 #include "common/ui/MyRichEdit.h"
 
 #include "common/Charsets.h"
-#include "common/OSProcs.h"
 #include "common/RtfReader.h"
 #include "common/RtfWriter.h"
 #include "common/ui/RichTextBridge.h"
@@ -282,8 +281,6 @@ void TMyRichEdit::SetSelectionMode(bool selection)
 
 void TMyRichEdit::DetectFontCharset()
 {
-    if (!IsWinNT())
-        return;
     TFont font = font_;
     font.Charset = static_cast<uint8_t>(DetectCharset(WholeWideText()));
     SetFont(font);

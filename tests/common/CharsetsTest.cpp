@@ -11,8 +11,6 @@
 
 namespace {
 
-static_assert(RunningOnNT);
-
 constexpr uint16_t kEnglish = 0x0409;
 
 /// Tests that change the system code page or the user's language restore them.

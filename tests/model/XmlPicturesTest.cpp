@@ -8,6 +8,7 @@
 #include "model/PictureBase64.h"
 #include "model/PictureFile.h"
 #include "model/XmlPuzzleFile.h"
+#include "model/ZipArchive.h"
 #include "platform/RasterImage.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
@@ -235,8 +236,8 @@ TEST_F(XmlPicturesTest, ZippedPuzzleFileKeepsItsPictures)
 {
     PicturePuzzle f;
     ScriptedMessageBoxes boxes;
-    const std::string file = Folder.File("pictures.jpz");
-    SavePuzzleXmlFile(*f.Grid, file);
+    const std::string file = Folder.Write(
+        "pictures.jpz", MakeZipArchive("pictures.xml", PuzzleXmlDocument(*f.Grid, false)));
     ASSERT_EQ(streams_test::ReadWholeFile(file).substr(0, 2), "PK");
     const TXmlPuzzleImport import = ReadXmlPuzzleFile(file);
     GridFixture copy(import.Width, import.Height);
