@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <unicode/uchar.h>
 
 namespace {
 
@@ -228,6 +229,19 @@ void BuildCharMap(TCharMap &map, int charset, uint32_t mapFlags)
     }
     for (int byte = 0; byte < 256; ++byte)
         map[byte] = static_cast<uint8_t>(byte);
+}
+
+void BuildAlphaNumericTable(std::array<bool, 256> &table, int charset)
+{
+    const int codePage = CharsetToCodePage(charset);
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string character(1, static_cast<char>(byte));
+        const std::u16string wide = CodePageToWide(character, codePage);
+        // A byte the code page leaves undefined is read as some character, but holds none.
+        bool inexact = false;
+        table[byte] = wide.size() == 1 && u_isalnum(wide[0]) &&
+                      WideToCodePage(wide, codePage, false, &inexact) == character && !inexact;
+    }
 }
 
 void BuildFoldMap(TCharMap &map, int charset)

@@ -38,6 +38,9 @@ std::string RemoveSpaceAndPunctuation(std::string_view text, int charset);
 
 /// Every byte mapped alone with MapStringForCharset.
 void BuildCharMap(TCharMap &map, int charset, uint32_t mapFlags);
+/// For every byte, whether it is by itself a letter or a digit of the character set (letters
+/// without a case, such as the sharp s or the ordinal indicators, included).
+void BuildAlphaNumericTable(std::array<bool, 256> &table, int charset);
 /// The upper-case map; for character sets 0 and 1 the accented Latin letters also fold to their
 /// base letters, so that matching ignores case and accents.
 void BuildFoldMap(TCharMap &map, int charset);

@@ -156,7 +156,9 @@ TFinder::TFinder(std::string pattern, const std::string &vowelSet, bool literal,
         if (!pattern.empty() && pattern.front() == '\\')
             pattern.erase(0, 1);
         internalPattern_ = literal_ ? pattern : MapExpressionLetters(pattern, list.LetterMap());
-        regex_ = MakePatternRegex(internalPattern_, vowelSet, true, list.LetterMap());
+        regex_ = MakePatternRegex(
+            internalPattern_, vowelSet, true, list.LetterMap(),
+            [&list]() -> const std::array<bool, 256> & { return list.AlphaNumeric(); });
         batch_ = std::make_unique<TRegexBatch>(*regex_);
     } else {
         CompileWildcards(literal_ ? pattern : MapWildcardLetters(pattern, list.LetterMap()),

@@ -17,6 +17,16 @@ void TWordListSource::SetTables(const TCharTable &letterMap, uint32_t charSet)
     letterMap_ = letterMap;
     BuildCharMap(upperCase_, static_cast<int>(charSet), LCMAP_UPPERCASE);
     BuildCharMap(lowerCase_, static_cast<int>(charSet), LCMAP_LOWERCASE);
+    if (charSet != charSet_)
+        alphaNumeric_.reset();
+    charSet_ = charSet;
+}
+
+const std::array<bool, 256> &TWordListSource::AlphaNumeric() const
+{
+    if (!alphaNumeric_)
+        BuildAlphaNumericTable(alphaNumeric_.emplace(), static_cast<int>(charSet_));
+    return *alphaNumeric_;
 }
 
 TWordListSource::~TWordListSource() = default;

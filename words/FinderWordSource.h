@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TWordList;
@@ -28,6 +29,8 @@ public:
     /// The upper-case and lower-case mappings of the list's character set.
     virtual const TCharTable &UpperCase() const = 0;
     virtual const TCharTable &LowerCase() const = 0;
+    /// For each byte, whether it is a letter or a digit of the list's character set.
+    virtual const std::array<bool, 256> &AlphaNumeric() const = 0;
 
     /// Prepares a series of reads; throws EFileError or EStreamError when the list cannot be read.
     virtual void Open() = 0;
@@ -63,6 +66,7 @@ public:
     const TCharTable &LetterMap() const override { return letterMap_; }
     const TCharTable &UpperCase() const override { return upperCase_; }
     const TCharTable &LowerCase() const override { return lowerCase_; }
+    const std::array<bool, 256> &AlphaNumeric() const override;
     void Open() override;
     void Close() override;
     void EnumWords(int letterCount, uint8_t first, const TVisitor &visit) override;
@@ -76,5 +80,8 @@ private:
     TCharTable letterMap_;
     TCharTable upperCase_;
     TCharTable lowerCase_;
+    uint32_t charSet_ = 0;
+    /// Made when first asked for: only an expression with a consonant mark needs it.
+    mutable std::optional<std::array<bool, 256>> alphaNumeric_;
     std::string entries_;
 };

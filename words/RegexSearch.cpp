@@ -36,18 +36,20 @@ std::string_view VowelLetters(std::string_view vowelSet)
     return vowelSet;
 }
 
-/// The bytes a word character may be: ASCII letters, digits and underline, and the other bytes
-/// that the letter map treats as letters (those it maps to another byte or maps another to).
-std::array<bool, 256> WordCharacters(const std::array<uint8_t, 256> &letterMap)
+/// The bytes a word character may be: ASCII letters, digits and underline, the letters and
+/// digits of the character set, and the other bytes that the letter map treats as letters
+/// (those it maps to another byte or maps another to).
+std::array<bool, 256> WordCharacters(const std::array<uint8_t, 256> &letterMap,
+                                     const std::array<bool, 256> &alphaNumeric)
 {
     std::array<bool, 256> word{};
     for (int c = 0; c < 256; ++c) {
-        if (c < 0x80)
-            word[c] =
-                (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
-        else if (letterMap[c] != c) {
-            word[c] = true;
-            if (letterMap[c] >= 0x80)
+        if (c < 0x80) {
+            word[c] = word[c] || (c >= '0' && c <= '9') ||
+                      ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
+        } else {
+            word[c] = word[c] || alphaNumeric[c] || letterMap[c] != c;
+            if (letterMap[c] != c && letterMap[c] >= 0x80)
                 word[letterMap[c]] = true;
         }
     }
@@ -68,12 +70,15 @@ struct TVowelClasses
     std::string vowels, consonants;
 };
 
-TVowelClasses MakeVowelClasses(std::string_view vowelSet, const std::array<uint8_t, 256> &letterMap)
+TVowelClasses MakeVowelClasses(std::string_view vowelSet, const std::array<uint8_t, 256> &letterMap,
+                               const std::function<const std::array<bool, 256> &()> &alphaNumeric,
+                               bool withConsonants)
 {
     std::array<bool, 256> vowel{};
     for (const char c : VowelLetters(vowelSet))
         vowel[static_cast<uint8_t>(c)] = true;
-    const std::array<bool, 256> word = WordCharacters(letterMap);
+    const std::array<bool, 256> word =
+        withConsonants ? WordCharacters(letterMap, alphaNumeric()) : std::array<bool, 256>{};
     TVowelClasses classes;
     for (int c = 1; c < 256; ++c) {
         if (vowel[c])
@@ -495,12 +500,15 @@ std::string MapExpressionLetters(std::string_view pattern,
     return TExpressionMapper(pattern, letterMap).Map();
 }
 
-std::unique_ptr<TPatternRegex> MakePatternRegex(const std::string &pattern,
-                                                const std::string &vowelSet, bool caseSensitive,
-                                                const std::array<uint8_t, 256> &letterMap)
+std::unique_ptr<TPatternRegex>
+MakePatternRegex(const std::string &pattern, const std::string &vowelSet, bool caseSensitive,
+                 const std::array<uint8_t, 256> &letterMap,
+                 const std::function<const std::array<bool, 256> &()> &alphaNumeric)
 {
     if (vowelSet.empty())
         return std::make_unique<TPatternRegex>(pattern, caseSensitive);
+    const bool consonants = pattern.find('#') != std::string::npos;
     return std::make_unique<TPatternRegex>(
-        ReplaceVowelMarks(pattern, MakeVowelClasses(vowelSet, letterMap)), caseSensitive);
+        ReplaceVowelMarks(pattern, MakeVowelClasses(vowelSet, letterMap, alphaNumeric, consonants)),
+        caseSensitive);
 }

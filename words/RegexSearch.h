@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,8 +74,12 @@ std::string MapExpressionLetters(std::string_view pattern,
 
 /// Builds the expression of a search pattern. With a vowel set ("[" + letters + "]"), "@" stands
 /// for one vowel and "#" for one word character that is not a vowel, also inside a character
-/// class; an escaped "@" or "#" stays itself. The letters go into the expression escaped, and the
-/// word characters are those the letter map treats as letters, so accented consonants count.
-std::unique_ptr<TPatternRegex> MakePatternRegex(const std::string &pattern,
-                                                const std::string &vowelSet, bool caseSensitive,
-                                                const std::array<uint8_t, 256> &letterMap);
+/// class; an escaped "@" or "#" stays itself. The letters go into the expression escaped. The
+/// word characters are ASCII letters, digits and the underline, the letters and digits of the
+/// list's character set (alphaNumeric, asked for only when the pattern holds a "#"; those
+/// without a capital form as well, such as the sharp s), and what the letter map makes of its
+/// letters.
+std::unique_ptr<TPatternRegex>
+MakePatternRegex(const std::string &pattern, const std::string &vowelSet, bool caseSensitive,
+                 const std::array<uint8_t, 256> &letterMap,
+                 const std::function<const std::array<bool, 256> &()> &alphaNumeric);

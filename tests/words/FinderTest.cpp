@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <unicode/uchar.h>
 
 using namespace finder_test;
 
@@ -128,6 +129,36 @@ TEST(Finder, AccentedConsonantsAreConsonantsInExpressions)
     TMemoryWordSource source(FixtureWords());
     EXPECT_EQ(Find(source, "^#A$"), List({"\xC7"
                                           "A"}));
+}
+
+TEST(Finder, EveryWordCharacterThatIsNoVowelIsAConsonantInBothNotations)
+{
+    // One word for each printable Latin-1 character; the Unicode letters and digits among them
+    // (ICU's data, the same code points) are the word characters.
+    std::vector<TScoredWord> words;
+    Set wordCharacters;
+    for (int c = 0x21; c < 0x100; ++c) {
+        if ((c > 0x7E && c < 0xA0) || IsSeparator(static_cast<char>(c)))
+            continue;
+        const std::string word(1, static_cast<char>(c));
+        words.push_back({word, 50});
+        if (u_isalnum(c) || c == '_')
+            wordCharacters.insert(word);
+    }
+    TMemoryWordSource source(words);
+    const Set wildcard = FindSet(source, "#");
+    Set expected;
+    for (const std::string &word : wildcard)
+        if (wordCharacters.count(word))
+            expected.insert(word);
+    EXPECT_EQ(FindSet(source, "^#$"), expected);
+    // Letters without a capital form: sharp s, micro sign, ordinal indicators.
+    for (const char *letter : {"\xDF", "\xB5", "\xAA", "\xBA"}) {
+        EXPECT_TRUE(wildcard.count(letter)) << letter;
+        EXPECT_TRUE(expected.count(letter)) << letter;
+    }
+    EXPECT_FALSE(expected.count("A"));
+    EXPECT_TRUE(expected.count("7"));
 }
 
 TEST(Finder, WordsBelowTheMinimumScoreAreNeverFound)

@@ -3,6 +3,7 @@
 // Word sources for the search tests: real Debian word lists held in memory, and an outside
 // program run with an argument vector to check the results against.
 
+#include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "words/FinderWordSource.h"
 
@@ -65,6 +66,7 @@ public:
                                TCharTable letterMap = Latin1UpperCase())
         : letterMap_(letterMap), upperCase_(Latin1UpperCase()), lowerCase_(Latin1LowerCase())
     {
+        BuildAlphaNumericTable(alphaNumeric_, 0);
         std::sort(words.begin(), words.end(),
                   [](const TScoredWord &a, const TScoredWord &b) { return a.word < b.word; });
         for (TScoredWord &word : words) {
@@ -77,6 +79,7 @@ public:
     const TCharTable &LetterMap() const override { return letterMap_; }
     const TCharTable &UpperCase() const override { return upperCase_; }
     const TCharTable &LowerCase() const override { return lowerCase_; }
+    const std::array<bool, 256> &AlphaNumeric() const override { return alphaNumeric_; }
     void Open() override
     {
         if (failOpen)
@@ -113,6 +116,7 @@ public:
 
 private:
     TCharTable letterMap_, upperCase_, lowerCase_;
+    std::array<bool, 256> alphaNumeric_{};
     std::map<int, std::vector<TScoredWord>> byCount_;
 };
 
