@@ -1,10 +1,17 @@
 #include "platform/SafeFile.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -120,6 +127,93 @@ TEST_F(SafeFileTest, SymbolicLinkStaysAndItsTargetIsReplaced)
     WriteFileSafely(path("link"), "new");
     EXPECT_TRUE(fs::is_symlink(path("link")));
     EXPECT_EQ(contents(path("target")), "new");
+}
+
+// Starts a writer in a process of its own: it makes its temporary file, writes into it and
+// waits; it commits once told, or is killed before it can.
+class WriterProcess
+{
+public:
+    explicit WriterProcess(const std::string &fileName)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(go_) != 0)
+            throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(go_[1]);
+            SafeFile file(fileName);
+            file.Write("whole");
+            char byte = 0;
+            if (::write(ready[1], "r", 1) != 1 || ::read(go_[0], &byte, 1) != 1)
+                ::_exit(2);
+            file.Commit();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(go_[0]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (!started)
+            throw std::runtime_error("the writer did not start");
+    }
+
+    ~WriterProcess()
+    {
+        if (pid_ > 0)
+            Kill();
+        ::close(go_[1]);
+    }
+
+    void Kill()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    int Commit()
+    {
+        int status = 0;
+        const bool ended = ::write(go_[1], "g", 1) == 1 && ::waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int go_[2] = {-1, -1};
+};
+
+TEST_F(SafeFileTest, TheNextWriteRemovesTheTemporaryFilesOfKilledWritersOnly)
+{
+    WriterProcess killed(path("killed"));
+    killed.Kill();
+    WriterProcess live(path("live"));
+    create(path(".notes.swp"), "another program's");
+    create(path(".list.txt.a1B2c3"), "another program's");
+    // As if all of them had been left a while ago.
+    for (const auto &entry : fs::directory_iterator(folder_))
+        fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_EQ(entryCount(), 4u);
+    // One made this moment, whose writer may not have locked it yet.
+    create(path(".fresh.a1B2c3.qvtmp"), "just made");
+
+    WriteFileSafely(path("other"), "new");
+    std::vector<std::string> left;
+    for (const auto &entry : fs::directory_iterator(folder_))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 5u);
+    EXPECT_EQ(left[0], ".fresh.a1B2c3.qvtmp");
+    EXPECT_EQ(left[1], ".list.txt.a1B2c3");
+    EXPECT_EQ(left[2].rfind(".live.", 0), 0u) << "a live writer keeps its temporary file";
+    EXPECT_EQ(left[3], ".notes.swp");
+    EXPECT_EQ(left[4], "other");
+    EXPECT_EQ(live.Commit(), 0);
+    EXPECT_EQ(contents(path("live")), "whole");
 }
 
 } // namespace

@@ -463,4 +463,39 @@ TEST_F(WordListRebuildTest, KilledRebuildLeavesTheOldFileOrTheNewOne)
     }
 }
 
+TEST_F(WordListRebuildTest, TheNextRebuildRemovesTheNewFileOfAKilledOne)
+{
+    std::vector<std::string> scored;
+    for (const auto &word : StorableWords("/usr/share/dict/british-english-huge"))
+        scored.push_back(Scored(word, 40));
+    auto list = MakeList("Words", {Scored("OLD", 1)});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TWordList inChild(list->FileName());
+        inChild.UpdateWords(scored, {}, false, false);
+        _exit(0);
+    }
+    // Killed as soon as its new file is there, in the middle of writing it.
+    const auto hidden = [&] {
+        const auto names = Names();
+        return std::count_if(names.begin(), names.end(),
+                             [](const std::string &name) { return name.front() == '.'; });
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (hidden() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_EQ(hidden(), 1);
+    for (const auto &name : Names())
+        std::filesystem::last_write_time(folder.File(name),
+                                         std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::hours(1));
+
+    list->UpdateWords({Scored("NEW", 1)}, {}, false, false);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Words.lst"});
+    EXPECT_EQ(AllWords(*list), (std::set<std::string>{"NEW", "OLD"}));
+}
+
 } // namespace
