@@ -23,7 +23,8 @@ struct TextRows
 {
 };
 
-/// A puzzle of the outside test data, with its fake main window and host.
+/// A puzzle of the outside test data, with its fake main window and host, and the application
+/// object that measuring text needs.
 struct PuzzleFixture
 {
     FakeMain Main;
@@ -33,6 +34,7 @@ struct PuzzleFixture
     /// A puzzle XML file of the test data's jpz folder, such as "test.jpz".
     explicit PuzzleFixture(const std::string &name)
     {
+        QtTestApplication();
         const TXmlPuzzleImport import =
             ReadXmlPuzzleFile(std::string(QV_TESTDATA_DIR) + "/jpz/" + name);
         Grid = std::make_unique<TGrid>(import.Width, import.Height, Main, Host);
@@ -44,6 +46,7 @@ struct PuzzleFixture
         : Grid(std::make_unique<TGrid>(static_cast<int>(rows.at(0).size()),
                                        static_cast<int>(rows.size()), Main, Host))
     {
+        QtTestApplication();
         GridFixture::BuildRows(*Grid, rows);
     }
 };

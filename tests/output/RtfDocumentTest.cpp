@@ -1,0 +1,91 @@
+// The whole-puzzle rich-text document: its layout, its text through unrtf and its embedded
+// metafile through wmf2svg.
+#include "output/RtfDocument.h"
+
+#include "OutputFixture.h"
+#include "output/WmfCanvas.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace {
+
+const TClueListContext context{"No clue yet"};
+constexpr TContentSet puzzleCluesSolution =
+    ContentBit(ciPuzzle) | ContentBit(ciClues) | ContentBit(ciSolution);
+
+TEST(RtfDocument, TwoColumnsBesideThePuzzle)
+{
+    PuzzleFixture f("test.jpz");
+    TRTFOpts options;
+    options.Columns = 2;
+    const std::string rtf = BuildRtfDocument(*f.Grid, puzzleCluesSolution, options, context);
+    const size_t section = rtf.find("\\sect\\sectd\\sbknone\\cols2\\colsx200");
+    const size_t frame = rtf.find("{\\phmrg\\dfrmtxtx250\\pvpara\\nowrap{{\\pict\\wmetafile8");
+    const size_t clues = rtf.find("Second across clue");
+    const size_t solution = rtf.rfind("\\wmetafile8");
+    ASSERT_NE(section, std::string::npos);
+    ASSERT_NE(frame, std::string::npos);
+    EXPECT_LT(section, frame);
+    EXPECT_LT(frame, clues);
+    EXPECT_LT(clues, solution);
+}
+
+TEST(RtfDocument, BelowOnlyPutsThePicturesFirstWithoutFrames)
+{
+    PuzzleFixture f("test.jpz");
+    TRTFOpts options;
+    options.Columns = 2;
+    options.BelowOnly = true;
+    const std::string rtf = BuildRtfDocument(*f.Grid, puzzleCluesSolution, options, context);
+    EXPECT_EQ(rtf.find("\\phmrg"), std::string::npos);
+    EXPECT_LT(rtf.find("\\wmetafile8"), rtf.find("\\cols2"));
+    EXPECT_LT(rtf.find("\\cols2"), rtf.find("Second across clue"));
+}
+
+TEST(RtfDocument, UnrtfReadsTheCluesAndWmf2svgThePicture)
+{
+    PuzzleFixture f("test.jpz");
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string rtf = BuildRtfDocument(*f.Grid, puzzleCluesSolution, TRTFOpts(), context);
+    WriteWholeFile(folder + "/doc.rtf", rtf);
+    int status = -1;
+    const std::string text =
+        RunAndRead({"unrtf", "--nopict", "--text", folder + "/doc.rtf"}, status, folder);
+    EXPECT_EQ(status, 0);
+    for (const std::string clue : {"Second across clue", "Fifth down clue"})
+        EXPECT_NE(text.find(clue), std::string::npos) << text;
+
+    // The embedded puzzle picture, written out as a placeable metafile, reads in wmf2svg.
+    const std::regex pict(
+        R"(\\wmetafile8\\picw(\d+)\\pich(\d+)\\picwgoal\d+\\pichgoal\d+ ([0-9A-F]+)\})");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(rtf, match, pict));
+    std::string bits;
+    const std::string digits = match[3];
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        bits += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    WriteWholeFile(folder + "/grid.wmf",
+                   PlaceableMetafile(bits, std::stoi(match[1]), std::stoi(match[2])));
+    EXPECT_EQ(RunProgram({"wmf2svg", "-o", folder + "/grid.svg", folder + "/grid.wmf"}), 0);
+    EXPECT_EQ(RunProgram({"rsvg-convert", "-w", "200", "-b", "white", "-o", folder + "/grid.png",
+                          folder + "/grid.svg"}),
+              0);
+    const QImage image(QString::fromStdString(folder + "/grid.png"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LT(image.pixelColor(190, 10).lightness(), 170); // the block at the top right
+    EXPECT_GT(image.pixelColor(100, 100).lightness(), 170);
+}
+
+TEST(RtfDocument, WordSearchCarriesAnEnhancedPicture)
+{
+    PuzzleFixture f("test.jpz");
+    f.Grid->Kind = pkWordSearch;
+    const std::string rtf = BuildRtfDocument(*f.Grid, ContentBit(ciPuzzle), TRTFOpts(), context);
+    EXPECT_NE(rtf.find("{\\*\\shppict{\\pict\\emfblip\\picw"), std::string::npos);
+    EXPECT_NE(rtf.find("}}{\\nonshppict{\\pict\\wmetafile8"), std::string::npos);
+}
+
+} // namespace
