@@ -3,6 +3,7 @@
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
 #include "platform/Registry.h"
+#include "words/Finder.h"
 
 #include <filesystem>
 #include <optional>
@@ -131,6 +132,8 @@ void readLimits(TRegistry &reg, TSettings &s)
         s.ListUsage.MaxMatches = int32At(*usage, 8);
         s.ListUsage.MinFindScore = int32At(*usage, 12);
     }
+    // The word finder reads its minimum score from the program-wide setting.
+    MinFindScore = static_cast<uint8_t>(s.ListUsage.MinFindScore & 0xFF);
     s.SpellData = TSpellData();
     if (const auto spell = readBlob(reg, "Spell data", 12)) {
         s.SpellData.MinScore = int32At(*spell, 0);

@@ -2,8 +2,12 @@
 
 #include "platform/Registry.h"
 #include "tests/support/AppTestFolder.h"
+#include "words/Finder.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -91,6 +95,55 @@ TEST_F(SettingsTest, GlobalListsAreResolvedAgainstTheOpenLists)
     EXPECT_TRUE(s.UseGlobalLists);
     EXPECT_EQ(s.GlobalLists, (std::vector<std::string>{"Default", "Names"}));
     EXPECT_EQ(s.GlobalDefaultList, "Default");
+}
+
+/// Three words of one letter count, scored 29, 30 and 31.
+class TScoredWords : public TWordSource
+{
+public:
+    TScoredWords()
+    {
+        for (int c = 0; c < 256; ++c)
+            map_[c] = static_cast<uint8_t>(c);
+    }
+    const TCharTable &LetterMap() const override { return map_; }
+    const TCharTable &UpperCase() const override { return map_; }
+    const TCharTable &LowerCase() const override { return map_; }
+    const std::array<bool, 256> &AlphaNumeric() const override { return letters_; }
+    void Open() override {}
+    void Close() override {}
+    void EnumWords(int letterCount, uint8_t first, const TVisitor &visit) override
+    {
+        for (const auto &[word, score] : {std::pair{"CAT", 29}, {"COT", 30}, {"CUT", 31}})
+            if (letterCount == 3 && (first == 0 || first == word[0]) &&
+                !visit(reinterpret_cast<const uint8_t *>(word), 3, static_cast<uint8_t>(score)))
+                return;
+    }
+
+private:
+    TCharTable map_;
+    std::array<bool, 256> letters_{};
+};
+
+TEST_F(SettingsTest, TheMinimumFindScoreReachesTheSearch)
+{
+    const auto found = [] {
+        TScoredWords words;
+        TWordFinder finder;
+        finder.SetPattern(words, "C?T", "[AEIOU]");
+        TFoundWords result;
+        finder.FindWords(words, result, false, 0, 1, 50);
+        std::vector<std::string> names;
+        for (const TFoundWord word : result)
+            names.emplace_back(word.Word);
+        return names;
+    };
+    reg_.WriteBinaryData("List Usage", std::string("\5\0\0\0\5\0\0\0\x10\x27\0\0\x1E\0\0\0", 16));
+    EXPECT_EQ(read().ListUsage.MinFindScore, 30);
+    EXPECT_EQ(found(), (std::vector<std::string>{"COT", "CUT"}));
+    reg_.DeleteValue("List Usage");
+    read();
+    EXPECT_EQ(found(), (std::vector<std::string>{"CAT", "COT", "CUT"}));
 }
 
 } // namespace
