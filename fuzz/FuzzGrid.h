@@ -15,6 +15,7 @@ public:
     void UpdateWindowCaptions() override {}
     bool EditWithNumbers() const override { return false; }
     bool KeepCluesWithText() const override { return false; }
+    void SetKeepCluesWithText(bool) override {}
     void ReleaseClueDatabase(TClueDatabase *) override {}
     TRandomGenerator &ProgramRandom() override { return random_; }
     std::vector<TWordListEntry> OpenWordLists() const override { return {{"Base", nullptr}}; }

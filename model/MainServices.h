@@ -42,6 +42,7 @@ public:
     virtual bool EditWithNumbers() const = 0;
     /// "Changing grid does not delete clue": clues with text stay where they are.
     virtual bool KeepCluesWithText() const = 0;
+    virtual void SetKeepCluesWithText(bool keep) = 0;
     /// Returns one use of a clue database to the main window's cache; none does nothing.
     virtual void ReleaseClueDatabase(TClueDatabase *database) = 0;
     /// The program's running random generator.

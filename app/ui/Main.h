@@ -184,6 +184,7 @@ public:
     void UpdateWindowCaptions() override;
     bool EditWithNumbers() const override { return Settings.EditWithNums; }
     bool KeepCluesWithText() const override { return Settings.NoOrphanClues; }
+    void SetKeepCluesWithText(bool keep) override { Settings.NoOrphanClues = keep; }
     TDatabaseCluePrefs DatabaseCluePrefs() const override;
     void ReleaseClueDatabase(TClueDatabase *database) override;
     TRandomGenerator &ProgramRandom() override { return random_; }

@@ -34,6 +34,7 @@ public:
     void UpdateWindowCaptions() override { ++CaptionUpdates; }
     bool EditWithNumbers() const override { return EditWithNums; }
     bool KeepCluesWithText() const override { return KeepClues; }
+    void SetKeepCluesWithText(bool keep) override { KeepClues = keep; }
     void ReleaseClueDatabase(TClueDatabase *database) override
     {
         ++Releases;
