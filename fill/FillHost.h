@@ -44,6 +44,8 @@ public:
     /// The window is the main window's active puzzle window.
     virtual bool IsActiveChild() const { return true; }
     virtual void Beep() {}
+    /// A layout builder showed another layout in the grid (the words-used list follows it).
+    virtual void LayoutShown() {}
     /// The fill has ended: the window forgets its thread and restores its menus.
     virtual void FillFinished() {}
     /// "Def Database clue": 2 takes a random matching clue line, else the first.

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "fill/FillThread.h"
+#include "fill/GridDF.h"
+#include "fill/KwdList.h"
+#include "model/RandomGenerator.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TAutoWordList;
+
+/// The options of a word-search build, complete before the thread starts.
+struct TWordSearchOptions
+{
+    bool Diagonal = true;
+    bool Backwards = false;
+    bool AllowOverlaps = false;
+    bool MustLink = false;
+    bool AvoidSubWords = false;
+    bool CheckSubstrings = true;
+    int SubstringLength = 4;
+    int MaxWords = 100;
+    bool CheckAccidental = false;
+    /// The letters the squares left over must spell, upper-cased in the grid's character set and
+    /// without ignored characters; empty for random filler letters.
+    std::string HiddenMessage;
+};
+
+/// The refusal of a hidden message that leaves too few of the grid's free squares for a word.
+std::string HiddenMessageTooLong(int letters, int freeSquares);
+/// The refusal of a hidden message with letters (given once each) outside the puzzle's alphabet.
+std::string HiddenMessageOutsideAlphabet(const std::string &letters);
+/// The letters of the message, once each, that the alphabet lacks.
+std::string LettersOutsideAlphabet(const std::string &message, const std::string &alphabet);
+
+/// One remembered word-search layout: the grid letters in reading order (0 leaves a square as
+/// it is) and its words.
+class TWordSearchPreviousFill : public TPreviousFill
+{
+public:
+    TWordSearchPreviousFill() : TPreviousFill({}) {}
+    TKwdList Words;
+};
+
+/// The word-search builder: the thread that lays words in straight lines in the allowed
+/// directions, letting them share letters, fills the squares left over with a hidden message or
+/// with letters of the puzzle's alphabet, and refuses layouts in which a word of its accidental
+/// lists reads anywhere except inside a placed word. Each layout that places more words than
+/// any before is shown and remembered; the placed words become the grid's key words.
+class TWordSearchFiller : public TFillThread
+{
+public:
+    static constexpr int ProgressRunning = 2000;
+    static constexpr int StartPatience = 50;
+    static constexpr int WindowSize = 500;
+    static constexpr int ShortestAccidental = 3;
+    static constexpr int LongestAccidental = 6;
+
+    /// Made on the user-interface thread from the grid and the words: the given strings, or the
+    /// list's words of minLength up to the grid's longer side that score at least minScore.
+    TWordSearchFiller(TFillHost &host, TGrid &grid, TWordList *list, int minScore,
+                      std::vector<std::string> wordStrings, int minLength);
+    ~TWordSearchFiller() override;
+
+    TWordSearchOptions Options;
+    /// The random seed of the build; the clock's unless set before Start.
+    uint32_t SearchSeed;
+    /// Set by the window when the build is stopped to start again with other options.
+    std::atomic<bool> RestartWithNewOptions{false};
+
+    /// The accidental lists from an open word list's words scoring at most maxScore; without a
+    /// list the user is told and the check is off.
+    void LoadBlacklistFromWordList(TWordList *list, int maxScore);
+    /// The accidental lists from the lines of a blacklist file.
+    void LoadBlacklistFile(const std::string &path);
+
+    // --- The window's side (user-interface thread) --------------------------------------------
+    void StepFill(bool forward) override;
+    int TotalWords() const { return static_cast<int>(words_.size()); }
+    int BestPlaced() const { return bestPlaced_.load(std::memory_order_acquire); }
+    /// The words as the grid gets them: grid form and display form.
+    struct TWord
+    {
+        std::string Letters;
+        std::string Display;
+    };
+    const std::vector<TWord> &Words() const { return words_; }
+
+    /// The letters that may fill a square left over: each character of the alphabet once,
+    /// upper-cased, without blanks, control characters and the characters words ignore.
+    static std::string FillerLetters(const std::string &alphabet, int charset);
+
+protected:
+    void Execute() override;
+    void SaveUndoState() override;
+    void WriteFillLetters() override;
+    void ShowStoredFill(int index) override;
+
+private:
+    using TLayoutEnd = int; // -1: the level goes on; 0 or 1: it ends with that result
+
+    bool refuseMessage();
+    void prepareWords(const std::vector<std::string> &strings);
+    void setDirections();
+    void shuffleWords();
+    std::vector<int> randomDirections();
+    bool placeWords(int k);
+    bool placeCrossing(int k, const std::vector<int> &directions);
+    bool placeFree(int k, const std::vector<int> &directions);
+    void wordWindow(int k, bool crossing, int &first, int &last);
+    TLayoutEnd tryWord(int k, int index, TPoint start, int direction);
+    bool passesChecks(const std::string &word, int k) const;
+    bool fillUnusedSquares();
+    bool accidentalFrom(TPoint cell) const;
+    bool accidentalThrough(TPoint cell) const;
+    bool listed(const std::string &letters) const;
+    void setPlacedCount(int count);
+    void waitForCommand();
+    // On the user-interface thread.
+    void publishFill();
+    void applyLetters(const std::string &letters);
+    void showKeyWords(const TKwdList &words);
+    void finishFill();
+    void endFill();
+
+    std::vector<TWord> words_;
+    TGridDF base_;
+    TGridDF work_;
+    TGridDF shown_;
+    bool shownValid_ = false;
+    TKwdList placed_;
+    TKwdList bestWords_;
+    TKwdList keyWordsBefore_;
+    std::vector<std::string> keyWordLetters_;
+    int keyWordCountBefore_ = 0;
+    std::vector<uint8_t> undoSnapshot_;
+    std::string fillerLetters_;
+    int charset_ = 0;
+    int freeSquares_ = 0;
+    std::vector<int> directions_;
+    std::array<std::unique_ptr<TAutoWordList>, LongestAccidental + 1> accidental_;
+    int longestAccidental_ = 0;
+    bool blacklistMissing_ = false;
+    TRandomGenerator random_;
+    int patience_ = StartPatience;
+    int tries_ = 0;
+    // The window resets the bests and starts a new try while the thread may run.
+    std::atomic<int> bestDepth_{0};
+    int bestShares_ = 0;
+    std::atomic<int> bestPlaced_{0};
+    std::atomic<int> tryNumber_{0};
+    int tryNumberPublished_ = -1;
+    int unusedAtPublish_ = 0;
+};
