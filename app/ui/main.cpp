@@ -6,6 +6,7 @@
 #include "app/ui/Splash.h"
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
+#include "common/ui/DesktopUrlOpener.h"
 #include "platform/MessageBox.h"
 #include "platform/RegHive.h"
 #include "platform/SystemLocale.h"
@@ -116,6 +117,7 @@ int main(int argc, char *argv[])
     ApplyLocaleOfEnvironment();
     QApplication application(argc, argv);
     InstallQtPlatform();
+    InstallDesktopUrlOpener();
     QApplication::setApplicationName(QString::fromStdString(ProductName()));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -4,6 +4,7 @@
 #include "common/HintMask.h"
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/RunProgram.h"
 
 #include <QAction>
 #include <fstream>
@@ -145,10 +146,8 @@ TEST_F(ImportWindowTest, SavedAsXmlTheWindowStaysChangedAndTheFileReadsBack)
     ASSERT_TRUE(main_->SaveWindow(*window, false));
     EXPECT_TRUE(boxes.ShownBoxes().empty());
     EXPECT_TRUE(window->Grid().Modified) << "only the native form keeps everything";
-    const std::string check = "xmllint --noout '" + file + "'";
-    if (std::system("command -v xmllint >/dev/null") == 0) {
-        EXPECT_EQ(std::system(check.c_str()), 0) << "the saved file is well-formed XML";
-    }
+    EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", file}), 0)
+        << "the saved file is well-formed XML";
     TCWWin *opened = main_->OpenWithTemplate(file, "", {});
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->Grid().GetSquare(1, 1).Letter, 'Q');
