@@ -213,3 +213,21 @@ std::string MakeClueDatabaseLine(const TGrid &grid, const std::string &word, con
         record->Citation = citation == " " ? std::string() : citation;
     return record->GetLine();
 }
+
+std::vector<std::string> PuzzleClueLines(const TGrid &grid, const std::string &citation,
+                                         const std::string &date)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &square = grid.SquareAtIndex(i);
+        for (const TWordDirection d : {wdAcross, wdDown}) {
+            if (!square.HasOwnClueText(d))
+                continue;
+            std::string line = MakeClueDatabaseLine(grid, grid.GetWord(square.Position(), d, true),
+                                                    *square.Clue(d), citation, date);
+            if (!line.empty())
+                lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}

@@ -66,6 +66,15 @@ public:
 
     /// Saves the puzzle's settings as a named template.
     void SaveasTem();
+    /// Clue > Database manager: the clue-database manager for this puzzle's database.
+    void Browseclues1Click();
+    /// Clue > Use clues from database: complete entries without a clue take one from a chosen
+    /// database, which may become the puzzle's own.
+    void AddDataCluesMenClick();
+    /// Clue > Add puzzle clues to database: the puzzle's clues go to a chosen database; the
+    /// puzzle keeps the database it had.
+    void AddPuzCluesMenuClick();
+
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();
     /// The new re-sized puzzle's window; this window stays as it was. Null when none was made.

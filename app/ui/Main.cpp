@@ -64,6 +64,7 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
         if (auto *puzzle = qobject_cast<TCWWin *>(window))
             puzzle->Activated();
         UpdateUndoButton();
+        updateClueMenu();
     });
     for (QLabel *&panel : statusPanels_) {
         panel = new QLabel(this);
@@ -167,6 +168,7 @@ void TMain::buildMenus()
             symmetryActions_[i]->setChecked(grid && grid->Symmetry == static_cast<int>(i));
         symmetryActions_[symDual]->setEnabled(grid && grid->Width() == grid->Height());
     });
+    buildClueMenu();
     connect(ui_->Tile1, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
     connect(ui_->Tiletoptobottom1, &QAction::triggered, this, &TMain::tileTopToBottom);
     connect(ui_->Cascade1, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
@@ -178,6 +180,32 @@ void TMain::buildMenus()
     });
     connect(zoomIn_, &QAction::triggered, this, [this] { zoom(true); });
     connect(zoomOut_, &QAction::triggered, this, [this] { zoom(false); });
+}
+
+void TMain::buildClueMenu()
+{
+    clueMenu_ = ui_->ClueMenu;
+    const std::pair<QAction *, void (TCWWin::*)()> commands[] = {
+        {ui_->AddDataCluesMen, &TCWWin::AddDataCluesMenClick},
+        {ui_->AddPuzCluesMenu, &TCWWin::AddPuzCluesMenuClick},
+        {ui_->Browseclues1, &TCWWin::Browseclues1Click}};
+    for (const auto &[action, command] : commands)
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (TCWWin *window = ActivePuzzleWindow())
+                (window->*command)();
+        });
+    connect(clueMenu_, &QMenu::aboutToShow, this, [this] {
+        const TCWWin *window = ActivePuzzleWindow();
+        for (QAction *action : clueMenu_->actions())
+            action->setEnabled(window && window->FillStateValue == 0);
+    });
+}
+
+// Word searches and sudokus have no clues to edit.
+void TMain::updateClueMenu()
+{
+    const TGrid *grid = ActiveGrid();
+    clueMenu_->menuAction()->setVisible(grid && !grid->IsSudoku() && !grid->IsWordSearch());
 }
 
 void TMain::buildFileMenu()
@@ -338,6 +366,7 @@ void TMain::ShowEditingTools(bool visible)
         action->setVisible(visible);
     windowMenu_->menuAction()->setVisible(visible);
     gridMenu_->menuAction()->setVisible(visible);
+    clueMenu_->menuAction()->setVisible(visible);
     zoomIn_->setVisible(visible);
     zoomOut_->setVisible(visible);
 }

@@ -176,6 +176,10 @@ public:
     /// the user and returns false when it cannot be opened.
     bool OpenDdeFile(const std::string &fileName, const std::string &templateName);
 
+    /// Adds the clues of puzzle files the user picks to a database, each dated with its file's
+    /// date when the user wants, and tells how many there were.
+    void AddPuzzleFilesToDatabase(TClueDatabase &database);
+
     /// The first panel of the status bar: where the cursor is.
     void SetCursorPositionText(const std::string &text);
 
@@ -211,6 +215,7 @@ public:
     int ScreenPixelsPerInch() const override;
     TClueDatabase *OpenClueDatabase(const std::string &path, TDatabaseOpening opening) override;
     std::string ClueDatabasePath(const TClueDatabase &database) const override;
+    void HideClueMenu() override { updateClueMenu(); }
 
 signals:
     /// The start-up work is done: the splash goes and the main window shows.
@@ -235,6 +240,8 @@ private:
     void loadWordLists();
     void buildMenus();
     void buildFileMenu();
+    void buildClueMenu();
+    void updateClueMenu();
     void tileTopToBottom();
     void updateWindowMenu();
     void updateRecentFilesMenu();
@@ -256,6 +263,7 @@ private:
     QAction *zoomIn_ = nullptr;
     QAction *zoomOut_ = nullptr;
     QMenu *gridMenu_ = nullptr;
+    QMenu *clueMenu_ = nullptr;
     std::vector<QAction *> symmetryActions_;
     std::vector<QAction *> windowActions_;
     TRandomGenerator random_;

@@ -47,14 +47,6 @@ bool SameAnswerAndClueAs(const std::string &line, const std::string &other)
     return SameAnswerAndClue(line, parts.Answer, parts.Clue, false);
 }
 
-// A name typed for a new database is a file name in the database folder, never a path.
-std::string BaseName(const std::string &name)
-{
-    const size_t slash = name.find_last_of("/\\");
-    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    return base == "." || base == ".." ? std::string() : base;
-}
-
 TFont TFontOfQFont(const QFont &font)
 {
     TFont result;
@@ -125,6 +117,14 @@ void TDataBrowser::FillDatabaseNames(const std::vector<std::string> &names,
     for (const std::string &name : sorted)
         ui_->DatName->addItem(QString::fromStdString(name));
     ui_->DatName->setCurrentIndex(ui_->DatName->findText(QString::fromStdString(current)));
+}
+
+void TDataBrowser::SetListFonts(const QFont &wordFont, const QFont &clueFont)
+{
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{ui_->StartLets, ui_->Words, ui_->LookupEdit})
+        control->setFont(wordFont);
+    ui_->Clues->setFont(clueFont);
 }
 
 void TDataBrowser::SetDatabase(TClueDatabase *database)
@@ -415,7 +415,7 @@ void TDataBrowser::DatNameChange()
 void TDataBrowser::NewClick()
 {
     bool ok = false;
-    const std::string name = BaseName(AnsiOfQString(QInputDialog::getText(
+    const std::string name = ClueDatabaseBaseName(AnsiOfQString(QInputDialog::getText(
         this, QString::fromStdString(Caption), QStringLiteral("Database Name:"), QLineEdit::Normal,
         QString(), &ok)));
     if (!ok || name.empty())

@@ -12,6 +12,7 @@
 namespace Ui {
 class DataBrowser;
 }
+class QFont;
 class QListWidget;
 class QMenu;
 
@@ -42,6 +43,9 @@ public:
 
     /// Lists the database names and shows the one given (by display name; added when missing).
     void FillDatabaseNames(const std::vector<std::string> &names, const std::string &current);
+    /// The fonts of the lists while the database has none of its own: the starting letters,
+    /// the words and the look-up box take the word font, the clues the clue font.
+    void SetListFonts(const QFont &wordFont, const QFont &clueFont);
     /// Shows a database, or none.
     void SetDatabase(TClueDatabase *database);
     /// Writes the pending changes.
