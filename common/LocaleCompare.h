@@ -1,6 +1,12 @@
 #pragma once
 
+#include "common/LargeBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 /// The locale's case-insensitive comparison of two 8-bit texts in the system's ANSI code page:
 /// the collation of the user's default language, letters compared without regard to case but
@@ -15,3 +21,10 @@ bool LocaleSameText(const std::string &a, const std::string &b);
 /// broken by the texts' bytes: sorting many texts by their keys compares each text with the
 /// collator once instead of at every comparison.
 std::string LocaleSortKey(const std::string &text);
+
+/// The order in which a stable sort by LocaleCompareText puts count texts: their indexes, texts
+/// that compare equal in the order given. The same order as that sort, found much faster: most
+/// texts are ordered by a key made once for each, and the comparison decides only among texts
+/// whose keys are equal and for the few texts whose characters the keys cannot stand for.
+TLargeBuffer<uint32_t> LocaleSortOrder(size_t count,
+                                       const std::function<std::string_view(size_t)> &textAt);
