@@ -23,15 +23,31 @@ namespace {
 
 const std::string Vowels = "[AEIOU]";
 
-void WriteLines(const std::vector<std::string_view> &lines)
+/// Writes lines to the standard output through one small buffer.
+class TLineWriter
 {
-    std::string out;
-    for (const std::string_view line : lines) {
-        out.append(line);
-        out += '\n';
+public:
+    ~TLineWriter() { Flush(); }
+
+    void Write(std::string_view line)
+    {
+        if (buffer_.size() + line.size() + 1 > BufferBytes)
+            Flush();
+        buffer_.append(line);
+        buffer_ += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-}
+
+private:
+    static constexpr size_t BufferBytes = 64 * 1024;
+
+    void Flush()
+    {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        buffer_.clear();
+    }
+
+    std::string buffer_;
+};
 
 int Count(const TWordList &list, const std::string &pattern)
 {
@@ -50,11 +66,9 @@ void Sorted(const TWordList &list, const std::string &pattern)
     finder.SetPattern(list, pattern, Vowels);
     TFoundWords found;
     finder.FindWords(list, found, false, 0, 1, MaxWordLetters);
-    std::vector<std::string_view> lines;
-    lines.reserve(found.size());
-    for (const TFoundWord &word : found)
-        lines.push_back(word.Word);
-    WriteLines(lines);
+    TLineWriter out;
+    for (const TFoundWord word : found)
+        out.Write(word.Word);
 }
 
 void Anagrams(const TWordList &list, const std::string &letters, int maxWords, bool partial)
@@ -65,7 +79,9 @@ void Anagrams(const TWordList &list, const std::string &letters, int maxWords, b
     finder.FindAnagrams(letters);
     if (partial)
         finder.FindPartialWords(found);
-    WriteLines(std::vector<std::string_view>(found.begin(), found.end()));
+    TLineWriter out;
+    for (const std::string &line : found)
+        out.Write(line);
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "common/OSProcs.h"
 #include "common/TextUtils.h"
 #include "platform/MessageBox.h"
+#include "words/CandidateForm.h"
 #include "words/PatternMatcher.h"
 #include "words/RegexSearch.h"
 #include "words/RegexSearchBatch.h"
+#include "words/WordListBlock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 uint8_t MinFindScore = 5;
@@ -17,8 +20,6 @@ uint8_t MinFindScore = 5;
 namespace {
 
 constexpr int MaxLetterCount = 50;
-constexpr size_t MaxWordLength = 255;
-
 bool IsSeparator(uint8_t c)
 {
     return c == ' ' || c == '-' || c == '\'';
@@ -217,7 +218,7 @@ void TFinder::Search(TWordSource &list, TFoundWords &output, int minLength, bool
         // Without separators a candidate has exactly its letters, so shorter ones cannot match.
         first = std::max<int>(first, std::min<size_t>(regex_->MinLength(), MaxLetterCount + 1));
     }
-    const TSearchTables tables = MakeSearchTables(list.LetterMap());
+    TSearchTables tables = MakeSearchTables(list.LetterMap());
     TFoundWords lengthMatches;
     for (int length = first; length <= last; ++length) {
         TFoundWords &target = byLength ? lengthMatches : output;
@@ -229,9 +230,7 @@ void TFinder::Search(TWordSource &list, TFoundWords &output, int minLength, bool
         }
         if (byLength) {
             SortFoundWords(lengthMatches);
-            output.insert(output.end(), std::make_move_iterator(lengthMatches.begin()),
-                          std::make_move_iterator(lengthMatches.end()));
-            lengthMatches.clear();
+            output.Append(lengthMatches);
         } else if (!more) {
             break;
         }
@@ -240,14 +239,25 @@ void TFinder::Search(TWordSource &list, TFoundWords &output, int minLength, bool
 
 std::optional<std::string> TFinder::FirstCharacters(const TWordSource &list) const
 {
-    if (!matcher_ || internalPattern_.empty())
-        return std::nullopt;
-    const uint8_t first = static_cast<uint8_t>(internalPattern_.front());
-    if (first == TPatternMatcher::AnyCharacter || first == '*' || first == '[' || first == '^')
-        return std::nullopt;
+    // The characters a candidate may begin with, when the pattern fixes them.
+    std::array<bool, 256> allowed{};
+    if (matcher_) {
+        if (internalPattern_.empty())
+            return std::nullopt;
+        const uint8_t first = static_cast<uint8_t>(internalPattern_.front());
+        if (first == TPatternMatcher::AnyCharacter || first == '*' || first == '[' || first == '^')
+            return std::nullopt;
+        allowed[first] = true;
+    } else {
+        const std::vector<uint8_t> units = regex_->FirstUnits();
+        if (units.empty())
+            return std::nullopt;
+        for (const uint8_t unit : units)
+            allowed[unit] = true;
+    }
     std::string characters;
     for (int c = 32; c < 256; ++c) {
-        const bool equivalent = literal_ ? c == first : list.LetterMap()[c] == first;
+        const bool equivalent = allowed[literal_ ? c : list.LetterMap()[c]];
         // Without separators the first letter may follow a leading separator, as in 'TIS.
         if (equivalent || (!separatorMode_ && IsSeparator(static_cast<uint8_t>(c))))
             characters += static_cast<char>(c);
@@ -255,44 +265,53 @@ std::optional<std::string> TFinder::FirstCharacters(const TWordSource &list) con
     return characters;
 }
 
-bool TFinder::FitsSeparators(size_t length, int letterCount) const
+TFinder::TSearchTables::TSearchTables(const TCandidateForm &candidateForm) : form(candidateForm)
 {
-    const size_t needed = static_cast<size_t>(letterCount_ + separatorCount_);
-    return needed <= length &&
-           (!exact_ || letterCount + separatorCount_ == static_cast<int>(length)) &&
-           (variable_ || needed == length);
 }
 
-size_t TFinder::MakeCandidate(const uint8_t *word, size_t length,
-                              const TWordSource::TCharTable &map, uint8_t *candidate) const
-{
-    // Mapped, and without separators unless they count, in one pass.
-    size_t candidateLength = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t c = word[i];
-        candidate[candidateLength] = literal_ ? c : map[c];
-        candidateLength += separatorMode_ || !IsSeparator(c) ? 1 : 0;
-    }
-    return candidateLength;
-}
+TFinder::TSearchTables::~TSearchTables() = default;
+TFinder::TSearchTables::TSearchTables(TSearchTables &&) noexcept = default;
 
 TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &map) const
 {
-    TSearchTables tables;
+    TWordSource::TCharTable candidateMap;
+    for (int c = 0; c < 256; ++c)
+        candidateMap[c] = literal_ ? static_cast<uint8_t>(c) : map[c];
+    TSearchTables tables(TCandidateForm(candidateMap, separatorMode_));
+    tables.minScore = MinFindScore;
     if (matcher_) {
         tables.storedMatcher =
             std::make_unique<TPatternMatcher>(literal_ ? *matcher_ : matcher_->ThroughMap(map));
+        tables.everyWord = matcher_->AcceptsAnyCharacters();
+        using TTokens = TPatternMatcher::TTokens;
+        const std::vector<uint8_t> inner =
+            tables.storedMatcher->TokenCharacters(TTokens::BetweenStars, TByteSet::MaxBytes);
+        if (!inner.empty())
+            tables.requiredSets.emplace_back(inner);
+        tables.runBytes = tables.storedMatcher->TokenCharacters(TTokens::All, TByteSet::MaxBytes);
+        tables.hasRequired = !tables.requiredSets.empty();
         return tables;
     }
     for (const uint8_t unit : regex_->RequiredUnits()) {
         const bool letter = (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z';
-        std::array<bool, 256> &holds = tables.required.emplace_back();
+        std::array<bool, 256> holds{};
+        std::vector<uint8_t> bytes;
         for (int c = 0; c < 256; ++c) {
             const uint8_t seen = literal_ ? static_cast<uint8_t>(c) : map[c];
             holds[c] = (separatorMode_ || !IsSeparator(static_cast<uint8_t>(c))) &&
                        (seen == unit || (letter && seen == (unit ^ 0x20)));
+            if (holds[c])
+                bytes.push_back(static_cast<uint8_t>(c));
+        }
+        if (!bytes.empty() && bytes.size() <= TByteSet::MaxBytes) {
+            tables.requiredSets.emplace_back(bytes);
+            if (tables.runBytes.empty() || bytes.size() < tables.runBytes.size())
+                tables.runBytes = bytes;
+        } else {
+            tables.required.push_back(holds);
         }
     }
+    tables.hasRequired = !tables.requiredSets.empty() || !tables.required.empty();
     return tables;
 }
 
@@ -309,67 +328,161 @@ bool TFinder::HoldsRequiredUnits(const uint8_t *word, size_t length,
     return true;
 }
 
-bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCount,
-                           const TSearchTables &tables)
+/// What a search of one letter count adds to: the output, until it holds the result cap.
+class TFinder::TCollector
 {
-    const TWordSource::TCharTable &map = list.LetterMap();
-    bool capReached = false;
-    const auto add = [&](std::string_view word, uint8_t score) {
-        // Made in place: a search that finds every word spends its time here.
-        TFoundWord &found = output.emplace_back();
-        found.Word.assign(word);
-        found.Score = score;
-        ++matchCount_;
-        capReached = output.size() >= ResultCap;
-        return !capReached;
-    };
-    uint8_t candidate[MaxWordLength + 1];
-    const TWordSource::TVisitor visit = [&](const uint8_t *word, size_t length, uint8_t score) {
-        if (score < MinFindScore || length > MaxWordLength ||
-            (separatorMode_ && !FitsSeparators(length, letterCount)))
-            return true;
-        if (batch_) {
-            // Most words lack a code unit that every match needs: they cost no more than this.
-            if (!HoldsRequiredUnits(word, length, tables))
-                return true;
-            batch_->Add(candidate, MakeCandidate(word, length, map, candidate), word, length,
-                        score);
-            return !batch_->Full() || batch_->Flush(add);
-        }
-        // A word whose candidate is itself mapped (no separators to drop) is matched as stored.
-        const bool matches =
-            separatorMode_ || length == static_cast<size_t>(letterCount)
-                ? tables.storedMatcher->Matches(word, length)
-                : matcher_->Matches(candidate, MakeCandidate(word, length, map, candidate));
-        return !matches ||
-               add(std::string_view(reinterpret_cast<const char *>(word), length), score);
-    };
-    try {
-        EnumerateLength(list, letterCount, visit, capReached);
-    } catch (...) {
-        // The words read before the failure are still tested.
-        if (batch_ && !capReached)
-            batch_->Flush(add);
-        throw;
+public:
+    TCollector(TFoundWords &output, uint32_t cap, int &matchCount)
+        : output_(output), cap_(cap), matchCount_(matchCount)
+    {
     }
-    if (batch_ && !capReached)
-        batch_->Flush(add);
-    return !capReached;
+
+    bool Add(std::string_view word, uint8_t score)
+    {
+        output_.Add(word, score);
+        ++matchCount_;
+        capReached_ = output_.size() >= cap_;
+        return !capReached_;
+    }
+
+    bool CapReached() const { return capReached_; }
+
+private:
+    TFoundWords &output_;
+    uint64_t cap_;
+    int &matchCount_;
+    bool capReached_ = false;
+};
+
+bool TFinder::CandidateMatches(const uint8_t *word, size_t length,
+                               const TSearchTables &tables) const
+{
+    // A letter at either end of the stored word stays there in the candidate: most words are
+    // turned away by it before their candidate is made.
+    const TPatternMatcher &stored = *tables.storedMatcher;
+    if ((!IsSeparator(word[0]) && !stored.FirstAccepts(word[0])) ||
+        (!IsSeparator(word[length - 1]) && !stored.LastAccepts(word[length - 1])))
+        return false;
+    uint8_t candidate[MaxFoundLength + 1 + WordPadding];
+    return matcher_->Matches(candidate, tables.form.Make(word, length, candidate));
 }
 
-void TFinder::EnumerateLength(TWordSource &list, int letterCount,
-                              const TWordSource::TVisitor &visit, const bool &capReached)
+bool TFinder::AddExpressionCandidate(const uint8_t *word, size_t length, uint8_t score,
+                                     TSearchTables &tables, TCollector &collect)
 {
+    // The batch tests candidates; the words they stand for wait beside it, in the same order.
+    tables.batchWords.AddPadded(word, length, score);
+    bool mayHoldLineEnd = true;
+    const size_t candidateLength =
+        tables.form.Make(word, length, batch_->Room(length), &mayHoldLineEnd);
+    batch_->Commit(candidateLength, mayHoldLineEnd);
+    return !batch_->Full() || FlushExpressionBatch(tables, collect);
+}
+
+bool TFinder::FlushExpressionBatch(TSearchTables &tables, TCollector &collect)
+{
+    const TWordPiece &words = tables.batchWords;
+    const bool more = batch_->Flush(
+        [&](uint32_t number) { return collect.Add(words.Word(number), words.Scores()[number]); });
+    tables.batchWords.Clear();
+    return more;
+}
+
+template <typename Test>
+void TFinder::EnumerateLength(TWordSource &list, int letterCount, const TSearchTables &tables,
+                              const TCollector &collect, Test test) const
+{
+    // A list file's entries are decoded here, with the test in the loop; words held otherwise
+    // come one call at a time.
+    // All the characters of a run's words are stored in the run: a run whose bytes lack the
+    // characters of a token every match needs is passed over undecoded.
+    const auto runMayMatch = [&](std::string_view entries) {
+        if (tables.runBytes.empty())
+            return true;
+        for (const uint8_t c : tables.runBytes)
+            if (std::memchr(entries.data(), c, entries.size()))
+                return true;
+        return false;
+    };
+    const TWordSource::TEntriesVisitor decode = [&](std::string_view entries) {
+        return !runMayMatch(entries) || TWordBlockDecoder(entries, letterCount).ForEachWord(test);
+    };
+    // Words held otherwise are copied where they have the room behind them that the tests on
+    // a padded word read; longer ones than a list stores never match.
+    const TWordSource::TVisitor visit = [&](const uint8_t *word, size_t length, uint8_t score) {
+        uint8_t padded[MaxFoundLength + WordPadding];
+        if (length > MaxFoundLength)
+            return true;
+        std::memcpy(padded, word, length);
+        return test(padded, length, score);
+    };
+    const auto enumerate = [&](uint8_t first) {
+        if (!list.EnumEntries(letterCount, first, decode))
+            list.EnumWords(letterCount, first, visit);
+    };
     const std::optional<std::string> firstCharacters = FirstCharacters(list);
     if (!firstCharacters) {
-        list.EnumWords(letterCount, 0, visit);
+        enumerate(0);
         return;
     }
     for (const char c : *firstCharacters) {
-        list.EnumWords(letterCount, static_cast<uint8_t>(c), visit);
-        if (capReached)
+        enumerate(static_cast<uint8_t>(c));
+        if (collect.CapReached())
             return;
     }
+}
+
+bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCount,
+                           TSearchTables &tables)
+{
+    TCollector collect(output, ResultCap, matchCount_);
+    if (matcher_) {
+        // A pattern that takes any characters needs only the length: without separators every
+        // candidate has the letter count as its length.
+        const TPatternMatcher &stored = *tables.storedMatcher;
+        const auto matches = [&](const uint8_t *word, size_t length) {
+            if (tables.everyWord)
+                return matcher_->LengthFits(separatorMode_ ? length : letterCount);
+            // Most words are turned away by a character that every match holds somewhere.
+            for (const TByteSet &set : tables.requiredSets)
+                if (!set.FoundIn(word, length))
+                    return false;
+            // A word whose candidate is itself mapped (no separators to drop) is matched as
+            // stored.
+            if (separatorMode_ || length == static_cast<size_t>(letterCount))
+                return stored.Matches(word, length);
+            return CandidateMatches(word, length, tables);
+        };
+        const auto test = [&](const uint8_t *word, size_t length, uint8_t score) {
+            return !CountsAsWord(length, score, letterCount, tables) || !matches(word, length) ||
+                   collect.Add(std::string_view(reinterpret_cast<const char *>(word), length),
+                               score);
+        };
+        EnumerateLength(list, letterCount, tables, collect, test);
+        return !collect.CapReached();
+    }
+    const auto test = [&](const uint8_t *word, size_t length, uint8_t score) {
+        // Most words lack a code unit that every match needs: they cost no more than this.
+        if (!CountsAsWord(length, score, letterCount, tables))
+            return true;
+        for (const TByteSet &set : tables.requiredSets)
+            if (!set.FoundIn(word, length))
+                return true;
+        if (!tables.required.empty() && !HoldsRequiredUnits(word, length, tables))
+            return true;
+        return AddExpressionCandidate(word, length, score, tables, collect);
+    };
+    try {
+        EnumerateLength(list, letterCount, tables, collect, test);
+    } catch (...) {
+        // The words read before the failure are still tested.
+        if (!collect.CapReached())
+            FlushExpressionBatch(tables, collect);
+        throw;
+    }
+    if (!collect.CapReached())
+        FlushExpressionBatch(tables, collect);
+    return !collect.CapReached();
 }
 
 TWordFinder::TWordFinder() = default;
@@ -468,9 +581,7 @@ TFinder &TWordFinder::Finder()
 
 void SortFoundWords(TFoundWords &words)
 {
-    std::stable_sort(words.begin(), words.end(), [](const TFoundWord &a, const TFoundWord &b) {
-        return LocaleCompareText(a.Word, b.Word) < 0;
-    });
+    words.Reorder(LocaleSortOrder(words.size(), [&](size_t i) { return words[i].Word; }));
 }
 
 int CheckPattern(const std::string &pattern, void *owner, bool tooVagueCheck)

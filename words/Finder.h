@@ -1,6 +1,10 @@
 #pragma once
 
+#include "words/CandidateForm.h"
 #include "words/FinderWordSource.h"
+#include "words/FoundWords.h"
+#include "words/PaddedWords.h"
+#include "words/WordPiece.h"
 
 #include <array>
 #include <cstdint>
@@ -17,16 +21,6 @@ class TWordList;
 /// Words scored below this are never found by a pattern search (the fourth value of
 /// "List Usage"); set by the main window at start-up and by the Word List Usage dialog.
 extern uint8_t MinFindScore;
-
-/// One word found by a search: as stored in the list, with its score (0 to 100).
-struct TFoundWord
-{
-    std::string Word;
-    int Score = 0;
-
-    bool operator==(const TFoundWord &) const = default;
-};
-using TFoundWords = std::vector<TFoundWord>;
 
 /// One prepared search pattern, either compiled to a wildcard matcher or to a regular
 /// expression, that searches word lists for the words it matches.
@@ -59,23 +53,63 @@ public:
 private:
     void CompileWildcards(const std::string &pattern, const std::string &vowelSet);
     /// What a search prepares for the list it reads: the matcher composed with the list's
-    /// letter map, or the tables of the code units every match of the expression holds.
+    /// letter map, or the tables of the code units every match of the expression holds; and
+    /// the characters looked for across a piece's text before its words are tested.
     struct TSearchTables
     {
+        explicit TSearchTables(const TCandidateForm &candidateForm);
+        ~TSearchTables();
+        TSearchTables(TSearchTables &&) noexcept;
+
+        TCandidateForm form;
+        uint8_t minScore = 0;
         std::unique_ptr<TPatternMatcher> storedMatcher;
+        /// The wildcard pattern accepts every candidate of a length it allows.
+        bool everyWord = false;
+        /// Characters of which a stored word must hold one to match, in a few byte values
+        /// (found sixteen at a time) or as a table.
+        std::vector<TByteSet> requiredSets;
         std::vector<std::array<bool, 256>> required;
+        bool hasRequired = false;
+        /// The bytes of which a run's entries must hold one for a word of it to match.
+        std::vector<uint8_t> runBytes;
+        /// The words whose candidates wait in the expression's batch.
+        TWordPiece batchWords;
     };
+    class TCollector;
 
     TSearchTables MakeSearchTables(const TWordSource::TCharTable &map) const;
+    /// Whether the word holds a code unit of each of the tables of required units.
     bool HoldsRequiredUnits(const uint8_t *word, size_t length, const TSearchTables &tables) const;
     bool SearchLength(TWordSource &list, TFoundWords &output, int letterCount,
-                      const TSearchTables &tables);
-    void EnumerateLength(TWordSource &list, int letterCount, const TWordSource::TVisitor &visit,
-                         const bool &capReached);
+                      TSearchTables &tables);
+    /// Calls test(word, length, score) for the words of the letter count that may match, until
+    /// it returns false or the cap is reached.
+    template <typename Test>
+    void EnumerateLength(TWordSource &list, int letterCount, const TSearchTables &tables,
+                         const TCollector &collect, Test test) const;
+    bool AddExpressionCandidate(const uint8_t *word, size_t length, uint8_t score,
+                                TSearchTables &tables, TCollector &collect);
+    bool FlushExpressionBatch(TSearchTables &tables, TCollector &collect);
+    bool CountsAsWord(size_t length, uint8_t score, int letterCount,
+                      const TSearchTables &tables) const
+    {
+        return score >= tables.minScore && length <= MaxFoundLength &&
+               (!separatorMode_ || FitsSeparators(length, letterCount));
+    }
+    /// Whether a word with separators, which its candidate leaves out, matches.
+    bool CandidateMatches(const uint8_t *word, size_t length, const TSearchTables &tables) const;
     std::optional<std::string> FirstCharacters(const TWordSource &list) const;
-    bool FitsSeparators(size_t length, int letterCount) const;
-    size_t MakeCandidate(const uint8_t *word, size_t length, const TWordSource::TCharTable &map,
-                         uint8_t *candidate) const;
+    bool FitsSeparators(size_t length, int letterCount) const
+    {
+        const size_t needed = static_cast<size_t>(letterCount_ + separatorCount_);
+        return needed <= length &&
+               (!exact_ || letterCount + separatorCount_ == static_cast<int>(length)) &&
+               (variable_ || needed == length);
+    }
+
+    /// The longest word a list stores: longer ones are never found.
+    static constexpr size_t MaxFoundLength = 255;
 
     bool separatorMode_;
     bool literal_;

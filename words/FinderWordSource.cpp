@@ -7,6 +7,11 @@
 #include "words/WordListIndex.h"
 #include "words/WordListReader.h"
 
+bool TWordSource::EnumEntries(int, uint8_t, const TEntriesVisitor &)
+{
+    return false;
+}
+
 TWordListSource::TWordListSource(const TWordList &list) : list_(list)
 {
     SetTables(list.LetterMap(), list.CharSet());
@@ -15,11 +20,26 @@ TWordListSource::TWordListSource(const TWordList &list) : list_(list)
 void TWordListSource::SetTables(const TCharTable &letterMap, uint32_t charSet)
 {
     letterMap_ = letterMap;
-    BuildCharMap(upperCase_, static_cast<int>(charSet), LCMAP_UPPERCASE);
-    BuildCharMap(lowerCase_, static_cast<int>(charSet), LCMAP_LOWERCASE);
-    if (charSet != charSet_)
+    if (charSet != charSet_) {
+        upperCase_.reset();
+        lowerCase_.reset();
         alphaNumeric_.reset();
+    }
     charSet_ = charSet;
+}
+
+const TWordSource::TCharTable &TWordListSource::UpperCase() const
+{
+    if (!upperCase_)
+        BuildCharMap(upperCase_.emplace(), static_cast<int>(charSet_), LCMAP_UPPERCASE);
+    return *upperCase_;
+}
+
+const TWordSource::TCharTable &TWordListSource::LowerCase() const
+{
+    if (!lowerCase_)
+        BuildCharMap(lowerCase_.emplace(), static_cast<int>(charSet_), LCMAP_LOWERCASE);
+    return *lowerCase_;
 }
 
 const std::array<bool, 256> &TWordListSource::AlphaNumeric() const
@@ -52,46 +72,58 @@ constexpr uint32_t PieceBytes = 64 * 1024;
 
 } // namespace
 
-void TWordListSource::EnumWords(int letterCount, uint8_t first, const TVisitor &visit)
+void TWordListSource::ForEachPiece(int letterCount, uint8_t first, const TEntriesVisitor &visit)
 {
     if (!reader_)
         Open();
     const TFirstCharTable *table = reader_->Index().Table(letterCount);
     if (!table)
         return;
+    const auto read = [&](uint32_t start, uint32_t end) {
+        reader_->File().Seek(start);
+        entries_.resize(end - start);
+        reader_->File().ReadExact(entries_.data(), entries_.size());
+    };
     if (first != 0) {
         // Stored words never begin with a control character.
-        if (first >= FirstTableChar)
-            DecodePiece((*table)[first - FirstTableChar], (*table)[first - FirstTableChar + 1],
-                        letterCount, visit);
+        const uint32_t start = first >= FirstTableChar ? (*table)[first - FirstTableChar] : 0;
+        const uint32_t end = first >= FirstTableChar ? (*table)[first - FirstTableChar + 1] : 0;
+        if (start != 0 && end > start) {
+            read(start, end);
+            visit(entries_);
+        }
         return;
     }
+    // Read a piece at a time, and handed over a run at a time.
     uint32_t pieceStart = (*table)[0];
+    int firstRun = 1;
     for (int k = 1; k < FirstCharTableSize; ++k) {
-        const uint32_t runEnd = (*table)[k];
+        const uint32_t pieceEnd = (*table)[k];
         const bool last = k == FirstCharTableSize - 1;
         const bool full = k + 1 < FirstCharTableSize && (*table)[k + 1] - pieceStart > PieceBytes;
-        if ((last || full) && runEnd > pieceStart) {
-            if (!DecodePiece(pieceStart, runEnd, letterCount, visit))
+        if (!(last || full) || pieceEnd <= pieceStart)
+            continue;
+        read(pieceStart, pieceEnd);
+        for (int run = firstRun; run <= k; ++run) {
+            const uint32_t runStart = (*table)[run - 1], runEnd = (*table)[run];
+            if (runEnd > runStart &&
+                !visit(std::string_view(entries_).substr(runStart - pieceStart, runEnd - runStart)))
                 return;
-            pieceStart = runEnd;
         }
+        pieceStart = pieceEnd;
+        firstRun = k + 1;
     }
 }
 
-bool TWordListSource::DecodePiece(uint32_t start, uint32_t end, int letterCount,
-                                  const TVisitor &visit)
+void TWordListSource::EnumWords(int letterCount, uint8_t first, const TVisitor &visit)
 {
-    if (start == 0 || end <= start)
-        return true;
-    reader_->File().Seek(start);
-    entries_.resize(end - start);
-    reader_->File().ReadExact(entries_.data(), entries_.size());
-    TWordBlockDecoder decoder(entries_, letterCount);
-    while (decoder.Next()) {
-        const std::string_view word = decoder.Word();
-        if (!visit(reinterpret_cast<const uint8_t *>(word.data()), word.size(), decoder.Score()))
-            return false;
-    }
+    ForEachPiece(letterCount, first, [&](std::string_view entries) {
+        return TWordBlockDecoder(entries, letterCount).ForEachWord(visit);
+    });
+}
+
+bool TWordListSource::EnumEntries(int letterCount, uint8_t first, const TEntriesVisitor &visit)
+{
+    ForEachPiece(letterCount, first, visit);
     return true;
 }

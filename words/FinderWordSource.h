@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TWordList;
 class TWordListReader;
@@ -40,6 +42,16 @@ public:
     /// is 0, else those whose stored first character is first. Throws EStreamError when the
     /// stored words are damaged.
     virtual void EnumWords(int letterCount, uint8_t first, const TVisitor &visit) = 0;
+
+    /// Receives the stored entries of some of the words (the front-coded form of a list file);
+    /// returns false to stop the enumeration.
+    using TEntriesVisitor = std::function<bool(std::string_view entries)>;
+    /// The same words as EnumWords, as the entries they are stored in, one first-character run
+    /// at a time, so that each decodes on its own; the entries are valid during the call only.
+    /// A search decodes them in a loop of its own, which costs less than a call for every word,
+    /// and passes over a run that lacks a character every match needs. False when the source
+    /// holds no entries; then nothing is visited.
+    virtual bool EnumEntries(int letterCount, uint8_t first, const TEntriesVisitor &visit);
 };
 
 /// Opens a word source for the life of a search and closes it whatever happens.
@@ -64,24 +76,26 @@ public:
     ~TWordListSource() override;
 
     const TCharTable &LetterMap() const override { return letterMap_; }
-    const TCharTable &UpperCase() const override { return upperCase_; }
-    const TCharTable &LowerCase() const override { return lowerCase_; }
+    const TCharTable &UpperCase() const override;
+    const TCharTable &LowerCase() const override;
     const std::array<bool, 256> &AlphaNumeric() const override;
     void Open() override;
     void Close() override;
     void EnumWords(int letterCount, uint8_t first, const TVisitor &visit) override;
+    bool EnumEntries(int letterCount, uint8_t first, const TEntriesVisitor &visit) override;
 
 private:
     void SetTables(const TCharTable &letterMap, uint32_t charSet);
-    bool DecodePiece(uint32_t start, uint32_t end, int letterCount, const TVisitor &visit);
+    /// Calls visit with the entries of the words asked for, a run at a time, read in pieces.
+    void ForEachPiece(int letterCount, uint8_t first, const TEntriesVisitor &visit);
 
     const TWordList &list_;
     std::unique_ptr<TWordListReader> reader_;
     TCharTable letterMap_;
-    TCharTable upperCase_;
-    TCharTable lowerCase_;
     uint32_t charSet_ = 0;
-    /// Made when first asked for: only an expression with a consonant mark needs it.
+    /// The case tables, made when first asked for: the pattern search needs none of them.
+    mutable std::optional<TCharTable> upperCase_;
+    mutable std::optional<TCharTable> lowerCase_;
     mutable std::optional<std::array<bool, 256>> alphaNumeric_;
     std::string entries_;
 };

@@ -63,6 +63,10 @@ TPatternMatcher::TPatternMatcher(std::string_view pattern)
     starAtEnd_ = pendingStar;
     if (starAtEnd_)
         segments_.push_back({static_cast<int>(tables_.size()), 0});
+    if (segments_.front().count > 0)
+        firstToken_ = 0;
+    if (segments_.back().count > 0 && (hasStar_ || fixedCount_ > 0))
+        lastToken_ = fixedCount_ - 1;
 }
 
 void TPatternMatcher::AddToken(const TTable &table, bool starBefore)
@@ -83,6 +87,36 @@ TPatternMatcher TPatternMatcher::ThroughMap(const std::array<uint8_t, 256> &map)
     return mapped;
 }
 
+bool TPatternMatcher::AcceptsAnyCharacters() const
+{
+    for (const TTable &table : tables_)
+        for (const uint8_t accepted : table)
+            if (!accepted)
+                return false;
+    return true;
+}
+
+std::vector<uint8_t> TPatternMatcher::TokenCharacters(TTokens tokens, size_t maxCount) const
+{
+    size_t first = 0, last = tables_.size();
+    if (tokens == TTokens::BetweenStars) {
+        first = static_cast<size_t>(segments_.front().count);
+        last = segments_.size() > 1 ? tables_.size() - static_cast<size_t>(segments_.back().count)
+                                    : first;
+    }
+    std::vector<uint8_t> best;
+    for (size_t t = first; t < last; ++t) {
+        std::vector<uint8_t> accepted;
+        for (int c = 0; c < 256 && accepted.size() <= maxCount; ++c)
+            if (tables_[t][c])
+                accepted.push_back(static_cast<uint8_t>(c));
+        if (!accepted.empty() && accepted.size() <= maxCount &&
+            (best.empty() || accepted.size() < best.size()))
+            best = std::move(accepted);
+    }
+    return best;
+}
+
 bool TPatternMatcher::RunMatches(const uint8_t *text, int first, int count) const
 {
     const TTable *table = tables_.data() + first;
@@ -92,7 +126,7 @@ bool TPatternMatcher::RunMatches(const uint8_t *text, int first, int count) cons
     return true;
 }
 
-bool TPatternMatcher::Matches(const uint8_t *text, size_t length) const
+bool TPatternMatcher::MatchesAll(const uint8_t *text, size_t length) const
 {
     if (!hasStar_)
         return length == static_cast<size_t>(fixedCount_) && RunMatches(text, 0, fixedCount_);

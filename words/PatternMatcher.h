@@ -32,12 +32,46 @@ public:
     bool HasStar() const { return hasStar_; }
 
     /// Whether the whole candidate reads as the pattern: every non-star token taking one
-    /// character and every star any run of characters.
-    bool Matches(const uint8_t *text, size_t length) const;
+    /// character and every star any run of characters. Inline, the length and the characters
+    /// at either end first: a whole-list search turns most words away there.
+    bool Matches(const uint8_t *text, size_t length) const
+    {
+        if (!LengthFits(length))
+            return false;
+        if (!FirstAccepts(text[0]) || !LastAccepts(text[length - 1]))
+            return false;
+        return MatchesAll(text, length);
+    }
 
     /// The same matcher for text that has not yet been through a character map: it matches a
     /// text exactly when this one matches the mapped text.
     TPatternMatcher ThroughMap(const std::array<uint8_t, 256> &map) const;
+
+    /// Whether a candidate may begin, or end, with the character, as far as the token that
+    /// takes the first (last) character tells; true where a star may take it.
+    bool FirstAccepts(uint8_t c) const { return firstToken_ < 0 || tables_[firstToken_][c]; }
+    bool LastAccepts(uint8_t c) const { return lastToken_ < 0 || tables_[lastToken_][c]; }
+
+    /// Whether every token accepts every character, so that a candidate matches exactly when
+    /// its length fits (LengthFits).
+    bool AcceptsAnyCharacters() const;
+    /// Whether a candidate of this length can match: at least the fixed count with a star,
+    /// exactly the fixed count without.
+    bool LengthFits(size_t length) const
+    {
+        return hasStar_ ? length >= static_cast<size_t>(fixedCount_)
+                        : length == static_cast<size_t>(fixedCount_);
+    }
+    /// Which tokens TokenCharacters looks at: those between stars (the tokens at either end are
+    /// tested in place anyway), or all.
+    enum class TTokens
+    {
+        BetweenStars,
+        All,
+    };
+    /// Characters of which every matching candidate holds one: those of the token that accepts
+    /// the fewest, when that is at most maxCount; otherwise none.
+    std::vector<uint8_t> TokenCharacters(TTokens tokens, size_t maxCount) const;
 
 private:
     using TTable = std::array<uint8_t, 256>;
@@ -51,10 +85,14 @@ private:
 
     void AddToken(const TTable &table, bool starBefore);
     bool RunMatches(const uint8_t *text, int first, int count) const;
+    bool MatchesAll(const uint8_t *text, size_t length) const;
 
     std::vector<TTable> tables_;
     std::vector<TSegment> segments_;
     int fixedCount_ = 0;
     bool hasStar_ = false;
     bool starAtEnd_ = false;
+    /// The tokens that take a candidate's first and last characters, or -1 where a star may.
+    int firstToken_ = -1;
+    int lastToken_ = -1;
 };

@@ -354,6 +354,8 @@ struct TPatternRegex::TEngine
     /// Code units that every match holds, either case of a letter counting: a text without
     /// them is refused before the engine is called, as the engine itself would refuse it.
     std::vector<uint8_t> required;
+    /// The expression holds verbs, which may turn off what the engine works out beforehand.
+    bool verbs = false;
 
     void FindRequiredUnits(const std::string &pattern);
     void CompileLineCode(const std::string &pattern, uint32_t options);
@@ -372,7 +374,8 @@ struct TPatternRegex::TEngine
 void TPatternRegex::TEngine::FindRequiredUnits(const std::string &pattern)
 {
     // Verbs such as (*NO_START_OPT) tell the engine not to rely on these units.
-    if (pattern.find("(*") != std::string::npos)
+    verbs = pattern.find("(*") != std::string::npos;
+    if (verbs)
         return;
     const std::pair<uint32_t, uint32_t> kinds[] = {
         {PCRE2_INFO_FIRSTCODETYPE, PCRE2_INFO_FIRSTCODEUNIT},
@@ -465,6 +468,29 @@ size_t TPatternRegex::MinLength() const
 const std::vector<uint8_t> &TPatternRegex::RequiredUnits() const
 {
     return engine_->required;
+}
+
+std::vector<uint8_t> TPatternRegex::FirstUnits() const
+{
+    uint32_t options = 0, type = 0;
+    pcre2_pattern_info(engine_->code, PCRE2_INFO_ALLOPTIONS, &options);
+    if (!(options & PCRE2_ANCHORED) || engine_->verbs || MinLength() == 0)
+        return {};
+    std::vector<uint8_t> units;
+    const uint8_t *bitmap = nullptr;
+    uint32_t unit = 0;
+    if (pcre2_pattern_info(engine_->code, PCRE2_INFO_FIRSTCODETYPE, &type) == 0 && type == 1 &&
+        pcre2_pattern_info(engine_->code, PCRE2_INFO_FIRSTCODEUNIT, &unit) == 0 && unit < 256) {
+        // The engine may compare a letter in either case (an inline option), ASCII letters only.
+        units.push_back(static_cast<uint8_t>(unit));
+        if (((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z'))
+            units.push_back(static_cast<uint8_t>(unit ^ 0x20));
+    } else if (pcre2_pattern_info(engine_->code, PCRE2_INFO_FIRSTBITMAP, &bitmap) == 0 && bitmap) {
+        for (int c = 0; c < 256; ++c)
+            if (bitmap[c / 8] & (1 << (c % 8)))
+                units.push_back(static_cast<uint8_t>(c));
+    }
+    return units;
 }
 
 bool TPatternRegex::ScansLines() const

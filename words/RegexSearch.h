@@ -39,6 +39,9 @@ public:
     size_t MinLength() const;
     /// Code units that every matching text holds (an ASCII letter in either case).
     const std::vector<uint8_t> &RequiredUnits() const;
+    /// When the expression matches only at the start of a text: the code units a matching text
+    /// may begin with. Empty when it may begin with any.
+    std::vector<uint8_t> FirstUnits() const;
 
     /// Whether the expression may scan many candidates at once, as the lines of one text: it
     /// looks at nothing beyond a line's ends (no \A, \z, \Z, \G, lookaround, inline options

@@ -1,5 +1,6 @@
 #include "words/RegexSearchBatch.h"
 
+#include "words/PaddedWords.h"
 #include "words/RegexSearch.h"
 
 #include <algorithm>
@@ -7,33 +8,45 @@
 
 namespace {
 
-// Small enough to stay in memory the process already has, large enough that the scan, not the
-// calls into the engine, takes the time.
-constexpr size_t BatchBytes = 32 * 1024;
+// Large enough that the scan, not the calls into the engine, takes the time; a piece of a list
+// fits.
+constexpr size_t BatchBytes = 256 * 1024;
 
 } // namespace
 
-TRegexBatch::TRegexBatch(TPatternRegex &regex) : regex_(regex), oneByOne_(!regex.ScansLines())
+TRegexBatch::TRegexBatch(TPatternRegex &regex) : regex_(regex)
 {
 }
 
-void TRegexBatch::Add(const uint8_t *candidate, size_t length, const uint8_t *word,
-                      size_t wordLength, uint8_t score)
+void TRegexBatch::Add(const uint8_t *candidate, size_t length)
 {
+    std::memcpy(Room(length), candidate, length);
+    Commit(length, true);
+}
+
+uint8_t *TRegexBatch::Room(size_t maxLength)
+{
+    // The line end follows the candidate, and a padded candidate may be written in whole
+    // blocks of sixteen.
+    const size_t used = starts_.back();
+    if (lines_.size() - used <= maxLength + WordPadding)
+        lines_.resize(std::max(2 * lines_.size(), used + maxLength + WordPadding + 4096));
+    return lines_.data() + used;
+}
+
+void TRegexBatch::Commit(size_t length, bool mayHoldLineEnd)
+{
+    const size_t used = starts_.back();
     // A candidate holding the line end cannot be a line of its own.
-    if (std::memchr(candidate, '\n', length))
-        oneByOne_ = true;
-    lineStarts_.push_back(lines_.size());
-    lines_.append(reinterpret_cast<const char *>(candidate), length);
-    lines_ += '\n';
-    wordStarts_.push_back(words_.size());
-    words_.append(reinterpret_cast<const char *>(word), wordLength);
-    scores_.push_back(score);
+    if (mayHoldLineEnd && std::memchr(lines_.data() + used, '\n', length))
+        holdsLineEnds_ = true;
+    lines_[used + length] = '\n';
+    starts_.push_back(static_cast<uint32_t>(used + length + 1));
 }
 
 bool TRegexBatch::Full() const
 {
-    return lines_.size() >= BatchBytes;
+    return starts_.back() >= BatchBytes;
 }
 
 bool TRegexBatch::Flush(const TFound &found)
@@ -44,60 +57,57 @@ bool TRegexBatch::Flush(const TFound &found)
         TRegexBatch &batch;
         ~TEmpty() { batch.Clear(); }
     } empty{*this};
-    return oneByOne_ ? FlushOneByOne(0, found) : FlushByLines(found);
+    return ScanLines(lines_.data(), starts_.data(), Count(), holdsLineEnds_, found);
 }
 
 void TRegexBatch::Clear()
 {
-    lines_.clear();
-    lineStarts_.clear();
-    words_.clear();
-    wordStarts_.clear();
-    scores_.clear();
-    oneByOne_ = !regex_.ScansLines();
+    starts_.resize(1);
+    holdsLineEnds_ = false;
 }
 
-bool TRegexBatch::MatchesAlone(size_t line)
+bool TRegexBatch::ScanLines(const uint8_t *text, const uint32_t *starts, size_t count,
+                            bool holdsLineEnds, const TFound &found)
 {
-    const size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : lines_.size();
-    return regex_.Matches(reinterpret_cast<const uint8_t *>(lines_.data()) + lineStarts_[line],
-                          end - lineStarts_[line] - 1);
+    if (holdsLineEnds || !regex_.ScansLines())
+        return ScanOneByOne(text, starts, 0, count, found);
+    return ScanByLines(text, starts, count, found);
 }
 
-bool TRegexBatch::Report(size_t line, const TFound &found)
+bool TRegexBatch::MatchesAlone(const uint8_t *text, const uint32_t *starts, size_t line)
 {
-    const size_t end = line + 1 < wordStarts_.size() ? wordStarts_[line + 1] : words_.size();
-    word_.assign(words_, wordStarts_[line], end - wordStarts_[line]);
-    return found(word_, scores_[line]);
+    return regex_.Matches(text + starts[line], starts[line + 1] - starts[line] - 1);
 }
 
-bool TRegexBatch::FlushByLines(const TFound &found)
+bool TRegexBatch::ScanByLines(const uint8_t *text, const uint32_t *starts, size_t count,
+                              const TFound &found)
 {
-    const auto *text = reinterpret_cast<const uint8_t *>(lines_.data());
     size_t next = 0;
-    while (next < lineStarts_.size()) {
-        const TPatternRegex::TLineScan scan =
-            regex_.ScanLines(text, lines_.size(), lineStarts_[next]);
+    while (next < count) {
+        const TPatternRegex::TLineScan scan = regex_.ScanLines(text, starts[count], starts[next]);
         if (scan.gaveUp)
-            return FlushOneByOne(next, found);
+            return ScanOneByOne(text, starts, next, count, found);
         if (!scan.found)
             break;
         // The line where the match begins; a match that runs on past its line, or that the
         // neighbouring lines made possible, is not confirmed on the line alone.
         const size_t line =
-            std::upper_bound(lineStarts_.begin(), lineStarts_.end(), scan.position) -
-            lineStarts_.begin() - 1;
-        if (MatchesAlone(line) && !Report(line, found))
+            static_cast<size_t>(std::upper_bound(starts + next + 1, starts + count + 1,
+                                                 static_cast<uint32_t>(scan.position)) -
+                                starts) -
+            1;
+        if (MatchesAlone(text, starts, line) && !found(static_cast<uint32_t>(line)))
             return false;
         next = line + 1;
     }
     return true;
 }
 
-bool TRegexBatch::FlushOneByOne(size_t from, const TFound &found)
+bool TRegexBatch::ScanOneByOne(const uint8_t *text, const uint32_t *starts, size_t from,
+                               size_t count, const TFound &found)
 {
-    for (size_t line = from; line < lineStarts_.size(); ++line)
-        if (MatchesAlone(line) && !Report(line, found))
+    for (size_t line = from; line < count; ++line)
+        if (MatchesAlone(text, starts, line) && !found(static_cast<uint32_t>(line)))
             return false;
     return true;
 }

@@ -38,35 +38,9 @@ TWordBlockDecoder::TWordBlockDecoder(std::string_view entries, int letters)
         throw EStreamError("Word list letter count out of range.");
 }
 
-bool TWordBlockDecoder::Next()
+void TWordBlockDecoder::DamagedEntry()
 {
-    if (data_.size() < 2 || pos_ > data_.size() - 2)
-        return false;
-    entryOffset_ = pos_;
-    const auto flags = static_cast<unsigned char>(data_[pos_]);
-    score_ = static_cast<unsigned char>(data_[pos_ + 1]);
-    pos_ += 2;
-    const int previousLength = decoded_ > 0 ? length_ : 0;
-    if (flags & LengthFollows) {
-        if (pos_ >= data_.size())
-            damagedEntry();
-        length_ = static_cast<unsigned char>(data_[pos_++]);
-    }
-    const int p = flags & ~LengthFollows;
-    if (p < 1 || p > length_ || p - 1 > previousLength || score_ > 100)
-        damagedEntry();
-    const auto count = static_cast<size_t>(length_ - p + 1);
-    if (count > data_.size() - pos_)
-        damagedEntry();
-    // Most suffixes are a few characters: a fixed-size copy is a couple of moves where a
-    // call to copy exactly that many would cost more than the rest of the entry.
-    if (count <= CopySlack && data_.size() - pos_ >= CopySlack)
-        std::memcpy(word_ + p - 1, data_.data() + pos_, CopySlack);
-    else
-        std::memcpy(word_ + p - 1, data_.data() + pos_, count);
-    pos_ += count;
-    ++decoded_;
-    return true;
+    damagedEntry();
 }
 
 TWordBlockEncoder::TWordBlockEncoder(int letters, uint32_t blockStart)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "words/PaddedWords.h"
 #include "words/WordListIndex.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,8 +21,30 @@ public:
     /// The decoder only views its bytes: they must outlive it.
     TWordBlockDecoder(std::string &&entries, int letters) = delete;
 
-    /// Decodes the next entry; false when fewer than two bytes remain.
-    bool Next();
+    /// Decodes the next entry; false when fewer than two bytes remain. Inline: a search of a
+    /// whole list calls it for every word.
+    bool Next()
+    {
+        int p = 0;
+        size_t count = 0;
+        if (!ReadEntryHead(p, count))
+            return false;
+        // Most suffixes are a few characters: a fixed-size copy is a couple of moves where a
+        // call to copy exactly that many would cost more than the rest of the entry.
+        if (count <= CopySlack && data_.size() - pos_ >= CopySlack)
+            std::memcpy(word_ + p - 1, data_.data() + pos_, CopySlack);
+        else
+            std::memcpy(word_ + p - 1, data_.data() + pos_, count);
+        pos_ += count;
+        return true;
+    }
+
+    /// Decodes the remaining entries, calling visit(word, length, score) for each, with the
+    /// word's characters (separators included) valid during the call and padded (see
+    /// PaddedWords.h), until visit returns false; returns false then. A search calls it with its
+    /// test of a word, which the loop takes in: a whole-list search spends most of its time here.
+    template <typename Visit> bool ForEachWord(Visit &&visit);
+
     /// The word just decoded, separators included (valid until the next call).
     std::string_view Word() const { return {word_, static_cast<size_t>(length_)}; }
     /// Its score, 0 to 100.
@@ -28,6 +53,35 @@ public:
     size_t EntryOffset() const { return entryOffset_; }
 
 private:
+    static constexpr unsigned char LengthFollows = 0x80;
+    [[noreturn]] static void DamagedEntry();
+
+    /// Reads and checks the head of the next entry: the word's characters from position p on
+    /// (1-based) are the count bytes at pos_. False when fewer than two bytes remain.
+    bool ReadEntryHead(int &p, size_t &count)
+    {
+        if (data_.size() < 2 || pos_ > data_.size() - 2)
+            return false;
+        entryOffset_ = pos_;
+        const auto flags = static_cast<unsigned char>(data_[pos_]);
+        score_ = static_cast<unsigned char>(data_[pos_ + 1]);
+        pos_ += 2;
+        const int previousLength = decoded_ > 0 ? length_ : 0;
+        if (flags & LengthFollows) {
+            if (pos_ >= data_.size())
+                DamagedEntry();
+            length_ = static_cast<unsigned char>(data_[pos_++]);
+        }
+        p = flags & ~LengthFollows;
+        if (p < 1 || p > length_ || p - 1 > previousLength || score_ > 100)
+            DamagedEntry();
+        count = static_cast<size_t>(length_ - p + 1);
+        if (count > data_.size() - pos_)
+            DamagedEntry();
+        ++decoded_;
+        return true;
+    }
+
     std::string_view data_;
     size_t pos_ = 0;
     size_t entryOffset_ = 0;
@@ -36,8 +90,65 @@ private:
     unsigned char score_ = 0;
     /// Room beyond the longest word, so that short suffixes are copied in one fixed-size move.
     static constexpr size_t CopySlack = 16;
+    static_assert(CopySlack >= WordPadding);
     char word_[MaxWordChars + CopySlack];
 };
+
+template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit)
+{
+    // The loop keeps its state in locals: it writes characters, and a character store may alias
+    // any member, which would make the compiler load every member again after each word. Far
+    // enough from the end of the entries no entry can run past it, and the loop checks only
+    // what can go wrong inside an entry.
+    constexpr size_t MaxEntry = 3 + MaxWordChars;
+    const auto *data = reinterpret_cast<const unsigned char *>(data_.data());
+    const size_t size = data_.size();
+    const size_t safeEnd = size > MaxEntry ? size - MaxEntry : 0;
+    size_t pos = pos_;
+    int length = length_;
+    int previousLength = decoded_ > 0 ? length_ : 0;
+    int decoded = decoded_;
+    char word[MaxWordChars + CopySlack];
+    std::memcpy(word, word_, sizeof word);
+    bool more = true;
+    while (size >= 2 && pos <= size - 2) {
+        const bool nearEnd = pos >= safeEnd;
+        const unsigned char flags = data[pos];
+        const unsigned char score = data[pos + 1];
+        pos += 2;
+        if (flags & LengthFollows) {
+            if (nearEnd && pos >= size)
+                DamagedEntry();
+            length = data[pos++];
+        }
+        // 1 <= p <= length, p - 1 <= the previous word's length, a score of 0 to 100, and the
+        // characters within the entries.
+        const int p = flags & ~LengthFollows;
+        const auto suffix = static_cast<size_t>(length - p + 1);
+        if (static_cast<unsigned>(p - 1) >=
+                static_cast<unsigned>(std::min(length, previousLength + 1)) ||
+            score > 100 || (nearEnd && suffix > size - pos))
+            DamagedEntry();
+        // Most suffixes are a few characters: a fixed-size copy is a couple of moves where a
+        // call to copy exactly that many would cost more than the rest of the entry.
+        if (suffix <= CopySlack && (!nearEnd || size - pos >= CopySlack))
+            std::memcpy(word + p - 1, data + pos, CopySlack);
+        else
+            std::memcpy(word + p - 1, data + pos, suffix);
+        pos += suffix;
+        previousLength = length;
+        ++decoded;
+        if (!visit(reinterpret_cast<const uint8_t *>(word), static_cast<size_t>(length), score)) {
+            more = false;
+            break;
+        }
+    }
+    pos_ = pos;
+    length_ = length;
+    decoded_ = decoded;
+    std::memcpy(word_, word, sizeof word);
+    return more;
+}
 
 /// Front-codes the words of one letter count, given in strictly increasing byte order, and
 /// builds the block's first-character table as it goes. The bytes are taken out in pieces, so a

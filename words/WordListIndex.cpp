@@ -57,9 +57,15 @@ void writeInfo(TStream &stream, const std::string &info)
 
 TFirstCharTable readTable(TStream &stream)
 {
+    // One read for the whole table: a search opens the index of every list it reads.
+    uint8_t bytes[FirstCharTableSize * 4];
+    stream.ReadExact(bytes, sizeof bytes);
     TFirstCharTable table{};
-    for (auto &entry : table)
-        entry = stream.ReadUInt32();
+    for (int k = 0; k < FirstCharTableSize; ++k)
+        table[k] = static_cast<uint32_t>(bytes[4 * k]) |
+                   static_cast<uint32_t>(bytes[4 * k + 1]) << 8 |
+                   static_cast<uint32_t>(bytes[4 * k + 2]) << 16 |
+                   static_cast<uint32_t>(bytes[4 * k + 3]) << 24;
     return table;
 }
 

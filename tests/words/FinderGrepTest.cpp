@@ -70,7 +70,7 @@ protected:
         finder.FindWords(*source_, found, false, 0, 1, 50);
         std::vector<std::string> words;
         for (const TFoundWord &f : found)
-            words.push_back(f.Word);
+            words.emplace_back(f.Word);
         std::sort(words.begin(), words.end());
         return words;
     }

@@ -97,19 +97,23 @@ TEST(RegexBatch, ScanningLinesFindsWhatEachWordAloneFinds)
         scanned += regex.ScansLines() ? 1 : 0;
         TRegexBatch batch(regex);
         std::vector<std::string> expected, found;
-        const TRegexBatch::TFound collect = [&](const std::string &word, uint8_t) {
-            found.push_back(word);
+        const size_t first = random() % words.size();
+        // Candidates are numbered from the last flush on.
+        size_t flushed = 0;
+        const TRegexBatch::TFound collect = [&](uint32_t number) {
+            found.push_back(words[(first + flushed + number) % words.size()].word);
             return true;
         };
-        const size_t first = random() % words.size();
         for (size_t k = 0; k < 3000; ++k) {
             const std::string &word = words[(first + k) % words.size()].word;
             const auto *bytes = reinterpret_cast<const uint8_t *>(word.data());
             if (regex.Matches(bytes, word.size()))
                 expected.push_back(word);
-            batch.Add(bytes, word.size(), bytes, word.size(), 50);
-            if (batch.Full())
+            batch.Add(bytes, word.size());
+            if (batch.Full()) {
                 batch.Flush(collect);
+                flushed = k + 1;
+            }
         }
         batch.Flush(collect);
         ASSERT_EQ(found, expected) << expression;
@@ -128,30 +132,28 @@ TEST(RegexBatch, LimitsOverManyLinesFallBackToSingleWords)
     TRegexBatch batch(regex);
     const std::string word = std::string(12, 'A') + "C";
     const std::string match = "AAB";
-    for (int i = 0; i < 2000; ++i)
-        batch.Add(reinterpret_cast<const uint8_t *>(word.data()), word.size(),
-                  reinterpret_cast<const uint8_t *>(word.data()), word.size(), 50);
-    batch.Add(reinterpret_cast<const uint8_t *>(match.data()), match.size(),
-              reinterpret_cast<const uint8_t *>(match.data()), match.size(), 7);
-    std::vector<std::string> found;
-    batch.Flush([&](const std::string &w, uint8_t score) {
-        found.push_back(w + "/" + std::to_string(score));
+    for (uint32_t i = 0; i < 2000; ++i)
+        batch.Add(reinterpret_cast<const uint8_t *>(word.data()), word.size());
+    batch.Add(reinterpret_cast<const uint8_t *>(match.data()), match.size());
+    std::vector<uint32_t> found;
+    batch.Flush([&](uint32_t tag) {
+        found.push_back(tag);
         return true;
     });
-    EXPECT_EQ(found, std::vector<std::string>({"AAB/7"}));
+    EXPECT_EQ(found, std::vector<uint32_t>({2000}));
 }
 
 TEST(RegexBatch, AWordHoldingALineEndIsTestedOnItsOwn)
 {
     TPatternRegex regex("^B", true);
     TRegexBatch batch(regex);
-    for (const std::string &word : {std::string("A\nB"), std::string("BA")})
-        batch.Add(reinterpret_cast<const uint8_t *>(word.data()), word.size(),
-                  reinterpret_cast<const uint8_t *>(word.data()), word.size(), 50);
-    std::vector<std::string> found;
-    batch.Flush([&](const std::string &w, uint8_t) {
-        found.push_back(w);
+    const std::vector<std::string> words = {"A\nB", "BA"};
+    for (uint32_t i = 0; i < words.size(); ++i)
+        batch.Add(reinterpret_cast<const uint8_t *>(words[i].data()), words[i].size());
+    std::vector<uint32_t> found;
+    batch.Flush([&](uint32_t tag) {
+        found.push_back(tag);
         return true;
     });
-    EXPECT_EQ(found, std::vector<std::string>({"BA"}));
+    EXPECT_EQ(found, std::vector<uint32_t>({1}));
 }

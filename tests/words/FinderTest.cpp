@@ -50,7 +50,7 @@ std::vector<std::string> Words(const TFoundWords &found)
 {
     std::vector<std::string> words;
     for (const TFoundWord &f : found)
-        words.push_back(f.Word);
+        words.emplace_back(f.Word);
     return words;
 }
 
@@ -261,7 +261,8 @@ TEST(Finder, AListThatCannotBeOpenedReachesTheCaller)
     source.failOpen = true;
     TWordFinder finder;
     finder.SetPattern(source, "C?T", Vowels);
-    TFoundWords found = {{"OLD", 1}};
+    TFoundWords found;
+    found.Add("OLD", 1);
     EXPECT_THROW(finder.FindWords(source, found, false, 0, 1, 50), EFileError);
     EXPECT_TRUE(found.empty());
 }

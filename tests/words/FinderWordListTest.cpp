@@ -33,7 +33,7 @@ protected:
     {
         std::vector<std::string> words;
         for (const TFoundWord &f : found)
-            words.push_back(f.Word + "/" + std::to_string(f.Score));
+            words.push_back(std::string(f.Word) + "/" + std::to_string(f.Score));
         std::sort(words.begin(), words.end());
         return words;
     }
@@ -42,6 +42,64 @@ protected:
     std::string path_;
     std::vector<finder_test::TScoredWord> memoryWords_;
 };
+
+// A list file is searched through its own loops: entries decoded in place, runs passed over
+// when they lack a character every match needs, first characters read from the index. The words
+// in memory go through the plain loop. Both must find the same words.
+const char *const Patterns[] = {
+    "C?T",
+    "*ING",
+    "S*[AE]T*",
+    "@#@#@",
+    "*'S",
+    "*Q^U*",
+    "*Q*",
+    "*ZZ*",
+    "*A*E*I*O*U*",
+    "^[AEIOU]*",
+    "[XZ]*",
+    "*[XZ]",
+    "**",
+    "?*",
+    "???",
+    ";A??",
+    ";*'*",
+    ":*'s",
+    "X*",
+    "*\xE9*",
+    "?'S",
+    "*'?",
+    "^(UN|RE).*ABLE$",
+    "Q([^U]|$)",
+    "^[^AEIOU]{6,}$",
+    "(.)\\1\\1",
+    "ING$",
+    "^X.*S$",
+    "^(?i)x",
+    "\\Aqu",
+    "^[#@]{10}$",
+    "'S$",
+    ";:*^'s",
+    "^\xC9",
+};
+
+std::vector<std::string> FindInBoth(TWordList &list, finder_test::TMemoryWordSource &memory,
+                                    const std::string &pattern, bool byLength, bool &differ)
+{
+    TWordFinder fromFile, fromMemory;
+    fromFile.SetPattern(list, pattern, Vowels);
+    fromMemory.SetPattern(memory, pattern, Vowels);
+    TFoundWords fileWords, memoryWords;
+    fromFile.FindWords(list, fileWords, byLength, 0, 1, 50);
+    fromMemory.FindWords(memory, memoryWords, byLength, 0, 1, 50);
+    std::vector<std::string> found, inMemory;
+    for (const TFoundWord word : fileWords)
+        found.push_back(std::string(word.Word) + "/" + std::to_string(word.Score));
+    for (const TFoundWord word : memoryWords)
+        inMemory.push_back(std::string(word.Word) + "/" + std::to_string(word.Score));
+    differ = found != inMemory;
+    return found;
+}
 
 } // namespace
 
@@ -54,17 +112,39 @@ TEST_F(FinderWordListTest, AListFileGivesTheSameWordsAsTheWordsInMemory)
         largest = std::max(largest, list.RunEnd(letters, 255) - list.RunStart(letters, ' '));
     EXPECT_GT(largest, 64u * 1024);
     finder_test::TMemoryWordSource memory(memoryWords_, UpperCaseLetterMap());
-    for (const char *pattern : {"C?T", "*ING", "S*[AE]T*", "@#@#@", "*'S", "^(UN|RE).*ABLE$",
-                                "Q([^U]|$)", ";A??", "X*"}) {
-        TWordFinder fromFile, fromMemory;
-        fromFile.SetPattern(list, pattern, Vowels);
-        fromMemory.SetPattern(memory, pattern, Vowels);
-        TFoundWords fileWords, memoryWords;
-        fromFile.FindWords(list, fileWords, false, 0, 1, 50);
-        fromMemory.FindWords(memory, memoryWords, false, 0, 1, 50);
-        EXPECT_FALSE(fileWords.empty()) << pattern;
-        EXPECT_EQ(Sorted(fileWords), Sorted(memoryWords)) << pattern;
-        EXPECT_EQ(fromFile.AnyMatch(list, 1, 50), true) << pattern;
+    for (const char *pattern : Patterns) {
+        for (const bool byLength : {false, true}) {
+            bool differ = false;
+            const std::vector<std::string> found =
+                FindInBoth(list, memory, pattern, byLength, differ);
+            EXPECT_FALSE(found.empty()) << pattern;
+            EXPECT_FALSE(differ) << pattern << (byLength ? " by length" : "");
+        }
+        TWordFinder finder;
+        finder.SetPattern(list, pattern, Vowels);
+        EXPECT_TRUE(finder.AnyMatch(list, 1, 50)) << pattern;
+    }
+}
+
+TEST_F(FinderWordListTest, AUserLetterMapGivesTheSameWordsInBoth)
+{
+    // Q counts as K and the accented capital E as E: the runs and characters looked for follow.
+    TLetterMap map = UpperCaseLetterMap();
+    map['Q'] = map['q'] = 'K';
+    map[0xC9] = map[0xE9] = 'E';
+    {
+        TWordList list(path_);
+        list.RewriteIndex(map);
+    }
+    TWordList list(path_);
+    TWordSource::TCharTable table;
+    std::copy(map.begin(), map.end(), table.begin());
+    finder_test::TMemoryWordSource memory(memoryWords_, table);
+    for (const char *pattern : {"*K^U*", "K*", "*KE*", "^K", "K([^U]|$)", "^(KU|E)", ":*Q*"}) {
+        bool differ = false;
+        const std::vector<std::string> found = FindInBoth(list, memory, pattern, false, differ);
+        EXPECT_FALSE(found.empty()) << pattern;
+        EXPECT_FALSE(differ) << pattern;
     }
 }
 
@@ -87,7 +167,7 @@ TEST_F(FinderWordListTest, ADamagedLetterCountIsSkippedAndTheRestFound)
     finder.FindWords(list, fileWords, true, 0, 1, 50);
     finder.FindWords(memory, twoLetters, true, 0, 1, 2);
     finder.FindWords(memory, fourAndMore, true, 0, 4, 50);
-    twoLetters.insert(twoLetters.end(), fourAndMore.begin(), fourAndMore.end());
+    twoLetters.Append(fourAndMore);
     EXPECT_EQ(Sorted(fileWords), Sorted(twoLetters));
 }
 
