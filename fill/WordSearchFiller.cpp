@@ -606,7 +606,6 @@ void TWordSearchFiller::publishFill()
         std::lock_guard lock(historyMutex_);
         StatusText = status;
     }
-    Host.SetFillState(2);
     if (Host.IsActiveChild()) {
         Host.SetFillPanelState(2);
         Host.ShowStatus(GetStatusText());
@@ -652,7 +651,6 @@ void TWordSearchFiller::StepFill(bool forward)
         bestShares_ = 0;
         bestPlaced_.store(0);
         ++tryNumber_;
-        Host.SetFillState(1);
         if (Paused())
             SendCommand(fcNone);
         return;
