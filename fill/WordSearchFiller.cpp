@@ -19,27 +19,10 @@
 
 namespace {
 
-constexpr unsigned ReopenDialogMessage = 0x64A;
 constexpr int MaxListLength = 50;
 /// A blacklist is a list of words typed by the user; anything larger is not one.
 constexpr std::uintmax_t MaxBlacklistBytes = 16 * 1024 * 1024;
 constexpr char Untouched = 0;
-
-/// How an undo record would put the square back as it is now.
-uint8_t undoActionOf(const TSquare &square)
-{
-    switch (square.SquareType) {
-    case stBlock:
-        return haBlock;
-    case stVoid:
-    case stCovered:
-        return haVoid;
-    case stClue:
-        return haClueSquare;
-    default:
-        return static_cast<uint8_t>(square.Letter);
-    }
-}
 
 TPoint advance(TPoint p, int direction, int steps)
 {
@@ -68,8 +51,8 @@ std::vector<std::string> splitLines(const std::string &text)
 
 TWordSearchFiller::TWordSearchFiller(TFillHost &host, TGrid &grid, TWordList *list, int minScore,
                                      std::vector<std::string> wordStrings, int minLength)
-    : TFillThread(host, grid, nullptr, minScore), SearchSeed(Seed),
-      base_(grid.Width(), grid.Height()), work_(base_), shown_(base_), charset_(grid.Charset())
+    : TVocabFiller(host, grid, minScore), base_(grid.Width(), grid.Height()), work_(base_),
+      shown_(base_), charset_(grid.Charset())
 {
     if (list) {
         const int longest = std::min(grid.MaxSide(), MaxListLength);
@@ -89,8 +72,6 @@ TWordSearchFiller::TWordSearchFiller(TFillHost &host, TGrid &grid, TWordList *li
     work_ = base_;
     shown_ = base_;
     freeSquares_ = base_.CountEmpty();
-    for (int i = 0; i < grid.SquareCount(); ++i)
-        undoSnapshot_.push_back(undoActionOf(grid.SquareAtIndex(i)));
     keyWordCountBefore_ = static_cast<int>(grid.KeyWords.size());
     for (const auto &keyWord : grid.KeyWords) {
         const std::string letters = grid.GetKeyWordText(*keyWord, true);
@@ -130,6 +111,7 @@ void TWordSearchFiller::prepareWords(const std::vector<std::string> &strings)
             continue;
         words_.push_back({letters, text});
     }
+    totalWords_ = static_cast<int>(words_.size());
 }
 
 void TWordSearchFiller::LoadBlacklistFromWordList(TWordList *list, int maxScore)
@@ -204,7 +186,7 @@ void TWordSearchFiller::Execute()
         Command.store(fcCancel, std::memory_order_release);
         Synchronize([this] { finishFill(); });
     }
-    Synchronize([this] { endFill(); });
+    Synchronize([this] { EndFill(); });
     if (error)
         std::rethrow_exception(error);
 }
@@ -580,25 +562,11 @@ void TWordSearchFiller::publishFill()
     const std::string status = "Fill %u (" + std::to_string(BestPlaced()) + " of " +
                                std::to_string(TotalWords()) + " words; " +
                                std::to_string(unusedAtPublish_) + " unused squares)";
-    {
-        std::lock_guard lock(historyMutex_);
-        if (!history_.empty() && history_.back()->Letters == letters) {
-            tryNumberPublished_ = tryNumber_.load();
-            return;
-        }
-        auto fill = std::make_unique<TWordSearchPreviousFill>();
-        fill->Letters = letters;
-        fill->Words = placed_;
-        fill->Status = status;
-        if (tryNumber_.load() == tryNumberPublished_ && !history_.empty())
-            history_.back() = std::move(fill);
-        else
-            history_.push_back(std::move(fill));
-        if (latest)
-            shownIndex_.store(static_cast<int>(history_.size()), std::memory_order_release);
-    }
-    tryNumberPublished_ = tryNumber_.load();
-    if (!latest)
+    auto fill = std::make_unique<TWordSearchPreviousFill>();
+    fill->Letters = letters;
+    fill->Words = placed_;
+    fill->Status = status;
+    if (!StoreLayout(std::move(fill), latest) || !latest)
         return;
     applyLetters(letters);
     showKeyWords(placed_);
@@ -682,15 +650,6 @@ void TWordSearchFiller::ShowStoredFill(int index)
     Host.LayoutShown();
 }
 
-void TWordSearchFiller::SaveUndoState()
-{
-    for (int i = 0; i < Grid.SquareCount(); ++i) {
-        const TSquare &square = Grid.SquareAtIndex(i);
-        if (undoActionOf(square) != undoSnapshot_[i])
-            Grid.History().Push(square.Col(), square.Row(), undoSnapshot_[i]);
-    }
-}
-
 void TWordSearchFiller::WriteFillLetters()
 {
     const TPreviousFill *fill = ShownFill();
@@ -703,42 +662,10 @@ void TWordSearchFiller::WriteFillLetters()
 
 void TWordSearchFiller::finishFill()
 {
-    const TValueRollback<bool> noUndo(Grid.History().Recording, false);
-    for (int y = 0; y < base_.Height(); ++y)
-        for (int x = 0; x < base_.Width(); ++x) {
-            TSquare *square = Grid.SquareAt(x + 1, y + 1);
-            if (base_.Cell({x, y}) == TGridDF::Empty && square && square->IsLetterSquare() &&
-                square->Letter != UnfilledLetterCode)
-                Grid.SetLetter(UnfilledLetterCode, *square);
-        }
+    RestoreGrid();
     if (static_cast<int>(Grid.KeyWords.size()) > keyWordCountBefore_)
         Grid.KeyWords.resize(keyWordCountBefore_);
     Host.ShowStatus({});
-    Grid.Host().InvalidateGrid();
-}
-
-void TWordSearchFiller::endFill()
-{
-    Grid.History().MarkGroupEnd();
-    Host.SetFillState(0);
-    Host.SetFillPanelState(0);
-    const int32_t command = Command.load(std::memory_order_acquire);
-    std::string status;
-    if (command <= fcAccept) {
-        status = "Finished puzzle: " + std::to_string(BestPlaced()) + " of " +
-                 std::to_string(TotalWords()) + " words, 0 links, 0 letters";
-        Grid.SetModified(true);
-    }
-    {
-        std::lock_guard lock(historyMutex_);
-        StatusText = status;
-    }
-    if (Host.IsActiveChild())
-        Host.ShowStatus(status);
-    if (command == fcCancel && !RestartWithNewOptions.load(std::memory_order_acquire))
-        PostWindowMessage(ReopenDialogMessage, 1, 1);
-    Host.FillFinished();
-    Grid.ShowCursor();
 }
 
 std::string HiddenMessageTooLong(int letters, int freeSquares)

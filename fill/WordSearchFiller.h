@@ -1,12 +1,11 @@
 #pragma once
 
-#include "fill/FillThread.h"
 #include "fill/GridDF.h"
 #include "fill/KwdList.h"
+#include "fill/VocabFiller.h"
 #include "model/RandomGenerator.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +49,9 @@ public:
 /// directions, letting them share letters, fills the squares left over with a hidden message or
 /// with letters of the puzzle's alphabet, and refuses layouts in which a word of its accidental
 /// lists reads anywhere except inside a placed word. Each layout that places more words than
-/// any before is shown and remembered; the placed words become the grid's key words.
-class TWordSearchFiller : public TFillThread
+/// any before is shown and remembered; the placed words become the grid's key words. Of the
+/// vocabulary builder it uses the counts, the remembered layouts, the undo step and the end step.
+class TWordSearchFiller : public TVocabFiller
 {
 public:
     static constexpr int ProgressRunning = 2000;
@@ -67,10 +67,6 @@ public:
     ~TWordSearchFiller() override;
 
     TWordSearchOptions Options;
-    /// The random seed of the build; the clock's unless set before Start.
-    uint32_t SearchSeed;
-    /// Set by the window when the build is stopped to start again with other options.
-    std::atomic<bool> RestartWithNewOptions{false};
 
     /// The accidental lists from an open word list's words scoring at most maxScore; without a
     /// list the user is told and the check is off.
@@ -80,8 +76,6 @@ public:
 
     // --- The window's side (user-interface thread) --------------------------------------------
     void StepFill(bool forward) override;
-    int TotalWords() const { return static_cast<int>(words_.size()); }
-    int BestPlaced() const { return bestPlaced_.load(std::memory_order_acquire); }
     /// The words as the grid gets them: grid form and display form.
     struct TWord
     {
@@ -96,7 +90,6 @@ public:
 
 protected:
     void Execute() override;
-    void SaveUndoState() override;
     void WriteFillLetters() override;
     void ShowStoredFill(int index) override;
 
@@ -125,7 +118,6 @@ private:
     void applyLetters(const std::string &letters);
     void showKeyWords(const TKwdList &words);
     void finishFill();
-    void endFill();
 
     std::vector<TWord> words_;
     TGridDF base_;
@@ -137,7 +129,6 @@ private:
     TKwdList keyWordsBefore_;
     std::vector<std::string> keyWordLetters_;
     int keyWordCountBefore_ = 0;
-    std::vector<uint8_t> undoSnapshot_;
     std::string fillerLetters_;
     int charset_ = 0;
     int freeSquares_ = 0;
@@ -151,8 +142,5 @@ private:
     // The window resets the bests and starts a new try while the thread may run.
     std::atomic<int> bestDepth_{0};
     int bestShares_ = 0;
-    std::atomic<int> bestPlaced_{0};
-    std::atomic<int> tryNumber_{0};
-    int tryNumberPublished_ = -1;
     int unusedAtPublish_ = 0;
 };
