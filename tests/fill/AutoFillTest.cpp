@@ -119,8 +119,9 @@ TEST_F(AutoFillTest, SetUpRefusalsTellTheUser)
         EXPECT_EQ(window_->Messages.size() == 1 && window_->Messages[0].Id == 0x64A &&
                       window_->Messages[0].LParam == 1,
                   c.failedMessage);
-        if (c.failedMessage)
+        if (c.failedMessage) {
             EXPECT_EQ(grid_->Grid->Cursor, c.cursorAfter);
+        }
         EXPECT_TRUE(window_->Finished);
         EXPECT_EQ(window_->FillState, 0);
     }
