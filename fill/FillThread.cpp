@@ -77,6 +77,11 @@ void TFillThread::Start()
 
 void TFillThread::run()
 {
+    {
+        std::lock_guard lock(startMutex_);
+        threadId_.store(CurrentThreadId(), std::memory_order_release);
+    }
+    started_.notify_all();
     try {
         Execute();
     } catch (const EFillClosed &) {
@@ -91,6 +96,23 @@ void TFillThread::run()
         });
     }
     finished_.store(true, std::memory_order_release);
+}
+
+bool TFillThread::SetPriority(TThreadPriority priority)
+{
+    if (!thread_.joinable())
+        return false;
+    int id = 0;
+    {
+        // The thread tells its id as its first step.
+        std::unique_lock lock(startMutex_);
+        started_.wait(lock, [&] { return threadId_.load(std::memory_order_acquire) != 0; });
+        id = threadId_.load(std::memory_order_acquire);
+    }
+    if (Finished() || !SetThreadPriority(id, priority))
+        return false;
+    priority_ = priority;
+    return true;
 }
 
 void TFillThread::Close()

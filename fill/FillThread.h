@@ -3,6 +3,7 @@
 #include "fill/FillHost.h"
 #include "fill/PreviousFill.h"
 #include "model/RandomGenerator.h"
+#include "platform/ThreadPriority.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -53,6 +54,11 @@ public:
     /// command. Safe to call twice.
     void Close();
     bool Finished() const { return finished_.load(std::memory_order_acquire); }
+    /// Gives the running thread a priority; false when it has not started or the system
+    /// refused (see SetThreadPriority).
+    bool SetPriority(TThreadPriority priority);
+    /// The priority last given; normal until one is set.
+    TThreadPriority Priority() const { return priority_; }
 
     // --- The window's side (user-interface thread) --------------------------------------------
     /// Writes a command code; a thread paused at a fill goes on. ctrlHeld tells Next to drop the
@@ -61,6 +67,7 @@ public:
     /// The non-stop items: further fills without pausing, each from the first slot or not.
     void SetNonStop(int counter, bool fromBeginning);
     int NonStopCounter() const { return nonStop_.load(std::memory_order_acquire); }
+    bool NonStopFromBeginning() const { return fromBeginning_.load(std::memory_order_acquire); }
     /// Whether the thread is paused and waiting for a command.
     bool Paused() const;
     /// The status text with the shown index filled in.
@@ -141,6 +148,11 @@ private:
 
     std::thread thread_;
     std::atomic<bool> finished_{false};
+    // The thread's system id, which it tells as its first step.
+    std::atomic<int> threadId_{0};
+    std::mutex startMutex_;
+    std::condition_variable started_;
+    TThreadPriority priority_ = tpNormal;
     /// Read and written on the user-interface thread only: posted calls check it before touching
     /// anything of the fill.
     std::shared_ptr<bool> alive_;

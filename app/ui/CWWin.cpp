@@ -1,6 +1,9 @@
 #include "app/ui/CWWin.h"
 
 #include "app/ui/Main.h"
+#include "app/ui/PuzzleFillHost.h"
+#include "common/ValueRollback.h"
+#include "fill/FillThread.h"
 #include "model/Grid.h"
 #include "model/ui/GridWidget.h"
 #include "platform/MessageBox.h"
@@ -12,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -19,6 +23,9 @@ namespace {
 constexpr int PlainGridOffset = 15;
 // The smallest side a window is given when the main window's client area is smaller.
 constexpr int MinimumWindowSide = 30;
+constexpr unsigned DeferredFillMessage = 0x64A;
+constexpr unsigned FillStartHintMessage = 0x64E;
+constexpr unsigned FillStartHintBit = 16;
 
 int screenPixelsPerInch()
 {
@@ -33,9 +40,21 @@ TCWWin::TCWWin(TMain &main, int width, int height) : TCWWin(main)
     AdoptGrid(std::make_unique<TGrid>(width, height, main, Host()));
 }
 
-TCWWin::TCWWin(TMain &main) : QMdiSubWindow(nullptr), main_(main)
+TCWWin::TCWWin(TMain &main)
+    : QMdiSubWindow(nullptr), main_(main), fillHost_(std::make_unique<TPuzzleFillHost>(*this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setInterval(1000);
+    connect(this, &TCWWin::deferredFill, this, [this](int wParam, int lParam) {
+        if (wParam == 0)
+            ShowFillDialog(lParam == 1);
+    });
+    connect(fillTimer_, &QTimer::timeout, this, [this] {
+        ++fillSeconds_;
+        if (main_.ActivePuzzleWindow() == this)
+            ShowFillTime();
+    });
     scroll_ = new QScrollArea(this);
     scroll_->setBackgroundRole(QPalette::Base);
     scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -69,6 +88,9 @@ void TCWWin::AdoptGrid(std::unique_ptr<TGrid> grid)
 
 TCWWin::~TCWWin()
 {
+    // A filler thread ends before the grid it reads goes.
+    filler_.reset();
+    endedFiller_.reset();
     // The control and then the grid go first: the grid hands its clue database back through
     // the main window.
     delete gridView_;
@@ -124,6 +146,11 @@ void TCWWin::Activated()
 {
     if (Busy || !grid_)
         return;
+    if (filler_) {
+        main_.SetStatusText(filler_->GetStatusText());
+        ShowFillTime();
+        return;
+    }
     grid_->UpdateStatusBar();
     main_.SetStatusText({});
 }
@@ -145,7 +172,14 @@ bool TCWWin::CloseQuery()
 {
     if (!grid_)
         return true;
-    if (grid_->Modified) {
+    if (filler_ || FillStateValue != 0) {
+        if (RunMessageBox(this,
+                          "You are in the middle of filling a grid.\r\nCancel the fill and lose "
+                          "all changes?",
+                          "Close Crossword", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+        CloseFiller();
+    } else if (grid_->Modified) {
         const int answer = RunMessageBox(this, "Do you wish to save " + Caption() + "?",
                                          "Puzzle has changed", MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)
@@ -161,6 +195,13 @@ bool TCWWin::CloseQuery()
 
 void TCWWin::closeEvent(QCloseEvent *event)
 {
+    // A filler call that runs a message box is still on the stack: the window goes once it
+    // has returned.
+    if (fillCallDepth_ > 0) {
+        closeAfterFillCall_ = true;
+        event->ignore();
+        return;
+    }
     if (!CloseQuery()) {
         event->ignore();
         return;
@@ -247,4 +288,136 @@ void TCWWin::GridSizeChanged()
 {
     if (grid_)
         SetWindowZoom(grid_->Zoom);
+}
+
+// --- The window's filler thread -------------------------------------------------------------
+
+TFillHost &TCWWin::FillHost()
+{
+    return *fillHost_;
+}
+
+void TCWWin::StartFiller(std::unique_ptr<TFillThread> filler)
+{
+    filler_ = std::move(filler);
+    filler_->Start();
+}
+
+void TCWWin::RunFillCall(const std::function<void()> &call)
+{
+    {
+        const TValueRollback<int> depth(fillCallDepth_, fillCallDepth_ + 1);
+        try {
+            call();
+        } catch (const std::exception &error) {
+            RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+        }
+    }
+    if (fillCallDepth_ > 0)
+        return;
+    releaseEndedFiller();
+    if (closeAfterFillCall_) {
+        closeAfterFillCall_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void TCWWin::releaseEndedFiller()
+{
+    // Its end step has returned, so the thread only has to return: joining it is quick.
+    endedFiller_.reset();
+}
+
+void TCWWin::CloseFiller()
+{
+    if (filler_) {
+        filler_->Close();
+        filler_.reset();
+    }
+    clearFillDisplay();
+}
+
+void TCWWin::clearFillDisplay()
+{
+    fillTimer_->stop();
+    FillStateValue = 0;
+    reopenFillDialog_ = false;
+    if (!grid_)
+        return;
+    grid_->ClearPreviewLetters(true);
+    grid_->ClearMarks();
+    grid_->ClearSelection();
+    EnableMenusForFill(true);
+    if (main_.ActivePuzzleWindow() == this) {
+        main_.SetFillPanelState(0);
+        main_.SetStatusText({});
+        grid_->UpdateStatusBar();
+    }
+}
+
+void TCWWin::FillFinished()
+{
+    endedFiller_ = std::move(filler_);
+    fillTimer_->stop();
+    if (main_.ActivePuzzleWindow() == this)
+        grid_->UpdateStatusBar();
+    EnableMenusForFill(true);
+    grid_->ClearMarks();
+    grid_->CheckGridStyle();
+    if (reopenFillDialog_) {
+        reopenFillDialog_ = false;
+        FillWindowMessage(DeferredFillMessage, 0, 0);
+    }
+    if (fillCallDepth_ == 0)
+        QMetaObject::invokeMethod(this, &TCWWin::releaseEndedFiller, Qt::QueuedConnection);
+}
+
+void TCWWin::FillWindowMessage(unsigned message, int wParam, int lParam)
+{
+    if (message == FillStartHintMessage) {
+        main_.ShowHintOnce("The program will now fill the words into the grid.\r\rUse the buttons "
+                           "on the toolbar to stop the fill, or to accept it once it has finished.",
+                           "Fill Grid", MB_OK, FillStartHintBit);
+        return;
+    }
+    if (message != DeferredFillMessage)
+        return;
+    // The dialog reopens only after the old thread has ended and been joined.
+    if (filler_ || endedFiller_) {
+        QTimer::singleShot(10, this, [this, message, wParam, lParam] {
+            FillWindowMessage(message, wParam, lParam);
+        });
+        return;
+    }
+    emit deferredFill(wParam, lParam);
+}
+
+void TCWWin::EnableMenusForFill(bool enabled)
+{
+    if (!grid_)
+        return;
+    grid_->ShowingFill = !enabled;
+    const Qt::CursorShape shape = enabled ? Qt::ArrowCursor : Qt::WaitCursor;
+    setCursor(shape);
+    if (gridView_)
+        gridView_->setCursor(shape);
+    main_.UpdateUndoButton();
+}
+
+void TCWWin::SetFillTimer(bool on)
+{
+    if (on)
+        fillTimer_->start();
+    else
+        fillTimer_->stop();
+}
+
+void TCWWin::ShowFillTime()
+{
+    if (!filler_)
+        return;
+    const int minutes = fillSeconds_ / 60;
+    const int seconds = fillSeconds_ % 60;
+    main_.SetCursorPositionText(std::to_string(minutes) + " : " + (seconds < 10 ? "0" : "") +
+                                std::to_string(seconds));
 }

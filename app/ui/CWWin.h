@@ -5,13 +5,19 @@
 #include "model/ui/GridWidget.h"
 
 #include <QMdiSubWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 class QScrollArea;
+class QTimer;
+class TFillHost;
+class TFillThread;
 class TGrid;
 class TMain;
+class TPuzzleFillHost;
+struct TGridFillRequest;
 
 /// The window of one open puzzle: an MDI child of the main window that owns the puzzle's grid,
 /// shows it, and asks before a changed puzzle is closed.
@@ -88,6 +94,48 @@ public:
     /// The control that shows the grid; null before the window has its grid.
     TGridWidget *GridControl() const { return gridView_; }
 
+    // --- The window's filler thread ---------------------------------------------------------
+    /// "Auto&Fill": fills from the cursor's word with the grid's saved fill settings.
+    void AutoFillMenuClick();
+    /// The "Grid filling" dialog, and the fill it starts; afterFailure: the last fill found
+    /// nothing.
+    void ShowFillDialog(bool afterFailure);
+    /// Starts the grid filler, unless the request is refused (with a message).
+    void StartGridFill(const TGridFillRequest &request);
+    /// A command of the fill tool bar (a TFillCommand code) for the running filler.
+    void FillCommand(int32_t command);
+    /// The running filler thread; null when none runs (also once its end step has run).
+    TFillThread *Filler() const { return filler_.get(); }
+    /// What a filler thread made for this window is given as its host.
+    TFillHost &FillHost();
+    /// Takes the filler thread made for this window and starts it; the window owns it from now
+    /// on and joins it before it goes.
+    void StartFiller(std::unique_ptr<TFillThread> filler);
+    /// Ends the fill at once, without its end step touching the grid, and waits for its thread;
+    /// the tentative letters go and the grid keeps the letters it had.
+    void CloseFiller();
+    /// The filler's end step (run through its synchronised end): the window forgets its thread
+    /// and restores its menus, timer and status.
+    void FillFinished();
+    /// Runs a call that the filler posted to the user-interface thread.
+    void RunFillCall(const std::function<void()> &call);
+    /// A window message of the filler: 0x64A (reopen the fill dialog, once the thread has
+    /// gone) or 0x64E (the search started).
+    void FillWindowMessage(unsigned message, int wParam, int lParam);
+    /// Menus and cursor while a fill runs: the grid's fill mode is the opposite of enabled.
+    void EnableMenusForFill(bool enabled);
+    void SetFillTimer(bool on);
+    /// Seconds the fill timer has counted since the fill started.
+    int FillSeconds() const { return fillSeconds_; }
+    void SetFillSeconds(int seconds) { fillSeconds_ = seconds; }
+    /// Status panel 0: minutes and seconds of the fill.
+    void ShowFillTime();
+
+signals:
+    /// Message 0x64A once the window's filler has gone: wParam 0 reopens the fill dialog (lParam
+    /// 1 after a fill that found nothing), otherwise the last builder runs again.
+    void deferredFill(int wParam, int lParam);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -98,6 +146,8 @@ private:
     void ActivateMainWindow() override;
     void *MessageOwner() override { return this; }
     int FillState() const override { return FillStateValue; }
+    bool FillRunning() const override { return filler_ != nullptr; }
+    void FillCommand(TFillKey key) override;
     void ApplyZoom() override;
     TGridColours Colours() const override;
     bool CursorKeysChangeDirection() const override;
@@ -108,6 +158,22 @@ private:
     TMain &main_;
     std::unique_ptr<TGrid> grid_;
     void placeGrid();
+    void releaseEndedFiller();
+    void clearFillDisplay();
+
+    std::unique_ptr<TPuzzleFillHost> fillHost_;
+    std::unique_ptr<TFillThread> filler_;
+    // A filler whose end step has run: its thread is ending and is joined once no call of it
+    // runs on this thread any more.
+    std::unique_ptr<TFillThread> endedFiller_;
+    QTimer *fillTimer_ = nullptr;
+    int fillSeconds_ = 0;
+    // Filler calls running on this thread (one may run a message box with its own event loop).
+    int fillCallDepth_ = 0;
+    // A close asked for while a filler call ran; it is made when that call has returned.
+    bool closeAfterFillCall_ = false;
+    // "Refill with new options...": the fill dialog opens once the filler has gone.
+    bool reopenFillDialog_ = false;
 
     QScrollArea *scroll_ = nullptr;
     // The grid control sits on a sheet that keeps the grid offset free around it.

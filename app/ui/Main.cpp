@@ -61,9 +61,10 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
     Settings.ProgramFolder = programFolder;
     mdi_ = ui_->ClientArea;
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
-        if (auto *puzzle = qobject_cast<TCWWin *>(window))
+        auto *puzzle = qobject_cast<TCWWin *>(window);
+        if (puzzle)
             puzzle->Activated();
-        UpdateUndoButton();
+        SetFillPanelState(puzzle ? puzzle->FillStateValue : 0);
         updateClueMenu();
     });
     for (QLabel *&panel : statusPanels_) {
@@ -180,6 +181,7 @@ void TMain::buildMenus()
     });
     connect(zoomIn_, &QAction::triggered, this, [this] { zoom(true); });
     connect(zoomOut_, &QAction::triggered, this, [this] { zoom(false); });
+    buildFillPanel();
 }
 
 void TMain::buildClueMenu()

@@ -183,6 +183,15 @@ public:
     /// The first panel of the status bar: where the cursor is.
     void SetCursorPositionText(const std::string &text);
 
+    // --- The fill tool bar ------------------------------------------------------------------
+    /// Shows the fill tool bar for the active window's fill state (0 editing: hidden, 1 a fill
+    /// searches, 2 a fill is on show); the commands that change the grid are off while it
+    /// shows.
+    void SetFillPanelState(int state);
+    /// Clicks the tool bar's button of a fill command (Accept, Cancel, "<", "Next >"), only
+    /// when it is shown and enabled.
+    void ClickFillButton(int32_t command);
+
     // TMainServices
     void SetStatusText(const std::string &text) override;
     void UpdateWindowCaptions() override;
@@ -242,6 +251,12 @@ private:
     void buildFileMenu();
     void buildClueMenu();
     void updateClueMenu();
+    void buildFillPanel();
+    void buildRefillPopup();
+    void refillPopupPopup();
+    void fillCommand(int32_t command);
+    void changePriority(int priority);
+    void updateWordsMenu();
     void tileTopToBottom();
     void updateWindowMenu();
     void updateRecentFilesMenu();
@@ -266,6 +281,17 @@ private:
     QMenu *clueMenu_ = nullptr;
     std::vector<QAction *> symmetryActions_;
     std::vector<QAction *> windowActions_;
+    QMenu *refillPopup_ = nullptr;
+    // The Refill menu's items, by what they do.
+    QAction *refillNewOptions_ = nullptr;
+    QAction *refillFromBeginning_ = nullptr;
+    QAction *nextHigherScore_ = nullptr;
+    QAction *deleteFill_ = nullptr;
+    QAction *next10_ = nullptr;
+    QAction *next100_ = nullptr;
+    QAction *from10_ = nullptr;
+    QAction *from100_ = nullptr;
+    std::vector<QAction *> priorityActions_;
     TRandomGenerator random_;
     TWordListTable wordLists_;
     std::vector<std::string> themeLists_;

@@ -1,0 +1,184 @@
+// The main window's fill tool bar, its Refill menu and the Fill priority menu: they act on the
+// active puzzle window's filler.
+
+#include "app/ui/CWWin.h"
+#include "app/ui/Main.h"
+#include "fill/AutoFill.h"
+#include "fill/GridFillSearch.h"
+#include "model/Grid.h"
+#include "ui_Main.h"
+
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+void TMain::buildFillPanel()
+{
+    connect(ui_->AutoFillMenu, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            window->AutoFillMenuClick();
+    });
+    connect(ui_->FillGridMenu, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            window->ShowFillDialog(false);
+    });
+    connect(ui_->WordsMenu, &QMenu::aboutToShow, this, &TMain::updateWordsMenu);
+    // The hidden Fill menu's keys: Alt+S and Alt+P click Accept, Alt+M and Alt+Z the Menu
+    // button.
+    ui_->AcceptBut->setShortcuts({QKeySequence("Alt+S"), QKeySequence("Alt+P")});
+    ui_->RefillBut->setShortcuts({QKeySequence("Alt+M"), QKeySequence("Alt+Z")});
+    connect(ui_->AcceptBut, &QAction::triggered, this, [this] { fillCommand(fcAccept); });
+    connect(ui_->CancelBut, &QAction::triggered, this, [this] { fillCommand(fcCancel); });
+    connect(ui_->PrevBut, &QAction::triggered, this, [this] { fillCommand(fcPrevious); });
+    connect(ui_->NextBut, &QAction::triggered, this, [this] { fillCommand(fcNext); });
+    buildRefillPopup();
+    priorityActions_ = {ui_->Idle1, ui_->Lowest1, ui_->Low1, ui_->Normal2, ui_->Higher1};
+    for (size_t i = 0; i < priorityActions_.size(); ++i)
+        connect(priorityActions_[i], &QAction::triggered, this,
+                [this, i] { changePriority(static_cast<int>(i)); });
+    connect(ui_->FillPriority1, &QMenu::aboutToShow, this, [this] {
+        const TCWWin *window = ActivePuzzleWindow();
+        const int current = window && window->Filler() ? window->Filler()->Priority() : tpNormal;
+        for (size_t i = 0; i < priorityActions_.size(); ++i)
+            priorityActions_[i]->setChecked(static_cast<int>(i) == current);
+    });
+    SetFillPanelState(0);
+}
+
+void TMain::buildRefillPopup()
+{
+    refillPopup_ = new QMenu(this);
+    refillPopup_->setObjectName("RefillPopup");
+    const auto item = [this](const char *name, const char *text, int32_t command) {
+        QAction *action = refillPopup_->addAction(text);
+        action->setObjectName(name);
+        if (command != fcNone)
+            connect(action, &QAction::triggered, this, [this, command] { fillCommand(command); });
+        return action;
+    };
+    refillNewOptions_ =
+        item("RefillNewOptionsMen", "Refill with new options...", fcRefillWithNewOptions);
+    refillFromBeginning_ = item("RefillFromMen", "Refill from beginning", fcNone);
+    connect(refillFromBeginning_, &QAction::triggered, this, [this] {
+        TCWWin *window = ActivePuzzleWindow();
+        if (auto *filler = window ? dynamic_cast<TAutoFill *>(window->Filler()) : nullptr)
+            filler->RefillFrom(0);
+    });
+    refillPopup_->addSeparator();
+    nextHigherScore_ = item("NextHigherMen", "Next fill with higher score", fcNextHigherScore);
+    deleteFill_ = item("DeleteFillMen", "Delete fill", fcDeleteFill);
+    refillPopup_->addSeparator();
+    next10_ = item("Next10Men", "Next 10 fills", fcNext10);
+    next100_ = item("Next100Men", "Next 100 fills", fcNext100);
+    from10_ = item("From10Men", "10 from beginning", fcFrom10);
+    from100_ = item("From100Men", "100 from beginning", fcFrom100);
+    for (QAction *action : {next10_, next100_, from10_, from100_})
+        action->setCheckable(true);
+    connect(refillPopup_, &QMenu::aboutToShow, this, &TMain::refillPopupPopup);
+    ui_->RefillBut->setMenu(refillPopup_);
+    auto *button = qobject_cast<QToolButton *>(ui_->FillPanel->widgetForAction(ui_->RefillBut));
+    if (button)
+        button->setPopupMode(QToolButton::InstantPopup);
+    // The keys of the Menu button pop its menu up below it.
+    connect(ui_->RefillBut, &QAction::triggered, this, [this, button] {
+        const TCWWin *window = ActivePuzzleWindow();
+        if (window && window->FillStateValue != 0 && button)
+            button->showMenu();
+    });
+}
+
+void TMain::refillPopupPopup()
+{
+    const TCWWin *window = ActivePuzzleWindow();
+    const TFillThread *filler = window ? window->Filler() : nullptr;
+    if (!filler)
+        return;
+    const int state = window->FillStateValue;
+    const int shown = filler->ShownIndex();
+    const int count = filler->HistoryCount();
+    deleteFill_->setVisible(state == 2 && count > 1);
+    nextHigherScore_->setVisible(state == 2 && shown == count);
+    nextHigherScore_->setEnabled(ui_->NextBut->isEnabled());
+    refillFromBeginning_->setEnabled(state == 1 ||
+                                     filler->LastNavigableIndex() == TFillThread::Unlimited);
+    const int toGo = filler->NonStopCounter();
+    const bool fromBeginning = filler->NonStopFromBeginning();
+    next100_->setChecked(!fromBeginning && toGo > 9);
+    next10_->setChecked(!fromBeginning && toGo >= 1 && toGo <= 9);
+    from100_->setChecked(fromBeginning && toGo > 9);
+    from10_->setChecked(fromBeginning && toGo >= 1 && toGo <= 9);
+}
+
+void TMain::SetFillPanelState(int state)
+{
+    const TCWWin *window = ActivePuzzleWindow();
+    const TFillThread *filler = window ? window->Filler() : nullptr;
+    const bool shown = state != 0 && filler;
+    ui_->FillPanel->setVisible(shown);
+    ui_->AcceptBut->setText(state == 2 ? "Acce&pt" : "&Stop");
+    ui_->FillPriority1->menuAction()->setVisible(shown && state != 2);
+    if (shown) {
+        const int at = filler->ShownIndex();
+        ui_->NextBut->setVisible(state == 2 || filler->HistoryCount() > 0);
+        ui_->NextBut->setEnabled(state == 2 && at != filler->LastNavigableIndex());
+        ui_->PrevBut->setVisible(state == 2);
+        ui_->PrevBut->setEnabled(at > 1);
+        ui_->RefillBut->setText("&Menu");
+    }
+    // The commands that change the grid wait while a fill runs or is on show.
+    const bool editing = state == 0;
+    for (QAction *action : {ui_->AutoFillMenu, ui_->FillGridMenu})
+        action->setEnabled(editing);
+    for (QAction *action : gridMenu_->actions())
+        action->setEnabled(editing);
+    updateWordsMenu();
+    UpdateUndoButton();
+}
+
+void TMain::updateWordsMenu()
+{
+    const TGrid *grid = ActiveGrid();
+    const bool wordPuzzle = !grid || (!grid->IsSudoku() && !grid->IsWordSearch());
+    for (QAction *action : {ui_->AutoFillMenu, ui_->FillGridMenu})
+        action->setVisible(wordPuzzle);
+}
+
+void TMain::ClickFillButton(int32_t command)
+{
+    QAction *button = nullptr;
+    switch (command) {
+    case fcAccept:
+        button = ui_->AcceptBut;
+        break;
+    case fcCancel:
+        button = ui_->CancelBut;
+        break;
+    case fcPrevious:
+        button = ui_->PrevBut;
+        break;
+    case fcNext:
+        button = ui_->NextBut;
+        break;
+    default:
+        return;
+    }
+    if (!ui_->FillPanel->isHidden() && button->isVisible() && button->isEnabled())
+        button->trigger();
+}
+
+void TMain::fillCommand(int32_t command)
+{
+    if (TCWWin *window = ActivePuzzleWindow())
+        window->FillCommand(command);
+}
+
+void TMain::changePriority(int priority)
+{
+    TCWWin *window = ActivePuzzleWindow();
+    TFillThread *filler = window ? window->Filler() : nullptr;
+    if (!filler)
+        return;
+    filler->SetPriority(static_cast<TThreadPriority>(priority));
+    for (size_t i = 0; i < priorityActions_.size(); ++i)
+        priorityActions_[i]->setChecked(static_cast<int>(i) == filler->Priority());
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ShellFixture.h"
+#include "app/ui/CWWin.h"
+#include "common/HintMask.h"
+#include "model/Grid.h"
+#include "words/WordList.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace app_test {
+
+/// Words of Debian's American word list of the given lengths, upper-cased, a-z only, each
+/// step-th of them, with a score from 10 to 90 that depends on the word alone.
+inline std::map<std::string, int> DictionaryWords(size_t minLength, size_t maxLength, int step)
+{
+    std::map<std::string, int> words;
+    std::ifstream in("/usr/share/dict/american-english");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < minLength || line.size() > maxLength ||
+            !std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            continue;
+        if (n++ % step != 0)
+            continue;
+        unsigned hash = 0;
+        for (char &c : line) {
+            c = static_cast<char>(c - 'a' + 'A');
+            hash = hash * 31 + static_cast<unsigned char>(c);
+        }
+        words[line] = 10 + static_cast<int>(hash % 81);
+    }
+    return words;
+}
+
+/// Writes a word-list file of the words with their scores.
+inline void WriteWordList(const std::string &path, const std::map<std::string, int> &words)
+{
+    TLetterMap map;
+    for (int c = 0; c < 256; ++c)
+        map[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    CreateEmptyWordList(path, 0, map, "test list");
+    TWordList list(path);
+    std::vector<std::string> scored;
+    for (const auto &[word, score] : words)
+        scored.push_back(word + static_cast<char>(score));
+    list.UpdateWords(scored, {}, false, true);
+}
+
+/// Runs action on the modal dialog of that class as soon as it shows (within the timeout).
+template <class Dialog>
+void OnModalDialog(const std::function<void(Dialog &)> &action, int timeoutMs = 10000)
+{
+    auto *timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, action, timeoutMs] {
+        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(*dialog);
+        } else if ((*waited += 10) > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+/// A main window with a word list "Small" of 3- to 5-letter words and the hints silenced, and
+/// a shown puzzle window of its own size.
+class FillWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        WriteWordList(home_.Path("program/Word Lists/Small.lst").string(),
+                      DictionaryWords(3, 5, 3));
+        main_ = makeMain();
+        ShownHintsMask = -1;
+        main_->show();
+    }
+
+    TCWWin *openPuzzle(int side)
+    {
+        TCWWin *window = main_->NewPuzzleFromTemplate("Default", side, side);
+        if (window) {
+            main_->ShowPuzzleWindow(window);
+            window->Grid().FillSettings.BaseList = "Small";
+            window->Grid().FillSettings.Optimization = foWeak;
+        }
+        return window;
+    }
+
+    std::unique_ptr<TMain> main_;
+};
+
+} // namespace app_test

@@ -1,0 +1,200 @@
+#include "FillFixture.h"
+#include "fill/FillThread.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+#include <set>
+
+namespace {
+
+using app_test::FillWindowTest;
+using app_test::RunEventsUntil;
+
+class WindowFillTest : public FillWindowTest
+{
+protected:
+    QAction *action(const char *name) { return main_->findChild<QAction *>(name); }
+
+    /// Clicks a button of the fill tool bar with the mouse.
+    void clickFillButton(const char *name)
+    {
+        auto *panel = main_->findChild<QToolBar *>("FillPanel");
+        ASSERT_NE(panel, nullptr);
+        QWidget *button = panel->widgetForAction(action(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    /// The letters the grid shows, tentative ones first, row by row.
+    static std::string shownLetters(const TGrid &grid)
+    {
+        std::string letters;
+        for (int i = 0; i < grid.SquareCount(); ++i) {
+            const TSquare &square = grid.SquareAtIndex(i);
+            letters +=
+                static_cast<char>(square.PreviewLetter ? square.PreviewLetter : square.Letter);
+        }
+        return letters;
+    }
+
+    static std::string gridLetters(const TGrid &grid)
+    {
+        std::string letters;
+        for (int i = 0; i < grid.SquareCount(); ++i)
+            letters += static_cast<char>(grid.SquareAtIndex(i).Letter);
+        return letters;
+    }
+
+    /// Every row and column of a side x side fill is a word of the list.
+    static void expectWords(const std::string &letters, int side,
+                            const std::map<std::string, int> &words)
+    {
+        for (int i = 0; i < side; ++i) {
+            std::string across;
+            std::string down;
+            for (int j = 0; j < side; ++j) {
+                across += letters[i * side + j];
+                down += letters[j * side + i];
+            }
+            EXPECT_TRUE(words.count(across)) << across;
+            EXPECT_TRUE(words.count(down)) << down;
+        }
+    }
+
+    /// Waits until the fill of that number is on show and the tool bar shows it.
+    bool waitForFillShown(TCWWin *window, int index)
+    {
+        return RunEventsUntil([&] {
+            return window->FillStateValue == 2 && window->Filler() &&
+                   window->Filler()->ShownIndex() == index && window->Filler()->Paused() &&
+                   action("PrevBut")->isVisible();
+        });
+    }
+};
+
+TEST_F(WindowFillTest, AFillFromTheWindowIsShownSteppedAcceptedAndUndone)
+{
+    TCWWin *window = openPuzzle(3);
+    ASSERT_NE(window, nullptr);
+    const std::string before = gridLetters(window->Grid());
+    const auto words = app_test::DictionaryWords(3, 5, 3);
+
+    action("AutoFillMenu")->trigger();
+    ASSERT_NE(window->Filler(), nullptr);
+    ASSERT_TRUE(waitForFillShown(window, 1));
+    EXPECT_TRUE(window->Grid().ShowingFill);
+    EXPECT_FALSE(action("FillGridMenu")->isEnabled()) << "no second fill while one is shown";
+    const std::string first = shownLetters(window->Grid());
+    expectWords(first, 3, words);
+    EXPECT_EQ(gridLetters(window->Grid()), before) << "a fill on show is not in the grid yet";
+
+    clickFillButton("NextBut");
+    ASSERT_TRUE(waitForFillShown(window, 2));
+    const std::string second = shownLetters(window->Grid());
+    expectWords(second, 3, words);
+    EXPECT_NE(second, first);
+
+    clickFillButton("PrevBut");
+    EXPECT_EQ(window->Filler()->ShownIndex(), 1);
+    EXPECT_EQ(shownLetters(window->Grid()), first);
+
+    clickFillButton("AcceptBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler() && window->FillStateValue == 0; }));
+    EXPECT_EQ(gridLetters(window->Grid()), first) << "the fill on show is the one accepted";
+    EXPECT_FALSE(window->Grid().ShowingFill);
+    EXPECT_TRUE(action("FillGridMenu")->isEnabled());
+    ASSERT_TRUE(action("UndoBut")->isEnabled());
+    // The first Undo moves the cursor to where the step lies; the second takes it back.
+    action("UndoBut")->trigger();
+    action("UndoBut")->trigger();
+    EXPECT_EQ(gridLetters(window->Grid()), before) << "one undo step takes the whole fill away";
+    EXPECT_FALSE(action("UndoBut")->isEnabled());
+}
+
+TEST_F(WindowFillTest, CancelLeavesTheGridAsItWas)
+{
+    TCWWin *window = openPuzzle(3);
+    ASSERT_NE(window, nullptr);
+    const std::string before = gridLetters(window->Grid());
+    action("AutoFillMenu")->trigger();
+    ASSERT_TRUE(waitForFillShown(window, 1));
+    clickFillButton("CancelBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler() && window->FillStateValue == 0; }));
+    EXPECT_EQ(gridLetters(window->Grid()), before);
+    EXPECT_EQ(shownLetters(window->Grid()), before) << "no tentative letters are left";
+    EXPECT_TRUE(main_->findChild<QToolBar *>("FillPanel")->isHidden());
+}
+
+// However far the fill has gone, ending it from the window returns at once with the thread
+// joined and the puzzle's own letters untouched; closing the window or the program ends the
+// fill the same way.
+TEST_F(WindowFillTest, AFillEndsCleanlyWhateverItIsDoingWhenItsWindowGoes)
+{
+    enum class Moment
+    {
+        JustStarted,   // the thread waits for the user-interface thread
+        Searching,     // calls have run, the search goes on
+        FillShown,     // paused at a published fill
+        WindowClosed,  // the window is closed while a fill is shown
+        ProgramClosed, // the main window is closed while the search runs
+    };
+    for (const Moment moment : {Moment::JustStarted, Moment::Searching, Moment::FillShown,
+                                Moment::WindowClosed, Moment::ProgramClosed}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        if (!main_)
+            main_ = makeMain();
+        TCWWin *window = openPuzzle(moment == Moment::Searching ? 5 : 3);
+        ASSERT_NE(window, nullptr);
+        window->Grid().SquareAt(1, 1)->Letter = 'A';
+        const std::string before = gridLetters(window->Grid());
+        action("AutoFillMenu")->trigger();
+        ASSERT_NE(window->Filler(), nullptr);
+        if (moment == Moment::Searching)
+            QTest::qWait(50);
+        if (moment == Moment::FillShown || moment == Moment::WindowClosed)
+            ASSERT_TRUE(waitForFillShown(window, 1));
+        if (moment == Moment::WindowClosed) {
+            const QPointer<TCWWin> watched(window);
+            ScriptedMessageBoxes boxes({IDYES});
+            EXPECT_TRUE(window->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(watched.isNull());
+            ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+            EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Close Crossword");
+            continue;
+        }
+        if (moment == Moment::ProgramClosed) {
+            ScriptedMessageBoxes boxes({IDYES, IDNO});
+            EXPECT_TRUE(main_->close());
+            main_.reset();
+            continue;
+        }
+        window->CloseFiller();
+        EXPECT_EQ(window->Filler(), nullptr);
+        EXPECT_EQ(window->FillStateValue, 0);
+        EXPECT_EQ(gridLetters(window->Grid()), before);
+        EXPECT_EQ(shownLetters(window->Grid()), before);
+        // Calls the thread posted before it ended find it gone.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(gridLetters(window->Grid()), before);
+    }
+}
+
+TEST_F(WindowFillTest, AnswerNoToTheCloseQuestionKeepsTheFillGoing)
+{
+    TCWWin *window = openPuzzle(3);
+    ASSERT_NE(window, nullptr);
+    action("AutoFillMenu")->trigger();
+    ASSERT_TRUE(waitForFillShown(window, 1));
+    ScriptedMessageBoxes boxes({IDNO});
+    EXPECT_FALSE(window->close());
+    EXPECT_NE(window->Filler(), nullptr);
+    clickFillButton("NextBut");
+    EXPECT_TRUE(waitForFillShown(window, 2));
+}
+
+} // namespace
