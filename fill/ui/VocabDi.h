@@ -1,0 +1,117 @@
+#pragma once
+
+#include "fill/VocabFillSettings.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class VocabDi;
+}
+
+/// The two puzzles the dialog sets up.
+enum TVocabMode
+{
+    vmVocabulary,
+    vmWordSearch,
+};
+
+/// An open word list as the dialog offers it.
+struct TVocabWordList
+{
+    std::string Name;
+    int Words = 0;
+};
+
+/// What the dialog needs of the program around it.
+struct TVocabDiServices
+{
+    /// The theme lists folder (typed word lists are kept there as name + ".txt").
+    std::string ThemesFolder;
+    /// The clue-database folder.
+    std::string DatabaseFolder;
+    /// The theme list names changed (one added or moved to the wastebasket).
+    std::function<void(const std::vector<std::string> &)> ThemeListsChanged;
+    /// "Save &options": the choices to keep under "Vocab Fill".
+    std::function<void(const TVocabFillSettings &)> SaveSettings;
+};
+
+/// The options of a vocabulary puzzle or word search: the words (typed, a theme list, a list of
+/// words with clues, or an open word list) and the options of the puzzle kind. "&Build Puzzle"
+/// closes it with OK once the words are enough; the window then reads what it needs.
+class TVocabDi : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TVocabDi(QWidget *parent, TVocabDiServices services);
+    ~TVocabDi() override;
+
+    /// Captions, pages and the hidden-phrase button of the mode.
+    void SetMode(TVocabMode mode);
+    TVocabMode Mode() const { return mode_; }
+    void SetThemeLists(const std::vector<std::string> &names);
+    void SetClueDatabases(const std::vector<std::string> &names);
+    /// The open word lists; a word search is not offered lists of 300,000 words or more.
+    void SetWordLists(const std::vector<TVocabWordList> &lists);
+    /// The longest word the grid takes.
+    void SetLongestWord(int letters) { longest_ = letters; }
+    /// The grid's empty letter squares and its alphabet, for the hidden phrase.
+    void SetGridSpace(int freeSquares, const QFont &letterFont);
+
+    void ApplySettings(const TVocabFillSettings &settings);
+    TVocabFillSettings CurrentSettings() const;
+
+    /// The page the words come from (words, clues or word list).
+    TVocabPage WordsPage() const;
+    /// The collected words (words page) or word-and-clue lines (clues page).
+    const std::vector<std::string> &CollectedWords() const { return collected_; }
+    std::string ChosenWordList() const;
+    QString HiddenPhrase() const { return hiddenPhrase_; }
+    void SetHiddenPhrase(const QString &phrase) { hiddenPhrase_ = phrase; }
+    QString Alphabet() const;
+    /// Fills an empty alphabet box without marking it edited.
+    void OfferAlphabet(const QString &alphabet);
+
+    /// Loads a clue-database text into the clue grid (clue page); refuses one over 1,000,000
+    /// bytes with a message and returns false.
+    bool LoadClueDatabase(const std::string &path);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void tabsChange();
+    void strsChange();
+    void themeListsClick();
+    void deleteThemeList();
+    void clearWords();
+    void saveWords();
+    void loadWords();
+    void hiddenPhraseClick();
+    void accidentalChange();
+    void okBtnClick();
+    void loadDatabase();
+    void saveDatabase();
+    void writeDatabase(const std::string &name);
+    std::string databaseFile(const std::string &name) const;
+    std::vector<TClueRow> clueRows() const;
+    std::vector<std::string> memoLines() const;
+    std::string themeFile(const std::string &name) const;
+
+    std::unique_ptr<Ui::VocabDi> ui_;
+    TVocabDiServices services_;
+    TVocabMode mode_ = vmVocabulary;
+    int longest_ = 15;
+    int freeSquares_ = 0;
+    QFont letterFont_;
+    QString hiddenPhrase_;
+    bool wordsModified_ = false;
+    bool cluesModified_ = false;
+    bool alphabetEdited_ = false;
+    std::vector<std::string> collected_;
+    std::vector<std::string> themeLists_;
+};
