@@ -311,7 +311,7 @@ void WritePuzzleFile(const std::string &fileName, const std::string &data, bool 
 // clue leaves the puzzle unseen.
 void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup)
 {
-    ShowCluesLeftOutOfSave(grid, grid.SyncCluesWithAnswers(false));
+    ShowCluesLeftOutOfSave(grid, grid.CluesLeftOutOfSave());
     WritePuzzleFile(fileName, SaveNativePuzzleToString(grid, fileName), makeBackup);
     grid.SetModified(false);
 }

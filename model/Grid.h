@@ -335,9 +335,15 @@ public:
     void AppendEnumeration(const TClue &clue, std::string &text) const;
     /// Detaches clues whose answer left the grid (keeping those with text as spare clues),
     /// re-attaches spare clues to complete words with their answer, and renumbers. Returns the
-    /// texts (UTF-8, one line each) of the clues that this call took off the grid: left among
-    /// the spare clues, which no file holds, or dropped.
+    /// texts (UTF-8, one line each) of the clues with text that this call dropped.
     std::vector<std::string> SyncCluesWithAnswers(bool noReattach);
+    /// Brings the clues in line with the answers before a save and returns the texts of the
+    /// clues the saved file will not hold that the user has not been told of: those dropped now,
+    /// and the spare clues (no file holds them), whenever they became spare, that no earlier
+    /// call named.
+    std::vector<std::string> CluesLeftOutOfSave();
+    /// The texts of the spare clues, one line each.
+    std::vector<std::string> SpareClueTexts() const;
     /// A clue's text as the user reads it, on one line, in UTF-8.
     std::string ClueTextLine(const TClue &clue) const;
     /// The texts of the clues with text that no clue list shows: clues on squares where no
@@ -632,6 +638,8 @@ private:
 
     int width_;
     int height_;
+    // The spare clues' texts as the last save named them, so that each is named once.
+    std::vector<std::string> spareTextsNamed_;
     TMainServices &main_;
     TGridHost &host_;
     TFont letterFont_;

@@ -261,7 +261,6 @@ std::vector<std::string> TGrid::SyncCluesWithAnswers(bool noReattach)
 {
     const bool keepTexts = main_.KeepCluesWithText();
     std::vector<std::string> lost;
-    std::vector<const TClue *> moved;
     for (int i = 0; i < SquareCount(); ++i) {
         TSquare &square = SquareAtIndex(i);
         for (const TWordDirection d : {wdDown, wdAcross}) {
@@ -281,7 +280,6 @@ std::vector<std::string> TGrid::SyncCluesWithAnswers(bool noReattach)
                 }
             }
             if (!clue->Text.empty() && !clue->Answer.empty()) {
-                moved.push_back(clue.get());
                 SpareClues.push_back(std::move(clue));
             } else if (!clue->Text.empty()) {
                 lost.push_back(ClueTextLine(*clue));
@@ -312,11 +310,32 @@ std::vector<std::string> TGrid::SyncCluesWithAnswers(bool noReattach)
                 SpareClues.erase(std::next(spare).base());
             }
         }
-    for (const auto &spare : SpareClues)
-        if (std::find(moved.begin(), moved.end(), spare.get()) != moved.end())
-            lost.push_back(ClueTextLine(*spare));
     Renumber();
     return lost;
+}
+
+std::vector<std::string> TGrid::CluesLeftOutOfSave()
+{
+    std::vector<std::string> texts = SyncCluesWithAnswers(false);
+    const std::vector<std::string> spares = SpareClueTexts();
+    std::vector<std::string> named = spareTextsNamed_;
+    for (const std::string &text : spares) {
+        const auto told = std::find(named.begin(), named.end(), text);
+        if (told != named.end())
+            named.erase(told);
+        else
+            texts.push_back(text);
+    }
+    spareTextsNamed_ = spares;
+    return texts;
+}
+
+std::vector<std::string> TGrid::SpareClueTexts() const
+{
+    std::vector<std::string> texts;
+    for (const auto &spare : SpareClues)
+        texts.push_back(ClueTextLine(*spare));
+    return texts;
 }
 
 std::string TGrid::FormatLinkText(const std::string &headNumber, TWordDirection headDirection,

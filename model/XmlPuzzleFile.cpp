@@ -86,9 +86,12 @@ void RequireReadsBack(TGrid &grid, const pugi::xml_document &document)
 
 std::vector<std::string> CluesLeftOutOfXml(const TGrid &grid)
 {
-    if (!grid.IsSudoku() && !grid.IsWordSearch() && !grid.IsCoded())
-        return grid.CluesOffListedEntries();
-    std::vector<std::string> texts;
+    std::vector<std::string> texts = grid.SpareClueTexts();
+    if (!grid.IsSudoku() && !grid.IsWordSearch() && !grid.IsCoded()) {
+        const std::vector<std::string> offList = grid.CluesOffListedEntries();
+        texts.insert(texts.end(), offList.begin(), offList.end());
+        return texts;
+    }
     for (int i = 0; i < grid.SquareCount(); ++i)
         for (const TWordDirection d : {wdAcross, wdDown})
             if (const TClue *clue = grid.SquareAtIndex(i).Clue(d); clue && !clue->Text.empty())

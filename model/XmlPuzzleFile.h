@@ -32,9 +32,9 @@ TXmlPuzzleImport ReadXmlPuzzleFile(const std::string &fileName);
 /// ReadXmlPuzzleFile for content already in memory.
 TXmlPuzzleImport ReadXmlPuzzleContent(std::string content);
 
-/// The texts of the clues that a document of the puzzle would not carry: clues where no clued
-/// entry starts, later members' own texts, and every clue of a puzzle written without clue
-/// lists (sudoku, word search, coded).
+/// The texts of the clues that a document of the puzzle would not carry: the spare clues, clues
+/// where no clued entry starts, later members' own texts, and every clue of a puzzle written
+/// without clue lists (sudoku, word search, coded).
 std::vector<std::string> CluesLeftOutOfXml(const TGrid &grid);
 
 /// Writes the puzzle as a whole document to the stream, as a ".xml" save does. A clue-square

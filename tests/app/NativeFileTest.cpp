@@ -1,6 +1,7 @@
 #include "app/NativeFile.h"
 
 #include "common/Exceptions.h"
+#include "model/XmlPuzzleFile.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
 #include "tests/model/NativeGridFixtures.h"
@@ -343,6 +344,29 @@ TEST_F(NativeFileTest, SaveNamesTheCluesItTakesOffTheGrid)
     std::unique_ptr<TGrid> opened = Load(path);
     ASSERT_TRUE(opened->GetSquare(1, 1).Clue(wdAcross));
     EXPECT_EQ(opened->GetSquare(1, 1).Clue(wdAcross)->Text, "Kept");
+}
+
+// A clue that editing moved to the spare clues (its entry took another word) is in no saved
+// file either: the next save names it, once, whichever form it writes.
+TEST_F(NativeFileTest, SaveNamesTheSpareCluesThatEditingMade)
+{
+    GridFixture f({"DOG#.", "....."});
+    f.At(1, 1).GetOrCreateClue(wdAcross).Text = "Barker";
+    f.Grid->PlaceWord({1, 1}, wdAcross, false, nullptr, false, "CATS");
+    ASSERT_EQ(f.Grid->SpareClues.size(), 1u);
+    const std::vector<std::string> xmlLeftOut = CluesLeftOutOfXml(*f.Grid);
+    EXPECT_NE(std::find(xmlLeftOut.begin(), xmlLeftOut.end(), "Barker"), xmlLeftOut.end());
+    const std::string path = Folder.File("spare.qvn");
+    {
+        ScriptedMessageBoxes boxes;
+        SaveNativePuzzle(*f.Grid, path, false);
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes.ShownBoxes()[0].text, "These clues no longer belong to an entry of the "
+                                              "grid and are not in the saved file:\n\nBarker");
+    }
+    ScriptedMessageBoxes quiet;
+    SaveNativePuzzle(*f.Grid, path, false);
+    EXPECT_TRUE(quiet.ShownBoxes().empty()) << "told once";
 }
 
 } // namespace
