@@ -1,0 +1,87 @@
+#include "output/PageHeaders.h"
+
+#include "common/Exceptions.h"
+#include "platform/SafeFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+// The file holds a set or two; anything longer than this is not a header file.
+constexpr uint32_t maxEntries = 64;
+constexpr size_t maxFileSize = 16 * 1024 * 1024;
+
+bool readU32(const std::string &bytes, size_t &at, uint32_t &value)
+{
+    if (bytes.size() - at < 4)
+        return false;
+    value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    at += 4;
+    return true;
+}
+
+void appendU32(std::string &bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+std::array<std::string, 3> HeaderSetTexts(const std::vector<std::string> &gridHeaders,
+                                          const std::vector<std::string> &defaults, int set)
+{
+    const std::vector<std::string> &source = gridHeaders.empty() ? defaults : gridHeaders;
+    const size_t base = set == 1 && source.size() > 3 ? 3 : 0;
+    std::array<std::string, 3> texts;
+    for (size_t i = 0; i < 3; ++i)
+        if (base + i < source.size())
+            texts[i] = source[base + i];
+    return texts;
+}
+
+std::vector<std::string> ReadHeaderFile(const std::string &fileName)
+{
+    const std::vector<std::string> empty(3);
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return empty;
+    std::string bytes;
+    bytes.resize(maxFileSize + 1);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (bytes.size() > maxFileSize)
+        return empty;
+    size_t at = 0;
+    uint32_t count = 0;
+    if (!readU32(bytes, at, count) || count < 3 || count > maxEntries)
+        return empty;
+    std::vector<std::string> headers;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t length = 0;
+        if (!readU32(bytes, at, length) || length > bytes.size() - at)
+            return empty;
+        headers.push_back(bytes.substr(at, length));
+        at += length;
+    }
+    return headers;
+}
+
+void WriteHeaderFile(const std::string &fileName, const std::vector<std::string> &headers)
+{
+    std::string bytes;
+    appendU32(bytes, static_cast<uint32_t>(headers.size()));
+    for (const std::string &header : headers) {
+        appendU32(bytes, static_cast<uint32_t>(header.size()));
+        bytes += header;
+    }
+    try {
+        WriteFileSafely(fileName, bytes);
+    } catch (const std::system_error &error) {
+        throw EFileError("Cannot write " + fileName + ": " + error.code().message());
+    }
+}

@@ -1,0 +1,263 @@
+#include "output/Printout.h"
+
+#include "common/RtfReader.h"
+#include "common/ValueRollback.h"
+#include "common/ui/RichTextBridge.h"
+#include "model/Grid.h"
+#include "output/ClueListPrinter.h"
+#include "output/FontMapping.h"
+#include "output/GridRendering.h"
+#include "output/HeaderCodes.h"
+#include "output/PageHeaders.h"
+#include "platform/SafeFile.h"
+#include "platform/qt/QPainterCanvas.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <system_error>
+
+namespace {
+
+// The room a page must at least leave for printing, in hundredths of a millimetre.
+constexpr int minimumRoom = 1000;
+
+QString pdfFileName(const std::string &name)
+{
+    return QString::fromStdString(name);
+}
+
+} // namespace
+
+TPrintout::TPrintout(TGrid &grid, const TPrintOptions &options, const TPrintSettings &settings)
+    : grid_(grid), options_(options), settings_(settings)
+{
+    InstallFontSubstitutes();
+}
+
+TPrintout::~TPrintout() = default;
+
+bool TPrintout::Print(QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setDocName(QString::fromStdU16String(grid_.Title));
+    printer.setCollateCopies(options_.Collate);
+    int passes = std::max(1, options_.Copies);
+    if (printer.supportsMultipleCopies()) {
+        printer.setCopyCount(passes);
+        passes = 1;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw EQvError("The printer could not be started.");
+    device_ = &printer;
+    painter_ = &painter;
+    try {
+        for (int pass = 0; pass < passes && !aborted_; ++pass)
+            runPass(printer, painter);
+    } catch (const EPrintAbort &) {
+    }
+    if (aborted_) {
+        printer.abort();
+        return false;
+    }
+    painter.end();
+    return true;
+}
+
+void TPrintout::PrintTo(QPagedPaintDevice &device)
+{
+    if (auto *printer = dynamic_cast<QPrinter *>(&device))
+        printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw EQvError("The printer could not be started.");
+    device_ = &device;
+    painter_ = &painter;
+    try {
+        runPass(device, painter);
+    } catch (const EPrintAbort &) {
+    }
+    painter.end();
+}
+
+void TPrintout::PrintToPdf(const std::string &fileName, const QPageLayout &layout)
+{
+    try {
+        SafeFile file(fileName);
+        {
+            QPdfWriter writer(pdfFileName(file.TempName()));
+            writer.setPageLayout(
+                QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0)));
+            writer.setResolution(1200);
+            writer.setTitle(QString::fromStdU16String(grid_.Title));
+            writer.setCreator("Quorvane");
+            PrintTo(writer);
+        }
+        file.Commit();
+    } catch (const std::system_error &error) {
+        throw EFileError("Cannot write " + fileName + ": " + error.code().message());
+    }
+}
+
+void TPrintout::runPass(QPagedPaintDevice &device, QPainter &painter)
+{
+    pageCount_ = 0;
+    firstPage_ = true;
+    TValueRollback<bool> hatch(grid_.HatchBlocks, options_.HashedBlocks);
+    measurePage(device);
+    // Whatever margins the device keeps, the painter works from the paper's corner.
+    painter.resetTransform();
+    const QRect paint = device.pageLayout().paintRectPixels(dpi_);
+    painter.translate(-paint.topLeft());
+    newPage();
+    if (options_.Columns >= 2)
+        throw EPrintLayoutError("The worksheet layout is printed from the worksheet dialog.");
+    if (options_.Puzzle && !aborted_)
+        printGrid(false, true);
+    if (options_.Solution && !options_.SolutionOnSeparatePage && !aborted_)
+        printGrid(true, options_.NumberedSolution);
+    if (options_.FillInWords && !aborted_)
+        printText(false, true);
+    if (options_.Clues && !aborted_)
+        printText(options_.CluesWithAnswers, false);
+    if (options_.Solution && options_.SolutionOnSeparatePage && !aborted_)
+        printGrid(true, options_.NumberedSolution);
+    page_.Y = 1;
+}
+
+void TPrintout::measurePage(QPagedPaintDevice &device)
+{
+    dpi_ = std::max(1, device.logicalDpiX());
+    const QRectF paper = device.pageLayout().fullRect(QPageLayout::Millimeter);
+    paperWidth_ = static_cast<int>(paper.width() * 100 + 0.5);
+    paperHeight_ = static_cast<int>(paper.height() * 100 + 0.5);
+    page_.PageWidth = paperWidth_ - settings_.LeftMargin - settings_.RightMargin;
+    page_.PageHeight = paperHeight_ - settings_.TopMargin - settings_.BottomMargin;
+    if (page_.PageWidth < minimumRoom || page_.PageHeight < minimumRoom)
+        throw EPrintLayoutError("The page margins leave no room to print on. Make them smaller "
+                                "with Page setup.");
+}
+
+void TPrintout::newPage()
+{
+    if (pageOpen_ && page_.Y != 0)
+        device_->newPage();
+    pageOpen_ = true;
+    ++pageCount_;
+    page_.Y = 0;
+    page_.HeaderBottom = 0;
+    if (options_.Headers && (firstPage_ || options_.HeadersOnEachPage))
+        printHeaders();
+    firstPage_ = false;
+}
+
+std::unique_ptr<QTextDocument> TPrintout::headerDocument(const std::string &rtf, double width)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(device_);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(QFontOf(TFont()));
+    QTextCursor cursor(document.get());
+    try {
+        InsertRichDocument(cursor, ReadRtf(rtf));
+    } catch (const ERtfError &) {
+        cursor.insertText(QString::fromStdString(rtf));
+    }
+    ExpandHeaderCodes(grid_, *document, pageCount_);
+    document->setTextWidth(width);
+    return document;
+}
+
+void TPrintout::printHeaders()
+{
+    const int set = options_.HeaderSet == 1 || (options_.HeaderSet == 2 && pageCount_ > 1) ? 1 : 0;
+    const auto texts = HeaderSetTexts(grid_.PageHeaders, settings_.DefaultHeaders, set);
+    const double left = toDevice(settings_.LeftMargin), width = toDevice(page_.PageWidth);
+    const double bottom = toDevice(settings_.TopMargin + page_.PageHeight);
+    // Headers 1 and 2 share a line; header 3 runs the whole width below them.
+    const std::array<std::pair<double, double>, 3> spans = {std::pair{left, width / 2 - width / 10},
+                                                            std::pair{left + width / 2, width / 2},
+                                                            std::pair{left, width}};
+    double lineHeight = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const auto document = headerDocument(texts[i], spans[i].second);
+        const bool empty = document->toPlainText().trimmed().isEmpty();
+        const double top = toDevice(settings_.TopMargin + page_.Y);
+        const double height = empty ? 0 : document->size().height();
+        if (!empty) {
+            painter_->save();
+            painter_->translate(spans[i].first, top);
+            document->drawContents(painter_, QRectF(0, 0, spans[i].second, bottom - top));
+            painter_->restore();
+        }
+        lineHeight = std::max(lineHeight, height);
+        if (i == 1 || i == 2) {
+            page_.Y += toHiMetric(lineHeight);
+            lineHeight = 0;
+        }
+    }
+    page_.Y = std::min(page_.Y, page_.PageHeight);
+    if (page_.Y != 0)
+        page_.Y += 500;
+    page_.HeaderBottom = page_.Y;
+}
+
+void TPrintout::printGrid(bool solutionView, bool numbered)
+{
+    const TContentItem item = !solutionView ? ciPuzzle : numbered ? ciNumberedSolution : ciSolution;
+    int q = std::max(1, solutionView ? grid_.SolutionSquareSize : grid_.PuzzleSquareSize);
+    const bool labels = grid_.NumberSides && (numbered || !solutionView);
+    const int c = grid_.Width() + (labels ? 1 : 0), r = grid_.Height() + (labels ? 1 : 0);
+    if ((options_.SeparatePages || (solutionView && options_.SolutionOnSeparatePage)) &&
+        page_.Y != page_.HeaderBottom)
+        newPage();
+    if (page_.Y > page_.PageHeight - minimumRoom ||
+        (page_.PageHeight - page_.Y < static_cast<int64_t>(q) * r && page_.Y != page_.HeaderBottom))
+        newPage();
+    // A grid that cannot fit even below the headers of an empty page shrinks to the room there
+    // is, rather than to the whole page height over the headers.
+    const int room = page_.PageHeight - page_.Y;
+    const uint8_t placement = options_.Placement == 2 ? 0 : options_.Placement;
+    int offset = 0;
+    if (room < static_cast<int64_t>(q) * r || page_.PageWidth < static_cast<int64_t>(q) * c) {
+        q = std::min({q, page_.PageWidth / c, room / r});
+        if (q < 1)
+            throw EPrintLayoutError("The page has no room for the grid.");
+    } else if (placement == 1) {
+        offset = (page_.PageWidth - q * c) / 2;
+    }
+
+    {
+        TGridRenderState state(grid_);
+        state.SetView(item);
+        grid_.NumbersWhileEditing = numbered;
+        grid_.SetSquareSize(q);
+        TFont font = grid_.GetLetterFont();
+        font.SetHeight(numbered && !grid_.IsUnnumbered() ? q * grid_.LetterSizePct * -4 / 500
+                                                         : -(grid_.LetterSizePct * q) / 100);
+        grid_.SetLetterFont(font);
+        QPainterCanvas canvas(*painter_);
+        canvas.SetMapMode(MM_ANISOTROPIC);
+        canvas.SetWindowExt({2540, 2540});
+        canvas.SetViewportExt({dpi_, dpi_});
+        canvas.SetViewportOrg({static_cast<int>(toDevice(settings_.LeftMargin + offset)),
+                               static_cast<int>(toDevice(settings_.TopMargin + page_.Y))});
+        const int x = -(grid_.LinePixels / 2) - (labels ? q : grid_.BorderMargin);
+        canvas.SetWindowOrg({x, x});
+        const TGridPictureGeometry geometry = GridPictureGeometry(grid_, item, q);
+        DrawGridPicture(grid_, canvas, item, geometry, [&canvas] { canvas.SetWindowOrg({0, 0}); });
+    }
+    page_.Y += (r + 1) * q;
+    page_.GridOffset = offset;
+}
+
+void TPrintout::printText(bool withAnswers, bool fillIn)
+{
+    TClueListPrinter(*this, withAnswers, fillIn).Run();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "common/Exceptions.h"
+#include "output/PrintOptions.h"
+
+#include <QPageLayout>
+#include <atomic>
+#include <memory>
+#include <string>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class QTextDocument;
+class TGrid;
+
+/// The page cannot hold what is to be printed on it (margins that leave no room); the job
+/// prints nothing.
+class EPrintLayoutError : public EQvError
+{
+public:
+    using EQvError::EQvError;
+};
+
+/// The page state of a job, in hundredths of a millimetre: the printable width and height,
+/// the position below the top margin (0 on an empty page), where the headers end, and the
+/// horizontal offset of the last grid.
+struct TPageState
+{
+    int PageWidth = 0;
+    int PageHeight = 0;
+    int Y = 0;
+    int HeaderBottom = 0;
+    int GridOffset = 0;
+};
+
+/// One print job: lays the puzzle out on pages (headers, grids, clue lists, fill-in lists) and
+/// sends them to a printer, a PDF file or any paged device (such as the print preview's).
+/// Vertical positions are kept in hundredths of a millimetre below the top margin; a layout
+/// that cannot fit shrinks the grid to the room there is, carries clues to the next column or
+/// page, prints a clue taller than a whole page clipped at the page foot, and refuses margins
+/// that leave no room, so a job always ends.
+class TPrintout
+{
+public:
+    TPrintout(TGrid &grid, const TPrintOptions &options, const TPrintSettings &settings);
+    ~TPrintout();
+    TPrintout(const TPrintout &) = delete;
+    TPrintout &operator=(const TPrintout &) = delete;
+
+    /// Prints on the printer: copies the driver cannot make are printed as passes of their own.
+    /// A cancelled job is aborted at the printer. Returns false when it was cancelled.
+    bool Print(QPrinter &printer);
+    /// Prints all pages onto a paged device whose painter is not yet begun (one pass).
+    void PrintTo(QPagedPaintDevice &device);
+    /// Writes the job as a PDF file on a page layout (A4 portrait when none is given), whole or
+    /// not at all. Throws EFileError when the file cannot be written.
+    void PrintToPdf(const std::string &fileName,
+                    const QPageLayout &layout = QPageLayout(QPageSize(QPageSize::A4),
+                                                            QPageLayout::Portrait, {}));
+
+    /// Asks the running job to stop before its next clue or section (from any thread).
+    void Cancel() { aborted_ = true; }
+    bool IsAborted() const { return aborted_; }
+    /// Pages started by the last pass.
+    int PageCount() const { return pageCount_; }
+    const TPageState &Page() const { return page_; }
+
+private:
+    friend class TClueListPrinter;
+
+    void runPass(QPagedPaintDevice &device, QPainter &painter);
+    void measurePage(QPagedPaintDevice &device);
+    void newPage();
+    void printHeaders();
+    void printGrid(bool solutionView, bool numbered);
+    void printText(bool withAnswers, bool fillIn);
+    /// Device pixels of a length in hundredths of a millimetre, and back.
+    double toDevice(double hiMetric) const { return hiMetric * dpi_ / 2540.0; }
+    int toHiMetric(double device) const { return static_cast<int>(device * 2540.0 / dpi_ + 0.5); }
+    /// A header document of rich text, its codes expanded for the page.
+    std::unique_ptr<QTextDocument> headerDocument(const std::string &rtf, double width);
+
+    TGrid &grid_;
+    TPrintOptions options_;
+    TPrintSettings settings_;
+    std::atomic<bool> aborted_{false};
+    QPagedPaintDevice *device_ = nullptr;
+    QPainter *painter_ = nullptr;
+    int dpi_ = 1200;
+    /// The page's paper, in hundredths of a millimetre.
+    int paperWidth_ = 21000;
+    int paperHeight_ = 29700;
+
+    TPageState page_;
+    int pageCount_ = 0;
+    bool firstPage_ = true;
+    bool pageOpen_ = false;
+};

@@ -1,0 +1,257 @@
+// The print engine writing PDF files, read back with pdfinfo, pdftotext and pdftoppm.
+#include "output/Printout.h"
+
+#include "PdfCheck.h"
+#include "output/FontMapping.h"
+
+#include <QPageSize>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double leftMm = 24, topMm = 25, squareMm = 7;
+constexpr int dpi = 150;
+
+class Printing : public testing::Test
+{
+protected:
+    void SetUp() override { folder = dir.path().toStdString(); }
+
+    std::string print(TGrid &grid, const TPrintOptions &options,
+                      const QPageSize &paper = QPageSize(QPageSize::A4),
+                      TPrintSettings settings = TPrintSettings())
+    {
+        const std::string pdf = folder + "/job.pdf";
+        TPrintout printout(grid, options, settings);
+        printout.PrintToPdf(pdf, QPageLayout(paper, QPageLayout::Portrait, {}));
+        return pdf;
+    }
+
+    // The share of dark pixels in the lower right quarter of square (x, y) of a grid printed
+    // at the top left of the printable area: clear of numbers and letters.
+    double squareShare(const QImage &page, int x, int y)
+    {
+        return DarkShare(page, dpi, leftMm + (x - 1) * squareMm + 3.8,
+                         topMm + (y - 1) * squareMm + 3.8, 2.5, 2.5);
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+};
+
+TPrintOptions puzzleAndClues()
+{
+    TPrintOptions options;
+    options.Puzzle = true;
+    options.Clues = true;
+    return options;
+}
+
+struct PaperCase
+{
+    QPageSize::PageSizeId Paper;
+    double Width; // points
+    double Height;
+};
+
+class PaperSizes : public Printing, public testing::WithParamInterface<PaperCase>
+{
+};
+
+TEST_P(PaperSizes, GridAtItsPlaceAndCluesOnThePage)
+{
+    PuzzleFixture f("test.jpz");
+    f.Grid->PuzzleSquareSize = 700;
+    const std::string pdf = print(*f.Grid, puzzleAndClues(), QPageSize(GetParam().Paper));
+    const PdfInfo info = ReadPdfInfo(pdf, folder);
+    EXPECT_EQ(info.Pages, 1);
+    EXPECT_NEAR(info.Width, GetParam().Width, 1);
+    EXPECT_NEAR(info.Height, GetParam().Height, 1);
+    const QImage page = RenderPdfPage(pdf, 1, dpi, folder);
+    ASSERT_FALSE(page.isNull());
+    for (const auto &[x, y] : std::vector<std::pair<int, int>>{{5, 1}, {5, 2}, {1, 4}, {1, 5}})
+        EXPECT_GT(squareShare(page, x, y), 0.9) << "block " << x << "," << y;
+    for (const auto &[x, y] : std::vector<std::pair<int, int>>{{2, 2}, {4, 4}, {3, 1}, {2, 5}})
+        EXPECT_LT(squareShare(page, x, y), 0.05) << "letter square " << x << "," << y;
+    // Nothing in the margins.
+    EXPECT_EQ(DarkShare(page, dpi, 0, 0, leftMm - 1, GetParam().Height / 72 * 25.4), 0);
+    EXPECT_EQ(DarkShare(page, dpi, 0, 0, GetParam().Width / 72 * 25.4, topMm - 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, PaperSizes,
+                         testing::Values(PaperCase{QPageSize::A4, 595.3, 841.9},
+                                         PaperCase{QPageSize::Letter, 612, 792},
+                                         PaperCase{QPageSize::A5, 419.5, 595.3}));
+
+TEST_F(Printing, BarsAreThickerThanLinesAndCirclesMarkTheirSquares)
+{
+    PuzzleFixture barred("test-barred.jpz");
+    barred.Grid->PuzzleSquareSize = 700;
+    TPrintOptions options;
+    options.Puzzle = true;
+    QImage page = RenderPdfPage(print(*barred.Grid, options), 1, 300, folder);
+    // Half a millimetre below the line between rows 1 and 2: inside the bar under (1,1), clear
+    // of the thin line under (2,1).
+    const double y = topMm + squareMm + 0.5;
+    EXPECT_GT(DarkShare(page, 300, leftMm + 2, y, 3, 0.2), 0.9);
+    EXPECT_LT(DarkShare(page, 300, leftMm + squareMm + 2, y, 3, 0.2), 0.05);
+
+    PuzzleFixture circled("test.jpz");
+    circled.Grid->PuzzleSquareSize = 700;
+    page = RenderPdfPage(print(*circled.Grid, options), 1, 300, folder);
+    const auto inner = [&page](int x, int y) {
+        return DarkShare(page, 300, leftMm + (x - 1) * squareMm + 0.5,
+                         topMm + (y - 1) * squareMm + 2.5, 6, 4);
+    };
+    EXPECT_GT(inner(1, 3), inner(2, 3) + 0.02) << "the circle in square 1,3";
+    EXPECT_GT(inner(5, 3), inner(4, 3) + 0.02) << "the circle in square 5,3";
+}
+
+TEST_F(Printing, CluesInTheirColumnsAndOrder)
+{
+    PuzzleFixture f("test.jpz");
+    f.Grid->ClueProps.AcrossHeading = "Across";
+    f.Grid->ClueProps.DownHeading = "Down";
+    const std::string pdf = print(*f.Grid, puzzleAndClues());
+    const auto words = ReadPdfWords(pdf, folder);
+    const double middle = 595.3 / 2;
+    double lastY = 0;
+    for (const std::string clue :
+         {"Across", "First across clue", "Second across clue", "Third across clue",
+          "Fourth across clue", "Fifth across clue"}) {
+        const PdfWord *word = FindPhrase(words, clue);
+        ASSERT_TRUE(word) << clue;
+        EXPECT_LT(word->X, middle) << clue;
+        EXPECT_GT(word->Y, lastY) << clue;
+        lastY = word->Y;
+    }
+    lastY = 0;
+    for (const std::string clue : {"Down", "First down clue", "Second down clue", "Third down clue",
+                                   "Fourth down clue", "Fifth down clue"}) {
+        const PdfWord *word = FindPhrase(words, clue);
+        ASSERT_TRUE(word) << clue;
+        EXPECT_GT(word->X, middle) << clue;
+        EXPECT_GT(word->Y, lastY) << clue;
+        lastY = word->Y;
+    }
+    // The clues start below the grid.
+    EXPECT_GT(FindPhrase(words, "First across clue")->Y, (topMm + 5 * squareMm) / 25.4 * 72);
+}
+
+TEST_F(Printing, CluesWithAnswersInOneListBesideTheirAnswers)
+{
+    PuzzleFixture f("test.jpz");
+    TPrintOptions options = puzzleAndClues();
+    options.CluesWithAnswers = true;
+    TPrintSettings settings;
+    settings.UppercaseAnswers = true;
+    const auto words =
+        ReadPdfWords(print(*f.Grid, options, QPageSize(QPageSize::A4), settings), folder);
+    const PdfWord *clue = FindPhrase(words, "Second across clue");
+    const PdfWord *answer = FindPhrase(words, "EFGH");
+    ASSERT_TRUE(clue && answer);
+    EXPECT_NEAR(clue->Y, answer->Y, 2);
+    EXPECT_GT(answer->X, clue->X + 200);
+    EXPECT_LT(FindPhrase(words, "Fifth across clue")->Y, FindPhrase(words, "First down clue")->Y);
+}
+
+TEST_F(Printing, HeadersWithCodesOnEveryPage)
+{
+    PuzzleFixture f("test.jpz");
+    f.Grid->Title = u"Headline";
+    f.Grid->PageHeaders = {"{\\rtf1 Left %T}", "{\\rtf1 Right %W x %H}",
+                           "{\\rtf1 Main page %G of 100%}"};
+    // Enough long clues for several pages.
+    const std::string longClue(600, 'w');
+    for (int x = 1; x <= 4; ++x)
+        f.Grid->SquareAt(x, 1)->GetOrCreateClue(wdDown).Text = "Long " + longClue + " clue";
+    TPrintOptions options = puzzleAndClues();
+    options.Headers = true;
+    options.HeadersOnEachPage = true;
+    options.SolutionOnSeparatePage = true;
+    options.Solution = true;
+    const std::string pdf = print(*f.Grid, options);
+    const PdfInfo info = ReadPdfInfo(pdf, folder);
+    ASSERT_GE(info.Pages, 2);
+    const auto words = ReadPdfWords(pdf, folder);
+    for (int page = 1; page <= info.Pages; ++page) {
+        const std::string number = std::to_string(page);
+        bool left = false, right = false, main = false;
+        for (size_t i = 0; i + 3 < words.size(); ++i) {
+            if (words[i].Page != page)
+                continue;
+            left = left || (words[i].Text == "Left" && words[i + 1].Text == "Headline");
+            right = right || (words[i].Text == "Right" && words[i + 1].Text == "5");
+            main = main || (words[i].Text == "page" && words[i + 1].Text == number &&
+                            words[i + 3].Text == "100%");
+        }
+        EXPECT_TRUE(left && right && main) << "page " << page;
+    }
+}
+
+TEST_F(Printing, LayoutsThatCannotFitShrinkOrSplitAndEnd)
+{
+    // A 50 x 50 grid of 7 mm squares is 350 mm wide: it shrinks to the printable width.
+    PuzzleFixture big(std::vector<std::string>(50, std::string(50, '.')), TextRows());
+    big.Grid->SquareAt(50, 50)->SquareType = stBlock;
+    big.Grid->Renumber();
+    TPrintOptions options;
+    options.Puzzle = true;
+    options.Columns = 0;
+    const std::string pdf = print(*big.Grid, options);
+    EXPECT_EQ(ReadPdfInfo(pdf, folder).Pages, 1);
+    const QImage page = RenderPdfPage(pdf, 1, 50, folder);
+    const double printableMm = 210 - 24 - 23;
+    // The last square, a block, lies at the right edge of the printable width.
+    EXPECT_GT(DarkShare(page, 50, leftMm + printableMm * 49.3 / 50, topMm + printableMm * 49.3 / 50,
+                        printableMm / 50 * 0.4, printableMm / 50 * 0.4),
+              0.8);
+    EXPECT_EQ(DarkShare(page, 50, leftMm + printableMm + 1, 0, 20, 297), 0);
+
+    // A clue longer than a page is printed clipped, and the job ends.
+    PuzzleFixture f("test.jpz");
+    std::string huge;
+    for (int i = 0; i < 2000; ++i)
+        huge += "word" + std::to_string(i) + " ";
+    f.Grid->SquareAt(1, 1)->GetOrCreateClue(wdAcross).Text = huge;
+    const std::string clued = print(*f.Grid, puzzleAndClues());
+    const PdfInfo info = ReadPdfInfo(clued, folder);
+    EXPECT_GE(info.Pages, 2);
+    EXPECT_LT(info.Pages, 5);
+    const auto words = ReadPdfWords(clued, folder);
+    EXPECT_TRUE(FindPhrase(words, "Fifth down clue"));
+    for (const PdfWord &word : words)
+        EXPECT_LT(word.Y, (297 - 23) / 25.4 * 72) << word.Text;
+}
+
+TEST_F(Printing, MarginsThatLeaveNoRoomAreRefused)
+{
+    PuzzleFixture f("test.jpz");
+    TPrintSettings settings;
+    settings.LeftMargin = 10500;
+    settings.RightMargin = 10500;
+    EXPECT_THROW(print(*f.Grid, puzzleAndClues(), QPageSize(QPageSize::A4), settings),
+                 EPrintLayoutError);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/job.pdf"));
+}
+
+TEST_F(Printing, CancelledJobPrintsNothingMore)
+{
+    PuzzleFixture f("test.jpz");
+    const std::string pdf = folder + "/job.pdf";
+    TPrintout printout(*f.Grid, puzzleAndClues(), TPrintSettings());
+    printout.Cancel();
+    printout.PrintToPdf(pdf);
+    EXPECT_EQ(ReadPdfWords(pdf, folder).size(), 0u);
+}
+
+TEST(Fonts, WindowsNamesResolveToMetricCompatibleFaces)
+{
+    QtTestApplication();
+    EXPECT_EQ(ResolvedFontFamily("Arial"), "Liberation Sans");
+    EXPECT_EQ(ResolvedFontFamily("Times New Roman"), "Liberation Serif");
+    EXPECT_EQ(ResolvedFontFamily("Courier New"), "Liberation Mono");
+    EXPECT_FALSE(ResolvedFontFamily("Symbol").empty());
+}
+
+} // namespace
