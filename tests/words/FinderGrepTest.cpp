@@ -1,5 +1,7 @@
 #include "FinderTestWords.h"
+#include "WordListTestSupport.h"
 #include "words/Finder.h"
+#include "words/WordList.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,19 +15,23 @@ namespace {
 
 const std::string Vowels = "[AEIOUaeiou]";
 
-/// The British word list in memory, and beside it two files of the candidates the search
-/// compares (mapped to capitals, without and with separators), line n for word n, for grep.
+/// The British word list in memory and in a list file with the same letter map, and beside them
+/// two files of the candidates the search compares (mapped to capitals, without and with
+/// separators), line n for word n, for grep. Words in memory come to the search one call at a
+/// time; a list file's words are decoded by the search itself, with its shortcuts (runs passed
+/// over, prefilters, first characters from the index): grep checks both.
 class FinderGrepTest : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        source_ = new TMemoryWordSource(ReadDictionary("/usr/share/dict/british-english"));
+        source_ =
+            new TMemoryWordSource(finder_test::ReadDictionary("/usr/share/dict/british-english"));
         folder_ =
             std::filesystem::temp_directory_path() / ("qv-finder-grep-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
         std::ofstream stripped(folder_ / "stripped.txt"), whole(folder_ / "whole.txt");
-        for (const TScoredWord &w : source_->AllWords()) {
+        for (const finder_test::TScoredWord &w : source_->AllWords()) {
             std::string mapped, mappedWhole;
             for (const char c : w.word) {
                 const char upper = static_cast<char>(source_->LetterMap()[static_cast<uint8_t>(c)]);
@@ -37,10 +43,20 @@ protected:
             whole << mappedWhole << '\n';
             words_.push_back(w);
         }
+        ScoredWords scored;
+        for (const finder_test::TScoredWord &w : words_)
+            scored.emplace_back(w.word, w.score);
+        const std::string listPath = (folder_ / "British.lst").string();
+        WriteListFile(listPath, scored);
+        TLetterMap letterMap;
+        std::copy(source_->LetterMap().begin(), source_->LetterMap().end(), letterMap.begin());
+        TWordList(listPath).RewriteIndex(letterMap);
+        list_ = new TWordList(listPath);
     }
 
     static void TearDownTestSuite()
     {
+        delete list_;
         std::filesystem::remove_all(folder_);
         delete source_;
         words_.clear();
@@ -54,7 +70,8 @@ protected:
         std::vector<std::string> found;
         std::string line;
         while (std::getline(lines, line)) {
-            const TScoredWord &w = words_.at(std::stoul(line.substr(0, line.find(':'))) - 1);
+            const finder_test::TScoredWord &w =
+                words_.at(std::stoul(line.substr(0, line.find(':'))) - 1);
             if (w.score >= MinFindScore)
                 found.push_back(w.word);
         }
@@ -62,12 +79,14 @@ protected:
         return found;
     }
 
-    static std::vector<std::string> FindWords(const std::string &pattern)
+    /// What the search finds in the words in memory, or in the list file.
+    template <typename Words>
+    static std::vector<std::string> FindWords(Words &list, const std::string &pattern)
     {
         TWordFinder finder;
-        finder.SetPattern(*source_, pattern, Vowels);
+        finder.SetPattern(list, pattern, Vowels);
         TFoundWords found;
-        finder.FindWords(*source_, found, false, 0, 1, 50);
+        finder.FindWords(list, found, false, 0, 1, 50);
         std::vector<std::string> words;
         for (const TFoundWord &f : found)
             words.emplace_back(f.Word);
@@ -76,13 +95,15 @@ protected:
     }
 
     static TMemoryWordSource *source_;
+    static TWordList *list_;
     static std::filesystem::path folder_;
-    static std::vector<TScoredWord> words_;
+    static std::vector<finder_test::TScoredWord> words_;
 };
 
 TMemoryWordSource *FinderGrepTest::source_ = nullptr;
+TWordList *FinderGrepTest::list_ = nullptr;
 std::filesystem::path FinderGrepTest::folder_;
-std::vector<TScoredWord> FinderGrepTest::words_;
+std::vector<finder_test::TScoredWord> FinderGrepTest::words_;
 
 struct GrepCase
 {
@@ -91,8 +112,9 @@ struct GrepCase
     bool separators = false;
 };
 
-// Word characters that are not vowels, for "#" in an expression: in Latin-1 capitals.
-const std::string Consonants = "[B-DF-HJ-NP-TV-Z0-9_\xC0-\xD6\xD8-\xDE]";
+// Word characters that are not vowels, for "#" in an expression: in Latin-1 capitals, with the
+// letters that have no capital (ordinal indicators, micro sign, sharp s, y with diaeresis).
+const std::string Consonants = "[B-DF-HJ-NP-TV-Z0-9_\xAA\xB5\xBA\xC0-\xD6\xD8-\xDF\xFF]";
 
 const std::vector<GrepCase> Cases = {
     {"C?T", "^C.T$"},
@@ -123,6 +145,13 @@ const std::vector<GrepCase> Cases = {
     {"^#+@$", "^" + Consonants + "+[AEIOU]$"},
     {"^(@#)+$", "^([AEIOU]" + Consonants + ")+$"},
     {"^[#@]{10}$", "^([AEIOU]|" + Consonants + "){10}$"},
+    {"*", ""},
+    {"*ZZ*", "ZZ"},
+    {"X*", "^X"},
+    {"*[XZ]", "[XZ]$"},
+    {"^X.*S$", "^X.*S$"},
+    {"^[QZ].*[^S]$", "^[QZ].*[^S]$"},
+    {"^(?i)j", "^J"},
 };
 
 } // namespace
@@ -132,6 +161,8 @@ TEST_F(FinderGrepTest, PatternsAndExpressionsFindWhatGrepFinds)
     for (const GrepCase &c : Cases) {
         const std::vector<std::string> expected = GrepWords(c.expression, c.separators);
         EXPECT_FALSE(expected.empty()) << c.pattern << " finds nothing";
-        EXPECT_EQ(FindWords(c.pattern), expected) << c.pattern << " / " << c.expression;
+        EXPECT_EQ(FindWords(*source_, c.pattern), expected) << c.pattern << " / " << c.expression;
+        EXPECT_EQ(FindWords(*list_, c.pattern), expected)
+            << c.pattern << " / " << c.expression << " in a list file";
     }
 }
