@@ -10,7 +10,7 @@ namespace {
 
 // Large enough that the scan, not the calls into the engine, takes the time; a piece of a list
 // fits.
-constexpr size_t BatchBytes = 256 * 1024;
+constexpr size_t BatchBytes = 32 * 1024;
 
 } // namespace
 

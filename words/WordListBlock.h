@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /// Decodes the front-coded entries of one letter count's block, or of one first-character run
 /// of it, in file order. Every prefix position, length and character count is checked against
 /// the bytes that remain, so a damaged block ends in EStreamError, never in a read out of bounds.
@@ -91,6 +95,32 @@ private:
     /// Room beyond the longest word, so that short suffixes are copied in one fixed-size move.
     static constexpr size_t CopySlack = 16;
     static_assert(CopySlack >= WordPadding);
+    static constexpr size_t BlendBytes = 16;
+
+    /// Writes the first 32 characters of a word that keeps its first kept characters and takes
+    /// the others from source (the entry's characters, placed as in the word), in whole blocks
+    /// of sixteen at their aligned places. Copying only the new characters would leave a word
+    /// made of several stores, and a test that then reads it in blocks waits for all of them
+    /// to land; a word rebuilt in two aligned blocks is read back at once.
+    static void BlendSuffix(char *word, const unsigned char *source, int kept)
+    {
+#if defined(__SSE2__)
+        const __m128i keptCount = _mm_set1_epi8(static_cast<char>(kept));
+        const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i sixteen = _mm_set1_epi8(16);
+        auto *blocks = reinterpret_cast<__m128i *>(word);
+        for (int half = 0; half < 2; ++half) {
+            const __m128i place = half == 0 ? places : _mm_add_epi8(places, sixteen);
+            const __m128i keep = _mm_cmplt_epi8(place, keptCount);
+            const __m128i old = _mm_load_si128(blocks + half);
+            const __m128i fresh = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source) + half);
+            _mm_store_si128(blocks + half,
+                            _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, fresh)));
+        }
+#else
+        std::memcpy(word + kept, source + kept, 2 * BlendBytes - kept);
+#endif
+    }
     char word_[MaxWordChars + CopySlack];
 };
 
@@ -108,7 +138,7 @@ template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit)
     int length = length_;
     int previousLength = decoded_ > 0 ? length_ : 0;
     int decoded = decoded_;
-    char word[MaxWordChars + CopySlack];
+    alignas(16) char word[MaxWordChars + CopySlack];
     std::memcpy(word, word_, sizeof word);
     bool more = true;
     while (size >= 2 && pos <= size - 2) {
@@ -129,9 +159,9 @@ template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit)
                 static_cast<unsigned>(std::min(length, previousLength + 1)) ||
             score > 100 || (nearEnd && suffix > size - pos))
             DamagedEntry();
-        // Most suffixes are a few characters: a fixed-size copy is a couple of moves where a
-        // call to copy exactly that many would cost more than the rest of the entry.
-        if (suffix <= CopySlack && (!nearEnd || size - pos >= CopySlack))
+        if (!nearEnd && length <= 2 * BlendBytes && pos >= static_cast<size_t>(p - 1))
+            BlendSuffix(word, data + pos - (p - 1), p - 1);
+        else if (suffix <= CopySlack && (!nearEnd || size - pos >= CopySlack))
             std::memcpy(word + p - 1, data + pos, CopySlack);
         else
             std::memcpy(word + p - 1, data + pos, suffix);
