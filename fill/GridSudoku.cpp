@@ -275,11 +275,12 @@ void WMSudokuFill(TGrid &grid, TSudokuHost &host, bool silent)
     grid.SetModified(true);
     if (!anyVisible && givens == 0)
         grid.Main().ShowHintOnce(
+            SudokuCaption,
             "To make starting letters visible in the puzzle:\r\r1. Select the squares by holding "
             "down the Ctrl key and clicking with the mouse\r\r2. Use Square Properties (Edit menu "
             "or toolbar) to set \"Letter visible in puzzle\"\r\rAfter setting the starting letters "
             "you may want to check it has a unique solution using the option on the Grid menu.",
-            SudokuCaption, MB_OK, StartingLettersHintBit);
+            MB_OK, StartingLettersHintBit);
 }
 
 void CheckSudoku(TGrid &grid, TSudokuHost &host)

@@ -327,7 +327,7 @@ void TGrid::CheckFinished(bool checkOnly)
         } catch (const EAbort &) {
             throw;
         } catch (const std::exception &error) {
-            if (main_.ShowHintOnce(error.what(), "Finished?", MB_OKCANCEL, 0x1000000) == IDCANCEL)
+            if (main_.ShowHintOnce("Finished?", error.what(), MB_OKCANCEL, 0x1000000) == IDCANCEL)
                 throw;
         }
         if (!checkOnly)
@@ -337,8 +337,9 @@ void TGrid::CheckFinished(bool checkOnly)
     if (IsSudoku() || IsWordSearch() || IsCoded() || CountUncluedWords() == 0)
         return;
     if (main_.ShowHintOnce(
+            "Finished?",
             "There are unwritten clues\r\rYou can write clues using the options on the Clue menu.",
-            "Finished?", MB_OKCANCEL, 0x40000) != IDCANCEL)
+            MB_OKCANCEL, 0x40000) != IDCANCEL)
         return;
     for (int i = 0; i < SquareCount(); ++i) {
         const TSquare &s = SquareAtIndex(i);

@@ -57,7 +57,7 @@ public:
     virtual void DeleteWordFromList(const std::string &listName, const std::string &word) = 0;
     /// Shows a one-time hint with the given message-box style unless the hint bit is set in the
     /// shown-hints mask; returns the button pressed, or 0 when the hint was not shown.
-    virtual int ShowHintOnce(const std::string &text, const std::string &caption, unsigned style,
+    virtual int ShowHintOnce(const std::string &caption, const std::string &text, unsigned style,
                              unsigned hintBit) = 0;
     /// The preferences for clues taken from a clue database.
     virtual TDatabaseCluePrefs DatabaseCluePrefs() const { return {}; }

@@ -159,7 +159,7 @@ std::string PuzzleXmlDocument(TGrid &grid, bool raise)
     }
     RequireReadsBack(grid, document);
     if (options.Unwritten)
-        grid.Main().ShowHintOnce("There are unwritten clues", "Finished?", MB_OK, 0x40000);
+        grid.Main().ShowHintOnce("Finished?", "There are unwritten clues", MB_OK, 0x40000);
     return XmlDocumentText(document);
 }
 

@@ -719,7 +719,7 @@ void TMain::DeleteWordFromList(const std::string &listName, const std::string &w
     }
 }
 
-int TMain::ShowHintOnce(const std::string &text, const std::string &caption, unsigned style,
+int TMain::ShowHintOnce(const std::string &caption, const std::string &text, unsigned style,
                         unsigned hintBit)
 {
     const auto bit = static_cast<int32_t>(hintBit);

@@ -206,7 +206,7 @@ public:
     std::string GlobalDefaultListName() const override { return Settings.GlobalDefaultList; }
     void SetGlobalDefaultListName(const std::string &name) override;
     void DeleteWordFromList(const std::string &listName, const std::string &word) override;
-    int ShowHintOnce(const std::string &text, const std::string &caption, unsigned style,
+    int ShowHintOnce(const std::string &caption, const std::string &text, unsigned style,
                      unsigned hintBit) override;
 
     /// The template imports are built from: the default template when it is listed, else the

@@ -138,9 +138,10 @@ void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWW
     if (!noShow && !Batch && isVisible())
         ShowPuzzleWindow(window);
     if (!Batch && window->Grid().Locked)
-        ShowHintOnce("This grid is locked so you can't edit it.\r\rTo enable editing select Lock "
+        ShowHintOnce("Open Puzzle",
+                     "This grid is locked so you can't edit it.\r\rTo enable editing select Lock "
                      "Grid from the Grid menu.",
-                     "Open Puzzle", MB_OK, LockedGridHint);
+                     MB_OK, LockedGridHint);
 }
 
 void TMain::setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys)

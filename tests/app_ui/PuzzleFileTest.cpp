@@ -4,10 +4,13 @@
 #include "app/ui/OpenDialog.h"
 #include "common/Exceptions.h"
 #include "common/HintMask.h"
+#include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -358,6 +361,31 @@ TEST_F(PuzzleFileTest, BadFilesAreRefusedWithTheirMessages)
     }
     RunEventsUntil([] { return false; }, 100);
     EXPECT_TRUE(main_->PuzzleWindows().empty());
+}
+
+TEST_F(PuzzleFileTest, ALockedGridOpensWithTheLockHint)
+{
+    TCWWin *window = newPuzzle();
+    window->Grid().Locked = true;
+    const std::string file = home_.Path("home/locked.qvn").string();
+    saveNames_ = {file};
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    ShownHintsMask = 0;
+    QString caption;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(OpenHintForm, nullptr);
+        caption = OpenHintForm->windowTitle();
+        text = OpenHintForm->findChild<QLabel *>("Label1")->text();
+        OpenHintForm->done(THintForm::mrCancel);
+    });
+    TCWWin *opened = main_->OpenWithTemplate(file, "", {});
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->Grid().Locked);
+    EXPECT_EQ(caption.toStdString(), "Open Puzzle");
+    EXPECT_TRUE(text.startsWith("This grid is locked so you can't edit it.")) << text.toStdString();
+    ShownHintsMask = 0;
 }
 
 TEST_F(PuzzleFileTest, PipesAreRefusedAtOnceWhateverTheirExtension)

@@ -248,6 +248,8 @@ TEST(SudokuFill, RandomFillOnlyShowsTheStartingLettersHintWhenNothingIsVisible)
         EXPECT_EQ(CountLetters(s.Puzzle()), anyVisible ? 1 : 0) << "no givens are made";
         EXPECT_EQ(s.Fixture.Main.HintsShown,
                   anyVisible ? std::vector<unsigned>{} : std::vector<unsigned>{0x400000});
+        EXPECT_EQ(s.Fixture.Main.HintCaptions,
+                  anyVisible ? std::vector<std::string>{} : std::vector<std::string>{"Sudoku"});
     }
 }
 

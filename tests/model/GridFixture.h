@@ -27,6 +27,7 @@ public:
     std::string GlobalDefault;
     std::vector<std::pair<std::string, std::string>> DeletedWords;
     std::vector<unsigned> HintsShown;
+    std::vector<std::string> HintCaptions;
     int HintAnswer = 1;
     TDatabaseCluePrefs DatabasePrefs;
 
@@ -50,9 +51,11 @@ public:
     {
         DeletedWords.emplace_back(list, word);
     }
-    int ShowHintOnce(const std::string &, const std::string &, unsigned, unsigned bit) override
+    int ShowHintOnce(const std::string &caption, const std::string &, unsigned,
+                     unsigned bit) override
     {
         HintsShown.push_back(bit);
+        HintCaptions.push_back(caption);
         return HintAnswer;
     }
     TDatabaseCluePrefs DatabaseCluePrefs() const override { return DatabasePrefs; }

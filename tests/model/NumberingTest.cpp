@@ -201,6 +201,7 @@ TEST(Checks, UnwrittenCluesCancelMovesToTheFirstOne)
     EXPECT_EQ(f.Grid->Cursor, (TPoint{1, 1}));
     EXPECT_EQ(f.Grid->Direction, wdDown);
     EXPECT_EQ(f.Main.HintsShown, std::vector<unsigned>{0x40000});
+    EXPECT_EQ(f.Main.HintCaptions, std::vector<std::string>{"Finished?"});
     f.Main.HintAnswer = IDOK;
     EXPECT_NO_THROW(f.Grid->CheckFinished(false));
 }
@@ -232,6 +233,7 @@ TEST(Checks, ValidationErrorsOfClueSquaresAreShownAsHints)
     main.HintAnswer = IDCANCEL;
     EXPECT_THROW(grid.CheckFinished(false), EQvError);
     EXPECT_EQ(main.HintsShown, (std::vector<unsigned>{0x1000000, 0x1000000}));
+    EXPECT_EQ(main.HintCaptions, (std::vector<std::string>{"Finished?", "Finished?"}));
 }
 
 } // namespace
