@@ -337,9 +337,10 @@ public:
     {
     }
 
-    bool Add(std::string_view word, uint8_t score)
+    /// Adds a padded word (see PaddedWords.h).
+    bool Add(const uint8_t *word, size_t length, uint8_t score)
     {
-        output_.Add(word, score);
+        output_.AddPadded(word, length, score);
         ++matchCount_;
         capReached_ = output_.size() >= cap_;
         return !capReached_;
@@ -382,8 +383,11 @@ bool TFinder::AddExpressionCandidate(const uint8_t *word, size_t length, uint8_t
 bool TFinder::FlushExpressionBatch(TSearchTables &tables, TCollector &collect)
 {
     const TWordPiece &words = tables.batchWords;
-    const bool more = batch_->Flush(
-        [&](uint32_t number) { return collect.Add(words.Word(number), words.Scores()[number]); });
+    const bool more = batch_->Flush([&](uint32_t number) {
+        const std::string_view word = words.Word(number);
+        return collect.Add(reinterpret_cast<const uint8_t *>(word.data()), word.size(),
+                           words.Scores()[number]);
+    });
     tables.batchWords.Clear();
     return more;
 }
@@ -455,8 +459,7 @@ bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCou
         };
         const auto test = [&](const uint8_t *word, size_t length, uint8_t score) {
             return !CountsAsWord(length, score, letterCount, tables) || !matches(word, length) ||
-                   collect.Add(std::string_view(reinterpret_cast<const char *>(word), length),
-                               score);
+                   collect.Add(word, length, score);
         };
         EnumerateLength(list, letterCount, tables, collect, test);
         return !collect.CapReached();

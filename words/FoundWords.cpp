@@ -11,7 +11,7 @@ void TFoundWords::clear()
 
 char *TFoundWords::TextRoom(size_t bytes)
 {
-    if (bytes > std::numeric_limits<uint32_t>::max() - text_.size())
+    if (bytes > TextLimit - text_.size())
         throw std::length_error("The words found take more than 4 GB");
     return text_.Extend(bytes);
 }

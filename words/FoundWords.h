@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/LargeBuffer.h"
+#include "words/PaddedWords.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <vector>
@@ -71,6 +73,21 @@ public:
     const_iterator end() const { return {this, size()}; }
 
     void Add(std::string_view word, uint8_t score);
+    /// The same for a padded word (see PaddedWords.h): a short one is copied in one move, which
+    /// a whole-list search does for every word.
+    void AddPadded(const uint8_t *word, size_t length, uint8_t score)
+    {
+        if (length >= WordPadding || text_.size() > TextLimit - WordPadding) {
+            Add(std::string_view(reinterpret_cast<const char *>(word), length), score);
+            return;
+        }
+        const auto start = static_cast<uint32_t>(text_.size());
+        char *line = text_.Extend(WordPadding);
+        std::memcpy(line, word, WordPadding);
+        line[length] = '\n';
+        text_.Shrink(WordPadding - length - 1);
+        entries_.push_back({start, static_cast<uint16_t>(length), score});
+    }
     /// Moves the words of another list to the end of this one and empties it.
     void Append(TFoundWords &other);
     /// Puts the words in the given order, which names each of them once: word k becomes the
@@ -86,7 +103,9 @@ private:
         uint8_t score;
     };
 
-    /// Makes room for bytes more characters; the text of one search is kept below 4 GB.
+    /// The text of one search is kept below 4 GB, so that a word's place fits its entry.
+    static constexpr size_t TextLimit = UINT32_MAX;
+    /// Makes room for bytes more characters.
     char *TextRoom(size_t bytes);
 
     TLargeBuffer<char> text_;

@@ -16,13 +16,8 @@ class TWordPiece
 public:
     TWordPiece() { Clear(); }
 
-    size_t Count() const { return count_; }
-    /// The text of all the words, each followed by "\n".
-    const char *Text() const { return text_.data(); }
-    size_t TextSize() const { return used_; }
-    /// Where each word begins in the text, and one more entry: the text's size.
-    const uint32_t *Starts() const { return starts_.data(); }
     const uint8_t *Scores() const { return scores_.data(); }
+    /// A word, itself padded: the room kept behind each word covers the padding.
     std::string_view Word(size_t i) const
     {
         return {text_.data() + starts_[i], starts_[i + 1] - starts_[i] - 1};
@@ -33,17 +28,7 @@ public:
         used_ = 0;
         count_ = 0;
     }
-    void Add(std::string_view word, uint8_t score)
-    {
-        Reserve(word.size() + 1, 1);
-        std::memcpy(text_.data() + used_, word.data(), word.size());
-        used_ += word.size();
-        text_[used_++] = '\n';
-        starts_[++count_] = static_cast<uint32_t>(used_);
-        scores_[count_ - 1] = score;
-    }
-
-    /// The same for a padded word (see PaddedWords.h): a short one is copied in one move.
+    /// Adds a padded word (see PaddedWords.h): a short one is copied in one move.
     void AddPadded(const uint8_t *word, size_t length, uint8_t score)
     {
         Reserve(length + 1 + WordPadding, 1);
