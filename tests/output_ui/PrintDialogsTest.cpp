@@ -1,0 +1,181 @@
+// The print dialog's rules and saved options, its PDF button, and the print preview's pages,
+// zoom and page tabs, offscreen.
+#include "common/StrConst.h"
+#include "output/ui/PrintPrevDi.h"
+#include "output/ui/ThePrintDi.h"
+#include "platform/RegHive.h"
+#include "platform/Registry.h"
+#include "tests/output/PdfCheck.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintDialog : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QtTestApplication();
+        SetRegistryFolder(HKEY_CURRENT_USER, registryDir.path().toStdString());
+        printerObject = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+
+    template <typename T> T *find(QWidget &dialog, const char *name)
+    {
+        T *widget = dialog.findChild<T *>(name);
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+
+    bool checked(QWidget &dialog, const char *name)
+    {
+        return find<QCheckBox>(dialog, name)->isChecked();
+    }
+    bool enabled(QWidget &dialog, const char *name)
+    {
+        return find<QWidget>(dialog, name)->isEnabled();
+    }
+
+    QTemporaryDir registryDir;
+    std::unique_ptr<QPrinter> printerObject;
+};
+
+TEST_F(PrintDialog, RulesForSudokuWordSearchAndCodedPuzzles)
+{
+    PuzzleFixture sudoku("test.jpz");
+    sudoku.Grid->Kind = pkSudoku;
+    TThePrintDi dialog(nullptr, *printerObject, TPrintSettings());
+    dialog.SetGrid(*sudoku.Grid);
+    dialog.show();
+    for (const char *name : {"Clues", "WithAnswers", "NumSol", "FillIn"}) {
+        EXPECT_FALSE(enabled(dialog, name)) << name;
+        EXPECT_FALSE(checked(dialog, name)) << name;
+    }
+    EXPECT_TRUE(enabled(dialog, "OKBtn"));
+    dialog.hide();
+
+    PuzzleFixture search("test.jpz");
+    search.Grid->Kind = pkWordSearch;
+    dialog.SetGrid(*search.Grid);
+    dialog.show();
+    EXPECT_EQ(find<QCheckBox>(dialog, "FillIn")->text(), "&Key words (words to find)");
+    EXPECT_TRUE(checked(dialog, "FillIn"));
+    find<QCheckBox>(dialog, "Solution")->click();
+    EXPECT_FALSE(enabled(dialog, "NumSol"));
+    dialog.hide();
+
+    PuzzleFixture coded("test.jpz");
+    coded.Grid->Numbering = nsCoded;
+    dialog.SetGrid(*coded.Grid);
+    dialog.show();
+    EXPECT_TRUE(find<QCheckBox>(dialog, "CodeGrid")->isVisible());
+    EXPECT_FALSE(checked(dialog, "Clues"));
+}
+
+TEST_F(PrintDialog, CheckBoxDependencies)
+{
+    PuzzleFixture f("test.jpz");
+    TThePrintDi dialog(nullptr, *printerObject, TPrintSettings());
+    dialog.SetGrid(*f.Grid);
+    dialog.show();
+    find<QCheckBox>(dialog, "SeparatePages")->click();
+    EXPECT_TRUE(checked(dialog, "SolSep")) << "even while it is disabled";
+    find<QCheckBox>(dialog, "NumSol")->setEnabled(true);
+    find<QCheckBox>(dialog, "NumSol")->click();
+    EXPECT_TRUE(checked(dialog, "Solution"));
+    EXPECT_TRUE(enabled(dialog, "SolSep"));
+    find<QCheckBox>(dialog, "FillIn")->click();
+    EXPECT_FALSE(checked(dialog, "Clues"));
+    find<QCheckBox>(dialog, "Clues")->click();
+    EXPECT_FALSE(checked(dialog, "FillIn"));
+    for (const char *name : {"Puzzle", "Solution", "Clues"})
+        find<QCheckBox>(dialog, name)->setChecked(false);
+    find<QCheckBox>(dialog, "Puzzle")->click();
+    find<QCheckBox>(dialog, "Puzzle")->click();
+    EXPECT_FALSE(enabled(dialog, "OKBtn"));
+    find<QCheckBox>(dialog, "Headers")->click();
+    EXPECT_FALSE(enabled(dialog, "EachPage"));
+    EXPECT_FALSE(enabled(dialog, "HeaderBox"));
+}
+
+TEST_F(PrintDialog, SavedOptionsComeBackOnTheNextShow)
+{
+    PuzzleFixture f("test.jpz");
+    {
+        TThePrintDi dialog(nullptr, *printerObject, TPrintSettings());
+        dialog.SetGrid(*f.Grid);
+        dialog.show();
+        find<QCheckBox>(dialog, "Solution")->click();
+        find<QCheckBox>(dialog, "Centred")->click();
+        find<QComboBox>(dialog, "HeaderBox")->setCurrentIndex(1);
+        find<QPushButton>(dialog, "Button2")->click();
+    }
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(ProductKey()));
+    EXPECT_EQ(registry.ReadInteger("Header A"), 0);
+    EXPECT_EQ(registry.ReadInteger("Print Options"), 0x20 | 0x40 | 0x80 | 0x400 | 0x100000);
+    EXPECT_EQ(registry.ReadInteger("Def Num Copies"), 1);
+
+    TThePrintDi again(nullptr, *printerObject, TPrintSettings());
+    again.SetGrid(*f.Grid);
+    again.show();
+    EXPECT_EQ(find<QComboBox>(again, "HeaderBox")->currentText(), "Header B");
+    EXPECT_TRUE(checked(again, "Solution"));
+    EXPECT_TRUE(checked(again, "Centred"));
+    again.FillPrintOptions(true);
+    EXPECT_EQ(again.Options().Placement, 1);
+    EXPECT_EQ(again.Options().HeaderSet, 1);
+    EXPECT_TRUE(again.Options().Solution);
+}
+
+TEST_F(PrintDialog, SavePdfWritesThePagesAndCloses)
+{
+    PuzzleFixture f("test.jpz");
+    QTemporaryDir dir;
+    const std::string pdf = dir.path().toStdString() + "/puzzle.pdf";
+    TThePrintDi dialog(nullptr, *printerObject, TPrintSettings());
+    dialog.SetGrid(*f.Grid);
+    dialog.AskPdfFileName = [&pdf] { return pdf; };
+    dialog.show();
+    find<QPushButton>(dialog, "PDFBut")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(ReadPdfInfo(pdf, dir.path().toStdString()).Pages, 1);
+    EXPECT_TRUE(FindPhrase(ReadPdfWords(pdf, dir.path().toStdString()), "Fifth down clue"));
+}
+
+TEST_F(PrintDialog, PreviewShowsPagesZoomAndTabs)
+{
+    PuzzleFixture f("test.jpz");
+    const std::string longClue(1500, 'w');
+    for (int x = 1; x <= 4; ++x)
+        f.Grid->SquareAt(x, 1)->GetOrCreateClue(wdDown).Text = "Long " + longClue;
+    TPrintOptions options;
+    options.Puzzle = true;
+    options.Clues = true;
+    TPrintPrevDi preview(nullptr, *f.Grid, options, TPrintSettings());
+    preview.show();
+    QApplication::processEvents();
+    const int pages = preview.PageCount();
+    EXPECT_GE(pages, 2);
+    auto *tabs = find<QTabBar>(preview, "PageNavigator");
+    EXPECT_EQ(tabs->count(), pages);
+    EXPECT_EQ(tabs->tabText(1), "2");
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(preview.findChild<QPrintPreviewWidget *>("Preview")->currentPage(), 2);
+    preview.SetZoomItem(3);
+    EXPECT_EQ(preview.ZoomItem(), 3);
+    EXPECT_EQ(find<QComboBox>(preview, "ZoomBox")->currentText(), "%200");
+    preview.SetZoomItem(5);
+    EXPECT_EQ(preview.ZoomItem(), 5);
+    // Without printers there is nothing to print on.
+    EXPECT_FALSE(enabled(preview, "PrintBtn"));
+}
+
+} // namespace
