@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "model/BmpCodec.h"
+#include "platform/Graphics.h"
 #include "platform/RasterImage.h"
 
 #include <algorithm>
@@ -72,6 +73,14 @@ void readExtension(GifFileType *gif, int &transparent)
     }
 }
 
+// The logical screen, grown to hold the image: a frame may reach past the screen it names.
+TSize canvasOf(const GifFileType *gif)
+{
+    const GifImageDesc &desc = gif->Image;
+    return {std::max(gif->SWidth, desc.Left + desc.Width),
+            std::max(gif->SHeight, desc.Top + desc.Height)};
+}
+
 std::vector<GifPixelType> readRows(GifFileType *gif)
 {
     const GifImageDesc &desc = gif->Image;
@@ -101,10 +110,8 @@ TRasterImage compose(GifFileType *gif, const std::vector<GifPixelType> &pixels, 
     const ColorMapObject *map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (!map)
         damaged();
-    const int width = std::max(gif->SWidth, desc.Left + desc.Width);
-    const int height = std::max(gif->SHeight, desc.Top + desc.Height);
-    CheckPictureSize(width, height);
-    TRasterImage image(width, height, 0x00FFFFFFu);
+    const TSize canvas = canvasOf(gif);
+    TRasterImage image(canvas.Width, canvas.Height, 0x00FFFFFFu);
     for (int y = 0; y < desc.Height; ++y)
         for (int x = 0; x < desc.Width; ++x) {
             const int index = pixels[static_cast<size_t>(y) * desc.Width + x];
@@ -117,17 +124,14 @@ TRasterImage compose(GifFileType *gif, const std::vector<GifPixelType> &pixels, 
     return image;
 }
 
-} // namespace
-
-TRasterImage DecodeGif(std::string_view file)
+// Opens the file and reads as far as the first image's descriptor, noting the transparent
+// colour of the extensions before it.
+void openFirstImage(GifReader &reader, MemoryReader &memory, int &transparent)
 {
-    MemoryReader memory{file};
-    GifReader reader;
     int error = 0;
     reader.Gif = DGifOpen(&memory, readFromMemory, &error);
     if (!reader.Gif)
         damaged();
-    int transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(reader.Gif, &type) == GIF_ERROR)
@@ -137,11 +141,34 @@ TRasterImage DecodeGif(std::string_view file)
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(reader.Gif) == GIF_ERROR)
                 damaged();
-            return compose(reader.Gif, readRows(reader.Gif), transparent);
+            return;
         } else {
             damaged();
         }
     }
+}
+
+} // namespace
+
+TRasterImage DecodeGif(std::string_view file)
+{
+    MemoryReader memory{file};
+    GifReader reader;
+    int transparent = NO_TRANSPARENT_COLOR;
+    openFirstImage(reader, memory, transparent);
+    // The canvas, not the image data, decides the work: a few bytes can claim a huge one.
+    const TSize canvas = canvasOf(reader.Gif);
+    CheckPictureSize(canvas.Width, canvas.Height);
+    return compose(reader.Gif, readRows(reader.Gif), transparent);
+}
+
+TSize GifCanvasSize(std::string_view file)
+{
+    MemoryReader memory{file};
+    GifReader reader;
+    int transparent = NO_TRANSPARENT_COLOR;
+    openFirstImage(reader, memory, transparent);
+    return canvasOf(reader.Gif);
 }
 
 std::string EncodeGif(const TIndexedImage &image)

@@ -2,8 +2,11 @@
 
 #include "common/Exceptions.h"
 #include "model/BmpCodec.h"
+#include "platform/Graphics.h"
 #include "platform/RasterImage.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -153,4 +156,19 @@ std::string EncodeJpeg(const TRasterImage &image)
     if (!ok)
         throw EQvError("The JPEG picture could not be made");
     return data;
+}
+
+TSize JpegImageSize(std::string_view file)
+{
+    jpeg_decompress_struct info{};
+    JumpingError error{};
+    initError(error);
+    info.err = &error.Manager;
+    const bool ok = readHeader(info, error, file);
+    const TSize size{static_cast<int>(std::min<JDIMENSION>(info.image_width, INT32_MAX)),
+                     static_cast<int>(std::min<JDIMENSION>(info.image_height, INT32_MAX))};
+    jpeg_destroy_decompress(&info);
+    if (!ok)
+        throw EQvError("The JPEG picture is damaged");
+    return size;
 }

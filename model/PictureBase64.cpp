@@ -8,6 +8,7 @@
 #include "model/JpegCodec.h"
 #include "model/PictureFile.h"
 #include "platform/BoxFilter.h"
+#include "platform/Graphics.h"
 #include "platform/RasterImage.h"
 
 #include <cctype>
@@ -132,6 +133,16 @@ void DecodePictureBase64(const std::string &text, TPicture &picture, const std::
         picture = {gkBitmap, EncodeIndexedBmp(QuantizeColors(DecodeGif(decodeBase64(text)), 256))};
     else if (kind == "JPG")
         picture = {gkBitmap, EncodeBmp(DecodeJpeg(decodeBase64(text)))};
+}
+
+TSize ClaimedPictureSize(const std::string &text, const std::string &format)
+{
+    const std::string kind = trimmedUpper(format);
+    if (kind == "GIF")
+        return GifCanvasSize(decodeBase64(text));
+    if (kind == "JPG")
+        return JpegImageSize(decodeBase64(text));
+    return {};
 }
 
 TXmlPictureData EncodeXmlPicture(const TPicture &picture, int width, int height)

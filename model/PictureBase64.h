@@ -4,6 +4,7 @@
 
 class TRasterImage;
 struct TPicture;
+struct TSize;
 
 /// The bitmap as "GIF" (reduced to 256 colours) or "JPG" (default quality) data, Base64
 /// encoded; empty for any other format.
@@ -14,6 +15,11 @@ std::string EncodePictureBase64(const TRasterImage &bitmap, const std::string &f
 /// other format leaves the picture unchanged. Throws EQvError for text that is not Base64 or data
 /// that is not a picture of the format.
 void DecodePictureBase64(const std::string &text, TPicture &picture, const std::string &format);
+
+/// The size in pixels that Base64 "GIF" or "JPG" data would decode to (for a GIF, its canvas),
+/// read from the headers without decoding a pixel; an empty size for any other format. Throws
+/// EQvError as DecodePictureBase64 does.
+TSize ClaimedPictureSize(const std::string &text, const std::string &format);
 
 /// A picture as puzzle XML carries it: "GIF" or "JPG", and the Base64 data.
 struct TXmlPictureData

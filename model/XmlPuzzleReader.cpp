@@ -351,18 +351,23 @@ private:
     TPicture CellPicture(const pugi::xml_node &cell, const std::string &where)
     {
         const pugi::xml_node element = XmlChild(cell, "background-picture");
+        const std::string text = XmlChildText(element, "encoded-image");
+        const std::string format(XmlAttr(element, "format"));
         TPicture picture;
         try {
-            DecodePictureBase64(XmlChildText(element, "encoded-image"), picture,
-                                std::string(XmlAttr(element, "format")));
+            // The size the headers claim is counted before decoding: decoding takes time and
+            // memory by that size, whatever the few bytes of data behind it.
+            const TSize claimed = ClaimedPictureSize(text, format);
+            PicturePixels += int64_t{claimed.Width} * claimed.Height;
+            if (PicturePixels > MaxDocumentPicturePixels)
+                throw EXmlValueError("The pictures of the puzzle are too large.");
+            DecodePictureBase64(text, picture, format);
+        } catch (const EXmlValueError &) {
+            throw;
         } catch (const EQvError &error) {
             throw EXmlValueError("The picture of the cell at " + where +
                                  " cannot be read: " + error.what() + ".");
         }
-        const TSize size = StoredPictureSize(picture);
-        PicturePixels += int64_t{size.Width} * size.Height;
-        if (PicturePixels > MaxDocumentPicturePixels)
-            throw EXmlValueError("The pictures of the puzzle are too large.");
         return picture;
     }
 

@@ -41,6 +41,21 @@ TRasterImage smoothPicture(int width, int height)
     return image;
 }
 
+std::string Base64(const std::string &bytes)
+{
+    static constexpr char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t group = 0;
+        for (size_t k = 0; k < 3; ++k)
+            group = group << 8 | (i + k < bytes.size() ? static_cast<uint8_t>(bytes[i + k]) : 0);
+        for (size_t k = 0; k < 4; ++k)
+            text += k <= (bytes.size() - i) ? digits[group >> (18 - 6 * k) & 63] : '=';
+    }
+    return text;
+}
+
 TRasterImage pixelsOf(const TPicture &picture)
 {
     const std::unique_ptr<TGraphic> graphic = DecodePicture(picture);
@@ -346,6 +361,50 @@ TEST_F(XmlPicturesTest, DocumentPicturesAreCheckedAgainstTheGrid)
     EXPECT_THROW(unknown.Grid->LoadFromXml(document("2-3", "1", "PNG", gif)), EAbort);
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
     EXPECT_EQ(boxes.ShownBoxes()[0].text, "Quorvane doesn't support squares larger than 1 cell");
+}
+
+// A document's pictures are bounded by the canvas their headers claim, before any of them is
+// decoded: a few bytes of GIF can claim a canvas that takes seconds to build.
+TEST_F(XmlPicturesTest, PicturesOverTheDocumentsLimitAreRefusedBeforeDecoding)
+{
+    // A GIF whose one-pixel image lies on a canvas of side x side pixels; its image data stop
+    // short, so decoding it would fail with another message.
+    const auto claimingGif = [](int side) {
+        std::string gif = "GIF89a";
+        for (int i = 0; i < 2; ++i)
+            gif += {static_cast<char>(side & 0xFF), static_cast<char>(side >> 8)};
+        gif += std::string("\x80\0\0\0\0\0\xFF\xFF\xFF,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44", 22);
+        return Base64(gif);
+    };
+    const auto document = [](const std::vector<std::string> &pictures) {
+        std::string text = "<rectangular-puzzle><crossword><grid width=\"3\" height=\"3\">";
+        for (size_t i = 0; i < pictures.size(); ++i)
+            text += "<cell x=\"" + std::to_string(i % 3 + 1) + "\" y=\"" +
+                    std::to_string(i / 3 + 1) +
+                    "\"><background-picture format=\"GIF\"><encoded-image>" + pictures[i] +
+                    "</encoded-image></background-picture></cell>";
+        return text + "</grid></crossword></rectangular-puzzle>";
+    };
+    const std::string fine = EncodePictureBase64(flatPicture(4, 4), "GIF");
+    const struct
+    {
+        std::vector<std::string> pictures;
+        const char *refusal;
+    } cases[] = {
+        {{claimingGif(8200)}, "The pictures of the puzzle are too large."},
+        {{fine, fine, claimingGif(32767)}, "The pictures of the puzzle are too large."},
+        {{claimingGif(5000)}, "The picture is too large or has no pixels"},
+        {{claimingGif(20)}, "The GIF picture is damaged"},
+    };
+    for (const auto &c : cases) {
+        GridFixture f(3, 3);
+        try {
+            f.Grid->LoadFromXml(document(c.pictures));
+            ADD_FAILURE() << c.refusal << ": read";
+        } catch (const EXmlValueError &error) {
+            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+        }
+    }
 }
 
 } // namespace
