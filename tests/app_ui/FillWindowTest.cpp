@@ -1,8 +1,10 @@
 #include "FillFixture.h"
 #include "fill/FillThread.h"
+#include "fill/ui/FillDi.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
@@ -113,6 +115,42 @@ TEST_F(WindowFillTest, AFillFromTheWindowIsShownSteppedAcceptedAndUndone)
     action("UndoBut")->trigger();
     EXPECT_EQ(gridLetters(window->Grid()), before) << "one undo step takes the whole fill away";
     EXPECT_FALSE(action("UndoBut")->isEnabled());
+}
+
+// The Grid filling dialog starts the fill with its choices; they become the grid's saved
+// settings only with "Save as settings for AutoFill" ticked.
+TEST_F(WindowFillTest, TheFillDialogStoresItsChoicesOnlyWhenAsked)
+{
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        TCWWin *window = openPuzzle(3);
+        ASSERT_NE(window, nullptr);
+        window->Grid().SetModified(false);
+        const TAutoFillRec before = window->Grid().FillSettings;
+        app_test::OnModalDialog<TAutoFillDi>([save](TAutoFillDi &dialog) {
+            const auto click = [&dialog](const char *name) {
+                QWidget *button = dialog.findChild<QWidget *>(name);
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+            };
+            click("Opt1");
+            if (!save)
+                click("CheckBox1");
+            click("OKBtn");
+        });
+        action("FillGridMenu")->trigger();
+        ASSERT_NE(window->Filler(), nullptr);
+        ASSERT_TRUE(waitForFillShown(window, 1));
+        if (save) {
+            EXPECT_EQ(window->Grid().FillSettings.Optimization, foStronger);
+            EXPECT_EQ(window->Grid().FillSettings.BaseList, "Small");
+            EXPECT_TRUE(window->Grid().Modified);
+        } else {
+            EXPECT_EQ(window->Grid().FillSettings, before);
+            EXPECT_FALSE(window->Grid().Modified);
+        }
+        clickFillButton("CancelBut");
+        ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler(); }));
+    }
 }
 
 TEST_F(WindowFillTest, CancelLeavesTheGridAsItWas)
