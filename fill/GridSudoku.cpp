@@ -1,5 +1,6 @@
 #include "fill/GridSudoku.h"
 
+#include "common/ValueRollback.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "platform/MessageBox.h"
@@ -72,6 +73,37 @@ bool ReachesDifficulty(const TSudoku &sudoku, TSudokuDifficulty difficulty)
         return sudoku.BoxLineUses > 0;
     return true;
 }
+
+/// The letters of the grid's squares, put back when the scope ends unless dismissed.
+class TLettersKept
+{
+public:
+    explicit TLettersKept(TGrid &grid) : grid_(grid)
+    {
+        for (int i = 0; i < grid.SquareCount(); ++i)
+            letters_.push_back(grid.SquareAtIndex(i).Letter);
+    }
+    ~TLettersKept()
+    {
+        if (dismissed_)
+            return;
+        const TValueRollback<bool> noUndo(grid_.History().Recording, false);
+        for (int i = 0; i < grid_.SquareCount(); ++i) {
+            TSquare &square = grid_.SquareAtIndex(i);
+            if (square.IsLetterSquare() && square.Letter != letters_[i])
+                grid_.SetLetter(letters_[i], square);
+        }
+        grid_.Host().InvalidateGrid();
+    }
+    TLettersKept(const TLettersKept &) = delete;
+    TLettersKept &operator=(const TLettersKept &) = delete;
+    void Dismiss() { dismissed_ = true; }
+
+private:
+    TGrid &grid_;
+    std::vector<char> letters_;
+    bool dismissed_ = false;
+};
 
 /// Generates and thins out givens until the puzzle needs the difficulty's techniques; false when
 /// the setter stopped it. Every so many attempts another random solution is tried.
@@ -247,6 +279,8 @@ void WMSudokuFill(TGrid &grid, TSudokuHost &host, bool silent)
     if (!sudoku)
         return;
     const TUndoGroupScope undoGroup(grid);
+    // A full grid starts afresh; a fill that is stopped or finds nothing gives its letters back.
+    TLettersKept kept(grid);
     if (!grid.HasEmptySquares())
         grid.ClearParts(4);
     const TBusyScope busy(host);
@@ -269,6 +303,7 @@ void WMSudokuFill(TGrid &grid, TSudokuHost &host, bool silent)
     }
     if (choice.Givens != sgNone && !GenerateForDifficulty(grid, *sudoku, host, choice))
         return;
+    kept.Dismiss();
     const auto [anyVisible, givens] = WriteSudokuFill(grid, *sudoku, choice.Givens);
     grid.Host().InvalidateGrid();
     grid.SetGivensHint(std::to_string(givens) + " givens");

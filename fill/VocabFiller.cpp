@@ -151,6 +151,16 @@ bool TVocabFiller::StoreLayout(std::unique_ptr<TPreviousFill> fill, bool latest)
     return true;
 }
 
+// Posted before the end step, so that it reaches the window while the fill is still alive; the
+// window holds it back until the thread has gone.
+void TVocabFiller::RunEndFill()
+{
+    if (Command.load(std::memory_order_acquire) == fcCancel &&
+        !RestartWithNewOptions.load(std::memory_order_acquire))
+        PostWindowMessage(ReopenDialogMessage, 1, 1);
+    Synchronize([this] { EndFill(); });
+}
+
 void TVocabFiller::EndFill()
 {
     Grid.History().MarkGroupEnd();
@@ -170,8 +180,6 @@ void TVocabFiller::EndFill()
     }
     if (Host.IsActiveChild())
         Host.ShowStatus(status);
-    if (command == fcCancel && !RestartWithNewOptions.load(std::memory_order_acquire))
-        PostWindowMessage(ReopenDialogMessage, 1, 1);
     Host.FillFinished();
     Grid.ShowCursor();
 }
@@ -261,7 +269,7 @@ void TVocabFiller::Execute()
     random_.SetSeed(SearchSeed);
     if (totalWords_ == 0) {
         AskUser("There are no words that will fit in the grid!", "Fill", MB_OK | MB_ICONERROR);
-        Synchronize([this] { EndFill(); });
+        RunEndFill();
         return;
     }
     try {
@@ -284,7 +292,7 @@ void TVocabFiller::Execute()
         Command.store(fcCancel, std::memory_order_release);
         Synchronize([this] { finishFill(); });
     }
-    Synchronize([this] { EndFill(); });
+    RunEndFill();
 }
 
 bool TVocabFiller::stopping() const

@@ -83,6 +83,9 @@ protected:
     void ApplyLetters(const std::string &letters, bool blocksForUnused);
     /// The last step of every build (user-interface thread).
     void EndFill();
+    /// Runs the end step from the thread; a stopped build asks the window to open its dialog
+    /// again.
+    void RunEndFill();
     /// Stores a layout: it replaces the newest when no new try began since, else it is added.
     /// Returns whether the history changed.
     bool StoreLayout(std::unique_ptr<TPreviousFill> fill, bool latest);

@@ -186,7 +186,7 @@ void TWordSearchFiller::Execute()
         Command.store(fcCancel, std::memory_order_release);
         Synchronize([this] { finishFill(); });
     }
-    Synchronize([this] { EndFill(); });
+    RunEndFill();
     if (error)
         std::rethrow_exception(error);
 }

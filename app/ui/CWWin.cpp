@@ -2,6 +2,7 @@
 
 #include "app/ui/Main.h"
 #include "app/ui/PuzzleFillHost.h"
+#include "app/ui/PuzzleSudokuHost.h"
 #include "common/ValueRollback.h"
 #include "fill/FillThread.h"
 #include "model/Grid.h"
@@ -49,6 +50,10 @@ TCWWin::TCWWin(TMain &main)
     connect(this, &TCWWin::deferredFill, this, [this](int wParam, int lParam) {
         if (wParam == 0)
             ShowFillDialog(lParam == 1);
+        else if (lastBuilder_ == 1)
+            WordSearchMenClick(false);
+        else
+            VocabMenClick(false);
     });
     connect(fillTimer_, &QTimer::timeout, this, [this] {
         ++fillSeconds_;

@@ -17,6 +17,8 @@ class TFillThread;
 class TGrid;
 class TMain;
 class TPuzzleFillHost;
+class TPuzzleSudokuHost;
+class TVocabDi;
 struct TGridFillRequest;
 
 /// The window of one open puzzle: an MDI child of the main window that owns the puzzle's grid,
@@ -122,6 +124,19 @@ public:
     /// A window message of the filler: 0x64A (reopen the fill dialog, once the thread has
     /// gone) or 0x64E (the search started).
     void FillWindowMessage(unsigned message, int wParam, int lParam);
+    // --- The layout builders and the sudoku --------------------------------------------------
+    /// "Create &vocabulary puzzle...": from the menu the grid is prepared first (asking what
+    /// becomes of its letters and blocks); a rerun takes it as it is.
+    void VocabMenClick(bool fromMenu);
+    /// "Create word search pu&zzle...".
+    void WordSearchMenClick(bool fromMenu);
+    /// "Hidden word (unused squares)...": retypes the letters no word of a word search covers.
+    void HiddenMenClick();
+    /// "Check Sudo&ku".
+    void CheckSudokuMenClick();
+    /// A sudoku fill of the grid: through the "Sudoku Fill" dialog, or silent (a random fill).
+    void SudokuFill(bool silent);
+
     /// Menus and cursor while a fill runs: the grid's fill mode is the opposite of enabled.
     void EnableMenusForFill(bool enabled);
     void SetFillTimer(bool on);
@@ -159,10 +174,18 @@ private:
     std::unique_ptr<TGrid> grid_;
     void placeGrid();
     void releaseEndedFiller();
+    TVocabDi &vocabDialog();
+    TPuzzleSudokuHost &sudokuHost();
+    bool prepareVocabGrid(bool &fixedGrid, std::string &extracted);
+    void startBuilder(std::unique_ptr<TFillThread> builder, bool hint,
+                      const std::string &hintCaption);
     void clearFillDisplay();
 
     std::unique_ptr<TPuzzleFillHost> fillHost_;
     std::unique_ptr<TFillThread> filler_;
+    // 1 when the last build was a word search, 0 a vocabulary puzzle: 0x64A runs it again.
+    int lastBuilder_ = 0;
+    std::unique_ptr<TPuzzleSudokuHost> sudokuHost_;
     // A filler whose end step has run: its thread is ending and is joined once no call of it
     // runs on this thread any more.
     std::unique_ptr<TFillThread> endedFiller_;

@@ -15,6 +15,7 @@
 #include "common/StrConst.h"
 #include "common/Template.h"
 #include "common/ui/HintDlg.h"
+#include "fill/ui/VocabDi.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -182,6 +183,7 @@ void TMain::buildMenus()
     connect(zoomIn_, &QAction::triggered, this, [this] { zoom(true); });
     connect(zoomOut_, &QAction::triggered, this, [this] { zoom(false); });
     buildFillPanel();
+    buildVocabMenus();
 }
 
 void TMain::buildClueMenu()

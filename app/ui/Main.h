@@ -30,6 +30,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class TCWWin;
+class TVocabDi;
 class TGrid;
 class TRegistry;
 class TStream;
@@ -75,6 +76,8 @@ public:
 
     const TWordListTable &WordLists() const { return wordLists_; }
     const std::vector<std::string> &ThemeLists() const { return themeLists_; }
+    /// The vocabulary and word-search dialog: made on first use, kept until exit.
+    TVocabDi &VocabDialog();
     const TTemplateTable &Templates() const { return templates_; }
 
     /// The user's first start: the default word list takes the English variety chosen at
@@ -252,6 +255,7 @@ private:
     void buildClueMenu();
     void updateClueMenu();
     void buildFillPanel();
+    void buildVocabMenus();
     void buildRefillPopup();
     void refillPopupPopup();
     void fillCommand(int32_t command);
@@ -295,6 +299,7 @@ private:
     TRandomGenerator random_;
     TWordListTable wordLists_;
     std::vector<std::string> themeLists_;
+    std::unique_ptr<TVocabDi> vocabDi_;
     TTemplateTable templates_;
     TRecentFiles recent_;
     // No clue-database reader is part of the program yet: nothing opens, and puzzles that name

@@ -127,7 +127,8 @@ void TMain::SetFillPanelState(int state)
     }
     // The commands that change the grid wait while a fill runs or is on show.
     const bool editing = state == 0;
-    for (QAction *action : {ui_->AutoFillMenu, ui_->FillGridMenu})
+    for (QAction *action :
+         {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen, ui_->WordSearchMen, ui_->HiddenMen})
         action->setEnabled(editing);
     for (QAction *action : gridMenu_->actions())
         action->setEnabled(editing);
@@ -139,8 +140,11 @@ void TMain::updateWordsMenu()
 {
     const TGrid *grid = ActiveGrid();
     const bool wordPuzzle = !grid || (!grid->IsSudoku() && !grid->IsWordSearch());
-    for (QAction *action : {ui_->AutoFillMenu, ui_->FillGridMenu})
+    for (QAction *action : {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen})
         action->setVisible(wordPuzzle);
+    ui_->HiddenMen->setVisible(grid && grid->IsWordSearch());
+    ui_->WordSearchMen->setVisible(!grid || !grid->IsSudoku());
+    ui_->CheckSudokuMen->setVisible(grid && grid->IsSudoku());
 }
 
 void TMain::ClickFillButton(int32_t command)

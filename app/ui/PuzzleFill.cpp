@@ -8,6 +8,7 @@
 #include "app/ui/PuzzleFillHost.h"
 #include "fill/AutoFill.h"
 #include "fill/GridFillSearch.h"
+#include "fill/VocabFiller.h"
 #include "fill/ui/FillDi.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
@@ -46,7 +47,18 @@ TWordList *listAt(const TWordListTable &lists, int index)
 
 void TCWWin::AutoFillMenuClick()
 {
-    if (!grid_ || grid_->RefuseInViewMode())
+    if (!grid_)
+        return;
+    // Like the window messages of the other puzzles, these start after the current command.
+    if (grid_->IsSudoku()) {
+        QTimer::singleShot(0, this, [this] { SudokuFill(false); });
+        return;
+    }
+    if (grid_->IsWordSearch()) {
+        QTimer::singleShot(0, this, [this] { WordSearchMenClick(false); });
+        return;
+    }
+    if (grid_->RefuseInViewMode())
         return;
     const std::optional<TPoint> start = FirstLetterSquareFrom(*grid_, grid_->Cursor);
     if (!start) {
@@ -136,7 +148,8 @@ void TCWWin::FillCommand(int32_t command)
         reopenFillDialog_ = true;
     if (FillStateValue != 1)
         grid_->HasSelection = true;
-    if (RunFillCommand(*filler_, FillStateValue, command, ctrl, false) ==
+    const bool builder = dynamic_cast<TVocabFiller *>(filler_.get()) != nullptr;
+    if (RunFillCommand(*filler_, FillStateValue, command, ctrl, builder) ==
         TFillCommandResult::Stepped) {
         main_.SetStatusText(filler_->GetStatusText());
         main_.SetFillPanelState(FillStateValue);

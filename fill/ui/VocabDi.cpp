@@ -413,7 +413,27 @@ bool TVocabDi::LoadClueDatabase(const std::string &path)
         ui_->DataName->setCurrentIndex(-1);
         return false;
     }
-    const std::vector<TClueRow> rows = ClueRowsFromDatabase(readFile(path));
+    showClueRows(ClueRowsFromDatabase(readFile(path)));
+    return true;
+}
+
+void TVocabDi::SetFixedGrid(bool fixed)
+{
+    ui_->SqTypes->setEnabled(!fixed);
+    if (fixed)
+        ui_->SqBlocks->setChecked(true);
+}
+
+void TVocabDi::LoadClueText(const std::string &text)
+{
+    showClueRows(ClueRowsFromDatabase(text));
+    ui_->DataName->setCurrentIndex(-1);
+    ui_->Tabs->setCurrentWidget(ui_->CluesPage);
+    ui_->OKBtn->setEnabled(true);
+}
+
+void TVocabDi::showClueRows(const std::vector<TClueRow> &rows)
+{
     const QSignalBlocker quiet(ui_->ClueGrid);
     ui_->ClueGrid->clearContents();
     ui_->ClueGrid->setRowCount(rows.size() < 15 ? 16 : static_cast<int>(rows.size()) + 2);
@@ -424,7 +444,6 @@ bool TVocabDi::LoadClueDatabase(const std::string &path)
                                new QTableWidgetItem(fromUtf8(rows[i].Clue)));
     }
     cluesModified_ = false;
-    return true;
 }
 
 void TVocabDi::loadDatabase()

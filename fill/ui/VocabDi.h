@@ -76,6 +76,10 @@ public:
     /// Fills an empty alphabet box without marking it edited.
     void OfferAlphabet(const QString &alphabet);
 
+    /// A grid that keeps its pattern has no surrounding squares to choose: blocks stay.
+    void SetFixedGrid(bool fixed);
+    /// The words of a puzzle (clue-database lines) go into the clue grid, which is shown.
+    void LoadClueText(const std::string &text);
     /// Loads a clue-database text into the clue grid (clue page); refuses one over 1,000,000
     /// bytes with a message and returns false.
     bool LoadClueDatabase(const std::string &path);
@@ -99,6 +103,7 @@ private:
     void writeDatabase(const std::string &name);
     std::string databaseFile(const std::string &name) const;
     std::vector<TClueRow> clueRows() const;
+    void showClueRows(const std::vector<TClueRow> &rows);
     std::vector<std::string> memoLines() const;
     std::string themeFile(const std::string &name) const;
 

@@ -264,7 +264,7 @@ TEST(SudokuFill, StopEndsTheSearchForADifficultyWithoutWritingLetters)
     ScriptedMessageBoxes boxes;
     WMSudokuFill(s.Grid(), s.Host, false);
     EXPECT_GT(s.Host.StopQuestions, 2500);
-    EXPECT_EQ(CountLetters(s.Letters()), 0) << "the full grid was cleared first";
+    EXPECT_EQ(s.Letters(), "1234341221434321") << "a stopped fill gives the letters back";
     EXPECT_TRUE(boxes.ShownBoxes().empty());
     EXPECT_EQ(s.Host.Busy, (std::vector<bool>{true, false}));
 }
