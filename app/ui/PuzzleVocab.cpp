@@ -113,7 +113,7 @@ void TCWWin::startBuilder(std::unique_ptr<TFillThread> builder, bool hint,
         return;
     filler_->Start();
     if (hint)
-        main_.ShowHintOnce(BuildHint, hintCaption, MB_OK, BuildHintBit);
+        main_.ShowHintOnce(hintCaption, BuildHint, MB_OK, BuildHintBit);
 }
 
 bool TCWWin::prepareVocabGrid(bool &fixedGrid, std::string &extracted)
