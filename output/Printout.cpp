@@ -77,13 +77,18 @@ void TPrintout::PrintTo(QPagedPaintDevice &device)
     QPainter painter;
     if (!painter.begin(&device))
         throw EQvError("The printer could not be started.");
+    PrintOn(device, painter);
+    painter.end();
+}
+
+void TPrintout::PrintOn(QPagedPaintDevice &device, QPainter &painter)
+{
     device_ = &device;
     painter_ = &painter;
     try {
         runPass(device, painter);
     } catch (const EPrintAbort &) {
     }
-    painter.end();
 }
 
 void TPrintout::PrintToPdf(const std::string &fileName, const QPageLayout &layout)

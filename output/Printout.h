@@ -53,6 +53,9 @@ public:
     bool Print(QPrinter &printer);
     /// Prints all pages onto a paged device whose painter is not yet begun (one pass).
     void PrintTo(QPagedPaintDevice &device);
+    /// Prints all pages with a painter already begun on the device, from its current sheet,
+    /// which is empty: several puzzles go into one document with a new page between them.
+    void PrintOn(QPagedPaintDevice &device, QPainter &painter);
     /// Writes the job as a PDF file on a page layout (A4 portrait when none is given), whole or
     /// not at all. Throws EFileError when the file cannot be written.
     void PrintToPdf(const std::string &fileName,
