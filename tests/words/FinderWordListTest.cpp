@@ -84,14 +84,15 @@ const char *const Patterns[] = {
 };
 
 std::vector<std::string> FindInBoth(TWordList &list, finder_test::TMemoryWordSource &memory,
-                                    const std::string &pattern, bool byLength, bool &differ)
+                                    const std::string &pattern, bool byLength, bool &differ,
+                                    int cap = 0)
 {
     TWordFinder fromFile, fromMemory;
     fromFile.SetPattern(list, pattern, Vowels);
     fromMemory.SetPattern(memory, pattern, Vowels);
     TFoundWords fileWords, memoryWords;
-    fromFile.FindWords(list, fileWords, byLength, 0, 1, 50);
-    fromMemory.FindWords(memory, memoryWords, byLength, 0, 1, 50);
+    fromFile.FindWords(list, fileWords, byLength, cap, 1, 50);
+    fromMemory.FindWords(memory, memoryWords, byLength, cap, 1, 50);
     std::vector<std::string> found, inMemory;
     for (const TFoundWord word : fileWords)
         found.push_back(std::string(word.Word) + "/" + std::to_string(word.Score));
@@ -179,4 +180,21 @@ TEST_F(FinderWordListTest, AMissingListFileReachesTheCaller)
     std::filesystem::remove(path_);
     TFoundWords found;
     EXPECT_THROW(finder.FindWords(list, found, false, 0, 1, 50), EFileError);
+}
+
+TEST_F(FinderWordListTest, AResultCapKeepsTheSameWordsInBoth)
+{
+    // The cap keeps the words met first, in letter count and list order: the shortcuts of a
+    // list file must meet them in that order too.
+    TWordList list(path_);
+    finder_test::TMemoryWordSource memory(memoryWords_, UpperCaseLetterMap());
+    for (const char *pattern : {"*ING", "*Q*", "S*", "^(UN|RE).*ABLE$", "ING$", "^[^AEIOU]{6,}$"})
+        for (const bool byLength : {false, true})
+            for (const int cap : {1, 7, 300}) {
+                bool differ = false;
+                const std::vector<std::string> found =
+                    FindInBoth(list, memory, pattern, byLength, differ, cap);
+                EXPECT_FALSE(differ) << pattern << " cap " << cap << (byLength ? " by length" : "");
+                EXPECT_LE(found.size(), byLength ? 50u * cap : static_cast<size_t>(cap));
+            }
 }
