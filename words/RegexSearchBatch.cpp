@@ -6,14 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Large enough that the scan, not the calls into the engine, takes the time; a piece of a list
-// fits.
-constexpr size_t BatchBytes = 32 * 1024;
-
-} // namespace
-
 TRegexBatch::TRegexBatch(TPatternRegex &regex) : regex_(regex)
 {
 }
@@ -22,31 +14,6 @@ void TRegexBatch::Add(const uint8_t *candidate, size_t length)
 {
     std::memcpy(Room(length), candidate, length);
     Commit(length, true);
-}
-
-uint8_t *TRegexBatch::Room(size_t maxLength)
-{
-    // The line end follows the candidate, and a padded candidate may be written in whole
-    // blocks of sixteen.
-    const size_t used = starts_.back();
-    if (lines_.size() - used <= maxLength + WordPadding)
-        lines_.resize(std::max(2 * lines_.size(), used + maxLength + WordPadding + 4096));
-    return lines_.data() + used;
-}
-
-void TRegexBatch::Commit(size_t length, bool mayHoldLineEnd)
-{
-    const size_t used = starts_.back();
-    // A candidate holding the line end cannot be a line of its own.
-    if (mayHoldLineEnd && std::memchr(lines_.data() + used, '\n', length))
-        holdsLineEnds_ = true;
-    lines_[used + length] = '\n';
-    starts_.push_back(static_cast<uint32_t>(used + length + 1));
-}
-
-bool TRegexBatch::Full() const
-{
-    return starts_.back() >= BatchBytes;
 }
 
 bool TRegexBatch::Flush(const TFound &found)
@@ -58,6 +25,16 @@ bool TRegexBatch::Flush(const TFound &found)
         ~TEmpty() { batch.Clear(); }
     } empty{*this};
     return ScanLines(lines_.data(), starts_.data(), Count(), holdsLineEnds_, found);
+}
+
+void TRegexBatch::GrowLines(size_t needed)
+{
+    lines_.resize(std::max(2 * lines_.size(), needed + 4096));
+}
+
+bool TRegexBatch::HoldsLineEnd(size_t from, size_t length) const
+{
+    return std::memchr(lines_.data() + from, '\n', length) != nullptr;
 }
 
 void TRegexBatch::Clear()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "words/PaddedWords.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,17 +27,40 @@ public:
     /// The same in two steps, without a copy: room for a candidate of at most maxLength
     /// characters (written in blocks of sixteen, if need be), then the candidate written there
     /// taken. A caller that knows the candidate holds no line end says so.
-    uint8_t *Room(size_t maxLength);
-    void Commit(size_t length, bool mayHoldLineEnd);
+    /// Inline, like Commit and Full: an expression that tests most words calls them for each.
+    uint8_t *Room(size_t maxLength)
+    {
+        // The line end follows the candidate, and a padded candidate may be written in whole
+        // blocks of sixteen.
+        const size_t used = starts_.back();
+        if (lines_.size() - used <= maxLength + WordPadding)
+            GrowLines(used + maxLength + WordPadding);
+        return lines_.data() + used;
+    }
+    void Commit(size_t length, bool mayHoldLineEnd)
+    {
+        const size_t used = starts_.back();
+        // A candidate holding the line end cannot be a line of its own.
+        if (mayHoldLineEnd && HoldsLineEnd(used, length))
+            holdsLineEnds_ = true;
+        lines_[used + length] = '\n';
+        starts_.push_back(static_cast<uint32_t>(used + length + 1));
+    }
     /// The number of candidates waiting.
     size_t Count() const { return starts_.size() - 1; }
     /// Whether the batch is large enough to be tested.
-    bool Full() const;
+    bool Full() const { return starts_.back() >= BatchBytes; }
     /// Reports the numbers of the matching candidates in the order they were added and empties
     /// the batch. Returns false when found asked to stop.
     bool Flush(const TFound &found);
 
 private:
+    /// Large enough that the scan, not the calls into the engine, takes the time; small enough
+    /// to stay in memory the process already has.
+    static constexpr size_t BatchBytes = 32 * 1024;
+
+    void GrowLines(size_t needed);
+    bool HoldsLineEnd(size_t from, size_t length) const;
     void Clear();
     bool ScanLines(const uint8_t *text, const uint32_t *starts, size_t count, bool holdsLineEnds,
                    const TFound &found);
