@@ -613,9 +613,9 @@ private:
             Grid.SetRtfFontList(fonts);
     }
 
-    // The runs of one node of a clue: b, i, sub and sup set their style for what they hold; other
-    // elements (span, u) add nothing. Text beside elements is kept as well, as other programs
-    // write clues that way.
+    // The runs of one node of a clue: b, i, u, sub and sup set their style for what they hold
+    // (the writer writes underlined text as u, so it must read back); other elements (span) add
+    // nothing. Text beside elements is kept as well, as other programs write clues that way.
     static void AppendRichFragment(const pugi::xml_node &node, TRichCharFormat format,
                                    TRichParagraph &paragraph, int depth)
     {
@@ -624,6 +624,8 @@ private:
             format.Bold = true;
         else if (name == "i")
             format.Italic = true;
+        else if (name == "u")
+            format.Underline = true;
         else if (name == "sub")
             format.VerticalAlign = TRichVerticalAlign::Subscript;
         else if (name == "sup")
