@@ -771,6 +771,23 @@ private:
                 if (const int k = XmlIntegerOrZero(XmlAttr(clue, "is-link")); k > 0)
                     if (const pugi::xml_node word = WordOf(clue))
                         ReadLinkText(word, clue, k);
+        if (lists.size() == 1)
+            ReadOnlyListHeading(lists.front());
+    }
+
+    // A puzzle whose clues all run one way is written with that direction's list alone; its
+    // title is the heading of the direction its clues were placed in, and gives the style.
+    void ReadOnlyListHeading(const pugi::xml_node &list)
+    {
+        for (const pugi::xml_node &clue : XmlChildren(list, "clue")) {
+            const auto placed = PlacedWords.find(WordOf(clue).internal_object());
+            if (placed == PlacedWords.end() || !placed->second.Clue)
+                continue;
+            const bool across = placed->second.Path.Parts.front().Direction == wdAcross;
+            ReadHeading(XmlChild(list, "title"),
+                        across ? Grid.ClueProps.AcrossHeading : Grid.ClueProps.DownHeading, true);
+            return;
+        }
     }
 
     pugi::xml_node WordOf(const pugi::xml_node &clue) const

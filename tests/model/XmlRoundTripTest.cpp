@@ -287,4 +287,29 @@ TEST(XmlRoundTrip, LoadingLeavesNothingToUndo)
     EXPECT_EQ(DescribeGrid(*copy->Grid), before);
 }
 
+// A puzzle whose clues all run one way has one clue list, and that list's heading and style come
+// back to its own direction; written again the document is the same.
+TEST(XmlRoundTrip, OneClueListKeepsItsHeading)
+{
+    for (const TWordDirection d : {wdAcross, wdDown}) {
+        GridFixture f({"CAT", "A#O", "BEE"});
+        f.Grid->ClueProps.AcrossHeading = "Over";
+        f.Grid->ClueProps.DownHeading = "Under";
+        f.Grid->ClueProps.HeadingStyle = 3;
+        f.At(1, 1).GetOrCreateClue(d).Text = "Taxi";
+        f.At(3, 1).GetOrCreateClue(d).Text = d == wdAcross ? "Hive dweller" : "Plaything";
+        TXmlSaveOptions options = FileSaveOptions();
+        const std::unique_ptr<GridFixture> copy = ReadDocument(WriteDocument(*f.Grid, options));
+        const std::string second = WriteDocument(*copy->Grid, options);
+        const std::unique_ptr<GridFixture> third = ReadDocument(second);
+        for (const TGrid *grid : {copy->Grid.get(), third->Grid.get()}) {
+            const TCluePropRec &props = grid->ClueProps;
+            EXPECT_EQ(d == wdAcross ? props.AcrossHeading : props.DownHeading,
+                      d == wdAcross ? "Over" : "Under");
+            EXPECT_EQ(props.HeadingStyle, 3);
+        }
+        EXPECT_EQ(WriteDocument(*third->Grid, options), second);
+    }
+}
+
 } // namespace
