@@ -5,6 +5,7 @@
 #include "app/ui/PuzzleSudokuHost.h"
 #include "common/ValueRollback.h"
 #include "fill/FillThread.h"
+#include "fill/ui/WordsUsedDi.h"
 #include "model/Grid.h"
 #include "model/ui/GridWidget.h"
 #include "platform/MessageBox.h"
@@ -364,6 +365,7 @@ void TCWWin::FillFinished()
 {
     endedFiller_ = std::move(filler_);
     fillTimer_->stop();
+    wordsUsed_.reset();
     if (main_.ActivePuzzleWindow() == this)
         grid_->UpdateStatusBar();
     EnableMenusForFill(true);

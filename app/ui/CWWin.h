@@ -19,6 +19,7 @@ class TMain;
 class TPuzzleFillHost;
 class TPuzzleSudokuHost;
 class TVocabDi;
+class TWordsUsedDi;
 struct TGridFillRequest;
 
 /// The window of one open puzzle: an MDI child of the main window that owns the puzzle's grid,
@@ -132,6 +133,10 @@ public:
     void WordSearchMenClick(bool fromMenu);
     /// "Hidden word (unused squares)...": retypes the letters no word of a word search covers.
     void HiddenMenClick();
+    /// "Words used...": the words of the word search on show, beside the main window.
+    void ShowWordsUsed();
+    /// A builder showed another layout: an open words-used window follows it.
+    void RefreshWordsUsed();
     /// "Check Sudo&ku".
     void CheckSudokuMenClick();
     /// A sudoku fill of the grid: through the "Sudoku Fill" dialog, or silent (a random fill).
@@ -186,6 +191,8 @@ private:
     // 1 when the last build was a word search, 0 a vocabulary puzzle: 0x64A runs it again.
     int lastBuilder_ = 0;
     std::unique_ptr<TPuzzleSudokuHost> sudokuHost_;
+    // Made on first use during a word-search build, freed when the build ends.
+    std::unique_ptr<TWordsUsedDi> wordsUsed_;
     // A filler whose end step has run: its thread is ending and is joined once no call of it
     // runs on this thread any more.
     std::unique_ptr<TFillThread> endedFiller_;

@@ -5,6 +5,7 @@
 #include "app/ui/Main.h"
 #include "fill/AutoFill.h"
 #include "fill/GridFillSearch.h"
+#include "fill/VocabFiller.h"
 #include "model/Grid.h"
 #include "ui_Main.h"
 
@@ -125,6 +126,17 @@ void TMain::SetFillPanelState(int state)
         ui_->PrevBut->setEnabled(at > 1);
         ui_->RefillBut->setText("&Menu");
     }
+    // A layout builder searches on while its layouts are on show: they can always be stepped
+    // through and accepted.
+    const bool builder = shown && dynamic_cast<const TVocabFiller *>(filler) != nullptr;
+    if (builder) {
+        ui_->AcceptBut->setText("Acce&pt");
+        ui_->NextBut->setVisible(true);
+        ui_->NextBut->setEnabled(filler->HistoryCount() > 0);
+        ui_->PrevBut->setVisible(true);
+        ui_->PrevBut->setEnabled(filler->ShownIndex() > 1);
+    }
+    ui_->WordsUsedBut->setVisible(builder && window->Grid().IsWordSearch());
     // The commands that change the grid wait while a fill runs or is on show.
     const bool editing = state == 0;
     for (QAction *action :

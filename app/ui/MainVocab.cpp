@@ -64,4 +64,5 @@ void TMain::buildVocabMenus()
     connect(ui_->HiddenMen, &QAction::triggered, this, forWindow(&TCWWin::HiddenMenClick));
     connect(ui_->CheckSudokuMen, &QAction::triggered, this,
             forWindow(&TCWWin::CheckSudokuMenClick));
+    connect(ui_->WordsUsedBut, &QAction::triggered, this, forWindow(&TCWWin::ShowWordsUsed));
 }

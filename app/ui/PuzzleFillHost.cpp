@@ -91,3 +91,8 @@ void TPuzzleFillHost::ShowCrashReport(const std::string &message, int progress, 
 {
     ::ShowCrashReport(&window_, message, progress, seed);
 }
+
+void TPuzzleFillHost::LayoutShown()
+{
+    window_.RefreshWordsUsed();
+}

@@ -28,6 +28,7 @@ public:
     bool IsActiveChild() const override;
     void Beep() override;
     void FillFinished() override;
+    void LayoutShown() override;
     int DefaultDatabaseClue() const override;
     void ShowCrashReport(const std::string &message, int progress, uint32_t seed) override;
 

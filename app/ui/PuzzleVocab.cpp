@@ -9,12 +9,14 @@
 #include "fill/ui/HiddenWordDi.h"
 #include "fill/ui/VocabDeleteDi.h"
 #include "fill/ui/VocabDi.h"
+#include "fill/ui/WordsUsedDi.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "words/WordList.h"
 #include "words/WordListLetters.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -283,4 +285,29 @@ void TCWWin::HiddenMenClick()
         return;
     grid_->SetModified(true);
     grid_->SetHiddenWord(grid_->WideToGridText(dialog.Letters().toStdU16String()));
+}
+
+void TCWWin::ShowWordsUsed()
+{
+    if (!grid_ || !grid_->IsWordSearch() || !dynamic_cast<TVocabFiller *>(filler_.get()))
+        return;
+    if (!wordsUsed_)
+        wordsUsed_ = std::make_unique<TWordsUsedDi>(this);
+    RefreshWordsUsed();
+    const QScreen *screen = main_.screen();
+    wordsUsed_->ShowBeside(main_.frameGeometry(), screen ? screen->geometry().width() : 1920);
+}
+
+void TCWWin::RefreshWordsUsed()
+{
+    if (!wordsUsed_ || !grid_)
+        return;
+    std::vector<QString> words;
+    for (const auto &keyWord : grid_->KeyWords) {
+        const std::string text = keyWord->DisplayText.empty()
+                                     ? grid_->GetKeyWordText(*keyWord, false)
+                                     : keyWord->DisplayText;
+        words.push_back(QString::fromStdU16String(grid_->GridTextToWide(text)));
+    }
+    wordsUsed_->SetWords(words);
 }

@@ -2,10 +2,12 @@
 #include "fill/FillThread.h"
 #include "fill/ui/SudokuFillDi.h"
 #include "fill/ui/VocabDi.h"
+#include "fill/ui/WordsUsedDi.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -85,11 +87,22 @@ TEST_F(BuilderWindowTest, AWordSearchIsBuiltAcceptedAndUndone)
     ASSERT_NE(window->Filler(), nullptr);
     ASSERT_TRUE(RunEventsUntil([&] { return window->Filler() && window->Filler()->Paused(); }));
     EXPECT_FALSE(action("VocabMen")->isEnabled()) << "no second build while one runs";
+    clickFillButton("WordsUsedBut");
+    auto *used = main_->findChild<TWordsUsedDi *>();
+    ASSERT_NE(used, nullptr);
+    EXPECT_TRUE(used->isVisible());
+    auto *list = used->findChild<QListWidget *>("WordList");
+    ASSERT_EQ(list->count(), 5);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_NE(std::find(words_.begin(), words_.end(), list->item(i)->text().toStdString()),
+                  words_.end());
+    EXPECT_TRUE(action("PrevBut")->isVisible());
     clickFillButton("AcceptBut");
     ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler() && window->FillStateValue == 0; }));
     const TGrid &grid = window->Grid();
     EXPECT_TRUE(grid.IsWordSearch());
     EXPECT_EQ(grid.KeyWords.size(), 5u);
+    EXPECT_EQ(main_->findChild<TWordsUsedDi *>(), nullptr) << "the list goes with the build";
     for (int i = 0; i < grid.SquareCount(); ++i)
         EXPECT_TRUE(grid.SquareAtIndex(i).HasLetter()) << i;
     action("UndoBut")->trigger();
