@@ -29,6 +29,10 @@ void TFoundWords::Add(std::string_view word, uint8_t score)
 
 void TFoundWords::Append(TFoundWords &other)
 {
+    if (other.empty()) {
+        other.clear();
+        return;
+    }
     const auto base = static_cast<uint32_t>(text_.size());
     std::memcpy(TextRoom(other.text_.size()), other.text_.data(), other.text_.size());
     TEntry *entries = entries_.Extend(other.size());
