@@ -79,10 +79,10 @@ public:
         if (!ParseXmlText(Document, text) || !(Puzzle = GetPuzzleBinding(Document)))
             throw EXmlValueError("The puzzle XML cannot be read.");
         TReadScope scope(Grid);
-        Grid.Alphabet = WideToAnsi(Utf8ToWide(TrimXmlWhiteSpace(XmlAttr(Puzzle, "alphabet"))), 1);
+        Grid.Alphabet = WideToAnsi(XmlWideText(TrimXmlWhiteSpace(XmlAttr(Puzzle, "alphabet"))), 1);
         ReadMetadata();
         if (const pugi::xml_node instructions = XmlChild(Puzzle, "instructions"))
-            Grid.Instructions = Utf8ToWide(XmlOwnText(instructions));
+            Grid.Instructions = XmlWideText(XmlOwnText(instructions));
         ReadKind();
         if (Grid.Alphabet.empty())
             Grid.Alphabet = LetterAlphabet;
@@ -108,10 +108,10 @@ private:
         Grid.Metadata.clear();
         Grid.CustomMetadata.clear();
         const pugi::xml_node metadata = XmlChild(Puzzle, "metadata");
-        Grid.Author = Utf8ToWide(XmlChildText(metadata, "creator"));
-        Grid.Title = Utf8ToWide(XmlChildText(metadata, "title"));
-        Grid.Description = Utf8ToWide(XmlChildText(metadata, "description"));
-        Grid.Copyright = Utf8ToWide(XmlChildText(metadata, "copyright"));
+        Grid.Author = XmlWideText(XmlChildText(metadata, "creator"));
+        Grid.Title = XmlWideText(XmlChildText(metadata, "title"));
+        Grid.Description = XmlWideText(XmlChildText(metadata, "description"));
+        Grid.Copyright = XmlWideText(XmlChildText(metadata, "copyright"));
         for (pugi::xml_node child = metadata.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -130,7 +130,7 @@ private:
     static void SetPair(std::vector<std::u16string> &list, const std::string &name,
                         const std::string &value)
     {
-        const std::u16string prefix = Utf8ToWide(name) + u"=";
+        const std::u16string prefix = XmlWideText(name) + u"=";
         const auto found = std::find_if(list.begin(), list.end(), [&](const std::u16string &line) {
             return line.compare(0, prefix.size(), prefix) == 0;
         });
@@ -139,7 +139,7 @@ private:
                 list.erase(found);
             return;
         }
-        const std::u16string line = prefix + Utf8ToWide(value);
+        const std::u16string line = prefix + XmlWideText(value);
         if (found != list.end())
             *found = line;
         else
@@ -312,7 +312,7 @@ private:
     {
         std::u16string solutions;
         for (const pugi::xml_node &cell : Cells())
-            solutions += Utf8ToWide(XmlAttr(cell, "solution"));
+            solutions += XmlWideText(XmlAttr(cell, "solution"));
         TFont font = Grid.GetLetterFont();
         font.Charset = static_cast<uint8_t>(DetectCharset(solutions));
         Grid.SetLetterFont(font);
@@ -454,7 +454,7 @@ private:
 
     void ReadLetterCell(const pugi::xml_node &cell, TSquare &square)
     {
-        const std::u16string solution = Utf8ToWide(XmlAttr(cell, "solution"));
+        const std::u16string solution = XmlWideText(XmlAttr(cell, "solution"));
         if (solution.empty()) {
             square.Letter = UnfilledLetterCode;
         } else {
@@ -485,7 +485,7 @@ private:
             joined += XmlOwnText(clue);
             first = false;
         }
-        std::string text(TrimXmlWhiteSpace(Grid.WideToGridText(Utf8ToWide(joined))));
+        std::string text(TrimXmlWhiteSpace(Grid.WideToGridText(XmlWideText(joined))));
         for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at))
             text.replace(at, 2, "\r");
         if (!text.empty() && text.back() == '-')
@@ -513,9 +513,9 @@ private:
                 TSquare &square = *Grid.SquareAt(x, y);
                 if (!cell || !square.IsLetterSquare())
                     continue;
-                square.SetNumberText(Grid.WideToGridText(Utf8ToWide(XmlAttr(cell, "number"))));
+                square.SetNumberText(Grid.WideToGridText(XmlWideText(XmlAttr(cell, "number"))));
                 square.CornerText =
-                    Grid.WideToGridText(Utf8ToWide(XmlAttr(cell, "top-right-number")));
+                    Grid.WideToGridText(XmlWideText(XmlAttr(cell, "top-right-number")));
                 ReadArrows(cell, square);
             }
     }
@@ -576,7 +576,7 @@ private:
         for (const pugi::xml_node &list : ClueLists())
             for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
                 if (XmlHoldsOnlyText(clue))
-                    plainClues += Utf8ToWide(XmlOwnText(clue));
+                    plainClues += XmlWideText(XmlOwnText(clue));
         Grid.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(plainClues));
         document.Fonts.push_back(ClueRichFont());
         // The grid's one font entry is written as the clue mark-up writer writes it, so that
@@ -597,7 +597,7 @@ private:
     {
         clue.PlainText = XmlHoldsOnlyText(element);
         if (clue.PlainText) {
-            clue.Text = Grid.WideToClueText(Utf8ToWide(XmlOwnText(element)));
+            clue.Text = Grid.WideToClueText(XmlWideText(XmlOwnText(element)));
             return;
         }
         TRichDocument document;
@@ -642,7 +642,7 @@ private:
     static std::u16string RichText(const char *utf8)
     {
         std::u16string text;
-        const std::u16string wide = Utf8ToWide(utf8);
+        const std::u16string wide = XmlWideText(utf8);
         for (size_t i = 0; i < wide.size(); ++i) {
             if (wide[i] == u'\r' && i + 1 < wide.size() && wide[i + 1] == u'\n')
                 continue;
@@ -660,7 +660,7 @@ private:
             if (!wordSearch && !ParseXmlBool(XmlAttr(word, "keyword")))
                 continue;
             auto keyWord = std::make_unique<TKeyWord>();
-            keyWord->DisplayText = Grid.WideToGridText(Utf8ToWide(XmlAttr(word, "solution")));
+            keyWord->DisplayText = Grid.WideToGridText(XmlWideText(XmlAttr(word, "solution")));
             const std::vector<pugi::xml_node> cells = XmlChildren(word, "cells");
             if (!cells.empty())
                 ReadKeyWordSquares(cells, *keyWord);
@@ -711,7 +711,7 @@ private:
         }
         const auto found = WordSearchTexts.find(std::string(XmlAttr(word, "id")));
         if (found != WordSearchTexts.end())
-            keyWord.DisplayText = Grid.WideToGridText(Utf8ToWide(XmlOwnText(found->second)));
+            keyWord.DisplayText = Grid.WideToGridText(XmlWideText(XmlOwnText(found->second)));
     }
 
     // --- Entries and clue lists -------------------------------------------------------------
@@ -826,7 +826,7 @@ private:
         if (!title || !title.first_child())
             return;
         if (XmlHoldsOnlyText(title)) {
-            heading = Grid.WideToClueText(Utf8ToWide(XmlOwnText(title)));
+            heading = Grid.WideToClueText(XmlWideText(XmlOwnText(title)));
             return;
         }
         uint8_t style = 0;
@@ -847,7 +847,7 @@ private:
         const std::string text = innermost.type() == pugi::node_element
                                      ? XmlOwnText(innermost)
                                      : std::string(innermost.value());
-        heading = Grid.WideToClueText(Utf8ToWide(text));
+        heading = Grid.WideToClueText(XmlWideText(text));
     }
 
     // What became of a word that a clue names: the clue its entry was given, or why it has none.
@@ -934,17 +934,17 @@ private:
     {
         const TXmlWordPart &head = path.Parts.front();
         TClue &clue = Grid.SquareAt(head.Start)->GetOrCreateClue(head.Direction);
-        clue.DisplayAnswer = Grid.WideToGridText(Utf8ToWide(XmlAttr(word, "solution")));
-        clue.Format = Grid.WideToClueText(Utf8ToWide(XmlAttr(element, "format")));
+        clue.DisplayAnswer = Grid.WideToGridText(XmlWideText(XmlAttr(word, "solution")));
+        clue.Format = Grid.WideToClueText(XmlWideText(XmlAttr(element, "format")));
         clue.Answer = Grid.GetWord(head.Start, head.Direction, false);
-        clue.Citation = WideToAnsi(Utf8ToWide(XmlAttr(element, "citation")), 1);
+        clue.Citation = WideToAnsi(XmlWideText(XmlAttr(element, "citation")), 1);
         if (clue.Format.empty())
             clue.Format = std::to_string(clue.Answer.size());
         ReadClueText(element, clue);
         const std::string number(XmlAttr(element, "number"));
         if (Grid.ClueProps.ClueOrder == coNormal &&
             number != Grid.StandardNumberAt(IndexOf(head.Start)))
-            clue.NumberLabel = Utf8ToWide(number);
+            clue.NumberLabel = XmlWideText(number);
         if (path.Shape == TXmlWordShape::Linked)
             LinkParts(path.Parts, element, clue);
         else if (path.Shape == TXmlWordShape::Continued)
@@ -958,7 +958,7 @@ private:
                    TClue &head)
     {
         head.Link = std::make_unique<TLink>();
-        head.Link->GroupLabel = Grid.WideToClueText(Utf8ToWide(XmlAttr(element, "number")));
+        head.Link->GroupLabel = Grid.WideToClueText(XmlWideText(XmlAttr(element, "number")));
         head.NumberLabel.clear();
         TLink *previous = head.Link.get();
         for (size_t i = 1; i < parts.size(); ++i) {
@@ -1001,7 +1001,7 @@ private:
         const TXmlWordPart &part = placed->second.Path.Parts[static_cast<size_t>(k)];
         TClue *clue = Grid.SquareAt(part.Start)->Clue(part.Direction);
         if (clue && clue->Link)
-            clue->Link->ReferenceText = Grid.WideToClueText(Utf8ToWide(XmlOwnText(element)));
+            clue->Link->ReferenceText = Grid.WideToClueText(XmlWideText(XmlOwnText(element)));
     }
 
     bool HasSameText(const pugi::xml_node &element, const TClue &clue)

@@ -298,3 +298,8 @@ std::string XmlTextFromWide(std::u16string_view text)
 {
     return WideToUtf8(XmlSafeText(text));
 }
+
+std::u16string XmlWideText(std::string_view text)
+{
+    return XmlSafeText(Utf8ToWide(text));
+}

@@ -87,3 +87,6 @@ bool IsValidXmlElementName(std::u16string_view name);
 std::u16string XmlSafeText(std::u16string_view text);
 /// XmlSafeText as UTF-8, the form the document holds.
 std::string XmlTextFromWide(std::u16string_view text);
+/// Text of a document (UTF-8) as UTF-16, without the characters a document cannot carry: a
+/// damaged file may hold them, but no document written of what was read could.
+std::u16string XmlWideText(std::string_view text);

@@ -312,4 +312,29 @@ TEST(XmlRoundTrip, OneClueListKeepsItsHeading)
     }
 }
 
+// Characters that an XML document cannot carry (a damaged file's control characters) are left
+// out as the document is read, as the writer leaves them out: what was read is written, and
+// reads back the same.
+TEST(XmlRoundTrip, CharactersADocumentCannotCarryAreLeftOutOnReading)
+{
+    const std::string document =
+        "<rectangular-puzzle><metadata><title>Small\x02</title></metadata><crossword>"
+        "<grid width=\"3\" height=\"1\"><cell x=\"1\" y=\"1\" solution=\"C\"/>"
+        "<cell x=\"2\" y=\"1\" solution=\"A\"/><cell x=\"3\" y=\"1\" solution=\"T\"/></grid>"
+        "<word id=\"1\" x=\"1-3\" y=\"1\" solution=\"c\x01"
+        "at\"/>"
+        "<clues><title>Across\x1F</title><clue word=\"1\" number=\"1\" format=\"\x14\x14"
+        "3\">Fe\x03line</clue></clues></crossword></rectangular-puzzle>";
+    const std::unique_ptr<GridFixture> read = ReadDocument(document);
+    EXPECT_EQ(read->Grid->Title, u"Small");
+    const TClue *clue = read->At(1, 1).Clue(wdAcross);
+    ASSERT_NE(clue, nullptr);
+    EXPECT_EQ(clue->Format, "3");
+    EXPECT_EQ(clue->DisplayAnswer, "cat");
+    EXPECT_EQ(read->Grid->ClueTextLine(*clue), "Feline");
+    TXmlSaveOptions options = FileSaveOptions();
+    const std::string written = WriteDocument(*read->Grid, options);
+    EXPECT_EQ(WriteDocument(*ReadDocument(written)->Grid, options), written);
+}
+
 } // namespace
