@@ -23,6 +23,10 @@ public:
     };
 
     explicit TPreviousFill(std::vector<TSlotRecord> records) : Records(std::move(records)) {}
+    /// The layout builders remember more of a fill in fills of their own.
+    virtual ~TPreviousFill() = default;
+    TPreviousFill(const TPreviousFill &) = delete;
+    TPreviousFill &operator=(const TPreviousFill &) = delete;
 
     int SlotCount() const { return static_cast<int>(Records.size()); }
 
