@@ -371,7 +371,6 @@ TWordSearchFiller::TLayoutEnd TWordSearchFiller::tryWord(int k, int index, TPoin
             tries_ = patience_;
         } else {
             bestDepth_.store(k + 1);
-            bestShares_ = work_.TotalShares();
             unusedAtPublish_ = unused;
             bestWords_ = placed_;
             setPlacedCount(work_.PlacedWords());
@@ -616,7 +615,6 @@ void TWordSearchFiller::StepFill(bool forward)
     const int shown = ShownIndex();
     if (forward && shown >= count) {
         bestDepth_.store(0);
-        bestShares_ = 0;
         bestPlaced_.store(0);
         ++tryNumber_;
         if (Paused())

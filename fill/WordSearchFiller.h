@@ -141,6 +141,5 @@ private:
     int tries_ = 0;
     // The window resets the bests and starts a new try while the thread may run.
     std::atomic<int> bestDepth_{0};
-    int bestShares_ = 0;
     int unusedAtPublish_ = 0;
 };
