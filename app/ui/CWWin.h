@@ -75,6 +75,9 @@ public:
 
     /// Saves the puzzle's settings as a named template.
     void SaveasTem();
+    /// Clue > Edit clue: the clue editor for the entry under the cursor, modal; the selection is
+    /// cleared afterwards.
+    void EditClueMenuClick();
     /// Clue > Database manager: the clue-database manager for this puzzle's database.
     void Browseclues1Click();
     /// Clue > Use clues from database: complete entries without a clue take one from a chosen

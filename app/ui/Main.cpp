@@ -6,6 +6,7 @@
 #include "app/SettingsKey.h"
 #include "app/ui/AboutDi.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/EditDi.h"
 #include "app/ui/OpenDialog.h"
 #include "app/ui/TemplateDi.h"
 #include "common/Exceptions.h"
@@ -190,6 +191,7 @@ void TMain::buildClueMenu()
 {
     clueMenu_ = ui_->ClueMenu;
     const std::pair<QAction *, void (TCWWin::*)()> commands[] = {
+        {ui_->EditClueMenu, &TCWWin::EditClueMenuClick},
         {ui_->AddDataCluesMen, &TCWWin::AddDataCluesMenClick},
         {ui_->AddPuzCluesMenu, &TCWWin::AddPuzCluesMenuClick},
         {ui_->Browseclues1, &TCWWin::Browseclues1Click}};
@@ -203,6 +205,13 @@ void TMain::buildClueMenu()
         for (QAction *action : clueMenu_->actions())
             action->setEnabled(window && window->FillStateValue == 0);
     });
+}
+
+TEditDi &TMain::ClueEditor()
+{
+    if (!clueEditor_)
+        clueEditor_ = std::make_unique<TEditDi>(this, *this);
+    return *clueEditor_;
 }
 
 // Word searches and sudokus have no clues to edit.

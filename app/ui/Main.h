@@ -30,6 +30,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class TCWWin;
+class TEditDi;
 class TVocabDi;
 class TGrid;
 class TRegistry;
@@ -179,6 +180,9 @@ public:
     /// the user and returns false when it cannot be opened.
     bool OpenDdeFile(const std::string &fileName, const std::string &templateName);
 
+    /// The one clue editor of the program, made on first use and kept until exit.
+    TEditDi &ClueEditor();
+
     /// Adds the clues of puzzle files the user picks to a database, each dated with its file's
     /// date when the user wants, and tells how many there were.
     void AddPuzzleFilesToDatabase(TClueDatabase &database);
@@ -283,6 +287,7 @@ private:
     QAction *zoomOut_ = nullptr;
     QMenu *gridMenu_ = nullptr;
     QMenu *clueMenu_ = nullptr;
+    std::unique_ptr<TEditDi> clueEditor_;
     std::vector<QAction *> symmetryActions_;
     std::vector<QAction *> windowActions_;
     QMenu *refillPopup_ = nullptr;

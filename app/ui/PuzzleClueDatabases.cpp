@@ -2,6 +2,7 @@
 // puzzle's clues added to a database.
 #include "app/ui/AddPuzCluesDi.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/EditDi.h"
 #include "app/ui/Main.h"
 #include "clues/ClueDatabase.h"
 #include "clues/ClueDatabaseNames.h"
@@ -11,6 +12,7 @@
 #include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
 #include "model/GridDatabaseClues.h"
+#include "model/Square.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -46,6 +48,27 @@ bool SameFile(const std::string &a, const std::string &b)
 }
 
 } // namespace
+
+void TCWWin::EditClueMenuClick()
+{
+    TGrid &grid = *grid_;
+    if (grid.RefuseInViewMode())
+        return;
+    const TSquare *square = grid.SquareAt(grid.Cursor);
+    // The clue editor edits entries; a clue square is none.
+    if (square && square->SquareType == stClue)
+        return;
+    grid.SyncCluesWithAnswers(false);
+    TEditDi &editor = main_.ClueEditor();
+    try {
+        editor.LoadClueForCursor(grid);
+    } catch (const EAbort &) {
+        return;
+    }
+    editor.exec();
+    grid.ClearSelection();
+    Host().InvalidateGrid();
+}
 
 void TCWWin::Browseclues1Click()
 {

@@ -1,0 +1,644 @@
+#include "app/ui/EditDi.h"
+
+#include "app/ui/ClueRichText.h"
+#include "app/ui/DictLookupServices.h"
+#include "app/ui/Main.h"
+#include "clues/ClueDatabase.h"
+#include "clues/ClueDatabaseNames.h"
+#include "clues/ui/AnsiText.h"
+#include "clues/ui/ClueItemDelegate.h"
+#include "common/Charsets.h"
+#include "common/Exceptions.h"
+#include "common/StrConst.h"
+#include "common/ValueRollback.h"
+#include "common/WordFormat.h"
+#include "common/ui/MyRichEdit.h"
+#include "model/Clue.h"
+#include "model/Grid.h"
+#include "model/Square.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "ui_EditDi.h"
+#include "words/Dict.h"
+#include "words/WordListLetters.h"
+
+#include <QShortcut>
+#include <QTextCharFormat>
+#include <algorithm>
+
+namespace {
+
+TWordDirection Other(TWordDirection d)
+{
+    return d == wdAcross ? wdDown : wdAcross;
+}
+
+void ShowError(QWidget *owner, const std::string &text)
+{
+    RunMessageBox(owner, text, "Error", MB_OK | MB_ICONERROR);
+}
+
+void SetTextColour(TMyRichEdit &edit, bool red)
+{
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Text, red ? Qt::red : Qt::black);
+    edit.setPalette(palette);
+}
+
+bool HasAsciiLetter(const std::string &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalpha(c) && c < 128; });
+}
+
+} // namespace
+
+TEditDi::TEditDi(QWidget *parent, TMain &main)
+    : QDialog(parent), ui_(std::make_unique<Ui::EditDi>()), main_(main)
+{
+    ui_->setupUi(this);
+    ui_->TheLight->SetPlainText(true);
+    ui_->TheLight->setAlignment(Qt::AlignCenter);
+    ui_->NumberEdit->SetPlainText(true);
+    ui_->DataItems->setItemDelegate(new TClueItemDelegate(ui_->DataItems));
+    connect(ui_->SpeedButton5, &QToolButton::clicked, this, &TEditDi::PreviousClue);
+    connect(ui_->SpeedButton7, &QToolButton::clicked, this, &TEditDi::NextClue);
+    connect(ui_->SpeedButton1, &QToolButton::clicked, this, &TEditDi::DeleteClue);
+    for (QToolButton *button :
+         {ui_->BoldBut, ui_->ItalicBut, ui_->ULBut, ui_->SuperScriptbut, ui_->SubScriptBUt})
+        connect(button, &QToolButton::clicked, this, [this, button] { toggleStyle(button); });
+    connect(ui_->ClueText, &QTextEdit::cursorPositionChanged, this, &TEditDi::updateStyleButtons);
+    connect(ui_->DirTabs, &QTabBar::currentChanged, this, &TEditDi::changeTab);
+    connect(ui_->FormatText, &QLineEdit::textEdited, this, &TEditDi::changeFormat);
+    ui_->TheLight->OnChange = [this](TMyRichEdit &) { lightChanged(); };
+    connect(ui_->OKBtn, &QPushButton::clicked, this, [this] {
+        try {
+            if (!checkFormat())
+                return;
+            SaveClue();
+            accept();
+        } catch (const EAbort &) {
+        }
+    });
+    connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->GoBut, &QPushButton::clicked, this,
+            [this] { LookUpDatabaseClues(AnsiOfQString(ui_->DatLookup->text())); });
+    connect(ui_->UseButton, &QPushButton::clicked, this, &TEditDi::UseDatabaseClue);
+    connect(ui_->DataItems, &QListWidget::itemDoubleClicked, this, &TEditDi::UseDatabaseClue);
+    connect(ui_->DatName, &QComboBox::activated, this, &TEditDi::databaseChosen);
+    const std::pair<const char *, void (TEditDi::*)()> keys[] = {
+        {"Ctrl+N", &TEditDi::NextClue},
+        {"Ctrl+P", &TEditDi::PreviousClue},
+        {"Ctrl+Del", &TEditDi::DeleteClue}};
+    for (const auto &[key, command] : keys)
+        connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated,
+                this, command);
+    clueList_.OnChanged = [this](TClueList &) {
+        LookUpDatabaseClues(AnsiOfQString(ui_->DatLookup->text()));
+    };
+    buildDictionaryButtons();
+}
+
+TEditDi::~TEditDi() = default;
+
+void TEditDi::LoadClueForCursor(TGrid &grid)
+{
+    const TValueRollback guard(changeGuard_, true);
+    const TSquare *square = grid.SquareAt(grid.Cursor);
+    if (!square || !square->IsLetterSquare()) {
+        ShowError(this, "To edit a clue place the cursor on the word\r\nwhose clue you want to "
+                        "edit and try again.");
+        throw EAbort();
+    }
+    grid_ = &grid;
+    ui_->ClueText->SetFont(grid.ClueFont);
+    TFont letters = grid.GetLetterFont();
+    letters.SetSize(10);
+    ui_->TheLight->SetFont(letters);
+    entryDirection_ = grid.Direction;
+    savedCursor_ = grid.Cursor;
+    const auto incomplete = [&grid](const std::string &word) {
+        return static_cast<int>(word.size()) < grid.MinWordLength || HasUnknownLetters(word);
+    };
+    entryAnswer_ = grid.GetWord(grid.Cursor, entryDirection_, true);
+    if (incomplete(entryAnswer_)) {
+        entryDirection_ = Other(entryDirection_);
+        entryAnswer_ = grid.GetWord(grid.Cursor, entryDirection_, true);
+        if (incomplete(entryAnswer_)) {
+            ShowError(this, "You can only edit clues for complete words");
+            throw EAbort();
+        }
+    }
+    const TPoint start = grid.FindWordStart(grid.Cursor, entryDirection_);
+    if (grid.SquareAt(start)->IsClueSuppressed(entryDirection_))
+        throw EAbort();
+    entryIndex_ = (start.Y - 1) * grid.Width() + start.X - 1;
+    passDirection_ = entryDirection_;
+    fillDatabaseNames();
+    loadClue(true, false);
+    ui_->ClueText->setFocus();
+}
+
+TPoint TEditDi::EntryPosition() const
+{
+    return grid_ ? grid_->SquareAtIndex(entryIndex_).Position() : TPoint{};
+}
+
+bool TEditDi::isEditableEntry(const TSquare &square, TWordDirection d) const
+{
+    if (!square.StartsWord(d) || square.IsClueSuppressed(d))
+        return false;
+    const std::string word = grid_->GetWord(square.Position(), d, false);
+    if (static_cast<int>(word.size()) < grid_->MinWordLength || HasUnknownLetters(word))
+        return false;
+    const TClue *clue = square.Clue(d);
+    return !clue || clue->HeadsGroup();
+}
+
+void TEditDi::loadClue(bool rebuild, bool rederive)
+{
+    const TValueRollback loading(loadingEntry_, true);
+    const TValueRollback guard(changeGuard_, true);
+    TSquare &square = grid_->SquareAtIndex(entryIndex_);
+    TClue *clue = square.Clue(entryDirection_);
+    if (clue && clue->IsLaterMember()) {
+        // A later member of a linked group is edited at the group's first entry.
+        TPoint p = square.Position();
+        TWordDirection d = entryDirection_;
+        for (int i = 0; i < grid_->SquareCount() && clue && clue->IsLaterMember(); ++i) {
+            p = {clue->Link->PrevX, clue->Link->PrevY};
+            d = clue->Link->PrevDir;
+            const TSquare *previous = grid_->SquareAt(p);
+            clue = previous ? previous->Clue(d) : nullptr;
+        }
+        entryIndex_ = (p.Y - 1) * grid_->Width() + p.X - 1;
+        entryDirection_ = d;
+        entryAnswer_ = grid_->GetWord(p, d, true);
+        grid_->MoveCursorTo(p);
+        loadClue(rebuild, false);
+        return;
+    }
+    if (clue) {
+        LoadClueToRichEdit(clue, *ui_->ClueText, *grid_, false);
+        ui_->CiteText->setCurrentText(QStringOfAnsi(clue->Citation));
+        ui_->FormatText->setText(QStringOfAnsi(clue->Format));
+        if (!clue->DisplayAnswer.empty()) {
+            ui_->TheLight->SetTextAndFont(clue->DisplayAnswer, ui_->TheLight->Font());
+            SetTextColour(*ui_->TheLight, !lightMatchesAnswer());
+        } else {
+            showAnswer(clue->Format);
+        }
+    }
+    if (!clue || rederive)
+        deriveFormat();
+    if (!clue) {
+        ui_->ClueText->clear();
+        ui_->ClueText->SetFont(grid_->ClueFont);
+        ui_->CiteText->setCurrentText({});
+    }
+    if (rebuild)
+        rebuildTabs();
+    grid_->Direction = entryDirection_;
+    grid_->MoveCursorTo(square.Position());
+    updateStyleButtons();
+    showNumberLabel();
+    finishLoad(false);
+}
+
+std::string TEditDi::lowerAnswer() const
+{
+    return entryAnswer_.size() == 1 ? entryAnswer_
+                                    : LowerCaseForCharset(entryAnswer_, grid_->Charset());
+}
+
+void TEditDi::showAnswer(const std::string &format)
+{
+    const std::string shown = ApplyWordFormat(lowerAnswer(), format, false, false).Text;
+    ui_->TheLight->SetTextAndFont(shown, ui_->TheLight->Font());
+    SetTextColour(*ui_->TheLight, false);
+}
+
+void TEditDi::deriveFormat()
+{
+    const std::string format = std::to_string(entryAnswer_.size());
+    ui_->FormatText->setText(QString::fromStdString(format));
+    showAnswer(format);
+}
+
+void TEditDi::rebuildTabs()
+{
+    const QSignalBlocker blocker(ui_->DirTabs);
+    while (ui_->DirTabs->count() > 0)
+        ui_->DirTabs->removeTab(0);
+    const TSquare &square = grid_->SquareAtIndex(entryIndex_);
+    for (const TWordDirection d : {entryDirection_, Other(entryDirection_)}) {
+        if (d != entryDirection_ && !isEditableEntry(square, d))
+            continue;
+        const int tab = ui_->DirTabs->addTab(QString::fromStdString(DirectionName(d)));
+        ui_->DirTabs->setTabData(tab, static_cast<int>(d));
+    }
+    ui_->DirTabs->setCurrentIndex(0);
+}
+
+void TEditDi::showNumberLabel()
+{
+    const TSquare &square = grid_->SquareAtIndex(entryIndex_);
+    const TClue *clue = square.Clue(entryDirection_);
+    std::u16string label;
+    if (clue && clue->Link && !clue->Link->GroupLabel.empty())
+        label = grid_->ClueTextToWide(clue->Link->GroupLabel);
+    else if (clue && !clue->NumberLabel.empty())
+        label = clue->NumberLabel;
+    else
+        label = grid_->ClueTextToWide(grid_->StandardNumberAt(entryIndex_));
+    ui_->NumberEdit->setVisible(grid_->ClueProps.ClueOrder == coNormal);
+    ui_->NumberLabel->setVisible(grid_->ClueProps.ClueOrder == coNormal);
+    SetRichEditWideText(*ui_->NumberEdit, label);
+    setWindowTitle(QStringLiteral("Edit Clue: ") + QString::fromStdU16String(label) + ' ' +
+                   QString::fromStdString(DirectionName(entryDirection_)));
+}
+
+void TEditDi::finishLoad(bool clueChanged)
+{
+    ui_->DatLookup->setText(ui_->TheLight->toPlainText());
+    const bool hasDatabase = grid_->ClueDatabase != nullptr;
+    for (QWidget *control : std::initializer_list<QWidget *>{ui_->GoBut, ui_->DatLookup,
+                                                             ui_->DataItems, ui_->ClueLab2})
+        control->setEnabled(hasDatabase);
+    if (hasDatabase) {
+        LookUpDatabaseClues(AnsiOfQString(ui_->DatLookup->text()));
+    } else {
+        ui_->DataItems->clear();
+        clueList_.Clear();
+        ui_->UseButton->setEnabled(false);
+        ui_->DatNum->setText(QStringLiteral("No database open"));
+    }
+    loadedCitation_ = AnsiOfQString(ui_->CiteText->currentText());
+    lightAtFormatEnter_ = GetEditTextForCharset(*ui_->TheLight);
+    ui_->ClueText->document()->setModified(clueChanged);
+    ui_->TheLight->document()->setModified(false);
+    ui_->NumberEdit->document()->setModified(false);
+    ui_->FormatText->setModified(false);
+}
+
+void TEditDi::SaveClue()
+{
+    if (!grid_)
+        return;
+    const bool changed = ui_->ClueText->document()->isModified() || ui_->FormatText->isModified() ||
+                         ui_->TheLight->document()->isModified() ||
+                         ui_->NumberEdit->document()->isModified() ||
+                         AnsiOfQString(ui_->CiteText->currentText()) != loadedCitation_;
+    if (!changed)
+        return;
+    const std::u16string text = ui_->ClueText->WholeWideText();
+    if (const size_t lineEnd = text.find_first_of(u"\r\n\u2028"); lineEnd != std::u16string::npos) {
+        ShowError(this, "The clue must not contain multiple lines");
+        QTextCursor cursor = ui_->ClueText->textCursor();
+        cursor.setPosition(static_cast<int>(lineEnd) + 1);
+        ui_->ClueText->setTextCursor(cursor);
+        ui_->ClueText->setFocus();
+        throw EAbort();
+    }
+    TSquare &square = grid_->SquareAtIndex(entryIndex_);
+    std::unique_ptr<TClue> &clue = square.ClueSlot(entryDirection_);
+    if (!clue)
+        clue = std::make_unique<TClue>();
+    SaveClueFromRichEdit(*clue, *ui_->ClueText, *grid_);
+    clue->Format = AnsiOfQString(ui_->FormatText->text());
+    clue->Citation = AnsiOfQString(ui_->CiteText->currentText());
+    const std::string shown = GetEditTextForCharset(*ui_->TheLight);
+    clue->DisplayAnswer = shown == ApplyWordFormat(lowerAnswer(), clue->Format, false, false).Text
+                              ? std::string()
+                              : shown;
+    clue->Answer = grid_->GetWord(square.Position(), entryDirection_, false);
+    if (ui_->NumberEdit->document()->isModified()) {
+        std::u16string label = ui_->NumberEdit->WholeWideText();
+        label.erase(0, label.find_first_not_of(u' '));
+        label.erase(label.find_last_not_of(u' ') + 1);
+        if (label == grid_->ClueTextToWide(grid_->StandardNumberAt(entryIndex_)))
+            label.clear();
+        if (clue->Link && clue->HeadsGroup())
+            clue->Link->GroupLabel = grid_->WideToClueText(label);
+        else
+            clue->NumberLabel = label;
+    }
+    // A clue left with nothing of its own goes; one that holds a link keeps its group.
+    if (clue->Text.empty() && clue->Citation.empty() && clue->DisplayAnswer.empty() &&
+        clue->NumberLabel.empty() && clue->Format == std::to_string(entryAnswer_.size()) &&
+        !clue->Link)
+        clue.reset();
+    const QString citation = ui_->CiteText->currentText();
+    if (!citation.isEmpty() && ui_->CiteText->findText(citation) < 0)
+        ui_->CiteText->addItem(citation);
+    grid_->SetModified(true);
+}
+
+void TEditDi::NextClue()
+{
+    step(1);
+}
+
+void TEditDi::PreviousClue()
+{
+    step(-1);
+}
+
+void TEditDi::step(int by)
+{
+    if (!grid_ || !checkFormat())
+        return;
+    savedCursor_.reset();
+    try {
+        if (!main_.Settings.CluesByDirection && ui_->DirTabs->count() == 2) {
+            const auto shown = static_cast<TWordDirection>(ui_->DirTabs->tabData(0).toInt());
+            const bool onFirstTab = ui_->DirTabs->currentIndex() == 0;
+            const TWordDirection current = onFirstTab ? shown : Other(shown);
+            if ((by > 0 && current == wdAcross) || (by < 0 && current == wdDown)) {
+                ui_->DirTabs->setCurrentIndex(onFirstTab ? 1 : 0);
+                return;
+            }
+        }
+        SaveClue();
+    } catch (const EAbort &) {
+        return;
+    }
+    const int count = grid_->SquareCount();
+    for (int i = 0; i < 2 * count + 2; ++i) {
+        entryIndex_ += by;
+        if (entryIndex_ >= count || entryIndex_ < 0) {
+            entryIndex_ = entryIndex_ < 0 ? count - 1 : 0;
+            passDirection_ = Other(passDirection_);
+        }
+        if (stepToEntry(grid_->SquareAtIndex(entryIndex_), by))
+            return;
+    }
+}
+
+bool TEditDi::stepToEntry(const TSquare &square, int by)
+{
+    std::optional<TWordDirection> found;
+    if (main_.Settings.CluesByDirection) {
+        if (isEditableEntry(square, passDirection_))
+            found = passDirection_;
+    } else if (square.IsNumbered()) {
+        const TWordDirection first = by > 0 ? wdAcross : wdDown;
+        if (isEditableEntry(square, first))
+            found = first;
+        else if (isEditableEntry(square, Other(first)))
+            found = Other(first);
+    }
+    if (!found)
+        return false;
+    entryDirection_ = *found;
+    entryAnswer_ = grid_->GetWord(square.Position(), entryDirection_, true);
+    loadClue(true, false);
+    return true;
+}
+
+void TEditDi::changeTab(int index)
+{
+    if (loadingEntry_ || !grid_ || index < 0)
+        return;
+    savedCursor_.reset();
+    const auto d = static_cast<TWordDirection>(ui_->DirTabs->tabData(index).toInt());
+    try {
+        if (!checkFormat())
+            throw EAbort();
+        SaveClue();
+    } catch (const EAbort &) {
+        const QSignalBlocker blocker(ui_->DirTabs);
+        ui_->DirTabs->setCurrentIndex(index == 0 ? 1 : 0);
+        return;
+    }
+    entryDirection_ = d;
+    entryAnswer_ = grid_->GetWord(grid_->SquareAtIndex(entryIndex_).Position(), d, true);
+    loadClue(false, false);
+}
+
+void TEditDi::DeleteClue()
+{
+    ui_->ClueText->clear();
+    ui_->ClueText->SetFont(grid_ ? grid_->ClueFont : ui_->ClueText->Font());
+    ui_->CiteText->setCurrentText({});
+    ui_->ClueText->document()->setModified(true);
+    if (grid_) {
+        const TValueRollback guard(changeGuard_, true);
+        showAnswer(AnsiOfQString(ui_->FormatText->text()));
+    }
+}
+
+bool TEditDi::checkFormat()
+{
+    const std::string format = AnsiOfQString(ui_->FormatText->text());
+    if (!grid_ || !lightMatchesAnswer() || HasAsciiLetter(format))
+        return true;
+    const bool cancelling = ui_->CancelBtn->hasFocus();
+    if (!ApplyWordFormat(lowerAnswer(), format, !cancelling, false).WordFormatFailed || cancelling)
+        return true;
+    ui_->FormatText->setFocus();
+    return false;
+}
+
+void TEditDi::changeFormat()
+{
+    if (changeGuard_ || !grid_)
+        return;
+    const std::string letters = StripIgnored(lightAtFormatEnter_);
+    if (letters.size() != entryAnswer_.size())
+        return;
+    const std::string shown =
+        ApplyWordFormat(letters, AnsiOfQString(ui_->FormatText->text()), false, true).Text;
+    if (shown.empty())
+        return;
+    const TValueRollback guard(changeGuard_, true);
+    ui_->TheLight->SetTextAndFont(shown, ui_->TheLight->Font());
+    ui_->TheLight->document()->setModified(true);
+}
+
+void TEditDi::lightChanged()
+{
+    if (changeGuard_ || !grid_)
+        return;
+    const std::string light = GetEditTextForCharset(*ui_->TheLight);
+    lightAtFormatEnter_ = light;
+    const std::string formatted =
+        ApplyWordFormat(lowerAnswer(), AnsiOfQString(ui_->FormatText->text()), false, false).Text;
+    if (StripIgnored(light).size() == StripIgnored(formatted).size()) {
+        const TValueRollback guard(changeGuard_, true);
+        ui_->FormatText->setText(QStringOfAnsi(MakeWordFormat(light)));
+        ui_->FormatText->setModified(true);
+    }
+    SetTextColour(*ui_->TheLight, !lightMatchesAnswer());
+}
+
+bool TEditDi::lightMatchesAnswer() const
+{
+    const int charset = grid_->Charset();
+    return SameTextFolded(RemoveSpaceAndPunctuation(GetEditTextForCharset(*ui_->TheLight), charset),
+                          RemoveSpaceAndPunctuation(entryAnswer_, charset), charset);
+}
+
+void TEditDi::toggleStyle(QObject *button)
+{
+    QTextCharFormat format;
+    const bool on = static_cast<QToolButton *>(button)->isChecked();
+    if (button == ui_->BoldBut)
+        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    else if (button == ui_->ItalicBut)
+        format.setFontItalic(on);
+    else if (button == ui_->ULBut)
+        format.setFontUnderline(on);
+    else
+        format.setVerticalAlignment(!on ? QTextCharFormat::AlignNormal
+                                    : button == ui_->SuperScriptbut
+                                        ? QTextCharFormat::AlignSuperScript
+                                        : QTextCharFormat::AlignSubScript);
+    ui_->ClueText->mergeCurrentCharFormat(format);
+    ui_->ClueText->document()->setModified(true);
+    updateStyleButtons();
+    ui_->ClueText->setFocus();
+}
+
+void TEditDi::updateStyleButtons()
+{
+    const QTextCharFormat format = ui_->ClueText->currentCharFormat();
+    ui_->BoldBut->setChecked(format.fontWeight() >= QFont::Bold);
+    ui_->ItalicBut->setChecked(format.fontItalic());
+    ui_->ULBut->setChecked(format.fontUnderline());
+    ui_->SuperScriptbut->setChecked(format.verticalAlignment() ==
+                                    QTextCharFormat::AlignSuperScript);
+    ui_->SubScriptBUt->setChecked(format.verticalAlignment() == QTextCharFormat::AlignSubScript);
+}
+
+void TEditDi::InsertClueText(const std::string &text)
+{
+    std::string inserted = text.substr(0, text.find_last_not_of(' ') + 1);
+    if (ui_->ClueText->textCursor().position() == 0 && !inserted.empty())
+        inserted = UpperFirstChar(inserted);
+    ui_->ClueText->InsertText(inserted);
+    ui_->ClueText->document()->setModified(true);
+}
+
+void TEditDi::fillDatabaseNames()
+{
+    const std::string folder = main_.Settings.DatabaseDir;
+    ui_->DatName->clear();
+    for (const std::string &name : ListClueDatabases(folder))
+        ui_->DatName->addItem(QStringOfAnsi(name));
+    if (grid_->ClueDatabase) {
+        const QString shown = QStringOfAnsi(
+            ClueDatabaseDisplayName(main_.ClueDatabasePath(*grid_->ClueDatabase), folder));
+        if (ui_->DatName->findText(shown) < 0)
+            ui_->DatName->addItem(shown);
+        ui_->DatName->setCurrentIndex(ui_->DatName->findText(shown));
+    } else {
+        ui_->DatName->setCurrentIndex(-1);
+    }
+}
+
+void TEditDi::databaseChosen()
+{
+    if (!grid_)
+        return;
+    try {
+        if (!grid_->ClueDatabase)
+            ui_->DatLookup->setText(ui_->TheLight->toPlainText());
+        grid_->SetClueDatabase(AnsiOfQString(ui_->DatName->currentText()));
+    } catch (const std::exception &error) {
+        ShowError(this, error.what());
+    }
+    finishLoad(ui_->ClueText->document()->isModified());
+}
+
+void TEditDi::LookUpDatabaseClues(const std::string &word)
+{
+    ui_->DataItems->clear();
+    clueList_.Clear();
+    if (!grid_ || !grid_->ClueDatabase)
+        return;
+    const TDatabaseCluePrefs prefs = main_.DatabaseCluePrefs();
+    const int n = grid_->ClueDatabase->GetClues(
+        word, clueList_, false, TDatabaseClueOrder{prefs.MostRecentFirst, prefs.FormatInsensitive});
+    for (const auto &record : clueList_.Records)
+        AddClueItem(*ui_->DataItems, clueList_, *record);
+    if (n > 0) {
+        int chosen = 0;
+        switch (main_.Settings.DefDatabaseClue) {
+        case 0:
+            chosen = main_.Settings.RecentFirst ? n - 1 : 0;
+            break;
+        case 1:
+            chosen = main_.Settings.RecentFirst ? 0 : n - 1;
+            break;
+        default:
+            chosen = static_cast<int>(main_.ProgramRandom().Below(static_cast<uint32_t>(n)));
+        }
+        ui_->DataItems->setCurrentRow(chosen);
+    }
+    ui_->DatNum->setText(n == 1  ? QStringLiteral("1 clue in database")
+                         : n > 0 ? QString::number(n) + QStringLiteral(" clues in database")
+                                 : QStringLiteral("No clues in database"));
+    ui_->UseButton->setEnabled(n > 0);
+    ui_->ClueLab2->setEnabled(n > 0);
+    ui_->GoBut->setEnabled(false);
+}
+
+void TEditDi::UseDatabaseClue()
+{
+    const int row = ui_->DataItems->currentRow();
+    if (row < 0 || row >= clueList_.Count())
+        return;
+    const TClueData &record = *clueList_.Records[static_cast<size_t>(row)];
+    PutPlainClueText(*ui_->ClueText, *grid_, record.Clue);
+    if (main_.Settings.DatabaseFormats & 1) {
+        ui_->TheLight->SetTextAndFont(record.Answer, ui_->TheLight->Font());
+        ui_->FormatText->setText(QStringOfAnsi(record.GetEnumeration()));
+        ui_->FormatText->setModified(true);
+    }
+    ui_->CiteText->setCurrentText(QStringOfAnsi(record.Citation));
+    lightChanged();
+    updateStyleButtons();
+    ui_->ClueText->document()->setModified(true);
+}
+
+std::string TEditDi::lookupWord() const
+{
+    if (ui_->TheLight->hasFocus() && ui_->TheLight->textCursor().hasSelection())
+        return ui_->TheLight->SelText();
+    if (ui_->ClueText->hasFocus() && ui_->ClueText->textCursor().hasSelection())
+        return ui_->ClueText->SelText();
+    return GetEditTextForCharset(*ui_->TheLight);
+}
+
+// One button per outside dictionary, which looks the look-up word up in it.
+void TEditDi::buildDictionaryButtons()
+{
+    TDictList dictionaries;
+    try {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (reg.OpenKeyReadOnly(ProductKey() + "\\Dicts"))
+            dictionaries.LoadFromRegistry(reg);
+    } catch (const std::exception &) {
+        return;
+    }
+    for (const TDict &dict : dictionaries.Items) {
+        auto *button = new QToolButton(this);
+        button->setText(QStringOfAnsi(dict.Name.substr(0, 3)));
+        button->setToolTip(QStringOfAnsi("Look in " + dict.Name));
+        button->setEnabled(!(RouteOf(dict) == TDictRoute::Web && main_.Settings.NoUrls));
+        ui_->ToolPanel2->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, dict] {
+            TDictLookupServices services(this);
+            LookUpWord(dict, lookupWord(), services);
+        });
+    }
+}
+
+void TEditDi::done(int result)
+{
+    if (grid_ && savedCursor_)
+        grid_->MoveCursorTo(*savedCursor_);
+    savedCursor_.reset();
+    QDialog::done(result);
+}

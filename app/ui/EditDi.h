@@ -1,0 +1,90 @@
+#pragma once
+
+#include "clues/ClueList.h"
+#include "model/GridTypes.h"
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Ui {
+class EditDi;
+}
+class TGrid;
+class TMain;
+class TSquare;
+
+/// "Edit Clue": the one clue editor of the program. It edits the clue of one entry at a time
+/// (its text with character formats, the answer as shown, the word format, the explanation and
+/// the number label), steps through the entries with Next and Previous, and shows the clues of
+/// the puzzle's clue database for the answer. OK saves the current entry and Cancel drops its
+/// changes; entries left with Next, Previous or a tab change were saved on leaving.
+class TEditDi : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TEditDi(QWidget *parent, TMain &main);
+    ~TEditDi() override;
+
+    /// Points the editor at the entry under the grid's cursor. Throws EAbort (after telling the
+    /// user where the command cannot go on) when there is no entry to edit.
+    void LoadClueForCursor(TGrid &grid);
+
+    void NextClue();
+    void PreviousClue();
+    /// Empties the clue and its explanation; saving then removes a clue left with nothing.
+    void DeleteClue();
+    /// Saves the current entry when anything changed. Throws EAbort for a clue of several lines.
+    void SaveClue();
+    /// Inserts text at the clue caret, the first character upper-cased at the clue's start.
+    void InsertClueText(const std::string &text);
+    /// Fills the database list with the clues of a word and selects one as the settings choose.
+    void LookUpDatabaseClues(const std::string &word);
+    /// Takes the selected database clue into the fields.
+    void UseDatabaseClue();
+
+    TPoint EntryPosition() const;
+    TWordDirection EntryDirection() const { return entryDirection_; }
+
+protected:
+    void done(int result) override;
+
+private:
+    bool isEditableEntry(const TSquare &square, TWordDirection d) const;
+    void loadClue(bool rebuildTabs, bool rederive);
+    void showAnswer(const std::string &format);
+    void deriveFormat();
+    void rebuildTabs();
+    void showNumberLabel();
+    void finishLoad(bool clueChanged);
+    void step(int by);
+    bool stepToEntry(const TSquare &square, int by);
+    void changeTab(int index);
+    bool checkFormat();
+    void changeFormat();
+    void lightChanged();
+    bool lightMatchesAnswer() const;
+    std::string lowerAnswer() const;
+    void toggleStyle(QObject *button);
+    void updateStyleButtons();
+    void fillDatabaseNames();
+    void databaseChosen();
+    std::string lookupWord() const;
+    void buildDictionaryButtons();
+
+    std::unique_ptr<Ui::EditDi> ui_;
+    TMain &main_;
+    TGrid *grid_ = nullptr;
+    int entryIndex_ = 0;
+    TWordDirection entryDirection_ = wdAcross;
+    TWordDirection passDirection_ = wdAcross;
+    std::string entryAnswer_;
+    std::optional<TPoint> savedCursor_;
+    bool loadingEntry_ = false;
+    bool changeGuard_ = false;
+    std::string lightAtFormatEnter_;
+    std::string loadedCitation_;
+    TClueList clueList_;
+};

@@ -1,0 +1,156 @@
+#include "ShellFixture.h"
+#include "app/ui/CWWin.h"
+#include "app/ui/EditDi.h"
+#include "common/Exceptions.h"
+#include "common/ui/MyRichEdit.h"
+#include "model/Clue.h"
+#include "model/Grid.h"
+#include "model/Square.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace {
+
+class ClueEditorTest : public app_test::ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main_ = makeMain();
+        window_ = main_->NewPuzzleFromTemplate("Default", 3, 3);
+        ASSERT_NE(window_, nullptr);
+        const char *rows[] = {"CAT", "ORE", "WED"};
+        for (int y = 1; y <= 3; ++y)
+            for (int x = 1; x <= 3; ++x)
+                grid().SetLetter(rows[y - 1][x - 1], *grid().SquareAt(x, y));
+        grid().Renumber();
+    }
+
+    TGrid &grid() { return window_->Grid(); }
+    TEditDi &editor() { return main_->ClueEditor(); }
+    TMyRichEdit &clueField() { return *editor().findChild<TMyRichEdit *>("ClueText"); }
+
+    void openAt(int x, int y, TWordDirection d)
+    {
+        grid().Cursor = {x, y};
+        grid().Direction = d;
+        editor().LoadClueForCursor(grid());
+    }
+
+    // Types at the end of the clue field, as the user does.
+    void type(const std::string &text)
+    {
+        QTextCursor cursor = clueField().textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QString::fromStdString(text));
+        clueField().setTextCursor(cursor);
+    }
+
+    std::string clueAt(int x, int y, TWordDirection d)
+    {
+        const TClue *clue = grid().SquareAt(x, y)->Clue(d);
+        return clue ? clue->Text : "(none)";
+    }
+
+    std::string entry()
+    {
+        const TPoint p = editor().EntryPosition();
+        return std::to_string(p.X) + "," + std::to_string(p.Y) +
+               (editor().EntryDirection() == wdAcross ? "A" : "D");
+    }
+
+    std::unique_ptr<TMain> main_;
+    TCWWin *window_ = nullptr;
+};
+
+TEST_F(ClueEditorTest, EditingAClueFromTheMenuStoresIt)
+{
+    grid().Cursor = {2, 1};
+    grid().Direction = wdAcross;
+    QTimer::singleShot(0, [this] {
+        ASSERT_EQ(QApplication::activeModalWidget(), &editor());
+        type("Pet");
+        editor().findChild<QPushButton *>("OKBtn")->click();
+    });
+    window_->EditClueMenuClick();
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "Pet");
+    EXPECT_TRUE(grid().Modified);
+    EXPECT_EQ(grid().Cursor.X, 2) << "the cursor goes back where the editor was opened";
+}
+
+TEST_F(ClueEditorTest, NextAndPreviousSaveCancelDropsOnlyTheCurrentEntry)
+{
+    openAt(1, 1, wdAcross);
+    type("Feline");
+    editor().NextClue();
+    EXPECT_EQ(entry(), "1,1D") << "by clue number, the down entry of the same square";
+    type("Milker");
+    editor().NextClue();
+    EXPECT_EQ(entry(), "2,1D");
+    type("Also");
+    editor().PreviousClue();
+    EXPECT_EQ(entry(), "1,1D");
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "Feline");
+    EXPECT_EQ(clueAt(1, 1, wdDown), "Milker");
+    EXPECT_EQ(clueAt(2, 1, wdDown), "Also");
+    type(" too");
+    editor().reject();
+    EXPECT_EQ(clueAt(1, 1, wdDown), "Milker") << "Cancel drops the current entry's change";
+    EXPECT_EQ(clueAt(2, 1, wdDown), "Also");
+}
+
+TEST_F(ClueEditorTest, AcrossThenDownWalksEveryAcrossEntryFirstAndWraps)
+{
+    main_->Settings.CluesByDirection = true;
+    openAt(1, 1, wdAcross);
+    std::vector<std::string> order{entry()};
+    for (int i = 0; i < 6; ++i) {
+        editor().NextClue();
+        order.push_back(entry());
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"1,1A", "1,2A", "1,3A", "1,1D", "2,1D", "3,1D", "1,1A"}));
+    editor().reject();
+}
+
+TEST_F(ClueEditorTest, RefusalsAndAnIncompleteWordOpenTheOtherEntry)
+{
+    ScriptedMessageBoxes boxes;
+    grid().SetLetter('?', *grid().SquareAt(3, 2));
+    grid().MakeEmptySquare(*grid().SquareAt(3, 2));
+    openAt(1, 2, wdAcross);
+    EXPECT_EQ(entry(), "1,1D") << "the across word ORE? is incomplete";
+    editor().reject();
+    grid().SetLetter('?', *grid().SquareAt(1, 2));
+    grid().MakeEmptySquare(*grid().SquareAt(1, 2));
+    EXPECT_THROW(openAt(1, 2, wdAcross), EAbort);
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "You can only edit clues for complete words");
+}
+
+TEST_F(ClueEditorTest, AMultiLineClueIsRefusedAndAnEmptiedClueGoes)
+{
+    ScriptedMessageBoxes boxes;
+    openAt(1, 1, wdAcross);
+    type("Two\nlines");
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "The clue must not contain multiple lines");
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "(none)");
+    clueField().clear();
+    type("Pet");
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "Pet");
+    openAt(1, 1, wdAcross);
+    editor().DeleteClue();
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "(none)") << "a clue left with nothing is removed";
+}
+
+} // namespace
