@@ -290,6 +290,8 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
             tables.requiredSets.emplace_back(inner);
         tables.runBytes = tables.storedMatcher->TokenCharacters(TTokens::All, TByteSet::MaxBytes);
         tables.hasRequired = !tables.requiredSets.empty();
+        if (!tables.everyWord && !tables.hasRequired)
+            tables.reads = TWordBlockDecoder::TWordReads::ByBytes;
         return tables;
     }
     for (const uint8_t unit : regex_->RequiredUnits()) {
@@ -409,7 +411,8 @@ void TFinder::EnumerateLength(TWordSource &list, int letterCount, const TSearchT
         return false;
     };
     const TWordSource::TEntriesVisitor decode = [&](std::string_view entries) {
-        return !runMayMatch(entries) || TWordBlockDecoder(entries, letterCount).ForEachWord(test);
+        return !runMayMatch(entries) ||
+               TWordBlockDecoder(entries, letterCount).ForEachWord(test, tables.reads);
     };
     // Words held otherwise are copied where they have the room behind them that the tests on
     // a padded word read; longer ones than a list stores never match.

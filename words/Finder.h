@@ -4,6 +4,7 @@
 #include "words/FinderWordSource.h"
 #include "words/FoundWords.h"
 #include "words/PaddedWords.h"
+#include "words/WordListBlock.h"
 #include "words/WordPiece.h"
 
 #include <array>
@@ -73,6 +74,10 @@ private:
         bool hasRequired = false;
         /// The bytes of which a run's entries must hold one for a word of it to match.
         std::vector<uint8_t> runBytes;
+        /// How the tests read most words: in blocks of sixteen when they look for required
+        /// characters, make candidates for an expression or keep every word; else a byte at
+        /// a time (the characters at either end).
+        TWordBlockDecoder::TWordReads reads = TWordBlockDecoder::TWordReads::ByBlocks;
         /// The words whose candidates wait in the expression's batch.
         TWordPiece batchWords;
     };

@@ -47,7 +47,15 @@ public:
     /// word's characters (separators included) valid during the call and padded (see
     /// PaddedWords.h), until visit returns false; returns false then. A search calls it with its
     /// test of a word, which the loop takes in: a whole-list search spends most of its time here.
-    template <typename Visit> bool ForEachWord(Visit &&visit);
+    /// How the visitor reads a word: a byte at a time, or in whole blocks of sixteen, for which
+    /// the decoder rebuilds each word in aligned blocks (see BlendSuffix).
+    enum class TWordReads
+    {
+        ByBytes,
+        ByBlocks,
+    };
+    template <typename Visit>
+    bool ForEachWord(Visit &&visit, TWordReads reads = TWordReads::ByBlocks);
 
     /// The word just decoded, separators included (valid until the next call).
     std::string_view Word() const { return {word_, static_cast<size_t>(length_)}; }
@@ -124,7 +132,7 @@ private:
     char word_[MaxWordChars + CopySlack];
 };
 
-template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit)
+template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit, TWordReads reads)
 {
     // The loop keeps its state in locals: it writes characters, and a character store may alias
     // any member, which would make the compiler load every member again after each word. Far
@@ -159,7 +167,8 @@ template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit)
                 static_cast<unsigned>(std::min(length, previousLength + 1)) ||
             score > 100 || (nearEnd && suffix > size - pos))
             DamagedEntry();
-        if (!nearEnd && length <= 2 * BlendBytes && pos >= static_cast<size_t>(p - 1))
+        if (reads == TWordReads::ByBlocks && !nearEnd && length <= 2 * BlendBytes &&
+            pos >= static_cast<size_t>(p - 1))
             BlendSuffix(word, data + pos - (p - 1), p - 1);
         else if (suffix <= CopySlack && (!nearEnd || size - pos >= CopySlack))
             std::memcpy(word + p - 1, data + pos, CopySlack);
