@@ -423,8 +423,12 @@ private:
             Grid.SetLetter('?', *Grid.SquareAt(p));
         else if (type == stBlock)
             Grid.SetLetter(' ', *Grid.SquareAt(p));
-        else if (type == stClue && Grid.SquareAt(p)->SquareType != stClue)
+        else if (type == stClue && Grid.SquareAt(p)->SquareType != stClue) {
+            // A second cell can turn a letter square into a clue square: the entries that ran
+            // through it end there.
             Grid.ConvertToClueSquare(*Grid.SquareAt(p));
+            Grid.UpdateWordStarts(p);
+        }
         // A change of type can replace the square's object (a second cell for a clue square
         // makes it a letter square again), so it is looked up only now.
         TSquare *square = Grid.SquareAt(p);

@@ -337,4 +337,21 @@ TEST(XmlRoundTrip, CharactersADocumentCannotCarryAreLeftOutOnReading)
     EXPECT_EQ(WriteDocument(*ReadDocument(written)->Grid, options), written);
 }
 
+// A cell named twice takes the kind the later one gives, and the entries around it follow: a
+// letter square that becomes a clue square ends the entry that ran into it.
+TEST(XmlRoundTrip, ACellNamedTwiceLeavesTheEntriesAroundItRight)
+{
+    const std::string document =
+        "<rectangular-puzzle><crossword><grid width=\"2\" height=\"3\">"
+        "<cell x=\"1\" y=\"1\" solution=\"A\"/><cell x=\"1\" y=\"2\" solution=\"B\"/>"
+        "<cell x=\"2\" y=\"2\" solution=\"O\"/><cell x=\"2\" y=\"3\" solution=\"X\"/>"
+        "<cell x=\"2\" y=\"3\" type=\"clue\"/></grid></crossword></rectangular-puzzle>";
+    const std::unique_ptr<GridFixture> read = ReadDocument(document);
+    EXPECT_EQ(read->At(2, 3).SquareType, stClue);
+    EXPECT_FALSE(read->At(2, 2).StartsWord(wdDown)) << "one letter is no entry";
+    TXmlSaveOptions options = FileSaveOptions();
+    const std::string written = WriteDocument(*read->Grid, options);
+    EXPECT_EQ(WriteDocument(*ReadDocument(written)->Grid, options), written);
+}
+
 } // namespace
