@@ -44,6 +44,19 @@ std::string resolvedName(const std::string &fileName)
     return fileName;
 }
 
+// Renaming over a device, a pipe or a folder would put a plain file in its place (as root even
+// over /dev/null), so only a regular file, or none yet, can be replaced.
+void refuseWhatIsNotARegularFile(const std::string &fileName)
+{
+    struct stat status
+    {
+    };
+    if (::stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw std::system_error(EINVAL, std::generic_category(),
+                                "Cannot replace \"" + fileName +
+                                    "\": it is not a file but a folder, a pipe or a device");
+}
+
 mode_t currentUmask()
 {
     const mode_t mask = ::umask(0);
@@ -116,6 +129,7 @@ void syncFolder(const std::string &folder)
 SafeFile::SafeFile(const std::string &fileName, std::optional<mode_t> mode)
     : fileName_(resolvedName(fileName))
 {
+    refuseWhatIsNotARegularFile(fileName_);
     const fs::path target(fileName_);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
     removeLeftoverTemporaries(folder);

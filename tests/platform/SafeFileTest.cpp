@@ -95,11 +95,11 @@ TEST_F(SafeFileTest, OldFileSurvivesUntilCommitAndTheTemporaryFileGoesWithTheObj
 
 TEST_F(SafeFileTest, FailedRenameKeepsTheOldFileAndRemovesTheTemporaryFile)
 {
-    // A non-empty folder of that name cannot be replaced by a file.
-    fs::create_directory(path("busy"));
-    create(path("busy/inside"), "kept");
+    // A non-empty folder that takes the name while the file is written cannot be replaced.
     SafeFile file(path("busy"));
     file.Write("new");
+    fs::create_directory(path("busy"));
+    create(path("busy/inside"), "kept");
     try {
         file.Commit();
         FAIL() << "replacing a folder succeeded";
@@ -108,6 +108,26 @@ TEST_F(SafeFileTest, FailedRenameKeepsTheOldFileAndRemovesTheTemporaryFile)
     }
     EXPECT_EQ(contents(path("busy/inside")), "kept");
     EXPECT_EQ(entryCount(), 1u);
+}
+
+TEST_F(SafeFileTest, FoldersPipesAndDevicesAreNeverReplaced)
+{
+    fs::create_directory(path("folder"));
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    for (const std::string &name : {path("folder"), path("pipe"), std::string("/dev/null")}) {
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::stat(name.c_str(), &before), 0);
+        EXPECT_THROW(WriteFileSafely(name, "x"), std::system_error) << name;
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::stat(name.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << name;
+    }
+    EXPECT_EQ(entryCount(), 2u);
 }
 
 TEST_F(SafeFileTest, MissingFolderGivesAnErrorNamingTheFile)
