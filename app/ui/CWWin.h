@@ -89,6 +89,11 @@ public:
 
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();
+    /// File > Print: the print dialog for the puzzle, then the printout on the printer (or into
+    /// a file).
+    void Print1Click();
+    /// File > Copy to Clipboard: a content item of the puzzle (a grid picture or a clue list).
+    void DoClipboardCopy(int item);
     /// The new re-sized puzzle's window; this window stays as it was. Null when none was made.
     TCWWin *MakeResizedPuzzle(const TResizePlacement &placement);
 

@@ -18,6 +18,7 @@
 #include "common/ui/HintDlg.h"
 #include "fill/ui/VocabDi.h"
 #include "model/Grid.h"
+#include "output/ui/ThePrintDi.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "ui_Main.h"
@@ -31,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -157,6 +159,7 @@ void TMain::buildMenus()
     zoomIn_ = ui_->ZoomInBut;
     zoomOut_ = ui_->ZoomOutBut;
     buildFileMenu();
+    buildPrintMenu();
     symmetryActions_ = {ui_->None1, ui_->Normal1, ui_->Dual1, ui_->Leftright1, ui_->Topbottom1};
     for (size_t i = 0; i < symmetryActions_.size(); ++i)
         connect(symmetryActions_[i], &QAction::triggered, this,

@@ -10,6 +10,7 @@
 #include "model/GridFileServices.h"
 #include "model/MainServices.h"
 #include "model/RandomGenerator.h"
+#include "output/PrintOptions.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -28,9 +29,11 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
 class QToolBar;
 class TCWWin;
 class TEditDi;
+class TThePrintDi;
 class TVocabDi;
 class TGrid;
 class TRegistry;
@@ -233,6 +236,12 @@ public:
     std::string ClueDatabasePath(const TClueDatabase &database) const override;
     void HideClueMenu() override { updateClueMenu(); }
 
+    /// The program's printer, and its print dialog, made on first use and kept.
+    QPrinter &Printer();
+    TThePrintDi &PrintDialog();
+    /// The settings printing reads: margins, clue-list settings and the default page headers.
+    TPrintSettings PrintSettings() const;
+
 signals:
     /// The start-up work is done: the splash goes and the main window shows.
     void startupFinished();
@@ -257,6 +266,7 @@ private:
     void buildMenus();
     void buildFileMenu();
     void buildClueMenu();
+    void buildPrintMenu();
     void updateClueMenu();
     void buildFillPanel();
     void buildVocabMenus();
@@ -275,6 +285,8 @@ private:
     void doDestroy();
 
     std::unique_ptr<Ui::Main> ui_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<TThePrintDi> printDialog_;
     QMdiArea *mdi_ = nullptr;
     QMenu *fileMenu_ = nullptr;
     QMenu *windowMenu_ = nullptr;

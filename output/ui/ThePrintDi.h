@@ -28,6 +28,7 @@ public:
 
     /// The grid the dialog prints; set before each showing.
     void SetGrid(TGrid &grid) { grid_ = &grid; }
+    void SetSettings(const TPrintSettings &settings) { settings_ = settings; }
     const TPrintOptions &Options() const { return options_; }
     /// Fills the options from the controls: for printing with copies, print file and collation,
     /// else (preview and PDF) one copy.

@@ -1,0 +1,84 @@
+// The main window's printing commands: File > Print, Printer setup and Copy to Clipboard, and
+// the printer and print dialog that every puzzle window shares.
+#include "app/ui/CWWin.h"
+#include "app/ui/Main.h"
+#include "model/Grid.h"
+#include "output/ContentItems.h"
+#include "output/PageHeaders.h"
+#include "output/ui/ThePrintDi.h"
+#include "ui_Main.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+
+QPrinter &TMain::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+TThePrintDi &TMain::PrintDialog()
+{
+    if (!printDialog_)
+        printDialog_ = std::make_unique<TThePrintDi>(this, Printer(), PrintSettings());
+    return *printDialog_;
+}
+
+TPrintSettings TMain::PrintSettings() const
+{
+    TPrintSettings settings;
+    settings.TopMargin = Settings.TopMargin;
+    settings.BottomMargin = Settings.BottomMargin;
+    settings.LeftMargin = Settings.LeftMargin;
+    settings.RightMargin = Settings.RightMargin;
+    settings.NoClueText = Settings.NoClueText;
+    settings.UppercaseAnswers = Settings.UppercaseAnswers;
+    settings.ClueGutter = Settings.ClueGutter;
+    settings.ClueWidth = Settings.ClueWidth;
+    settings.ColumnSpace = Settings.ColumnSpace;
+    settings.DefaultHeaders = ReadHeaderFile(Settings.SettingsFile);
+    return settings;
+}
+
+void TMain::buildPrintMenu()
+{
+    connect(ui_->Print1, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            window->Print1Click();
+    });
+    connect(ui_->Printersetup1, &QAction::triggered, this, [this] {
+        QPrintDialog setup(&Printer(), this);
+        setup.exec();
+    });
+    const std::pair<QAction *, TContentItem> items[] = {
+        {ui_->Puzzle1, ciPuzzle},
+        {ui_->Solution1, ciSolution},
+        {ui_->NumberedSolution1, ciNumberedSolution},
+        {ui_->Clues1, ciClues},
+        {ui_->FillinWords1, ciFillInWords},
+        {ui_->Answers1, ciAnswers},
+        {ui_->Explanations1, ciExplanations}};
+    for (const auto &[action, item] : items)
+        connect(action, &QAction::triggered, this, [this, item] {
+            if (TCWWin *window = ActivePuzzleWindow())
+                window->DoClipboardCopy(item);
+        });
+    // The items that the active puzzle has something to copy for.
+    connect(ui_->Copytoclipboard1, &QMenu::aboutToShow, this, [this] {
+        const TGrid *grid = ActiveGrid();
+        if (!grid)
+            return;
+        const bool clues = grid->HasCluesToShow();
+        const bool plain = !grid->IsSudoku() && !grid->IsWordSearch();
+        ui_->Clues1->setVisible(clues);
+        ui_->Answers1->setVisible(clues);
+        ui_->FillinWords1->setVisible(plain);
+        ui_->NumberedSolution1->setVisible(plain);
+        ui_->Explanations1->setVisible(grid->HasClueCitations());
+    });
+    for (QAction *action : {ui_->Print1, ui_->Printersetup1, ui_->Copytoclipboard1->menuAction()})
+        editingActions_.push_back(action);
+}

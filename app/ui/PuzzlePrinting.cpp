@@ -1,0 +1,85 @@
+// The puzzle window's printing and clipboard commands.
+#include "app/ui/CWWin.h"
+#include "app/ui/Main.h"
+#include "common/Exceptions.h"
+#include "model/Grid.h"
+#include "output/ClipboardCopy.h"
+#include "output/ClueListFormatter.h"
+#include "output/Printout.h"
+#include "output/ui/ThePrintDi.h"
+#include "platform/MessageBox.h"
+
+#include <QFileDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+// Runs a command; a failure is told to the user and ends the command.
+template <typename Work> void Reporting(QWidget *owner, const std::string &caption, Work work)
+{
+    try {
+        work();
+    } catch (const EAbort &) {
+    } catch (const std::exception &error) {
+        RunMessageBox(owner, error.what(), caption, MB_OK | MB_ICONERROR);
+    }
+}
+
+// Where a job marked "Print to file" goes: a PDF file the user names; empty when cancelled.
+std::string askPrintFile(QWidget *owner, const TGrid &grid)
+{
+    return QFileDialog::getSaveFileName(owner, "Print to file",
+                                        QString::fromStdString(GetPuzzleName(grid)),
+                                        "PDF file (*.pdf)")
+        .toStdString();
+}
+
+} // namespace
+
+// The dialog opens without printers too, for the preview and the PDF file; only printing on
+// paper needs one.
+void TCWWin::Print1Click()
+{
+    TGrid &grid = *grid_;
+    Reporting(this, "Print", [&] {
+        grid.SyncCluesWithAnswers(false);
+        grid.CheckFinished(false);
+        TThePrintDi &dialog = main_.PrintDialog();
+        grid.ClearSelection();
+        dialog.SetSettings(main_.PrintSettings());
+        dialog.SetGrid(grid);
+        SyncClueFontSize(grid);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        QPrinter &printer = main_.Printer();
+        if (dialog.Options().PrintToFile) {
+            const std::string file = askPrintFile(this, grid);
+            if (file.empty())
+                return;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(file));
+        } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+            RunMessageBox(this, "No printers are installed - you must install a printer to print.",
+                          "Print", MB_OK | MB_ICONERROR);
+            return;
+        } else {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setOutputFileName(QString());
+        }
+        TPrintout(grid, dialog.Options(), main_.PrintSettings()).Print(printer);
+    });
+}
+
+void TCWWin::DoClipboardCopy(int item)
+{
+    TGrid &grid = *grid_;
+    Reporting(this, "Export", [&] {
+        grid.SyncCluesWithAnswers(false);
+        if (item == ciClues)
+            grid.CheckFinished(false);
+        grid.ClearSelection();
+        CopyToClipboard(grid, static_cast<TContentItem>(item),
+                        TClueListContext{main_.Settings.NoClueText}, logicalDpiX());
+    });
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "output/ClueListFormatter.h"
+#include "output/ContentItems.h"
+
+class QMimeData;
+class TGrid;
+
+/// What the clipboard gets for a content item of the puzzle: for a grid picture (Puzzle,
+/// Solution, Numbered solution) a bitmap at the screen's resolution, an SVG rendering and the
+/// enhanced metafile ("image/x-emf"); for a clue list (Clues, Fill-in words, Answers,
+/// Explanations) its plain text and its rich-text document ("text/rtf"). Null for other items.
+QMimeData *ClipboardContent(TGrid &grid, TContentItem item, const TClueListContext &context,
+                            int screenResolution);
+
+/// Puts ClipboardContent on the system clipboard; false when the item has nothing to copy.
+bool CopyToClipboard(TGrid &grid, TContentItem item, const TClueListContext &context,
+                     int screenResolution);
