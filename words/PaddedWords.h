@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,8 @@ public:
 
     /// One to MaxBytes values.
     explicit TByteSet(const std::vector<uint8_t> &bytes);
+
+    bool Has(uint8_t c) const { return member_[c]; }
 
     /// Whether the padded word holds one of the bytes. Inline: a search asks it of every word.
     bool FoundIn(const uint8_t *word, size_t length) const
@@ -58,4 +61,5 @@ public:
 private:
     /// Each value sixteen times over.
     alignas(16) uint8_t repeated_[MaxBytes][16];
+    std::array<bool, 256> member_{};
 };
