@@ -85,3 +85,52 @@ void WriteHeaderFile(const std::string &fileName, const std::vector<std::string>
         throw EFileError("Cannot write " + fileName + ": " + error.code().message());
     }
 }
+
+void THeaderEditorState::Load(const std::vector<std::string> &gridHeaders,
+                              const std::vector<std::string> &defaults, int set)
+{
+    const std::vector<std::string> &source = gridHeaders.empty() ? defaults : gridHeaders;
+    set_ = set == 1 ? 1 : 0;
+    Editors = HeaderSetTexts(gridHeaders, defaults, set_);
+    bothSame_ = source.size() < 4;
+    other_.clear();
+    if (source.size() > 3) {
+        const size_t base = set_ == 1 ? 0 : 3;
+        for (size_t i = base; i < base + 3; ++i)
+            other_.push_back(i < source.size() ? source[i] : std::string());
+    }
+}
+
+void THeaderEditorState::SwitchTo(int set)
+{
+    if (set == set_)
+        return;
+    set_ = set;
+    if (bothSame_)
+        return;
+    if (other_.empty()) {
+        other_.assign(Editors.begin(), Editors.end());
+        return;
+    }
+    for (size_t i = 0; i < 3; ++i)
+        std::swap(Editors[i], other_[i]);
+}
+
+void THeaderEditorState::SetBothSame(bool same)
+{
+    bothSame_ = same;
+    other_.clear();
+    if (!same)
+        other_.assign(Editors.begin(), Editors.end());
+}
+
+std::vector<std::string> THeaderEditorState::Compose() const
+{
+    std::vector<std::string> list;
+    if (set_ == 1 && !bothSame_)
+        list.insert(list.end(), other_.begin(), other_.end());
+    list.insert(list.end(), Editors.begin(), Editors.end());
+    if (set_ == 0 && !bothSame_)
+        list.insert(list.end(), other_.begin(), other_.end());
+    return list;
+}
