@@ -14,6 +14,7 @@ class QScrollArea;
 class QTimer;
 class TFillHost;
 class TFillThread;
+class TClueSquare;
 class TGrid;
 class TMain;
 class TPuzzleFillHost;
@@ -78,6 +79,11 @@ public:
     /// Clue > Edit clue: the clue editor for the entry under the cursor, modal; the selection is
     /// cleared afterwards.
     void EditClueMenuClick();
+    /// The clue-square editor for a clue square; on OK its lines, line count, arrows and
+    /// offsets are the square's, and Previous or Next go on to the clue square before or after.
+    void EditClueSquare(TClueSquare &square);
+    /// Moves the cursor to the next (+1) or previous (-1) clue square, wrapping, and edits it.
+    void NextClueSquare(int step);
     /// Clue > Database manager: the clue-database manager for this puzzle's database.
     void Browseclues1Click();
     /// Clue > Use clues from database: complete entries without a clue take one from a chosen

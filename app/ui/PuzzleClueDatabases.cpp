@@ -2,6 +2,7 @@
 // puzzle's clues added to a database.
 #include "app/ui/AddPuzCluesDi.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/ClueSqDi.h"
 #include "app/ui/EditDi.h"
 #include "app/ui/Main.h"
 #include "clues/ClueDatabase.h"
@@ -10,12 +11,14 @@
 #include "clues/ui/UseDataCluesDi.h"
 #include "common/Exceptions.h"
 #include "common/ui/RichTextBridge.h"
+#include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridDatabaseClues.h"
 #include "model/Square.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -54,10 +57,11 @@ void TCWWin::EditClueMenuClick()
     TGrid &grid = *grid_;
     if (grid.RefuseInViewMode())
         return;
-    const TSquare *square = grid.SquareAt(grid.Cursor);
-    // The clue editor edits entries; a clue square is none.
-    if (square && square->SquareType == stClue)
+    TSquare *square = grid.SquareAt(grid.Cursor);
+    if (square && square->SquareType == stClue) {
+        EditClueSquare(static_cast<TClueSquare &>(*square));
         return;
+    }
     grid.SyncCluesWithAnswers(false);
     TEditDi &editor = main_.ClueEditor();
     try {
@@ -68,6 +72,37 @@ void TCWWin::EditClueMenuClick()
     editor.exec();
     grid.ClearSelection();
     Host().InvalidateGrid();
+}
+
+void TCWWin::EditClueSquare(TClueSquare &square)
+{
+    TGrid &grid = *grid_;
+    grid.ClearSelection();
+    TClueSqDi dialog(this, grid, main_.Settings.DefDatabaseClue);
+    dialog.SetBox(square);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    grid.SetModified(true);
+    square.SetClueTexts(dialog.ClueLines());
+    square.ClueLineCount = dialog.LineCount();
+    Host().InvalidateGrid();
+    if (const int step = dialog.MoveRequest())
+        QTimer::singleShot(0, this, [this, step] { NextClueSquare(step); });
+}
+
+void TCWWin::NextClueSquare(int step)
+{
+    TGrid &grid = *grid_;
+    const int count = grid.SquareCount();
+    int index = (grid.Cursor.Y - 1) * grid.Width() + grid.Cursor.X - 1;
+    for (int i = 0; i < count; ++i) {
+        index = (index + step + count) % count;
+        if (grid.SquareAtIndex(index).SquareType == stClue) {
+            grid.MoveCursorTo(grid.SquareAtIndex(index).Position());
+            EditClueMenuClick();
+            return;
+        }
+    }
 }
 
 void TCWWin::Browseclues1Click()

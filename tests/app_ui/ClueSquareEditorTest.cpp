@@ -1,0 +1,93 @@
+#include "ShellFixture.h"
+#include "app/ui/CWWin.h"
+#include "app/ui/ClueSqDi.h"
+#include "common/ui/MyRichEdit.h"
+#include "model/ClueSquare.h"
+#include "model/Grid.h"
+#include "platform/RecordingCanvas.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class ClueSquareEditorTest : public app_test::ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main_ = makeMain();
+        window_ = main_->NewPuzzleFromTemplate("Default", 4, 4);
+        ASSERT_NE(window_, nullptr);
+        grid().MakeClueSquare(*grid().SquareAt(1, 1));
+        grid().Renumber();
+    }
+
+    TGrid &grid() { return window_->Grid(); }
+    TClueSquare &clueSquare() { return static_cast<TClueSquare &>(*grid().SquareAt(1, 1)); }
+
+    std::unique_ptr<TMain> main_;
+    TCWWin *window_ = nullptr;
+};
+
+TEST_F(ClueSquareEditorTest, ArrowsLinesAndOffsetsReachTheSquareAndAreDrawn)
+{
+    std::vector<std::string> visible;
+    QTimer::singleShot(0, [&visible] {
+        auto *dialog = qobject_cast<TClueSqDi *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (const char *name :
+             {"UpLeft", "UpClue", "UpRight", "RightUp", "RightClue", "RightDown", "DownLeft",
+              "DownClue", "DownRight", "LeftUp", "LeftClue", "LeftDown"})
+            if (!dialog->findChild<QToolButton *>(name)->isHidden())
+                visible.push_back(name);
+        // Two arrows on the right side: the preferred one (pointing right) is kept.
+        dialog->findChild<QToolButton *>("RightClue")->setChecked(true);
+        dialog->findChild<QToolButton *>("RightDown")->setChecked(true);
+        dialog->findChild<QCheckBox *>("LowerRight")->setChecked(true);
+        auto *memo = dialog->findChild<TMyRichEdit *>("Memo1");
+        memo->selectAll();
+        memo->InsertText("Feline\r\npet");
+        dialog->findChild<QPushButton *>("OKBtn")->click();
+    });
+    grid().Cursor = {1, 1};
+    window_->EditClueMenuClick();
+    EXPECT_EQ(visible,
+              (std::vector<std::string>{"RightClue", "RightDown", "DownClue", "DownRight"}));
+    EXPECT_EQ(clueSquare().Arrows, ArrowBit(akRight));
+    EXPECT_EQ(clueSquare().RightArrowOffset, 1);
+    EXPECT_EQ(clueSquare().LeftArrowOffset, 0);
+    EXPECT_EQ(clueSquare().ClueLines, (std::vector<std::string>{"Feline", "pet"}));
+    EXPECT_TRUE(grid().Modified);
+
+    TRecordingCanvas canvas;
+    grid().DrawArrows(&canvas, nullptr);
+    EXPECT_GT(canvas.Count(TCanvasCall::Polygon) + canvas.Count(TCanvasCall::Line) +
+                  canvas.Count(TCanvasCall::Polyline),
+              0u)
+        << "the arrow is drawn";
+    canvas.Clear();
+    clueSquare().Draw(40, 10, canvas);
+    const auto texts = canvas.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"Feline"), texts.end());
+}
+
+TEST_F(ClueSquareEditorTest, CancelLeavesTheSquareAsItWas)
+{
+    clueSquare().Arrows = ArrowBit(akDown);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TClueSqDi *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->findChild<QToolButton *>("DownClue")->isChecked());
+        dialog->findChild<QToolButton *>("RightClue")->setChecked(true);
+        dialog->findChild<QPushButton *>("Button2")->click();
+    });
+    grid().Cursor = {1, 1};
+    window_->EditClueMenuClick();
+    EXPECT_EQ(clueSquare().Arrows, ArrowBit(akDown));
+}
+
+} // namespace
