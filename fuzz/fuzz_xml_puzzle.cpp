@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the puzzle XML import and reader, then writes back what was read: the
 // links read must hold together, the native file of the puzzle must open again, and the written
-// document must be well-formed XML and must read again.
+// document must be well-formed XML, must read again and must come out the same when written again.
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "fuzz/FuzzGrid.h"
@@ -83,18 +83,44 @@ void RequireNativeReadsBack(TGrid &grid, const std::string &puzzleXml)
     }
 }
 
-std::string Write(TGrid &grid)
+// Whether word breaks go out as bars, as other programs show them.
+enum class TWordBreaks
+{
+    AsBars,
+    Left
+};
+
+std::string Write(TGrid &grid, TWordBreaks breaks = TWordBreaks::AsBars)
 {
     pugi::xml_document document;
     TXmlSaveOptions options;
     options.WithAnswers = true;
     options.Citations = true;
     options.HintUrls = true;
-    options.CollocationBars = true;
+    options.CollocationBars = breaks == TWordBreaks::AsBars;
     std::vector<std::string> answers;
     std::string error;
     grid.SaveToXml(CreateXmlPuzzleDocument(document, XmlDocumentElement), options, &answers, error);
     return XmlDocumentText(document);
+}
+
+// A document reads back to the puzzle it was written of, so that writing that again gives the
+// same document. Three things a document does not keep are set aside: the seed of a random clue
+// order (the copy takes the original's), word breaks written as bars (a bar is read as a bar)
+// and the exact data of a JPEG picture (encoded anew, with new losses, at each write).
+void RequireSameWhenWrittenAgain(TGrid &grid, int width, int height)
+{
+    const std::string written = Write(grid, TWordBreaks::Left);
+    if (written.find("format=\"JPG\"") != std::string::npos)
+        return;
+    pugi::xml_document document;
+    TGrid copy(width, height, grid.Main(), grid.Host());
+    if (!ParseXmlText(document, written) || !Load(copy, XmlNodeText(GetPuzzleBinding(document))))
+        Finding("The written document does not read again:", written);
+    copy.RandomSeed = grid.RandomSeed;
+    if (const std::string again = Write(copy, TWordBreaks::Left); again != written)
+        Finding("The written document comes out different when read and written again:",
+                written + "\n" + again);
 }
 
 void ReadAndWriteBack(int width, int height, const std::string &puzzleXml)
@@ -125,6 +151,7 @@ void ReadAndWriteBack(int width, int height, const std::string &puzzleXml)
     TGrid copy(width, height, main, host);
     if (!Load(copy, XmlNodeText(GetPuzzleBinding(document))))
         Finding("The written document does not read again:", written);
+    RequireSameWhenWrittenAgain(grid, width, height);
 }
 
 } // namespace
