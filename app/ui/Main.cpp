@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "ui_Main.h"
+#include "words/Dict.h"
 #include "words/WordList.h"
 
 #include <QAction>
@@ -137,6 +138,11 @@ void TMain::FirstRunSetup(TRegistry &reg)
     Settings.UseCount = 1;
     TRegistry dicts(HKEY_CURRENT_USER);
     dicts.OpenKey(ProductKey() + "\\Dicts", true);
+    // The dictionary programs already installed are found once; a failure finds none.
+    try {
+        DetectDictionaryPrograms(dicts, SystemDictionaryProbe());
+    } catch (const std::exception &) {
+    }
 }
 
 void TMain::loadWordLists()

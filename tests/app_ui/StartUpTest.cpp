@@ -31,6 +31,12 @@ class FirstStartTest : public app_test::ShellTest
 
 TEST_F(FirstStartTest, FirstStartCopiesAndCountsTheUse)
 {
+    // A dictionary program installed before the first start is found then.
+    const fs::path dictionary = home_.Write("bin/goldendict", "#!/bin/sh\n");
+    fs::permissions(dictionary, fs::perms::owner_all | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (home_.Path("bin").string() + ":" + path).c_str(), 1);
     ScriptedMessageBoxes boxes;
     auto main = makeMain();
     EXPECT_TRUE(boxes.ShownBoxes().empty());
@@ -40,6 +46,9 @@ TEST_F(FirstStartTest, FirstStartCopiesAndCountsTheUse)
     ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane\\8", false));
     EXPECT_EQ(reg.ReadInteger("Use Count"), 1);
     EXPECT_TRUE(reg.KeyExists("Dicts"));
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(reg.OpenKey("Dicts\\GoldenDict", false));
+    EXPECT_EQ(reg.ReadString("Dict Exe Name"), dictionary.string() + " %s");
 }
 
 TEST_F(FirstStartTest, TheDefaultListTakesTheEnglishVarietyChosenAtInstallation)
