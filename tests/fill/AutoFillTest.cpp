@@ -48,11 +48,14 @@ protected:
         return fill;
     }
 
-    /// Pumps until the fill has published its n-th fill and waits.
+    /// Pumps until the fill has published its n-th fill, with its status, and waits. The status
+    /// follows the fill's state in a call of its own.
     void WaitForFill(TAutoFill &fill, int n)
     {
-        ASSERT_TRUE(window_->PumpUntil(
-            [&] { return fill.HistoryCount() >= n && fill.Paused() && window_->FillState == 2; }));
+        ASSERT_TRUE(window_->PumpUntil([&] {
+            return fill.HistoryCount() >= n && fill.Paused() && window_->FillState == 2 &&
+                   fill.GetStatusText().starts_with("Fill No");
+        }));
     }
     void WaitForEnd(TAutoFill &fill)
     {
