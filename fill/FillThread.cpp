@@ -1,5 +1,6 @@
 #include "fill/FillThread.h"
 
+#include "clues/ClueLine.h"
 #include "common/WordFormat.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
@@ -25,32 +26,6 @@ struct TFillThread::TSyncCall
 namespace {
 
 constexpr int ProgressCreated = 100;
-
-/// Splits a clue-database line into its comma-separated fields; a field in double quotes may
-/// hold commas and doubled quotes.
-std::vector<std::string> splitCsvFields(const std::string &line)
-{
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"')
-                fields.back() += line[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                fields.back() += c;
-        } else if (c == '"' && fields.back().empty()) {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
 
 } // namespace
 
@@ -373,13 +348,13 @@ void TFillThread::AttachClues(const std::vector<std::string> &lines)
         const size_t chosen =
             first +
             (Host.DefaultDatabaseClue() == 2 ? uiRandom_.Below(static_cast<uint32_t>(count)) : 0);
-        const std::vector<std::string> fields = splitCsvFields(lines[chosen]);
+        const TClueLineParts databaseClue = SplitClueLine(lines[chosen]);
         TClue &clue = square->GetOrCreateClue(record.Direction);
         clue.Answer = Grid.GetWord({record.X, record.Y}, record.Direction, false);
         if (clue.Format.empty())
             clue.Format = std::to_string(clue.Answer.size());
-        clue.Text = fields.size() > 1 ? fields[1] : std::string();
+        clue.Text = databaseClue.Clue;
         clue.PlainText = true;
-        clue.Citation = fields.size() > 3 ? fields[3] : std::string();
+        clue.Citation = databaseClue.Citation;
     }
 }

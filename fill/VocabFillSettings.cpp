@@ -1,5 +1,6 @@
 #include "fill/VocabFillSettings.h"
 
+#include "clues/ClueLine.h"
 #include "common/TextUtils.h"
 #include "common/WordFormat.h"
 #include "platform/Registry.h"
@@ -27,54 +28,15 @@ enum TPlacementBits
 constexpr int SaveThemeBit = 4;
 constexpr int SaveCluesBit = 8;
 
+// What the program means by a trimmed line or field (TrimBlanksAndControls), as a string.
+std::string trimmedLine(std::string_view text)
+{
+    return std::string(TrimBlanksAndControls(text));
+}
+
 int readInteger(TRegistry &key, const std::string &name, int fallback)
 {
     return key.ValueExists(name) ? key.ReadInteger(name) : fallback;
-}
-
-std::string csvField(const std::string &text)
-{
-    if (text.find_first_of("\",") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
-
-std::vector<std::string> splitCsv(const std::string &line)
-{
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"')
-                fields.back() += line[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                fields.back() += c;
-        } else if (c == '"' && fields.back().empty()) {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
-std::string trimmed(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 /// Opens "Vocab Fill" below the open key and reopens that key afterwards.
@@ -190,7 +152,7 @@ std::vector<std::string> CollectVocabWords(const std::vector<std::string> &lines
 {
     std::set<std::string> words;
     for (const std::string &line : lines) {
-        const std::string word = trimmed(line);
+        const std::string word = trimmedLine(line);
         const size_t letters = StripWordPunctuation(word).size();
         if (letters >= 2 && static_cast<int>(letters) <= longest)
             words.insert(word);
@@ -202,19 +164,19 @@ std::vector<std::string> CollectClueLines(const std::vector<TClueRow> &rows)
 {
     std::vector<std::string> lines;
     for (const TClueRow &row : rows) {
-        const std::string word = trimmed(CleanWordEntry(row.Word));
+        const std::string word = trimmedLine(CleanWordEntry(row.Word));
         if (StripWordPunctuation(word).empty())
             continue;
         std::string clue = row.Clue;
         std::string citation;
         const size_t mark = clue.find("\\ ");
         if (mark != std::string::npos) {
-            citation = trimmed(clue.substr(mark + 2));
+            citation = trimmedLine(clue.substr(mark + 2));
             clue = clue.substr(0, mark);
         }
-        std::string line = word + "," + csvField(trimmed(clue));
+        std::string line = word + "," + QuoteClueField(trimmedLine(clue));
         if (!citation.empty())
-            line += ",," + csvField(citation);
+            line += ",," + QuoteClueField(citation);
         lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end());
@@ -233,12 +195,12 @@ std::vector<TClueRow> ClueRowsFromDatabase(const std::string &text)
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::vector<std::string> fields = splitCsv(line);
-        if (fields[0].empty())
+        TClueLineParts fields = SplitClueLine(line);
+        if (fields.Answer.empty())
             continue;
-        TClueRow row{fields[0], fields.size() > 1 ? fields[1] : std::string()};
-        if (fields.size() > 3 && !fields[3].empty())
-            row.Clue += " \\ " + fields[3];
+        TClueRow row{std::move(fields.Answer), std::move(fields.Clue)};
+        if (!fields.Citation.empty())
+            row.Clue += " \\ " + fields.Citation;
         rows.push_back(std::move(row));
     }
     return rows;
