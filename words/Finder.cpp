@@ -142,35 +142,6 @@ bool ScanWildcardPattern(const std::string &pattern, int &separators)
     return !inSet && (pattern.empty() || pattern.back() != '^');
 }
 
-/// Follows, word after word, where the first of a few required bytes is in the current word. A
-/// word keeps the first characters of the one before it, so only its new characters need
-/// looking at: cheaper than looking through every word.
-class TRequiredTracker
-{
-public:
-    explicit TRequiredTracker(const TByteSet *set) : set_(set) {}
-
-    /// Whether the word, which keeps its first kept characters from the last word given, holds
-    /// one of the bytes. Every word must be given, in order.
-    bool Holds(const uint8_t *word, size_t length, size_t kept)
-    {
-        if (!set_ || hitAt_ < kept)
-            return true;
-        for (size_t i = kept; i < length; ++i)
-            if (set_->Has(word[i])) {
-                hitAt_ = i;
-                return true;
-            }
-        hitAt_ = NoHit;
-        return false;
-    }
-
-private:
-    static constexpr size_t NoHit = SIZE_MAX;
-    const TByteSet *set_;
-    size_t hitAt_ = NoHit;
-};
-
 } // namespace
 
 TFinder::TFinder(std::string pattern, const std::string &vowelSet, bool literal, bool separatorMode,
@@ -319,7 +290,7 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
             tables.requiredSets.emplace_back(inner);
         tables.runBytes = tables.storedMatcher->TokenCharacters(TTokens::All, TByteSet::MaxBytes);
         tables.hasRequired = !tables.requiredSets.empty();
-        if (!tables.everyWord)
+        if (!tables.everyWord && !tables.hasRequired)
             tables.reads = TWordBlockDecoder::TWordReads::ByBytes;
         return tables;
     }
@@ -343,9 +314,6 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
         }
     }
     tables.hasRequired = !tables.requiredSets.empty() || !tables.required.empty();
-    // With a required byte most words are turned away before a candidate is made of them.
-    if (!tables.requiredSets.empty())
-        tables.reads = TWordBlockDecoder::TWordReads::ByBytes;
     return tables;
 }
 
@@ -447,14 +415,13 @@ void TFinder::EnumerateLength(TWordSource &list, int letterCount, const TSearchT
                TWordBlockDecoder(entries, letterCount).ForEachWord(test, tables.reads);
     };
     // Words held otherwise are copied where they have the room behind them that the tests on
-    // a padded word read; longer ones than a list stores never match. They keep nothing of the
-    // word before.
+    // a padded word read; longer ones than a list stores never match.
     const TWordSource::TVisitor visit = [&](const uint8_t *word, size_t length, uint8_t score) {
         uint8_t padded[MaxFoundLength + WordPadding];
         if (length > MaxFoundLength)
             return true;
         std::memcpy(padded, word, length);
-        return test(padded, length, score, size_t(0));
+        return test(padded, length, score);
     };
     const auto enumerate = [&](uint8_t first) {
         if (!list.EnumEntries(letterCount, first, decode))
@@ -480,39 +447,32 @@ bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCou
         // A pattern that takes any characters needs only the length: without separators every
         // candidate has the letter count as its length.
         const TPatternMatcher &stored = *tables.storedMatcher;
-        TRequiredTracker required(tables.requiredSets.empty() ? nullptr : &tables.requiredSets[0]);
         const auto matches = [&](const uint8_t *word, size_t length) {
             if (tables.everyWord)
                 return matcher_->LengthFits(separatorMode_ ? length : letterCount);
+            // Most words are turned away by a character that every match holds somewhere.
+            for (const TByteSet &set : tables.requiredSets)
+                if (!set.FoundIn(word, length))
+                    return false;
             // A word whose candidate is itself mapped (no separators to drop) is matched as
             // stored.
             if (separatorMode_ || length == static_cast<size_t>(letterCount))
                 return stored.Matches(word, length);
             return CandidateMatches(word, length, tables);
         };
-        const auto test = [&](const uint8_t *word, size_t length, uint8_t score, size_t) {
+        const auto test = [&](const uint8_t *word, size_t length, uint8_t score) {
             return !CountsAsWord(length, score, letterCount, tables) || !matches(word, length) ||
                    collect.Add(word, length, score);
         };
-        // Most words are turned away by a character that every match holds somewhere.
-        const auto testRequired = [&](const uint8_t *word, size_t length, uint8_t score,
-                                      size_t kept) {
-            return !required.Holds(word, length, kept) || test(word, length, score, kept);
-        };
-        if (tables.requiredSets.empty())
-            EnumerateLength(list, letterCount, tables, collect, test);
-        else
-            EnumerateLength(list, letterCount, tables, collect, testRequired);
+        EnumerateLength(list, letterCount, tables, collect, test);
         return !collect.CapReached();
     }
-    TRequiredTracker required(tables.requiredSets.empty() ? nullptr : &tables.requiredSets[0]);
-    const auto test = [&](const uint8_t *word, size_t length, uint8_t score, size_t kept) {
+    const auto test = [&](const uint8_t *word, size_t length, uint8_t score) {
         // Most words lack a code unit that every match needs: they cost no more than this.
-        if (!required.Holds(word, length, kept) ||
-            !CountsAsWord(length, score, letterCount, tables))
+        if (!CountsAsWord(length, score, letterCount, tables))
             return true;
-        for (size_t k = 1; k < tables.requiredSets.size(); ++k)
-            if (!tables.requiredSets[k].FoundIn(word, length))
+        for (const TByteSet &set : tables.requiredSets)
+            if (!set.FoundIn(word, length))
                 return true;
         if (!tables.required.empty() && !HoldsRequiredUnits(word, length, tables))
             return true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,8 +24,6 @@ public:
 
     /// One to MaxBytes values.
     explicit TByteSet(const std::vector<uint8_t> &bytes);
-
-    bool Has(uint8_t c) const { return member_[c]; }
 
     /// Whether the padded word holds one of the bytes. Inline: a search asks it of every word.
     bool FoundIn(const uint8_t *word, size_t length) const
@@ -61,5 +58,4 @@ public:
 private:
     /// Each value sixteen times over.
     alignas(16) uint8_t repeated_[MaxBytes][16];
-    std::array<bool, 256> member_{};
 };

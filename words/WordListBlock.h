@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,9 +45,7 @@ public:
 
     /// Decodes the remaining entries, calling visit(word, length, score) for each, with the
     /// word's characters (separators included) valid during the call and padded (see
-    /// PaddedWords.h), until visit returns false; returns false then. A visitor that takes a
-    /// fourth argument is also told how many first characters the word keeps from the one
-    /// before. A search calls it with its
+    /// PaddedWords.h), until visit returns false; returns false then. A search calls it with its
     /// test of a word, which the loop takes in: a whole-list search spends most of its time here.
     /// How the visitor reads a word: a byte at a time, or in whole blocks of sixteen, for which
     /// the decoder rebuilds each word in aligned blocks (see BlendSuffix).
@@ -170,8 +167,8 @@ template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit, TWo
                 static_cast<unsigned>(std::min(length, previousLength + 1)) ||
             score > 100 || (nearEnd && suffix > size - pos))
             DamagedEntry();
-        if (reads == TWordReads::ByBlocks && !nearEnd &&
-            length <= static_cast<int>(2 * BlendBytes) && pos >= static_cast<size_t>(p - 1))
+        if (reads == TWordReads::ByBlocks && !nearEnd && length <= 2 * BlendBytes &&
+            pos >= static_cast<size_t>(p - 1))
             BlendSuffix(word, data + pos - (p - 1), p - 1);
         else if (suffix <= CopySlack && (!nearEnd || size - pos >= CopySlack))
             std::memcpy(word + p - 1, data + pos, CopySlack);
@@ -180,14 +177,7 @@ template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit, TWo
         pos += suffix;
         previousLength = length;
         ++decoded;
-        bool goOn = true;
-        const auto *decodedWord = reinterpret_cast<const uint8_t *>(word);
-        if constexpr (std::is_invocable_v<Visit, const uint8_t *, size_t, uint8_t, size_t>)
-            goOn =
-                visit(decodedWord, static_cast<size_t>(length), score, static_cast<size_t>(p - 1));
-        else
-            goOn = visit(decodedWord, static_cast<size_t>(length), score);
-        if (!goOn) {
+        if (!visit(reinterpret_cast<const uint8_t *>(word), static_cast<size_t>(length), score)) {
             more = false;
             break;
         }
