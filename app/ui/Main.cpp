@@ -18,6 +18,7 @@
 #include "common/ui/HintDlg.h"
 #include "fill/ui/VocabDi.h"
 #include "model/Grid.h"
+#include "output/ui/MainHeaderDi.h"
 #include "output/ui/ThePrintDi.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"

@@ -33,6 +33,7 @@ class QPrinter;
 class QToolBar;
 class TCWWin;
 class TEditDi;
+class TMainHeaderDi;
 class TThePrintDi;
 class TVocabDi;
 class TGrid;
@@ -239,6 +240,8 @@ public:
     /// The program's printer, and its print dialog, made on first use and kept.
     QPrinter &Printer();
     TThePrintDi &PrintDialog();
+    /// The page-header editor, made on first use and kept.
+    TMainHeaderDi &HeaderDialog();
     /// The settings printing reads: margins, clue-list settings and the default page headers.
     TPrintSettings PrintSettings() const;
 
@@ -287,6 +290,7 @@ private:
     std::unique_ptr<Ui::Main> ui_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<TThePrintDi> printDialog_;
+    std::unique_ptr<TMainHeaderDi> headerDialog_;
     QMdiArea *mdi_ = nullptr;
     QMenu *fileMenu_ = nullptr;
     QMenu *windowMenu_ = nullptr;

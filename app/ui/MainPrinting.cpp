@@ -5,6 +5,7 @@
 #include "model/Grid.h"
 #include "output/ContentItems.h"
 #include "output/PageHeaders.h"
+#include "output/ui/MainHeaderDi.h"
 #include "output/ui/ThePrintDi.h"
 #include "ui_Main.h"
 
@@ -25,6 +26,13 @@ TThePrintDi &TMain::PrintDialog()
     if (!printDialog_)
         printDialog_ = std::make_unique<TThePrintDi>(this, Printer(), PrintSettings());
     return *printDialog_;
+}
+
+TMainHeaderDi &TMain::HeaderDialog()
+{
+    if (!headerDialog_)
+        headerDialog_ = std::make_unique<TMainHeaderDi>(this, Settings.SettingsFile);
+    return *headerDialog_;
 }
 
 TPrintSettings TMain::PrintSettings() const
@@ -53,6 +61,13 @@ void TMain::buildPrintMenu()
         QPrintDialog setup(&Printer(), this);
         setup.exec();
     });
+    connect(ui_->Headers1, &QAction::triggered, this, [this] {
+        if (TGrid *grid = ActiveGrid()) {
+            TMainHeaderDi &dialog = HeaderDialog();
+            dialog.LoadHeaders(*grid, 0);
+            dialog.exec();
+        }
+    });
     const std::pair<QAction *, TContentItem> items[] = {
         {ui_->Puzzle1, ciPuzzle},
         {ui_->Solution1, ciSolution},
@@ -79,6 +94,7 @@ void TMain::buildPrintMenu()
         ui_->NumberedSolution1->setVisible(plain);
         ui_->Explanations1->setVisible(grid->HasClueCitations());
     });
-    for (QAction *action : {ui_->Print1, ui_->Printersetup1, ui_->Copytoclipboard1->menuAction()})
+    for (QAction *action :
+         {ui_->Print1, ui_->Printersetup1, ui_->Headers1, ui_->Copytoclipboard1->menuAction()})
         editingActions_.push_back(action);
 }
