@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PuzzleResize.h"
+#include "model/MainServices.h"
 #include "model/ui/GridControlHost.h"
 #include "model/ui/GridWidget.h"
 
@@ -111,6 +112,10 @@ public:
     /// The control that shows the grid; null before the window has its grid.
     TGridWidget *GridControl() const { return gridView_; }
 
+    /// AutoFind for the cursor's word in a direction: mode 0 the AutoFind dialog (Find Word
+    /// for a slot with "#" or "@"), 1 any length, 2 open-ended (both in Find Word).
+    void AutoFind(TWordDirection d, int mode);
+
     // --- The window's filler thread ---------------------------------------------------------
     /// "Auto&Fill": fills from the cursor's word with the grid's saved fill settings.
     void AutoFillMenuClick();
@@ -182,6 +187,7 @@ private:
     int FillState() const override { return FillStateValue; }
     bool FillRunning() const override { return filler_ != nullptr; }
     void FillCommand(TFillKey key) override;
+    void RequestAutoFind(TWordDirection d, int mode) override { AutoFind(d, mode); }
     void ApplyZoom() override;
     TGridColours Colours() const override;
     bool CursorKeysChangeDirection() const override;
@@ -198,6 +204,8 @@ private:
     bool prepareVocabGrid(bool &fixedGrid, std::string &extracted);
     void startBuilder(std::unique_ptr<TFillThread> builder, bool hint,
                       const std::string &hintCaption);
+    /// The lists AutoFind searches, after the global lists are applied to the grid.
+    std::vector<TWordListEntry> autoFindLists();
     void clearFillDisplay();
 
     std::unique_ptr<TPuzzleFillHost> fillHost_;

@@ -195,6 +195,7 @@ void TMain::buildMenus()
     connect(zoomOut_, &QAction::triggered, this, [this] { zoom(false); });
     buildFillPanel();
     buildVocabMenus();
+    buildWordsMenu();
 }
 
 void TMain::buildClueMenu()
@@ -781,6 +782,7 @@ void TMain::doDestroy()
     Settings.RecentFiles = recent_.Names();
     Settings.ShownHints = static_cast<uint32_t>(ShownHintsMask.load());
     try {
+        saveWordDialogPlacements();
         const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
         WriteExitSettings(*reg, Settings, currentFolder());
         // Written here, where a failure can still be told.

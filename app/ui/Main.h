@@ -31,11 +31,13 @@ class QMdiSubWindow;
 class QMenu;
 class QPrinter;
 class QToolBar;
+class TAutoFindDi;
 class TCWWin;
 class TEditDi;
 class TMainHeaderDi;
 class TThePrintDi;
 class TVocabDi;
+class TWordFindDiQV;
 class TGrid;
 class TRegistry;
 class TStream;
@@ -194,6 +196,15 @@ public:
     /// The first panel of the status bar: where the cursor is.
     void SetCursorPositionText(const std::string &text);
 
+    // --- The word tools ------------------------------------------------------------------------
+    /// The single AutoFind dialog, made on first use at the place it was last left.
+    TAutoFindDi &GetAutoFindDialog();
+    /// The single Find Word dialog; while it is hidden it takes the open lists anew.
+    TWordFindDiQV &GetFindWordDialog();
+    /// Find Word for a grid's slot: the search text (a pattern or an expression) searched at once,
+    /// words no longer than maxLength, the grid's default list selected.
+    void ShowFindWord(TGrid *grid, const std::string &search, int maxLength);
+
     // --- The fill tool bar ------------------------------------------------------------------
     /// Shows the fill tool bar for the active window's fill state (0 editing: hidden, 1 a fill
     /// searches, 2 a fill is on show); the commands that change the grid are off while it
@@ -278,6 +289,10 @@ private:
     void fillCommand(int32_t command);
     void changePriority(int priority);
     void updateWordsMenu();
+    void buildWordsMenu();
+    void findWord1Click();
+    void selectDefaultList(TWordFindDiQV &dialog, const TGrid *grid);
+    void saveWordDialogPlacements();
     void tileTopToBottom();
     void updateWindowMenu();
     void updateRecentFilesMenu();
@@ -317,6 +332,9 @@ private:
     QAction *from10_ = nullptr;
     QAction *from100_ = nullptr;
     std::vector<QAction *> priorityActions_;
+    // Made on first use, kept until exit (children of the main window).
+    TAutoFindDi *autoFindDi_ = nullptr;
+    TWordFindDiQV *findWordDi_ = nullptr;
     TRandomGenerator random_;
     TWordListTable wordLists_;
     std::vector<std::string> themeLists_;

@@ -139,8 +139,8 @@ void TMain::SetFillPanelState(int state)
     ui_->WordsUsedBut->setVisible(builder && window->Grid().IsWordSearch());
     // The commands that change the grid wait while a fill runs or is on show.
     const bool editing = state == 0;
-    for (QAction *action :
-         {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen, ui_->WordSearchMen, ui_->HiddenMen})
+    for (QAction *action : {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen, ui_->WordSearchMen,
+                            ui_->HiddenMen, ui_->AutoFindMenu, ui_->AutoFindAny, ui_->a2})
         action->setEnabled(editing);
     for (QAction *action : gridMenu_->actions())
         action->setEnabled(editing);
@@ -152,7 +152,8 @@ void TMain::updateWordsMenu()
 {
     const TGrid *grid = ActiveGrid();
     const bool wordPuzzle = !grid || (!grid->IsSudoku() && !grid->IsWordSearch());
-    for (QAction *action : {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen})
+    for (QAction *action :
+         {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen, ui_->AutoFindMenu, ui_->AutoFindAny})
         action->setVisible(wordPuzzle);
     ui_->HiddenMen->setVisible(grid && grid->IsWordSearch());
     ui_->WordSearchMen->setVisible(!grid || !grid->IsSudoku());

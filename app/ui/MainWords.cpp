@@ -1,0 +1,102 @@
+// The main window's word tools: AutoFind on the active puzzle and the single AutoFind and
+// Find Word dialogs the puzzles share.
+
+#include "app/SettingsKey.h"
+#include "app/ui/CWWin.h"
+#include "app/ui/Main.h"
+#include "model/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "ui_Main.h"
+#include "words/Finder.h"
+#include "words/ui/AutoFindDi.h"
+#include "words/ui/FindWordsQV.h"
+
+void TMain::buildWordsMenu()
+{
+    const std::pair<QAction *, int> autoFinds[] = {
+        {ui_->AutoFindMenu, 0}, {ui_->AutoFindAny, 1}, {ui_->a2, 2}};
+    for (const auto &[action, mode] : autoFinds)
+        connect(action, &QAction::triggered, this, [this, mode] {
+            if (TCWWin *window = ActivePuzzleWindow())
+                window->AutoFind(window->Grid().Direction, mode);
+        });
+    connect(ui_->FindWord1, &QAction::triggered, this, &TMain::findWord1Click);
+}
+
+TAutoFindDi &TMain::GetAutoFindDialog()
+{
+    if (!autoFindDi_) {
+        autoFindDi_ = new TAutoFindDi(this);
+        RestoreFormPlacement(*autoFindDi_, "AutoFind");
+    }
+    return *autoFindDi_;
+}
+
+TWordFindDiQV &TMain::GetFindWordDialog()
+{
+    if (!findWordDi_) {
+        findWordDi_ = new TWordFindDiQV(this);
+        findWordDi_->SetVowels(Settings.Vowels);
+        findWordDi_->OnVowelsChanged = [this](const std::string &vowels) {
+            Settings.Vowels = vowels;
+            try {
+                const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
+                reg->WriteString("Vowels", vowels.substr(1, vowels.size() - 2));
+            } catch (const std::exception &error) {
+                RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+            }
+        };
+        RestoreFormPlacement(*findWordDi_, "FindWordQV");
+    }
+    if (!findWordDi_->isVisible()) {
+        findWordDi_->SetWordLists(OpenWordLists());
+        findWordDi_->SetMaxLength(50);
+    }
+    findWordDi_->SetResultCap(Settings.ListUsage.MaxMatches);
+    return *findWordDi_;
+}
+
+void TMain::ShowFindWord(TGrid *grid, const std::string &search, int maxLength)
+{
+    TWordFindDiQV &dialog = GetFindWordDialog();
+    dialog.SetGrid(grid);
+    selectDefaultList(dialog, grid);
+    dialog.show();
+    dialog.raise();
+    dialog.SetMaxLength(maxLength);
+    dialog.SetSearchText(search);
+    dialog.FindButClick();
+}
+
+void TMain::selectDefaultList(TWordFindDiQV &dialog, const TGrid *grid)
+{
+    if (!grid)
+        return;
+    const std::vector<TWordListEntry> lists = OpenWordLists();
+    const std::string name = grid->GetDefaultWordList();
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (lists[i].Name == name)
+            dialog.SelectList(static_cast<int>(i));
+}
+
+void TMain::findWord1Click()
+{
+    TWordFindDiQV &dialog = GetFindWordDialog();
+    TCWWin *window = ActivePuzzleWindow();
+    if (window && window->Grid().GetCursorSquare().IsLetterSquare()) {
+        dialog.SetGrid(&window->Grid());
+        selectDefaultList(dialog, &window->Grid());
+    }
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void TMain::saveWordDialogPlacements()
+{
+    if (autoFindDi_)
+        SaveFormPlacement(*autoFindDi_, "AutoFind");
+    if (findWordDi_)
+        SaveFormPlacement(*findWordDi_, "FindWordQV");
+}

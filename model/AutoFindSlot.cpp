@@ -1,0 +1,186 @@
+#include "model/AutoFindSlot.h"
+
+#include "common/WordFormat.h"
+#include "model/Grid.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr size_t LongestSlot = 50;
+constexpr char Blank = UnfilledLetterCode;
+
+TWordDirection other(TWordDirection d)
+{
+    return d == wdAcross ? wdDown : wdAcross;
+}
+
+bool holdsMarks(const std::string &pattern)
+{
+    return pattern.find_first_of("#@") != std::string::npos;
+}
+
+// Characters that mean something in a search pattern or a regular expression.
+bool isSyntax(uint8_t c)
+{
+    return c < 0x80 && !std::isalnum(c) && c != static_cast<uint8_t>(Blank);
+}
+
+// A letter as an expression takes it: itself, escaped when it is syntax.
+std::string escaped(char c)
+{
+    if (c == Blank)
+        return ".";
+    if (c == '#' || c == '@')
+        return std::string(1, c);
+    return isSyntax(static_cast<uint8_t>(c)) ? std::string{'\\', c} : std::string(1, c);
+}
+
+TSlotCrossing crossingAt(const TGrid &grid, TPoint square, TWordDirection d)
+{
+    TSlotCrossing crossing;
+    const std::string letters = grid.GetWord(square, d, false);
+    if (letters.size() < 2)
+        return crossing;
+    const TPoint start = grid.FindWordStart(square, d);
+    crossing.Letters = letters;
+    crossing.Position = d == wdAcross ? square.X - start.X + 1 : square.Y - start.Y + 1;
+    return crossing;
+}
+
+} // namespace
+
+TAutoFindSlotResult ReadAutoFindSlot(const TGrid &grid, TWordDirection d, int mode,
+                                     bool findAlternatives, TAutoFindSlot &slot)
+{
+    std::string word = grid.GetWord(grid.Cursor, d, false);
+    if (word.size() < 2) {
+        d = other(d);
+        word = grid.GetWord(grid.Cursor, d, false);
+    }
+    if (word.size() < 2)
+        return TAutoFindSlotResult::TooShort;
+    if (word.size() > LongestSlot)
+        return TAutoFindSlotResult::TooLong;
+    slot = {};
+    slot.Direction = d;
+    slot.Start = grid.FindWordStart(grid.Cursor, d);
+    slot.Complete = word.find(Blank) == std::string::npos;
+    const bool alternatives = findAlternatives && slot.Complete && (mode == 0 || !holdsMarks(word));
+    for (size_t i = 0; i < word.size(); ++i) {
+        const TPoint square = StepPoint(slot.Start, d, static_cast<int>(i));
+        TSlotCrossing crossing = crossingAt(grid, square, other(d));
+        // Only letters that complete crossing words fix stay.
+        if (alternatives && (crossing.Letters.empty() || HasUnknownLetters(crossing.Letters)))
+            word[i] = Blank;
+        if (alternatives && word[i] == Blank && !crossing.Letters.empty())
+            crossing.Letters[crossing.Position - 1] = Blank;
+        slot.Crossings.push_back(std::move(crossing));
+    }
+    slot.Pattern = word;
+    return TAutoFindSlotResult::Found;
+}
+
+bool UsesAutoFindDialog(const TAutoFindSlot &slot, int mode)
+{
+    return mode == 0 && !holdsMarks(slot.Pattern);
+}
+
+std::string SlotPatternText(const std::string &pattern)
+{
+    std::string text = pattern;
+    std::replace(text.begin(), text.end(), Blank, '?');
+    return text;
+}
+
+std::string SlotSearchPattern(const std::string &pattern, const std::array<uint8_t, 256> &letterMap)
+{
+    const bool plain = std::none_of(pattern.begin(), pattern.end(), [&](char c) {
+        const auto code = static_cast<uint8_t>(c);
+        return isSyntax(code) || isSyntax(letterMap[code]);
+    });
+    if (plain)
+        return SlotPatternText(pattern);
+    // Letters the list maps to syntax are escaped by the search when it maps the expression.
+    std::string expression = "\\^";
+    for (const char c : pattern)
+        expression += c == Blank                          ? std::string(".")
+                      : isSyntax(static_cast<uint8_t>(c)) ? std::string{'\\', c}
+                                                          : std::string(1, c);
+    return expression + "$";
+}
+
+std::string OpenEndedPattern(const std::string &pattern)
+{
+    const size_t last = pattern.find_last_not_of(Blank);
+    if (last == std::string::npos || last + 1 == pattern.size())
+        return SlotPatternText(pattern);
+    return SlotPatternText(pattern.substr(0, last + 1)) + "*";
+}
+
+std::string AnyLengthExpression(const std::string &pattern, bool runUsed)
+{
+    const size_t n = pattern.size();
+    const auto at = [&](size_t p) { return pattern[p - 1]; }; // 1-based
+    std::string expression = "\\^";
+    size_t p = 4;
+    const size_t leading = std::min(pattern.find_first_not_of(Blank), n);
+    if (runUsed && leading > 0) {
+        expression += ".{0," + std::to_string(leading) + "}";
+        p = leading + 1;
+    } else {
+        for (size_t i = 1; i <= std::min<size_t>(3, n); ++i)
+            expression += escaped(at(i));
+    }
+    int groups = 0;
+    while (p <= n) {
+        while (p <= n && at(p) != Blank)
+            expression += escaped(at(p++));
+        if (p > n)
+            break;
+        size_t e = p;
+        while (e < n && at(e + 1) == Blank)
+            ++e;
+        if (e == n) {
+            if (runUsed)
+                expression += ".{0," + std::to_string(e - p + 1) + "}$";
+            break;
+        }
+        expression += "(";
+        ++groups;
+        if (e - p + 1 >= 2)
+            expression += ".{0," + std::to_string(e - p) + "}";
+        expression += "$|.";
+        const size_t m = e - p + 1;
+        if (m < 4)
+            expression += std::string(m - 1, '.');
+        else
+            expression += "{" + std::to_string(m) + "}";
+        p = e + 1;
+    }
+    expression += std::string(groups, ')');
+    for (size_t at = expression.find(".{0,1}"); at != std::string::npos;
+         at = expression.find(".{0,1}", at))
+        expression.replace(at, 6, ".?");
+    return expression;
+}
+
+bool MatchesSlotPattern(const std::string &word, const std::string &slot, const std::string &vowels)
+{
+    const size_t k = word.size();
+    if (k > slot.size())
+        return false;
+    const std::string letters = vowels.size() >= 2 && vowels.front() == '[' && vowels.back() == ']'
+                                    ? vowels.substr(1, vowels.size() - 2)
+                                    : vowels;
+    for (size_t i = 0; i < k; ++i) {
+        const char s = slot[i];
+        const char w = word[i];
+        const bool vowel = letters.find(w) != std::string::npos;
+        if (s == Blank || w == s || (s == '@' && vowel) || (s == '#' && !vowel))
+            continue;
+        return false;
+    }
+    return slot.size() == k || slot[k] == Blank;
+}

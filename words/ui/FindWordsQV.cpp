@@ -1,0 +1,357 @@
+#include "words/ui/FindWordsQV.h"
+
+#include "common/Exceptions.h"
+#include "common/ui/BackgroundSearch.h"
+#include "model/Grid.h"
+#include "platform/MessageBox.h"
+#include "ui_FindWordsQV.h"
+#include "words/Finder.h"
+#include "words/RegexSearch.h"
+#include "words/WordList.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+// The limits of a search that would list most of a list.
+constexpr int VagueMinimum = 3;
+constexpr int VagueMaximum = 7;
+
+QString text(const std::string &bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string bytes(const QString &text)
+{
+    const QByteArray latin = text.toLatin1();
+    return {latin.constData(), static_cast<size_t>(latin.size())};
+}
+
+} // namespace
+
+TWordFindDiQV::TWordFindDiQV(QWidget *parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::WordFindDiQV>())
+{
+    ui_->setupUi(this);
+    background_ = new TBackgroundSearch(this);
+    ui_->Matches->installEventFilter(this);
+    connect(ui_->SearchText, &QLineEdit::textChanged, this, &TWordFindDiQV::searchTextChange);
+    connect(ui_->MinWordLen, &QSpinBox::valueChanged, this, &TWordFindDiQV::searchTextChange);
+    connect(ui_->MaxWordLen, &QSpinBox::valueChanged, this, &TWordFindDiQV::searchTextChange);
+    connect(ui_->FindBut, &QPushButton::clicked, this, &TWordFindDiQV::FindButClick);
+    connect(ui_->WordLists, &QListWidget::currentRowChanged, this, [this] {
+        if (!pattern_.empty())
+            runSearch();
+    });
+    connect(ui_->ByLen, &QCheckBox::toggled, this, [this] {
+        if (ui_->Matches->count() > 1)
+            runSearch();
+    });
+    connect(ui_->CheckAll, &QCheckBox::toggled, this, [this] {
+        listResults_.clear();
+        if (!pattern_.empty())
+            runSearch();
+    });
+    connect(ui_->Matches, &QListWidget::currentRowChanged, this,
+            [this](int row) { ui_->CopyButton->setEnabled(row >= 0); });
+    connect(ui_->Matches, &QListWidget::itemDoubleClicked, this, &TWordFindDiQV::copyButtonClick);
+    connect(ui_->CopyButton, &QPushButton::clicked, this, &TWordFindDiQV::copyButtonClick);
+    connect(ui_->CloseBut, &QPushButton::clicked, this, &QWidget::close);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        menu.addAction("Set vowels...", this, &TWordFindDiQV::setVowelsClick);
+        menu.exec(mapToGlobal(at));
+    });
+    ui_->Matches->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->Matches, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *copy = menu.addAction("Copy all to clipboard", this, [this] {
+            QString all;
+            for (const std::string &word : MatchWords())
+                all += text(word) + "\n";
+            QApplication::clipboard()->setText(all);
+        });
+        copy->setEnabled(ui_->Matches->count() > 0);
+        menu.exec(ui_->Matches->viewport()->mapToGlobal(at));
+    });
+    ReportError = [this](const std::string &message) {
+        RunMessageBox(this, message, "Find Words", MB_OK | MB_ICONERROR);
+    };
+}
+
+TWordFindDiQV::~TWordFindDiQV() = default;
+
+void TWordFindDiQV::SetWordLists(std::vector<TWordListEntry> lists)
+{
+    commitDeletions();
+    lists_ = std::move(lists);
+    listResults_.clear();
+    const QSignalBlocker block(ui_->WordLists);
+    ui_->WordLists->clear();
+    for (const TWordListEntry &entry : lists_)
+        ui_->WordLists->addItem(QString::fromStdString(entry.Name));
+    ui_->WordLists->setCurrentRow(lists_.empty() ? -1 : 0);
+}
+
+void TWordFindDiQV::SetGrid(TGrid *grid)
+{
+    grid_ = grid;
+    ui_->CopyButton->setText(grid ? "&Insert" : "Co&py");
+}
+
+void TWordFindDiQV::SetVowels(const std::string &vowelSet)
+{
+    vowels_ = vowelSet;
+}
+
+void TWordFindDiQV::SetSearchText(const std::string &pattern)
+{
+    ui_->SearchText->setText(text(pattern));
+}
+
+void TWordFindDiQV::SetMaxLength(int length)
+{
+    ui_->MaxWordLen->setValue(length);
+}
+
+void TWordFindDiQV::SelectList(int index)
+{
+    if (index >= 0 && index < ui_->WordLists->count()) {
+        const QSignalBlocker block(ui_->WordLists);
+        ui_->WordLists->setCurrentRow(index);
+    }
+}
+
+TWordList *TWordFindDiQV::selectedList() const
+{
+    const int row = ui_->WordLists->currentRow();
+    return row >= 0 && row < int(lists_.size()) ? lists_[row].List : nullptr;
+}
+
+std::vector<std::string> TWordFindDiQV::MatchWords() const
+{
+    std::vector<std::string> words;
+    for (int i = 0; i < ui_->Matches->count(); ++i)
+        words.push_back(bytes(ui_->Matches->item(i)->text()));
+    return words;
+}
+
+void TWordFindDiQV::searchTextChange()
+{
+    ui_->MaxWordLen->setMinimum(ui_->MinWordLen->value());
+    ui_->MinWordLen->setMaximum(ui_->MaxWordLen->value());
+    ui_->FindBut->setEnabled(!ui_->SearchText->text().trimmed().isEmpty());
+    if (!ui_->FindBut->isEnabled() && !listResults_.empty()) {
+        listResults_.clear();
+        showListResults();
+    }
+}
+
+void TWordFindDiQV::FindButClick()
+{
+    const std::string typed = bytes(ui_->SearchText->text().trimmed());
+    const bool tooVagueCheck =
+        ui_->MinWordLen->value() <= VagueMinimum && ui_->MaxWordLen->value() > VagueMaximum;
+    try {
+        CheckPattern(typed, this, tooVagueCheck);
+    } catch (const EAbort &) {
+        return;
+    } catch (const std::exception &error) {
+        ReportError(error.what());
+        return;
+    }
+    pattern_ = typed;
+    ui_->FindBut->setEnabled(false);
+    listResults_.clear();
+    runSearch();
+}
+
+void TWordFindDiQV::runSearch()
+{
+    TWordList *list = selectedList();
+    ui_->Matches->clear();
+    if (!list || pattern_.empty())
+        return;
+    const bool fresh = listResults_.empty();
+    if (fresh)
+        listResults_.assign(lists_.size(), 0);
+    const bool checkAll = fresh && ui_->CheckAll->isChecked();
+    ui_->Label6->setText("Searching...");
+    auto found = std::make_shared<TFoundWords>();
+    auto others = std::make_shared<std::vector<int>>(lists_.size(), 0);
+    const std::string pattern = pattern_;
+    const std::string vowels = vowels_;
+    const bool byLength = ui_->ByLen->isChecked();
+    const int cap = cap_;
+    const int minimum = ui_->MinWordLen->value();
+    const int maximum = ui_->MaxWordLen->value();
+    const std::vector<TWordListEntry> lists = lists_;
+    bool done = false;
+    try {
+        done = background_->Run([=] {
+            TWordFinder finder;
+            finder.SetPattern(*list, pattern, vowels);
+            finder.FindWords(*list, *found, byLength, cap, minimum, maximum);
+            if (!checkAll)
+                return;
+            for (size_t i = 0; i < lists.size(); ++i)
+                if (lists[i].List && lists[i].List != list) {
+                    try {
+                        (*others)[i] = finder.AnyMatch(*lists[i].List, minimum, maximum) ? 2 : 1;
+                    } catch (const std::exception &) {
+                        // A list that cannot be read counts as not tested.
+                    }
+                }
+        });
+    } catch (const std::exception &error) {
+        ReportError(error.what());
+    }
+    if (!done) {
+        ui_->Label6->setText("&Matching words:");
+        return;
+    }
+    for (const TFoundWord &word : *found)
+        ui_->Matches->addItem(text(std::string(word.Word)));
+    const int count = ui_->Matches->count();
+    ui_->Label6->setText(count == 1 ? "1 matching word:"
+                                    : QStringLiteral("%1 matching words:").arg(count));
+    const int selected = ui_->WordLists->currentRow();
+    for (size_t i = 0; i < lists_.size(); ++i)
+        if ((*others)[i] != 0)
+            listResults_[i] = (*others)[i];
+    listResults_[selected] = count + 1;
+    showListResults();
+    ui_->CopyButton->setEnabled(false);
+    if (count > 0)
+        ui_->Matches->setCurrentRow(0);
+    // Nothing here: the search moves to the first list that has matches.
+    if (checkAll && count == 0)
+        for (size_t i = 0; i < listResults_.size(); ++i)
+            if (listResults_[i] > 1) {
+                ui_->WordLists->setCurrentRow(static_cast<int>(i));
+                break;
+            }
+}
+
+void TWordFindDiQV::showListResults()
+{
+    for (int i = 0; i < ui_->WordLists->count(); ++i) {
+        const bool none = i < int(listResults_.size()) && listResults_[i] == 1;
+        ui_->WordLists->item(i)->setForeground(none ? QBrush(Qt::gray) : QBrush());
+    }
+}
+
+void TWordFindDiQV::copyButtonClick()
+{
+    const QListWidgetItem *item = ui_->Matches->currentItem();
+    if (!item)
+        return;
+    const std::string word = bytes(item->text());
+    if (!grid_) {
+        QApplication::clipboard()->setText(item->text());
+        return;
+    }
+    TGrid *grid = grid_;
+    SetGrid(nullptr);
+    grid->PlaceWordAtCursor(grid->Direction, word, false, nullptr, true);
+    close();
+}
+
+void TWordFindDiQV::setVowelsClick()
+{
+    const std::string current =
+        vowels_.size() >= 2 ? vowels_.substr(1, vowels_.size() - 2) : std::string();
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, "Set vowel letters",
+                                                 "Vowels:", QLineEdit::Normal, text(current), &ok);
+    if (!ok)
+        return;
+    const std::string letters = bytes(answer);
+    if (letters != current) {
+        if (letters.empty() || letters.find_first_of(" #*,-?@[]^") != std::string::npos) {
+            RunMessageBox(this, "Invalid letters selected to be vowels", "Error",
+                          MB_OK | MB_ICONERROR | MB_TASKMODAL);
+            return;
+        }
+        vowels_ = "[" + letters + "]";
+    }
+    if (OnVowelsChanged)
+        OnVowelsChanged(vowels_);
+}
+
+bool TWordFindDiQV::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list would take Delete as a key to search its items by.
+    if (watched == ui_->Matches && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        deleteSelected();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TWordFindDiQV::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && background_->Running()) {
+        background_->Cancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TWordFindDiQV::deleteSelected()
+{
+    const int row = ui_->Matches->currentRow();
+    TWordList *list = selectedList();
+    if (row < 0 || !list)
+        return;
+    if (list != pendingList_) {
+        commitDeletions();
+        pendingList_ = list;
+    }
+    pendingDeletions_.push_back(bytes(ui_->Matches->item(row)->text()) + '\x01');
+    delete ui_->Matches->takeItem(row);
+    ui_->Matches->setCurrentRow(std::min(row, ui_->Matches->count() - 1));
+}
+
+void TWordFindDiQV::commitDeletions()
+{
+    TWordList *list = pendingList_;
+    const std::vector<std::string> words = std::move(pendingDeletions_);
+    pendingList_ = nullptr;
+    pendingDeletions_.clear();
+    if (!list || words.empty())
+        return;
+    try {
+        // The list is rebuilt in a new file that replaces it only when complete.
+        list->UpdateWords({}, words, false, true);
+    } catch (const EAbort &) {
+    } catch (const std::exception &error) {
+        ReportError(error.what());
+    }
+}
+
+void TWordFindDiQV::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        commitDeletions();
+    QDialog::changeEvent(event);
+}
+
+void TWordFindDiQV::hideEvent(QHideEvent *event)
+{
+    background_->Cancel();
+    commitDeletions();
+    ui_->Matches->clear();
+    ui_->SearchText->clear();
+    ui_->FindBut->setEnabled(false);
+    pattern_.clear();
+    listResults_.clear();
+    QDialog::hideEvent(event);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/MainServices.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TBackgroundSearch;
+class TGrid;
+class TWordList;
+
+namespace Ui {
+class WordFindDiQV;
+}
+
+/// "Find Word": the words of one open list that match a search pattern or a regular expression
+/// within a length range, which other lists hold matches too (Check All), and Insert into the
+/// grid's cursor or Copy. Words deleted from the matches (Delete key) leave their list in one
+/// rebuild when the window loses the focus or another list's words are deleted. The searches
+/// run on a worker thread; Escape or a new search drops a running one.
+class TWordFindDiQV : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TWordFindDiQV(QWidget *parent);
+    ~TWordFindDiQV() override;
+
+    void SetWordLists(std::vector<TWordListEntry> lists);
+    /// The grid the Insert button writes into; none makes it a Copy button.
+    void SetGrid(TGrid *grid);
+    /// "[" + vowels + "]", the letters of "@" and "#".
+    void SetVowels(const std::string &vowelSet);
+    const std::string &Vowels() const { return vowels_; }
+    void SetSearchText(const std::string &text);
+    void SetMaxLength(int length);
+    /// The list to look in, by its place among the lists; -1 keeps the selection.
+    void SelectList(int index);
+    void SetResultCap(int cap) { cap_ = cap; }
+    /// Validates the pattern and searches.
+    void FindButClick();
+    std::vector<std::string> MatchWords() const;
+
+    /// The user set other vowels: the program keeps them.
+    std::function<void(const std::string &vowelSet)> OnVowelsChanged;
+    /// A list change or a search failed; tests put their own reporter here.
+    std::function<void(const std::string &)> ReportError;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void runSearch();
+    void searchTextChange();
+    void copyButtonClick();
+    void setVowelsClick();
+    void deleteSelected();
+    void commitDeletions();
+    void showListResults();
+    TWordList *selectedList() const;
+
+    std::unique_ptr<Ui::WordFindDiQV> ui_;
+    TBackgroundSearch *background_ = nullptr;
+    std::vector<TWordListEntry> lists_;
+    TGrid *grid_ = nullptr;
+    std::string vowels_;
+    std::string pattern_;
+    int cap_ = 10000;
+    /// Per list: 0 not tested, 1 no match, n + 1 for n matches (2 when Check All found any).
+    std::vector<int> listResults_;
+    std::vector<std::string> pendingDeletions_;
+    TWordList *pendingList_ = nullptr;
+};
