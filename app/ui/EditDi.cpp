@@ -22,6 +22,10 @@
 #include "words/Dict.h"
 #include "words/WordListLetters.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QShortcut>
 #include <QTextCharFormat>
 #include <algorithm>
@@ -49,6 +53,53 @@ bool HasAsciiLetter(const std::string &text)
 {
     return std::any_of(text.begin(), text.end(),
                        [](unsigned char c) { return std::isalpha(c) && c < 128; });
+}
+
+// The symbols of "Insert symbol" with their keys. Shifted keys arrive as the shifted character
+// on most keyboards and as the plain key from elsewhere, so both are listed.
+struct TSymbolKey
+{
+    const char *caption;
+    char16_t symbol;
+    Qt::KeyboardModifiers modifiers;
+    std::initializer_list<int> keys;
+    const char *keyText;
+};
+
+const TSymbolKey SymbolKeys[] = {
+    {"Em dash",
+     u'\u2014',
+     Qt::ControlModifier | Qt::ShiftModifier,
+     {Qt::Key_Minus, Qt::Key_Underscore},
+     "Ctrl+Shift+-"},
+    {"En dash", u'\u2013', Qt::ControlModifier, {Qt::Key_Minus}, "Ctrl+-"},
+    {"Ellipsis", u'\u2026', Qt::ControlModifier, {Qt::Key_Period}, "Ctrl+."},
+    {"Opening quote", u'\u2018', Qt::ControlModifier, {Qt::Key_QuoteLeft}, "Ctrl+`"},
+    {"Closing quote",
+     u'\u2019',
+     Qt::ControlModifier | Qt::ShiftModifier,
+     {Qt::Key_QuoteLeft, Qt::Key_AsciiTilde},
+     "Ctrl+Shift+`"},
+    {"Double left quote",
+     u'\u201C',
+     Qt::ControlModifier | Qt::ShiftModifier,
+     {Qt::Key_L},
+     "Ctrl+Shift+L"},
+    {"Double right quote",
+     u'\u201D',
+     Qt::ControlModifier | Qt::ShiftModifier,
+     {Qt::Key_R},
+     "Ctrl+Shift+R"},
+};
+
+bool IsWordSeparator(QChar c)
+{
+    return QStringView(u" \"'-.\u2018\u2019\u201C\u201D\u2013\u2014").contains(c);
+}
+
+QString MenuText(const char *caption, const char *keyText)
+{
+    return QString::fromLatin1(caption) + '\t' + QString::fromLatin1(keyText);
 }
 
 } // namespace
@@ -97,6 +148,8 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
         LookUpDatabaseClues(AnsiOfQString(ui_->DatLookup->text()));
     };
     buildDictionaryButtons();
+    buildShortCuts();
+    ui_->ClueText->installEventFilter(this);
 }
 
 TEditDi::~TEditDi() = default;
@@ -518,6 +571,127 @@ void TEditDi::InsertClueText(const std::string &text)
         inserted = UpperFirstChar(inserted);
     ui_->ClueText->InsertText(inserted);
     ui_->ClueText->document()->setModified(true);
+}
+
+void TEditDi::InsertClueWideText(const std::u16string &text)
+{
+    QString inserted = QString::fromStdU16String(text);
+    while (inserted.endsWith(' '))
+        inserted.chop(1);
+    if (ui_->ClueText->textCursor().position() == 0 && !inserted.isEmpty())
+        inserted[0] = inserted[0].toUpper();
+    ui_->ClueText->InsertWideText(inserted.toStdU16String());
+    ui_->ClueText->document()->setModified(true);
+}
+
+void TEditDi::PastePlainText()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (!text.isEmpty())
+        InsertClueWideText(text.toStdU16String());
+}
+
+void TEditDi::CapitalizeWord()
+{
+    QTextEdit &edit = *ui_->ClueText;
+    const QString text = edit.toPlainText();
+    QTextCursor caret = edit.textCursor();
+    const int anchor = caret.anchor();
+    const int position = caret.position();
+    int start = std::min(position, static_cast<int>(text.size()));
+    while (start > 0 && !IsWordSeparator(text[start - 1]))
+        --start;
+    if (start >= text.size())
+        return;
+    const QChar letter = text[start];
+    const QChar changed = letter.isUpper() ? letter.toLower() : letter.toUpper();
+    if (changed == letter)
+        return;
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(start);
+    cursor.setPosition(start + 1, QTextCursor::KeepAnchor);
+    cursor.insertText(QString(changed), cursor.charFormat());
+    caret.setPosition(anchor);
+    caret.setPosition(position, QTextCursor::KeepAnchor);
+    edit.setTextCursor(caret);
+    edit.document()->setModified(true);
+}
+
+void TEditDi::insertSymbol(char16_t symbol)
+{
+    ui_->ClueText->InsertWideText(std::u16string(1, symbol));
+    ui_->ClueText->document()->setModified(true);
+}
+
+bool TEditDi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->ClueText && event->type() == QEvent::KeyPress &&
+        clueKeyPressed(static_cast<const QKeyEvent &>(*event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+// The clue field's own keys; Ctrl+Z is the word's case here, not undo.
+bool TEditDi::clueKeyPressed(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers =
+        key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    for (const TSymbolKey &entry : SymbolKeys) {
+        if (modifiers == entry.modifiers &&
+            std::find(entry.keys.begin(), entry.keys.end(), key.key()) != entry.keys.end()) {
+            insertSymbol(entry.symbol);
+            return true;
+        }
+    }
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Z) {
+        CapitalizeWord();
+        return true;
+    }
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_V) {
+        PastePlainText();
+        return true;
+    }
+    return false;
+}
+
+// The editor's context menu. The clue field's own items show only while it has the focus.
+void TEditDi::buildShortCuts()
+{
+    shortCuts_ = new QMenu(this);
+    shortCuts_->setObjectName(QStringLiteral("ShortCuts"));
+    const auto add = [this](const char *name, const QString &text, auto command) {
+        QAction *action = shortCuts_->addAction(text, this, command);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    add("PreviousClue1", MenuText("&Previous Clue", "Ctrl+P"), &TEditDi::PreviousClue);
+    add("NextClue1", MenuText("&Next Clue", "Ctrl+N"), &TEditDi::NextClue);
+    add("DeleteClue1", MenuText("&Delete Clue", "Ctrl+Del"), &TEditDi::DeleteClue);
+    QMenu *symbols = shortCuts_->addMenu(QStringLiteral("Insert symbol"));
+    symbols->menuAction()->setObjectName(QStringLiteral("InsertMenu"));
+    for (const TSymbolKey &entry : SymbolKeys)
+        symbols->addAction(MenuText(entry.caption, entry.keyText), this,
+                           [this, symbol = entry.symbol] { insertSymbol(symbol); });
+    shortCuts_->addSeparator()->setObjectName(QStringLiteral("InsertSeparator"));
+    add("PastePlain", MenuText("Paste plain text", "Ctrl+Shift+V"), &TEditDi::PastePlainText);
+    add("CapWordMen", MenuText("Capitalize Word", "Ctrl+Z"), &TEditDi::CapitalizeWord);
+    for (QWidget *widget : std::initializer_list<QWidget *>{this, ui_->ClueText}) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [this, widget](const QPoint &at) { showShortCuts(widget->mapToGlobal(at)); });
+    }
+}
+
+void TEditDi::showShortCuts(const QPoint &at)
+{
+    const bool inClue = ui_->ClueText->hasFocus();
+    for (const char *name : {"InsertMenu", "InsertSeparator", "PastePlain"})
+        shortCuts_->findChild<QAction *>(QString::fromLatin1(name))->setVisible(inClue);
+    shortCuts_->findChild<QAction *>(QStringLiteral("PastePlain"))
+        ->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    shortCuts_->findChild<QAction *>(QStringLiteral("CapWordMen"))
+        ->setVisible(inClue && !ui_->ClueText->document()->isEmpty());
+    shortCuts_->popup(at);
 }
 
 void TEditDi::fillDatabaseNames()

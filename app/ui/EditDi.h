@@ -11,6 +11,8 @@
 namespace Ui {
 class EditDi;
 }
+class QKeyEvent;
+class QMenu;
 class TGrid;
 class TMain;
 class TSquare;
@@ -40,6 +42,11 @@ public:
     void SaveClue();
     /// Inserts text at the clue caret, the first character upper-cased at the clue's start.
     void InsertClueText(const std::string &text);
+    void InsertClueWideText(const std::u16string &text);
+    /// Turns the first letter of the word at the clue caret to the other case.
+    void CapitalizeWord();
+    /// Inserts the clipboard's text at the clue caret without its formats.
+    void PastePlainText();
     /// Fills the database list with the clues of a word and selects one as the settings choose.
     void LookUpDatabaseClues(const std::string &word);
     /// Takes the selected database clue into the fields.
@@ -50,6 +57,7 @@ public:
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool isEditableEntry(const TSquare &square, TWordDirection d) const;
@@ -73,6 +81,10 @@ private:
     void databaseChosen();
     std::string lookupWord() const;
     void buildDictionaryButtons();
+    void buildShortCuts();
+    void showShortCuts(const QPoint &at);
+    bool clueKeyPressed(const QKeyEvent &key);
+    void insertSymbol(char16_t symbol);
 
     std::unique_ptr<Ui::EditDi> ui_;
     TMain &main_;
@@ -87,4 +99,5 @@ private:
     std::string lightAtFormatEnter_;
     std::string loadedCitation_;
     TClueList clueList_;
+    QMenu *shortCuts_ = nullptr;
 };

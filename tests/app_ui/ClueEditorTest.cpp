@@ -8,9 +8,12 @@
 #include "model/Square.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -151,6 +154,57 @@ TEST_F(ClueEditorTest, AMultiLineClueIsRefusedAndAnEmptiedClueGoes)
     editor().DeleteClue();
     editor().findChild<QPushButton *>("OKBtn")->click();
     EXPECT_EQ(clueAt(1, 1, wdAcross), "(none)") << "a clue left with nothing is removed";
+}
+
+TEST_F(ClueEditorTest, SymbolKeysCaseOfAWordAndPastePlainText)
+{
+    openAt(1, 1, wdAcross);
+    TMyRichEdit &field = clueField();
+    field.setFocus();
+    const auto ctrl = Qt::ControlModifier;
+    const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::keyClicks(&field, "big");
+    QTest::keyClick(&field, Qt::Key_Underscore, ctrlShift);
+    QTest::keyClicks(&field, "cat");
+    QTest::keyClick(&field, Qt::Key_Minus, ctrl);
+    QTest::keyClick(&field, Qt::Key_Period, ctrl);
+    QTest::keyClick(&field, Qt::Key_QuoteLeft, ctrl);
+    QTest::keyClick(&field, Qt::Key_AsciiTilde, ctrlShift);
+    QTest::keyClick(&field, Qt::Key_L, ctrlShift);
+    QTest::keyClicks(&field, " the dog");
+    QTest::keyClick(&field, Qt::Key_R, ctrlShift);
+    EXPECT_EQ(field.toPlainText(),
+              QString::fromUtf8("big\u2014cat\u2013\u2026\u2018\u2019\u201C the "
+                                "dog\u201D"));
+    QTest::keyClick(&field, Qt::Key_Z, ctrl);
+    EXPECT_EQ(field.toPlainText().right(5), QString::fromUtf8(" dog\u201D"))
+        << "right after a closing quote there is no letter to change";
+    QTest::keyClick(&field, Qt::Key_Left);
+    QTest::keyClick(&field, Qt::Key_Z, ctrl);
+    EXPECT_EQ(field.toPlainText().right(5), QString::fromUtf8(" Dog\u201D"))
+        << "the word at the caret, after its blank";
+    QTest::keyClick(&field, Qt::Key_Z, ctrl);
+    EXPECT_EQ(field.toPlainText().right(5), QString::fromUtf8(" dog\u201D")) << "toggled back";
+    const int caret = field.textCursor().position();
+    for (int i = 0; i < 16; ++i)
+        QTest::keyClick(&field, Qt::Key_Left);
+    QTest::keyClick(&field, Qt::Key_Z, ctrl);
+    EXPECT_TRUE(field.toPlainText().startsWith(QString::fromUtf8("big\u2014Cat")))
+        << "a dash separates words";
+    QTest::keyClick(&field, Qt::Key_Home);
+    QTest::keyClick(&field, Qt::Key_Z, ctrl);
+    EXPECT_TRUE(field.toPlainText().startsWith(QStringLiteral("Big")));
+    EXPECT_EQ(field.textCursor().position(), 0) << "the caret stays where it was";
+    EXPECT_EQ(caret, field.toPlainText().size() - 1);
+
+    field.clear();
+    QApplication::clipboard()->setText(QString::fromUtf8("sly \u00e9lan  "));
+    QTest::keyClick(&field, Qt::Key_V, ctrlShift);
+    QTest::keyClicks(&field, "!");
+    EXPECT_EQ(field.toPlainText(), QString::fromUtf8("Sly \u00e9lan!"))
+        << "first letter raised at the start, trailing blanks dropped";
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "Sly \xe9lan!");
 }
 
 } // namespace
