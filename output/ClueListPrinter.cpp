@@ -122,6 +122,7 @@ void TClueListPrinter::nextPage()
 
 void TClueListPrinter::checkAbort() const
 {
+    printout_.processMessages();
     if (printout_.IsAborted())
         throw EPrintAbort();
 }

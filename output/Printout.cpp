@@ -13,6 +13,8 @@
 #include "platform/qt/QPainterCanvas.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -57,13 +59,19 @@ bool TPrintout::Print(QPrinter &printer)
         throw EQvError("The printer could not be started.");
     device_ = &printer;
     painter_ = &painter;
+    const TValueRollback<bool> target(printerTarget_, true);
     try {
         for (int pass = 0; pass < passes && !aborted_; ++pass)
             runPass(printer, painter);
     } catch (const EPrintAbort &) {
     }
     if (aborted_) {
-        printer.abort();
+        // A file target cannot be aborted: the part written so far is no document to keep.
+        if (!printer.abort()) {
+            painter.end();
+            if (!printer.outputFileName().isEmpty())
+                QFile::remove(printer.outputFileName());
+        }
         return false;
     }
     painter.end();
@@ -123,17 +131,28 @@ void TPrintout::runPass(QPagedPaintDevice &device, QPainter &painter)
     newPage();
     if (options_.Columns >= 2)
         throw EPrintLayoutError("The worksheet layout is printed from the worksheet dialog.");
+    processMessages();
     if (options_.Puzzle && !aborted_)
         printGrid(false, true);
+    processMessages();
     if (options_.Solution && !options_.SolutionOnSeparatePage && !aborted_)
         printGrid(true, options_.NumberedSolution);
+    processMessages();
     if (options_.FillInWords && !aborted_)
         printText(false, true);
+    processMessages();
     if (options_.Clues && !aborted_)
         printText(options_.CluesWithAnswers, false);
+    processMessages();
     if (options_.Solution && options_.SolutionOnSeparatePage && !aborted_)
         printGrid(true, options_.NumberedSolution);
     page_.Y = 1;
+}
+
+void TPrintout::processMessages() const
+{
+    if (printerTarget_)
+        QCoreApplication::processEvents();
 }
 
 void TPrintout::measurePage(QPagedPaintDevice &device)

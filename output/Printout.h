@@ -65,6 +65,8 @@ public:
     /// Asks the running job to stop before its next clue or section (from any thread).
     void Cancel() { aborted_ = true; }
     bool IsAborted() const { return aborted_; }
+    /// True while the job prints on a printer (not a PDF file or a preview).
+    bool IsPrinterTarget() const { return printerTarget_; }
     /// Pages started by the last pass.
     int PageCount() const { return pageCount_; }
     const TPageState &Page() const { return page_; }
@@ -73,6 +75,8 @@ private:
     friend class TClueListPrinter;
 
     void runPass(QPagedPaintDevice &device, QPainter &painter);
+    /// A printer job lets the progress dialog's Cancel button work between clues and sections.
+    void processMessages() const;
     void measurePage(QPagedPaintDevice &device);
     void newPage();
     void printHeaders();
@@ -99,4 +103,5 @@ private:
     int pageCount_ = 0;
     bool firstPage_ = true;
     bool pageOpen_ = false;
+    bool printerTarget_ = false;
 };

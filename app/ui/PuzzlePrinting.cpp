@@ -6,6 +6,7 @@
 #include "output/ClipboardCopy.h"
 #include "output/ClueListFormatter.h"
 #include "output/Printout.h"
+#include "output/ui/AbortPrintDi.h"
 #include "output/ui/ThePrintDi.h"
 #include "platform/MessageBox.h"
 
@@ -67,7 +68,16 @@ void TCWWin::Print1Click()
             printer.setOutputFormat(QPrinter::NativeFormat);
             printer.setOutputFileName(QString());
         }
-        TPrintout(grid, dialog.Options(), main_.PrintSettings()).Print(printer);
+        TPrintout printout(grid, dialog.Options(), main_.PrintSettings());
+        TAbortPrintDi &progress = GetAbortPrintDialog();
+        progress.Start(printout, windowTitle(), printer.printerName());
+        try {
+            printout.Print(printer);
+        } catch (...) {
+            progress.Finish();
+            throw;
+        }
+        progress.Finish();
     });
 }
 
