@@ -102,6 +102,18 @@ QString MenuText(const char *caption, const char *keyText)
     return QString::fromLatin1(caption) + '\t' + QString::fromLatin1(keyText);
 }
 
+// The case menu's change, by the item's tag, of a text first put in lower case.
+QString WithCase(const QString &text, int tag)
+{
+    QString changed = text.toLower();
+    if (tag == 2)
+        return changed.toUpper();
+    for (qsizetype i = 0; i < changed.size() && tag != 3; ++i)
+        if (i == 0 || (tag == 1 && changed[i - 1] == ' '))
+            changed[i] = changed[i].toUpper();
+    return changed;
+}
+
 } // namespace
 
 TEditDi::TEditDi(QWidget *parent, TMain &main)
@@ -149,6 +161,7 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     };
     buildDictionaryButtons();
     buildShortCuts();
+    buildCaseMenu();
     ui_->ClueText->installEventFilter(this);
 }
 
@@ -815,4 +828,32 @@ void TEditDi::done(int result)
         grid_->MoveCursorTo(*savedCursor_);
     savedCursor_.reset();
     QDialog::done(result);
+}
+
+// The answer and number fields' popup, which changes the case of the field's text.
+void TEditDi::buildCaseMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("CapsMen"));
+    const char *captions[] = {"Capitalize", "Initial caps", "Upper case", "Lower case"};
+    for (int tag = 0; tag < 4; ++tag) {
+        QAction *action = menu->addAction(QString::fromLatin1(captions[tag]));
+        action->setData(tag);
+    }
+    for (TMyRichEdit *field : {ui_->TheLight, ui_->NumberEdit}) {
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(field, &QWidget::customContextMenuRequested, this, [this, menu, field](QPoint at) {
+            disconnect(menu, &QMenu::triggered, this, nullptr);
+            connect(menu, &QMenu::triggered, this,
+                    [this, field](QAction *action) { changeCase(*field, action->data().toInt()); });
+            menu->popup(field->mapToGlobal(at));
+        });
+    }
+}
+
+void TEditDi::changeCase(TMyRichEdit &field, int tag)
+{
+    SetRichEditWideText(
+        field, WithCase(QString::fromStdU16String(field.WholeWideText()), tag).toStdU16String());
+    field.document()->setModified(true);
 }

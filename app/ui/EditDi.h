@@ -15,6 +15,7 @@ class QKeyEvent;
 class QMenu;
 class TGrid;
 class TMain;
+class TMyRichEdit;
 class TSquare;
 
 /// "Edit Clue": the one clue editor of the program. It edits the clue of one entry at a time
@@ -85,6 +86,8 @@ private:
     void showShortCuts(const QPoint &at);
     bool clueKeyPressed(const QKeyEvent &key);
     void insertSymbol(char16_t symbol);
+    void buildCaseMenu();
+    void changeCase(TMyRichEdit &field, int tag);
 
     std::unique_ptr<Ui::EditDi> ui_;
     TMain &main_;

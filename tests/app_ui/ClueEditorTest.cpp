@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -205,6 +206,52 @@ TEST_F(ClueEditorTest, SymbolKeysCaseOfAWordAndPastePlainText)
         << "first letter raised at the start, trailing blanks dropped";
     editor().findChild<QPushButton *>("OKBtn")->click();
     EXPECT_EQ(clueAt(1, 1, wdAcross), "Sly \xe9lan!");
+}
+
+// Right-clicks a field and picks an item of the popup that opens.
+void PickFromPopup(QTextEdit &field, const QString &item)
+{
+    // Through the window, so that the context-menu event comes from the mouse as it does live.
+    QWidget &window = *field.window();
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
+                      field.viewport()->mapTo(&window, QPoint(5, 5)));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no popup for " << field.objectName().toStdString();
+    for (QAction *action : menu->actions())
+        if (action->text() == item) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    FAIL() << "no item " << item.toStdString();
+}
+
+TEST_F(ClueEditorTest, TheCaseMenuChangesTheAnswerAndNumberFields)
+{
+    openAt(1, 1, wdAcross);
+    editor().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
+    auto &light = *editor().findChild<TMyRichEdit *>("TheLight");
+    auto &number = *editor().findChild<TMyRichEdit *>("NumberEdit");
+    const std::pair<const char *, const char *> cases[] = {
+        {"Upper case", "CAT"}, {"Lower case", "cat"}, {"Capitalize", "Cat"}};
+    for (const auto &[item, shown] : cases) {
+        PickFromPopup(light, QString::fromLatin1(item));
+        EXPECT_EQ(light.toPlainText().toStdString(), shown) << item;
+    }
+    light.selectAll();
+    QTest::keyClicks(&light, "ca t");
+    PickFromPopup(light, QStringLiteral("Initial caps"));
+    EXPECT_EQ(light.toPlainText(), QStringLiteral("Ca T"));
+    number.selectAll();
+    QTest::keyClicks(&number, "1a");
+    PickFromPopup(number, QStringLiteral("Upper case"));
+    EXPECT_EQ(number.toPlainText(), QStringLiteral("1A"));
+    PickFromPopup(light, QStringLiteral("Capitalize"));
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    const TClue *clue = grid().SquareAt(1, 1)->Clue(wdAcross);
+    ASSERT_NE(clue, nullptr);
+    EXPECT_EQ(clue->DisplayAnswer, "Ca t");
+    EXPECT_EQ(clue->NumberLabel, u"1A");
 }
 
 } // namespace
