@@ -348,6 +348,7 @@ void TCWWin::clearFillDisplay()
     fillTimer_->stop();
     FillStateValue = 0;
     reopenFillDialog_ = false;
+    retrySizeAfterFill_ = false;
     if (!grid_)
         return;
     grid_->ClearPreviewLetters(true);
@@ -377,6 +378,10 @@ void TCWWin::FillFinished()
     }
     if (fillCallDepth_ == 0)
         QMetaObject::invokeMethod(this, &TCWWin::releaseEndedFiller, Qt::QueuedConnection);
+    if (retrySizeAfterFill_) {
+        retrySizeAfterFill_ = false;
+        main_.PostRetryVocabSize();
+    }
 }
 
 void TCWWin::FillWindowMessage(unsigned message, int wParam, int lParam)

@@ -56,6 +56,8 @@ public:
     /// The file's modification time as this window last read or wrote it; 0 when unknown.
     double SaveTime = 0;
     int FillStateValue = 0;
+    /// The running layout builder keeps the grid's own size and pattern.
+    bool BuilderInFixedGrid() const { return builderFixedGrid_; }
 
     /// Fits the grid view to the grid's square size and zoom.
     void SetWindowZoom(int zoom);
@@ -212,6 +214,9 @@ private:
     std::unique_ptr<TFillThread> filler_;
     // 1 when the last build was a word search, 0 a vocabulary puzzle: 0x64A runs it again.
     int lastBuilder_ = 0;
+    bool builderFixedGrid_ = false;
+    // "Two squares larger/smaller": the main window retries the build once the builder has gone.
+    bool retrySizeAfterFill_ = false;
     std::unique_ptr<TPuzzleSudokuHost> sudokuHost_;
     // Made on first use during a word-search build, freed when the build ends.
     std::unique_ptr<TWordsUsedDi> wordsUsed_;

@@ -213,6 +213,13 @@ public:
     /// Clicks the tool bar's button of a fill command (Accept, Cancel, "<", "Next >"), only
     /// when it is shown and enabled.
     void ClickFillButton(int32_t command);
+    /// A layout builder stopped to try another grid size: once the event loop runs again, a
+    /// puzzle of the grid's size plus the size step replaces the active window's and the build
+    /// starts again in it.
+    void PostRetryVocabSize();
+    /// The size step of a retry, cleared as it is taken: a build that finds one skips its
+    /// dialog and builds with the options as they stand.
+    bool TakeRetrySizeStep();
 
     // TMainServices
     void SetStatusText(const std::string &text) override;
@@ -286,6 +293,10 @@ private:
     void buildVocabMenus();
     void buildRefillPopup();
     void refillPopupPopup();
+    void buildSizePopup();
+    void refillButClick();
+    void changeSizeMenClick(int step);
+    void retryVocabSize();
     void fillCommand(int32_t command);
     void changePriority(int priority);
     void updateWordsMenu();
@@ -335,6 +346,11 @@ private:
     // Made on first use, kept until exit (children of the main window).
     TAutoFindDi *autoFindDi_ = nullptr;
     TWordFindDiQV *findWordDi_ = nullptr;
+    // The layout builders' Size menu: two squares larger (+2) or smaller (-2).
+    QMenu *sizePopup_ = nullptr;
+    QAction *twoLarger_ = nullptr;
+    QAction *twoSmaller_ = nullptr;
+    int retrySizeStep_ = 0;
     TRandomGenerator random_;
     TWordListTable wordLists_;
     std::vector<std::string> themeLists_;

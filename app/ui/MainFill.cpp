@@ -9,9 +9,9 @@
 #include "model/Grid.h"
 #include "ui_Main.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QToolBar>
-#include <QToolButton>
 
 void TMain::buildFillPanel()
 {
@@ -33,6 +33,7 @@ void TMain::buildFillPanel()
     connect(ui_->PrevBut, &QAction::triggered, this, [this] { fillCommand(fcPrevious); });
     connect(ui_->NextBut, &QAction::triggered, this, [this] { fillCommand(fcNext); });
     buildRefillPopup();
+    buildSizePopup();
     priorityActions_ = {ui_->Idle1, ui_->Lowest1, ui_->Low1, ui_->Normal2, ui_->Higher1};
     for (size_t i = 0; i < priorityActions_.size(); ++i)
         connect(priorityActions_[i], &QAction::triggered, this,
@@ -76,15 +77,38 @@ void TMain::buildRefillPopup()
     for (QAction *action : {next10_, next100_, from10_, from100_})
         action->setCheckable(true);
     connect(refillPopup_, &QMenu::aboutToShow, this, &TMain::refillPopupPopup);
-    ui_->RefillBut->setMenu(refillPopup_);
-    auto *button = qobject_cast<QToolButton *>(ui_->FillPanel->widgetForAction(ui_->RefillBut));
-    if (button)
-        button->setPopupMode(QToolButton::InstantPopup);
-    // The keys of the Menu button pop its menu up below it.
-    connect(ui_->RefillBut, &QAction::triggered, this, [this, button] {
-        const TCWWin *window = ActivePuzzleWindow();
-        if (window && window->FillStateValue != 0 && button)
-            button->showMenu();
+    connect(ui_->RefillBut, &QAction::triggered, this, &TMain::refillButClick);
+}
+
+// The button's own menu would be the same for every filler: the menu of the running one pops
+// up below it instead.
+void TMain::refillButClick()
+{
+    const TCWWin *window = ActivePuzzleWindow();
+    if (!window || window->FillStateValue == 0)
+        return;
+    QMenu *const menu =
+        dynamic_cast<const TVocabFiller *>(window->Filler()) ? sizePopup_ : refillPopup_;
+    const QWidget *button = ui_->FillPanel->widgetForAction(ui_->RefillBut);
+    menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+}
+
+void TMain::buildSizePopup()
+{
+    sizePopup_ = new QMenu(this);
+    sizePopup_->setObjectName("SizePopup");
+    twoLarger_ = sizePopup_->addAction("Two squares larger");
+    twoLarger_->setObjectName("TwoLargerMen");
+    twoSmaller_ = sizePopup_->addAction("Two squares smaller");
+    twoSmaller_->setObjectName("TwoSmallerMen");
+    connect(twoLarger_, &QAction::triggered, this, [this] { changeSizeMenClick(2); });
+    connect(twoSmaller_, &QAction::triggered, this, [this] { changeSizeMenClick(-2); });
+    // Sides stay within what a layout can fill in reasonable time and what leaves room for a
+    // word.
+    connect(sizePopup_, &QMenu::aboutToShow, this, [this] {
+        const TGrid *grid = ActiveGrid();
+        twoLarger_->setEnabled(grid && std::max(grid->Width(), grid->Height()) < 53);
+        twoSmaller_->setEnabled(grid && std::min(grid->Width(), grid->Height()) > 5);
     });
 }
 
@@ -137,6 +161,9 @@ void TMain::SetFillPanelState(int state)
         ui_->PrevBut->setEnabled(filler->ShownIndex() > 1);
     }
     ui_->WordsUsedBut->setVisible(builder && window->Grid().IsWordSearch());
+    if (builder)
+        ui_->RefillBut->setText("Si&ze");
+    ui_->RefillBut->setVisible(!builder || !window->BuilderInFixedGrid());
     // The commands that change the grid wait while a fill runs or is on show.
     const bool editing = state == 0;
     for (QAction *action : {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen, ui_->WordSearchMen,

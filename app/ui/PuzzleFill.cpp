@@ -144,12 +144,18 @@ void TCWWin::FillCommand(int32_t command)
     if (!filler_)
         return;
     const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    if (command == fcRefillWithNewOptions)
+    auto *const builder = dynamic_cast<TVocabFiller *>(filler_.get());
+    if (command == fcRefillWithNewOptions && builder) {
+        // The builder ends without asking for its dialog: the main window retries the build in
+        // a grid of another size.
+        builder->RestartWithNewOptions = true;
+        retrySizeAfterFill_ = true;
+    } else if (command == fcRefillWithNewOptions) {
         reopenFillDialog_ = true;
+    }
     if (FillStateValue != 1)
         grid_->HasSelection = true;
-    const bool builder = dynamic_cast<TVocabFiller *>(filler_.get()) != nullptr;
-    if (RunFillCommand(*filler_, FillStateValue, command, ctrl, builder) ==
+    if (RunFillCommand(*filler_, FillStateValue, command, ctrl, builder != nullptr) ==
         TFillCommandResult::Stepped) {
         main_.SetStatusText(filler_->GetStatusText());
         main_.SetFillPanelState(FillStateValue);

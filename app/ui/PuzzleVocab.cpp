@@ -182,7 +182,8 @@ void TCWWin::VocabMenClick(bool fromMenu)
     dialog.SetFixedGrid(fixedGrid);
     if (!extracted.empty())
         dialog.LoadClueText(extracted);
-    if (dialog.exec() != QDialog::Accepted)
+    const bool retry = main_.TakeRetrySizeStep();
+    if (retry ? !dialog.Build() : dialog.exec() != QDialog::Accepted)
         return;
     const TVocabFillSettings settings = dialog.CurrentSettings();
     const TVocabPage page = dialog.WordsPage();
@@ -207,7 +208,8 @@ void TCWWin::VocabMenClick(bool fromMenu)
     grid_->SetSymmetry(symNone);
     auto builder = std::make_unique<TVocabFiller>(FillHost(), *grid_, list, settings.MinScore,
                                                   std::move(strings), options);
-    startBuilder(std::move(builder), true, "Create puzzle");
+    builderFixedGrid_ = fixedGrid;
+    startBuilder(std::move(builder), !retry, "Create puzzle");
 }
 
 void TCWWin::WordSearchMenClick(bool fromMenu)
@@ -217,7 +219,8 @@ void TCWWin::WordSearchMenClick(bool fromMenu)
         return;
     lastBuilder_ = 1;
     grid_->ClearSelection();
-    if (!scanGrid(*grid_).EmptySquare) {
+    const TGridScan scan = scanGrid(*grid_);
+    if (!scan.EmptySquare) {
         if (RunMessageBox(this, DeleteGridQuestion, "Fill", MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         grid_->KeyWords.clear();
@@ -232,9 +235,10 @@ void TCWWin::WordSearchMenClick(bool fromMenu)
     dialog.SetGridSpace(free, QFont(QString::fromStdString(grid_->GetLetterFont().Name)));
     const std::u16string alphabet = grid_->GridTextToWide(grid_->Alphabet);
     dialog.OfferAlphabet(QString::fromStdU16String(alphabet));
-    if (grid_->HiddenWordText.empty())
+    const bool retry = main_.TakeRetrySizeStep();
+    if (!retry && grid_->HiddenWordText.empty())
         dialog.SetHiddenPhrase({});
-    if (dialog.exec() != QDialog::Accepted)
+    if (retry ? !dialog.Build() : dialog.exec() != QDialog::Accepted)
         return;
     const TVocabFillSettings settings = dialog.CurrentSettings();
     const TVocabPage page = dialog.WordsPage();
@@ -270,7 +274,8 @@ void TCWWin::WordSearchMenClick(bool fromMenu)
                                            settings.MaxCheckScore);
     else if (settings.CheckAccidental)
         builder->LoadBlacklistFile(main_.Settings.ThemesFolder() + "/Blacklist.txt");
-    startBuilder(std::move(builder), true, "Create vocabulary puzzle");
+    builderFixedGrid_ = scan.Shape;
+    startBuilder(std::move(builder), !retry, "Create vocabulary puzzle");
 }
 
 void TCWWin::HiddenMenClick()

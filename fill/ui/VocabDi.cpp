@@ -507,6 +507,13 @@ std::vector<TClueRow> TVocabDi::clueRows() const
     return rows;
 }
 
+bool TVocabDi::Build()
+{
+    setResult(QDialog::Rejected);
+    okBtnClick();
+    return result() == QDialog::Accepted;
+}
+
 void TVocabDi::okBtnClick()
 {
     collected_.clear();

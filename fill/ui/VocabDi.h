@@ -83,6 +83,8 @@ public:
     /// Loads a clue-database text into the clue grid (clue page); refuses one over 1,000,000
     /// bytes with a message and returns false.
     bool LoadClueDatabase(const std::string &path);
+    /// "&Build Puzzle" without showing the dialog: true when its checks let the build go ahead.
+    bool Build();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
