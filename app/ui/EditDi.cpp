@@ -9,7 +9,9 @@
 #include "clues/ui/ClueItemDelegate.h"
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
+#include "common/OSProcs.h"
 #include "common/StrConst.h"
+#include "common/TextUtils.h"
 #include "common/ValueRollback.h"
 #include "common/WordFormat.h"
 #include "common/ui/MyRichEdit.h"
@@ -24,8 +26,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QShortcut>
 #include <QTextCharFormat>
 #include <algorithm>
@@ -163,6 +167,10 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     buildShortCuts();
     buildCaseMenu();
     ui_->ClueText->installEventFilter(this);
+    ui_->CiteText->lineEdit()->installEventFilter(this);
+    ui_->CiteText->lineEdit()->setAcceptDrops(true);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
 }
 
 TEditDi::~TEditDi() = default;
@@ -641,7 +649,65 @@ bool TEditDi::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui_->ClueText && event->type() == QEvent::KeyPress &&
         clueKeyPressed(static_cast<const QKeyEvent &>(*event)))
         return true;
+    if (event->type() == QEvent::Wheel && wheelStepped(static_cast<const QWheelEvent &>(*event)))
+        return true;
+    if (watched == ui_->CiteText->lineEdit()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            openCitation();
+            return true;
+        }
+        if (citationDropEvent(*event))
+            return true;
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+// The wheel steps through the entries everywhere but over the database list's own scrolling.
+bool TEditDi::wheelStepped(const QWheelEvent &wheel)
+{
+    const int delta = wheel.angleDelta().y();
+    if (!grid_ || delta == 0 || ui_->DataItems->hasFocus())
+        return false;
+    step(delta < 0 ? 1 : -1);
+    return true;
+}
+
+// A web address opens in the browser; a local file, other than a puzzle, with the desktop's
+// handler after the user agreed.
+void TEditDi::openCitation()
+{
+    const std::string citation = AnsiOfQString(ui_->CiteText->currentText());
+    if (HasUrlPrefix(citation)) {
+        OpenUrl(citation);
+        return;
+    }
+    const QString path = ui_->CiteText->currentText().trimmed();
+    if (path.size() >= 5 && path.startsWith('/') &&
+        !path.endsWith(QStringLiteral(".qvn"), Qt::CaseInsensitive) &&
+        FileExistsNoPrompt(path.toStdString(), false))
+        OpenAddress(path.toStdString());
+}
+
+// A web address dropped on the citation field, copied or linked, replaces the citation.
+bool TEditDi::citationDropEvent(QEvent &event)
+{
+    if (event.type() != QEvent::DragEnter && event.type() != QEvent::DragMove &&
+        event.type() != QEvent::Drop)
+        return false;
+    auto &drop = static_cast<QDropEvent &>(event);
+    const QMimeData *data = drop.mimeData();
+    const QString address = data->hasUrls() ? data->urls().value(0).toString() : data->text();
+    const bool usable = HasUrlPrefix(AnsiOfQString(address)) &&
+                        (drop.possibleActions() & (Qt::CopyAction | Qt::LinkAction));
+    if (!usable) {
+        drop.ignore();
+        return true;
+    }
+    drop.setDropAction(drop.possibleActions() & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+    drop.accept();
+    if (event.type() == QEvent::Drop)
+        ui_->CiteText->setCurrentText(address.trimmed());
+    return true;
 }
 
 // The clue field's own keys; Ctrl+Z is the word's case here, not undo.

@@ -12,6 +12,7 @@ namespace Ui {
 class EditDi;
 }
 class QKeyEvent;
+class QWheelEvent;
 class QMenu;
 class TGrid;
 class TMain;
@@ -87,6 +88,9 @@ private:
     bool clueKeyPressed(const QKeyEvent &key);
     void insertSymbol(char16_t symbol);
     void buildCaseMenu();
+    void openCitation();
+    bool citationDropEvent(QEvent &event);
+    bool wheelStepped(const QWheelEvent &wheel);
     void changeCase(TMyRichEdit &field, int tag);
 
     std::unique_ptr<Ui::EditDi> ui_;

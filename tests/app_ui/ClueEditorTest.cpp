@@ -2,6 +2,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/EditDi.h"
 #include "common/Exceptions.h"
+#include "common/OSProcs.h"
 #include "common/ui/MyRichEdit.h"
 #include "model/Clue.h"
 #include "model/Grid.h"
@@ -10,13 +11,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 
@@ -252,6 +257,73 @@ TEST_F(ClueEditorTest, TheCaseMenuChangesTheAnswerAndNumberFields)
     ASSERT_NE(clue, nullptr);
     EXPECT_EQ(clue->DisplayAnswer, "Ca t");
     EXPECT_EQ(clue->NumberLabel, u"1A");
+}
+
+void Wheel(QWidget &widget, int delta)
+{
+    const QPointF at(5, 5);
+    QWheelEvent wheel(at, widget.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &wheel);
+}
+
+TEST_F(ClueEditorTest, TheWheelStepsThroughEntriesButNotOverTheDatabaseList)
+{
+    openAt(1, 1, wdAcross);
+    editor().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
+    clueField().setFocus();
+    type("Feline");
+    Wheel(*clueField().viewport(), -120);
+    EXPECT_EQ(entry(), "1,1D") << "down is next";
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "Feline") << "stepping saves";
+    Wheel(*clueField().viewport(), -120);
+    EXPECT_EQ(entry(), "2,1D");
+    Wheel(*clueField().viewport(), 120);
+    EXPECT_EQ(entry(), "1,1D") << "up is previous";
+    auto &list = *editor().findChild<QListWidget *>("DataItems");
+    list.setEnabled(true); // as it is while the puzzle has a clue database
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    Wheel(*list.viewport(), -120);
+    EXPECT_EQ(entry(), "1,1D") << "the database list scrolls instead";
+    editor().reject();
+}
+
+TEST_F(ClueEditorTest, TheCitationOpensOnDoubleClickAndTakesADroppedAddress)
+{
+    std::vector<std::string> opened;
+    const UrlOpener previous =
+        SetUrlOpener([&opened](const std::string &address) { opened.push_back(address); });
+    openAt(1, 1, wdAcross);
+    editor().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
+    QLineEdit &citation = *editor().findChild<QComboBox *>("CiteText")->lineEdit();
+    citation.setText(QStringLiteral("https://example.org/cat"));
+    QTest::mouseDClick(&citation, Qt::LeftButton);
+    citation.setText(QStringLiteral("A remark"));
+    QTest::mouseDClick(&citation, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/cat"});
+
+    const auto drop = [&citation](const QString &text, Qt::DropActions actions) {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter({5, 5}, actions, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&citation, &enter);
+        if (!enter.isAccepted())
+            return;
+        QDropEvent dropped(QPointF(5, 5), actions, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&citation, &dropped);
+    };
+    drop(QStringLiteral("not an address"), Qt::CopyAction);
+    EXPECT_EQ(citation.text(), QStringLiteral("A remark"));
+    drop(QStringLiteral("www.example.org/dog"), Qt::MoveAction);
+    EXPECT_EQ(citation.text(), QStringLiteral("A remark")) << "only copied or linked";
+    drop(QStringLiteral("www.example.org/dog"), Qt::LinkAction);
+    EXPECT_EQ(citation.text(), QStringLiteral("www.example.org/dog")) << "replaces, not inserts";
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    EXPECT_EQ(grid().SquareAt(1, 1)->Clue(wdAcross)->Citation, "www.example.org/dog");
+    SetUrlOpener(previous);
 }
 
 } // namespace
