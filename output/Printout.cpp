@@ -4,6 +4,7 @@
 #include "common/ValueRollback.h"
 #include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
+#include "output/ClueListFormatter.h"
 #include "output/ClueListPrinter.h"
 #include "output/FontMapping.h"
 #include "output/GridRendering.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -28,6 +30,8 @@ namespace {
 
 // The room a page must at least leave for printing, in hundredths of a millimetre.
 constexpr int minimumRoom = 1000;
+// The gap between worksheet columns, in hundredths of a millimetre (200 twips).
+constexpr int columnGap = 353;
 
 QString pdfFileName(const std::string &name)
 {
@@ -129,14 +133,23 @@ void TPrintout::runPass(QPagedPaintDevice &device, QPainter &painter)
     const QRect paint = device.pageLayout().paintRectPixels(dpi_);
     painter.translate(-paint.topLeft());
     newPage();
-    if (options_.Columns >= 2)
-        throw EPrintLayoutError("The worksheet layout is printed from the worksheet dialog.");
+    if (options_.Columns >= 2) {
+        printColumns();
+        if (options_.Solution && options_.SolutionOnSeparatePage && !aborted_) {
+            page_.Y = 1;
+            newPage();
+            printGrid(true, options_.NumberedSolution, 0);
+        }
+        page_.Y = 1;
+        return;
+    }
+    const uint8_t placement = options_.Placement == 2 ? 0 : options_.Placement;
     processMessages();
     if (options_.Puzzle && !aborted_)
-        printGrid(false, true);
+        printGrid(false, true, placement);
     processMessages();
     if (options_.Solution && !options_.SolutionOnSeparatePage && !aborted_)
-        printGrid(true, options_.NumberedSolution);
+        printGrid(true, options_.NumberedSolution, placement);
     processMessages();
     if (options_.FillInWords && !aborted_)
         printText(false, true);
@@ -145,7 +158,7 @@ void TPrintout::runPass(QPagedPaintDevice &device, QPainter &painter)
         printText(options_.CluesWithAnswers, false);
     processMessages();
     if (options_.Solution && options_.SolutionOnSeparatePage && !aborted_)
-        printGrid(true, options_.NumberedSolution);
+        printGrid(true, options_.NumberedSolution, placement);
     page_.Y = 1;
 }
 
@@ -232,7 +245,7 @@ void TPrintout::printHeaders()
     page_.HeaderBottom = page_.Y;
 }
 
-void TPrintout::printGrid(bool solutionView, bool numbered)
+void TPrintout::printGrid(bool solutionView, bool numbered, uint8_t placement)
 {
     const TContentItem item = !solutionView ? ciPuzzle : numbered ? ciNumberedSolution : ciSolution;
     int q = std::max(1, solutionView ? grid_.SolutionSquareSize : grid_.PuzzleSquareSize);
@@ -247,7 +260,6 @@ void TPrintout::printGrid(bool solutionView, bool numbered)
     // A grid that cannot fit even below the headers of an empty page shrinks to the room there
     // is, rather than to the whole page height over the headers.
     const int room = page_.PageHeight - page_.Y;
-    const uint8_t placement = options_.Placement == 2 ? 0 : options_.Placement;
     int offset = 0;
     if (room < static_cast<int64_t>(q) * r || page_.PageWidth < static_cast<int64_t>(q) * c) {
         q = std::min({q, page_.PageWidth / c, room / r});
@@ -255,6 +267,8 @@ void TPrintout::printGrid(bool solutionView, bool numbered)
             throw EPrintLayoutError("The page has no room for the grid.");
     } else if (placement == 1) {
         offset = (page_.PageWidth - q * c) / 2;
+    } else if (placement == 2) {
+        offset = page_.PageWidth - q * c;
     }
 
     {
@@ -284,4 +298,116 @@ void TPrintout::printGrid(bool solutionView, bool numbered)
 void TPrintout::printText(bool withAnswers, bool fillIn)
 {
     TClueListPrinter(*this, withAnswers, fillIn).Run();
+}
+
+bool TPrintout::fitGridBesideColumns(int &square, int columnWidth, uint8_t &placement) const
+{
+    const bool labels = grid_.NumberSides;
+    const int rows = grid_.Height() + (labels ? 1 : 0), columns = grid_.Width() + (labels ? 1 : 0);
+    if (static_cast<int64_t>(square) * rows + square / 2 > page_.PageHeight)
+        square = static_cast<int>(page_.PageHeight / (rows + 0.5) + 0.5);
+    int gridWidth = square * columns + square / 2;
+    if (placement == 2 && page_.PageWidth - columnWidth < gridWidth) {
+        square = std::max(1, static_cast<int>((page_.PageWidth - columnWidth) / (columns + 0.5)));
+        return false;
+    }
+    if (page_.PageWidth < gridWidth) {
+        square = static_cast<int>(page_.PageWidth / (columns + 0.5));
+        placement = 0;
+        return true;
+    }
+    const int free = page_.PageWidth - gridWidth;
+    const int step = columnWidth + columnGap;
+    if (free < step / 2 || (options_.Columns >= 4 && free < 3 * step / 4)) {
+        placement = 0;
+        return true;
+    }
+    return false;
+}
+
+void TPrintout::printColumns()
+{
+    const int count = options_.Columns;
+    const int columnWidth = page_.PageWidth / count - columnGap;
+    if (columnWidth < minimumRoom)
+        throw EPrintLayoutError("The page has no room for " + std::to_string(count) +
+                                " columns. Print fewer columns.");
+    uint8_t placement = options_.Placement;
+    int square = std::max(1, grid_.PuzzleSquareSize);
+    bool below = options_.BelowOnly;
+    if (options_.Puzzle)
+        below = fitGridBesideColumns(square, columnWidth, placement) || below;
+    if (below)
+        placement = 0;
+
+    const int layoutTop = page_.Y;
+    int gridLeft = 0, gridRight = 0, gridBottom = layoutTop;
+    if (options_.Puzzle) {
+        const TValueRollback<int32_t> size(grid_.PuzzleSquareSize, std::max(1, square));
+        printGrid(false, true, placement);
+        const int width = grid_.PuzzleSquareSize * (grid_.Width() + (grid_.NumberSides ? 1 : 0));
+        gridLeft = page_.GridOffset;
+        gridRight = gridLeft + width;
+        gridBottom = page_.Y;
+    }
+    if (aborted_)
+        return;
+
+    auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(device_);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(QFontOf(TFont()));
+    {
+        QTextCursor cursor(document.get());
+        const TContentItem item = options_.FillInWords ? ciFillInWords : ciClues;
+        InsertRichDocument(cursor, ReadRtf(ClueListRtfDocument(
+                                       grid_, item, TClueListContext{settings_.NoClueText})));
+    }
+    document->setTextWidth(toDevice(columnWidth));
+    auto *layout = document->documentLayout();
+
+    // The columns a grid on the first page covers start below it; a clue is never split, and
+    // one taller than a whole column is printed clipped in the first column of a later page, so
+    // every page takes at least one.
+    QTextBlock block = document->begin();
+    bool firstPage = true;
+    while (block.isValid()) {
+        for (int column = 0; column < count && block.isValid(); ++column) {
+            const int x = page_.PageWidth / count * column;
+            const bool underGrid = options_.Puzzle && firstPage &&
+                                   (below || (x < gridRight && x + columnWidth > gridLeft));
+            const int top = underGrid ? gridBottom + columnGap : firstPage ? layoutTop : page_.Y;
+            const double room = toDevice(page_.PageHeight - top);
+            const double start = layout->blockBoundingRect(block).top();
+            double end = start;
+            QTextBlock next = block;
+            while (next.isValid()) {
+                const double bottom = layout->blockBoundingRect(next).bottom();
+                const bool forced = next == block && !firstPage && column == 0;
+                if (bottom - start > room && !forced)
+                    break;
+                end = std::min(bottom, start + std::max(room, 0.0));
+                next = next.next();
+                processMessages();
+                if (aborted_)
+                    return;
+            }
+            if (end > start) {
+                painter_->save();
+                painter_->translate(toDevice(settings_.LeftMargin + x),
+                                    toDevice(settings_.TopMargin + top) - start);
+                // Inside the blocks' own span: a neighbour touching it would count as inside and be
+                // drawn.
+                document->drawContents(painter_,
+                                       QRectF(0, start, toDevice(columnWidth), end - start - 1));
+                painter_->restore();
+            }
+            block = next;
+        }
+        if (block.isValid()) {
+            page_.Y = 1;
+            newPage();
+            firstPage = false;
+        }
+    }
 }

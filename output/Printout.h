@@ -80,8 +80,15 @@ private:
     void measurePage(QPagedPaintDevice &device);
     void newPage();
     void printHeaders();
-    void printGrid(bool solutionView, bool numbered);
+    /// placement: 0 left, 1 centred, 2 right.
+    void printGrid(bool solutionView, bool numbered, uint8_t placement);
     void printText(bool withAnswers, bool fillIn);
+    /// The worksheet layout: the grid, then the clues (or fill-in words) in Columns columns
+    /// flowing over as many pages as they need.
+    void printColumns();
+    /// Whether the clues go below the grid rather than beside it; may shrink the square size
+    /// so that the grid fits the page.
+    bool fitGridBesideColumns(int &square, int columnWidth, uint8_t &placement) const;
     /// Device pixels of a length in hundredths of a millimetre, and back.
     double toDevice(double hiMetric) const { return hiMetric * dpi_ / 2540.0; }
     int toHiMetric(double device) const { return static_cast<int>(device * 2540.0 / dpi_ + 0.5); }

@@ -255,3 +255,87 @@ TEST(Fonts, WindowsNamesResolveToMetricCompatibleFaces)
 }
 
 } // namespace
+
+namespace {
+
+// Where a word lies in the worksheet's reading order: page, then column, then height.
+struct ReadingPlace
+{
+    int Page;
+    int Column;
+    double Y;
+    auto operator<=>(const ReadingPlace &) const = default;
+};
+
+TEST_F(Printing, WorksheetColumnsFlowBesideAndBelowTheGridOverPages)
+{
+    PuzzleFixture f("test.jpz");
+    std::string filler;
+    for (int i = 0; i < 150; ++i)
+        filler += " filler";
+    for (int i = 1; i <= 5; ++i) {
+        f.Grid->SquareAt(1, i)->GetOrCreateClue(wdAcross).Text =
+            "Amark" + std::to_string(i) + filler;
+        f.Grid->SquareAt(i, 1)->GetOrCreateClue(wdDown).Text = "Dmark" + std::to_string(i) + filler;
+    }
+    TPrintOptions options = puzzleAndClues();
+    options.Columns = 2;
+    options.Placement = 2;
+    const std::string pdf = print(*f.Grid, options);
+    const auto words = ReadPdfWords(pdf, folder);
+    const double pt = 72 / 25.4, printableMm = 210 - 24 - 23;
+    const double secondColumnMm = leftMm + printableMm / 2;
+    const double gridBottomPt = (topMm + 5 * squareMm) * pt;
+    std::vector<ReadingPlace> places;
+    // The fixture's entries: three across and four down clues start in the squares marked.
+    for (const std::string mark :
+         {"Amark1", "Amark2", "Amark3", "Dmark1", "Dmark2", "Dmark3", "Dmark4"}) {
+        const PdfWord *word = FindPhrase(words, mark);
+        ASSERT_TRUE(word) << mark;
+        const int column = word->X < (secondColumnMm - 1) * pt ? 0 : 1;
+        // Each column's text starts at its left edge.
+        EXPECT_NEAR(word->X, (column == 0 ? leftMm : secondColumnMm) * pt, 30) << mark;
+        places.push_back({word->Page, column, word->Y});
+        // The grid on the right covers the second column of the first page: it starts below.
+        if (word->Page == 1 && column == 1)
+            EXPECT_GT(word->Y, gridBottomPt) << mark;
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+    EXPECT_EQ(places.front().Page, 1);
+    EXPECT_GE(places.back().Page, 2);
+    // The first column beside the grid starts at the top margin.
+    EXPECT_LT(places.front().Y, gridBottomPt);
+    for (const PdfWord &word : words) {
+        EXPECT_LT(word.Y, (297 - 23) * pt) << word.Text;
+        EXPECT_LT(word.X, (210 - 23) * pt) << word.Text;
+    }
+    // The grid itself is at the right edge of the printable width.
+    const QImage page = RenderPdfPage(pdf, 1, dpi, folder);
+    EXPECT_GT(DarkShare(page, dpi, leftMm + printableMm - 2, topMm + 1, 1, 30), 0.3);
+}
+
+TEST_F(Printing, WorksheetClueTallerThanAColumnEndsTheJob)
+{
+    PuzzleFixture f("test.jpz");
+    std::string huge = "Hugemark";
+    for (int i = 0; i < 3000; ++i)
+        huge += " word" + std::to_string(i);
+    f.Grid->SquareAt(1, 1)->GetOrCreateClue(wdAcross).Text = huge;
+    for (const int columns : {2, 3}) {
+        TPrintOptions options = puzzleAndClues();
+        options.Columns = columns;
+        options.Solution = true;
+        options.SolutionOnSeparatePage = true;
+        const std::string pdf = print(*f.Grid, options);
+        const PdfInfo info = ReadPdfInfo(pdf, folder);
+        EXPECT_GE(info.Pages, 2) << columns;
+        EXPECT_LT(info.Pages, 6) << columns;
+        const auto words = ReadPdfWords(pdf, folder);
+        EXPECT_TRUE(FindPhrase(words, "Hugemark")) << columns;
+        EXPECT_TRUE(FindPhrase(words, "Fifth down clue")) << columns;
+        for (const PdfWord &word : words)
+            EXPECT_LT(word.Y, (297 - 23) / 25.4 * 72) << word.Text;
+    }
+}
+
+} // namespace
