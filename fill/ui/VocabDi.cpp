@@ -6,12 +6,14 @@
 #include "ui_VocabDi.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 #include <fstream>
@@ -322,7 +324,11 @@ void TVocabDi::keyPressEvent(QKeyEvent *event)
 void TVocabDi::deleteThemeList()
 {
     const std::string name = ui_->ThemeLists->currentText().toStdString();
-    if (!IsValidFileName(name + ".txt") || !QFile::moveToTrash(fromUtf8(themeFile(name))))
+    if (!IsValidFileName(name + ".txt"))
+        return;
+    // Without the user's data folder the wastebasket would be made below the current folder.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (!QFile::moveToTrash(fromUtf8(themeFile(name))))
         return;
     themeLists_.erase(std::remove(themeLists_.begin(), themeLists_.end(), name), themeLists_.end());
     ui_->ThemeLists->removeItem(ui_->ThemeLists->currentIndex());

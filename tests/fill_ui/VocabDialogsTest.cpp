@@ -6,6 +6,7 @@
 #include "fill/ui/WordsUsedDi.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/platform_qt/QtTestApplication.h"
+#include "tests/support/AppTestFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -298,6 +300,59 @@ TEST_F(VocabDiTest, SavedWordsStayInTheThemesFolder)
     EXPECT_FALSE(std::filesystem::exists(folder_.path().toStdString() + "/../escape.txt"));
     EXPECT_TRUE(std::filesystem::exists(folder_.path().toStdString() + "/Fruit.txt"));
     EXPECT_EQ(Child<QComboBox>(*dialog_, "ThemeLists").currentText(), "Fruit");
+}
+
+std::string ReadAll(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The themes folder lies in a temporary home, so that the wastebasket is the home's own.
+TEST_F(VocabDialogsTest, DeleteKeyMovesTheChosenThemeListToTheWastebasket)
+{
+    const app_test::TempHome home;
+    const std::map<std::string, std::string> files = {{"Themes/Fruit.txt", "apple\npear\n"},
+                                                      {"Themes/Veg.txt", "leek\nkale\n"},
+                                                      {"Themes/Fruit.csv", "apple,red\n"},
+                                                      {"Themes/Blacklist.txt", "bad\n"}};
+    for (const auto &[name, text] : files)
+        home.Write(name, text);
+    TVocabDiServices services;
+    services.ThemesFolder = home.Path("Themes").string();
+    std::vector<std::string> announced = {"unchanged"};
+    services.ThemeListsChanged = [&](const std::vector<std::string> &names) { announced = names; };
+    TVocabDi dialog(nullptr, services);
+    dialog.SetThemeLists({"Fruit", "Veg"});
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto &lists = Child<QComboBox>(dialog, "ThemeLists");
+    lists.setCurrentIndex(0);
+    // Delete anywhere else deletes nothing.
+    QPlainTextEdit &strs = Child<QPlainTextEdit>(dialog, "Strs");
+    strs.setFocus();
+    QTest::keyClick(&strs, Qt::Key_Delete);
+    EXPECT_TRUE(std::filesystem::exists(home.Path("Themes/Fruit.txt")));
+    lists.setFocus();
+    QTest::keyClick(&lists, Qt::Key_Delete);
+    EXPECT_FALSE(std::filesystem::exists(home.Path("Themes/Fruit.txt")));
+    // The wastebasket of the temporary home holds it, under its own name in a "files" folder.
+    std::vector<std::filesystem::path> moved;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(home.Root()))
+        if (entry.path().filename() == "Fruit.txt")
+            moved.push_back(entry.path());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].parent_path().filename(), "files") << moved[0];
+    EXPECT_NE(moved[0].string().find("Trash"), std::string::npos) << moved[0];
+    EXPECT_EQ(ReadAll(moved[0]), "apple\npear\n");
+    for (const auto &[name, text] : files)
+        if (name != "Themes/Fruit.txt")
+            EXPECT_EQ(ReadAll(home.Path(name)), text) << name;
+    EXPECT_EQ(announced, std::vector<std::string>{"Veg"});
+    ASSERT_EQ(lists.count(), 1);
+    EXPECT_EQ(lists.itemText(0), "Veg");
+    EXPECT_EQ(lists.currentIndex(), -1);
 }
 
 TEST_F(VocabDiTest, EscapeCancels)
