@@ -283,7 +283,7 @@ int ShowMessageBox(const std::string &text, const std::string &caption, unsigned
     return RunMessageBox(nullptr, text, caption, style);
 }
 
-int ShowMessageBoxFor(void *owner, const std::string &text, const std::string &caption,
+int ShowMessageBoxFor(TMessageOwner owner, const std::string &text, const std::string &caption,
                       unsigned style)
 {
     return RunMessageBox(owner, text, caption, style);

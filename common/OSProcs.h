@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "platform/MessageBox.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,7 +16,7 @@ extern std::atomic<bool> NoUrls;
 /// The program's message box, owned by the application window; returns the button pressed.
 int ShowMessageBox(const std::string &text, const std::string &caption, unsigned style);
 /// The program's message box owned by the given window (the application window when null).
-int ShowMessageBoxFor(void *owner, const std::string &text, const std::string &caption,
+int ShowMessageBoxFor(TMessageOwner owner, const std::string &text, const std::string &caption,
                       unsigned style);
 
 /// Creates a new, empty file with an unpredictable name that begins with "qvn" in the temporary

@@ -36,7 +36,7 @@ inline void SilenceMessageBoxes()
 {
     static const bool done = [] {
         SetMessageBoxHandler(
-            [](void *, const std::string &, const std::string &, unsigned) { return IDOK; });
+            [](TMessageOwner, const std::string &, const std::string &, unsigned) { return IDOK; });
         return true;
     }();
     (void)done;

@@ -119,7 +119,7 @@ void UseDatabase(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool silenced = [] {
-        SetMessageBoxHandler([](void *, const std::string &, const std::string &, unsigned) {
+        SetMessageBoxHandler([](TMessageOwner, const std::string &, const std::string &, unsigned) {
             return static_cast<int>(IDYES);
         });
         return true;

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static MemoryFile file;
     static const bool silenced = [] {
-        SetMessageBoxHandler([](void *, const std::string &, const std::string &, unsigned) {
+        SetMessageBoxHandler([](TMessageOwner, const std::string &, const std::string &, unsigned) {
             return static_cast<int>(IDOK);
         });
         return true;

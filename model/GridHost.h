@@ -2,6 +2,7 @@
 
 #include "model/GridColours.h"
 #include "model/GridTypes.h"
+#include "platform/MessageBox.h"
 
 #include <string>
 
@@ -41,7 +42,7 @@ public:
     /// Repaint the whole grid, lines included.
     virtual void InvalidateGrid() {}
     /// The window that owns message boxes the grid shows; null for the application window.
-    virtual void *MessageOwner() { return nullptr; }
+    virtual TMessageOwner MessageOwner() { return nullptr; }
     /// The window's fill state: 0 editing, 1 a fill is searching, 2 a fill is on show.
     virtual int FillState() const { return 0; }
     /// The window's filler thread is running.

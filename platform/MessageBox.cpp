@@ -7,7 +7,7 @@ namespace {
 
 // Without a window system the first button is the answer, and the message still reaches the
 // user on the error stream.
-int writeToStandardError(void *, const std::string &text, const std::string &caption,
+int writeToStandardError(TMessageOwner, const std::string &text, const std::string &caption,
                          unsigned style)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -37,7 +37,8 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     return previous;
 }
 
-int RunMessageBox(void *owner, const std::string &text, const std::string &caption, unsigned style)
+int RunMessageBox(TMessageOwner owner, const std::string &text, const std::string &caption,
+                  unsigned style)
 {
     MessageBoxHandler handler;
     {

@@ -35,9 +35,15 @@ enum MessageBoxResult : int
     IDNO = 7
 };
 
+class QWidget;
+
+/// The window that owns a message box, or null for the application's active window. Code below
+/// the user interface only passes it on, so the declaration is all it needs, and every caller is
+/// still checked to pass a window.
+using TMessageOwner = QWidget *;
+
 /// Shows one message box and returns the button pressed. Texts are UTF-8.
-/// owner is the window to own the box, or null for the application window.
-using MessageBoxHandler = std::function<int(void *owner, const std::string &text,
+using MessageBoxHandler = std::function<int(TMessageOwner owner, const std::string &text,
                                             const std::string &caption, unsigned style)>;
 
 /// Installs the handler that every message box goes through; returns the previous one.
@@ -45,4 +51,5 @@ using MessageBoxHandler = std::function<int(void *owner, const std::string &text
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 /// The one message-box routine. Safe to call from any thread.
-int RunMessageBox(void *owner, const std::string &text, const std::string &caption, unsigned style);
+int RunMessageBox(TMessageOwner owner, const std::string &text, const std::string &caption,
+                  unsigned style);

@@ -2,9 +2,9 @@
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(std::deque<int> answers) : answers_(std::move(answers))
 {
-    previous_ =
-        SetMessageBoxHandler([this](void *, const std::string &text, const std::string &caption,
-                                    unsigned style) { return show(text, caption, style); });
+    previous_ = SetMessageBoxHandler(
+        [this](TMessageOwner owner, const std::string &text, const std::string &caption,
+               unsigned style) { return show(owner, text, caption, style); });
 }
 
 ScriptedMessageBoxes::~ScriptedMessageBoxes()
@@ -24,10 +24,11 @@ std::vector<ScriptedMessageBoxes::Shown> ScriptedMessageBoxes::ShownBoxes() cons
     return shown_;
 }
 
-int ScriptedMessageBoxes::show(const std::string &text, const std::string &caption, unsigned style)
+int ScriptedMessageBoxes::show(TMessageOwner owner, const std::string &text,
+                               const std::string &caption, unsigned style)
 {
     std::lock_guard lock(mutex_);
-    shown_.push_back({text, caption, style});
+    shown_.push_back({text, caption, style, owner});
     if (answers_.empty())
         return (style & MB_BUTTONMASK) == MB_YESNO || (style & MB_BUTTONMASK) == MB_YESNOCANCEL
                    ? IDYES

@@ -18,6 +18,7 @@ public:
         std::string text;
         std::string caption;
         unsigned style;
+        TMessageOwner owner = nullptr;
     };
 
     explicit ScriptedMessageBoxes(std::deque<int> answers = {});
@@ -29,7 +30,8 @@ public:
     std::vector<Shown> ShownBoxes() const;
 
 private:
-    int show(const std::string &text, const std::string &caption, unsigned style);
+    int show(TMessageOwner owner, const std::string &text, const std::string &caption,
+             unsigned style);
 
     mutable std::mutex mutex_;
     std::deque<int> answers_;

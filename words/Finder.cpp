@@ -91,7 +91,7 @@ std::string WildcardVowelSet(const std::string &vowelSet)
     return "[" + letters + "]";
 }
 
-[[noreturn]] void RejectPattern(void *owner, const std::string &message)
+[[noreturn]] void RejectPattern(TMessageOwner owner, const std::string &message)
 {
     ShowMessageBoxFor(owner, message, "Find Words", MB_OK | MB_ICONERROR);
     throw EAbort();
@@ -590,7 +590,7 @@ void SortFoundWords(TFoundWords &words)
     words.Reorder(LocaleSortOrder(words.size(), [&](size_t i) { return words[i].Word; }));
 }
 
-int CheckPattern(const std::string &pattern, void *owner, bool tooVagueCheck)
+int CheckPattern(const std::string &pattern, TMessageOwner owner, bool tooVagueCheck)
 {
     std::string text = pattern;
     while (text.size() >= 2 && (text.front() == ':' || text.front() == ';'))

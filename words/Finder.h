@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MessageBox.h"
 #include "words/CandidateForm.h"
 #include "words/FinderWordSource.h"
 #include "words/FoundWords.h"
@@ -167,4 +168,4 @@ void SortFoundWords(TFoundWords &words);
 /// Validates a search pattern and returns its number of separators (space, hyphen, apostrophe).
 /// An invalid or (with the check on) too vague pattern shows its message, owned by the given
 /// window, and aborts silently (EAbort); an expression the engine refuses throws ERegexError.
-int CheckPattern(const std::string &pattern, void *owner, bool tooVagueCheck);
+int CheckPattern(const std::string &pattern, TMessageOwner owner, bool tooVagueCheck);

@@ -185,7 +185,7 @@ private:
     void ShowCursorPosition(const std::string &text) override;
     void ScrollPage(bool down) override;
     void ActivateMainWindow() override;
-    void *MessageOwner() override { return this; }
+    TMessageOwner MessageOwner() override { return this; }
     int FillState() const override { return FillStateValue; }
     bool FillRunning() const override { return filler_ != nullptr; }
     void FillCommand(TFillKey key) override;

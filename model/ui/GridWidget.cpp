@@ -52,8 +52,7 @@ public:
             action();
         } catch (const EAbort &) {
         } catch (const std::exception &error) {
-            RunMessageBox(static_cast<QWidget *>(&widget_), error.what(), ProductName(),
-                          MB_OK | MB_ICONERROR);
+            RunMessageBox(&widget_, error.what(), ProductName(), MB_OK | MB_ICONERROR);
         }
         return true;
     }

@@ -97,18 +97,17 @@ int QtMessageBoxResult(const QMessageBox &box, unsigned style)
     return buttons.front().id;
 }
 
-int ShowQtMessageBox(void *owner, const std::string &text, const std::string &caption,
+int ShowQtMessageBox(QWidget *owner, const std::string &text, const std::string &caption,
                      unsigned style)
 {
-    const std::unique_ptr<QMessageBox> box =
-        MakeQtMessageBox(static_cast<QWidget *>(owner), text, caption, style);
+    const std::unique_ptr<QMessageBox> box = MakeQtMessageBox(owner, text, caption, style);
     box->exec();
     return QtMessageBoxResult(*box, style);
 }
 
 MessageBoxHandler OnUiThreadMessageBoxes(MessageBoxHandler handler)
 {
-    return [handler = std::move(handler)](void *owner, const std::string &text,
+    return [handler = std::move(handler)](QWidget *owner, const std::string &text,
                                           const std::string &caption, unsigned style) {
         return RunOnUiThread([&] { return handler(owner, text, caption, style); });
     };

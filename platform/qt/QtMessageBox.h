@@ -19,9 +19,9 @@ std::unique_ptr<QMessageBox> MakeQtMessageBox(QWidget *owner, const std::string 
 int QtMessageBoxResult(const QMessageBox &box, unsigned style);
 
 /// The program's message-box handler: shows the box modally and returns the button pressed.
-/// owner is a QWidget or null. Must run on the user-interface thread; see
+/// owner null means the active window. Must run on the user-interface thread; see
 /// OnUiThreadMessageBoxes.
-int ShowQtMessageBox(void *owner, const std::string &text, const std::string &caption,
+int ShowQtMessageBox(QWidget *owner, const std::string &text, const std::string &caption,
                      unsigned style);
 
 /// Wraps a handler so that it always runs on the user-interface thread through the UI

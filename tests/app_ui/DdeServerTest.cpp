@@ -48,25 +48,26 @@ class ModalBoxes
 {
 public:
     ModalBoxes(std::function<void()> onShow, std::function<bool()> pressWhen)
-        : previous_(SetMessageBoxHandler([this, onShow, pressWhen](void *, const std::string &text,
-                                                                   const std::string &, unsigned) {
-              shown_.push_back(text);
-              up_ = true;
-              onShow();
-              QEventLoop loop;
-              QTimer poll;
-              QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                  if (pressWhen())
-                      loop.quit();
-              });
-              poll.start(20);
-              loop.exec();
-              // Whatever the event loop still holds for the window is delivered before the
-              // button press ends the box.
-              RunEventsUntil([] { return false; }, 200);
-              up_ = false;
-              return IDOK;
-          }))
+        : previous_(
+              SetMessageBoxHandler([this, onShow, pressWhen](TMessageOwner, const std::string &text,
+                                                             const std::string &, unsigned) {
+                  shown_.push_back(text);
+                  up_ = true;
+                  onShow();
+                  QEventLoop loop;
+                  QTimer poll;
+                  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                      if (pressWhen())
+                          loop.quit();
+                  });
+                  poll.start(20);
+                  loop.exec();
+                  // Whatever the event loop still holds for the window is delivered before the
+                  // button press ends the box.
+                  RunEventsUntil([] { return false; }, 200);
+                  up_ = false;
+                  return IDOK;
+              }))
     {
     }
     ~ModalBoxes() { SetMessageBoxHandler(previous_); }

@@ -363,6 +363,21 @@ TEST_F(PuzzleFileTest, BadFilesAreRefusedWithTheirMessages)
     EXPECT_TRUE(main_->PuzzleWindows().empty());
 }
 
+// A box the grid shows belongs to the puzzle window that shows the grid.
+TEST_F(PuzzleFileTest, TheGridsMessagesAreOwnedByItsWindow)
+{
+    TCWWin *window = newPuzzle();
+    window->Grid().Cursor = {1, 1};
+    window->Grid().SetLetter('A', *window->Grid().SquareAt(1, 1));
+    window->Grid().MakeBlock(*window->Grid().SquareAt(1, 2));
+    window->Grid().MakeBlock(*window->Grid().SquareAt(2, 1));
+    ScriptedMessageBoxes boxes;
+    window->Grid().ToggleContinuation(wdAcross);
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "You don't need to continue a one-letter word");
+    EXPECT_EQ(boxes.ShownBoxes()[0].owner, static_cast<QWidget *>(window));
+}
+
 TEST_F(PuzzleFileTest, ALockedGridOpensWithTheLockHint)
 {
     TCWWin *window = newPuzzle();

@@ -61,8 +61,7 @@ TEST_F(OSProcsTest, MessageBoxesGoThroughTheOneRoutine)
 {
     ScriptedMessageBoxes user({IDNO, IDOK});
     EXPECT_EQ(ShowMessageBox("Save?", "Quorvane", MB_YESNO), IDNO);
-    int owner = 0;
-    EXPECT_EQ(ShowMessageBoxFor(&owner, "Done", "Fill", MB_OK | MB_ICONINFORMATION), IDOK);
+    EXPECT_EQ(ShowMessageBoxFor(nullptr, "Done", "Fill", MB_OK | MB_ICONINFORMATION), IDOK);
     ASSERT_EQ(user.ShownBoxes().size(), 2u);
     EXPECT_EQ(user.ShownBoxes()[1].style, MB_OK | MB_ICONINFORMATION);
 }

@@ -394,8 +394,8 @@ TEST_F(GridWidgetTest, InputDuringACommandIsDropped)
 {
     grid->PuzzleView = true;
     int boxes = 0;
-    const MessageBoxHandler previous =
-        SetMessageBoxHandler([&](void *, const std::string &, const std::string &, unsigned) {
+    const MessageBoxHandler previous = SetMessageBoxHandler(
+        [&](TMessageOwner, const std::string &, const std::string &, unsigned) {
             ++boxes;
             grid->PuzzleView = false;
             Key(Qt::Key_X, Qt::NoModifier, "x");

@@ -103,8 +103,8 @@ TEST_F(QtThreading, AMessageBoxFromAWorkerRunsOnTheUiThreadWhileTheWorkerWaits)
 {
     QThread *shownOn = nullptr;
     std::string shownText;
-    MessageBoxHandler previous = SetMessageBoxHandler(
-        OnUiThreadMessageBoxes([&](void *, const std::string &text, const std::string &, unsigned) {
+    MessageBoxHandler previous = SetMessageBoxHandler(OnUiThreadMessageBoxes(
+        [&](QWidget *, const std::string &text, const std::string &, unsigned) {
             shownOn = QThread::currentThread();
             shownText = text;
             return IDNO;
