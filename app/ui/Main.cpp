@@ -616,7 +616,8 @@ std::string TMain::ExecuteDdeMacro(const std::string &text)
             close();
             return "OK";
         default:
-            // Printing and export are not part of this program yet: the macro stops here.
+            // Printing and export through the channel are not part of this program yet: the macro
+            // stops here.
             if (ActivePuzzleWindow())
                 return "FAIL";
             break;
