@@ -105,6 +105,7 @@ void readOptions(TRegistry &reg, TSettings &s)
     s.CheckIntersects = readFlag(reg, "Check Intersects", false);
     s.NewAtStartUp = ReadRegInteger(reg, "New at start up", 1) == 1;
     s.NoUrls = ReadRegInteger(reg, "No URLs", 0) == 1;
+    s.DefWebLookup = readString(reg, "Def Web Lookup");
     s.DatabaseFormats = ReadRegInteger(reg, "Database formats", 0);
     s.NoOrphanClues = ReadRegInteger(reg, "No orphan clues", 0) == 1;
     s.EditWithNums = ReadRegInteger(reg, "Edit with nums", 1) == 1;

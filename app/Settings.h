@@ -76,6 +76,8 @@ struct TSettings
     bool CheckIntersects = false;
     bool NewAtStartUp = true;
     bool NoUrls = false;
+    /// The web look-up's address, "%s" standing for the word; empty for the program's own page.
+    std::string DefWebLookup;
     int DatabaseFormats = 0;
     bool NoOrphanClues = false;
     bool EditWithNums = true;

@@ -1,5 +1,6 @@
 #include "app/ui/EditDi.h"
 
+#include "app/ui/AboutDi.h"
 #include "app/ui/ClueRichText.h"
 #include "app/ui/DictLookupServices.h"
 #include "app/ui/Main.h"
@@ -131,6 +132,8 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     connect(ui_->SpeedButton5, &QToolButton::clicked, this, &TEditDi::PreviousClue);
     connect(ui_->SpeedButton7, &QToolButton::clicked, this, &TEditDi::NextClue);
     connect(ui_->SpeedButton1, &QToolButton::clicked, this, &TEditDi::DeleteClue);
+    connect(ui_->URLBut, &QToolButton::clicked, this, &TEditDi::LookUpOnTheWeb);
+    ui_->URLBut->setEnabled(!main_.Settings.NoUrls);
     for (QToolButton *button :
          {ui_->BoldBut, ui_->ItalicBut, ui_->ULBut, ui_->SuperScriptbut, ui_->SubScriptBUt})
         connect(button, &QToolButton::clicked, this, [this, button] { toggleStyle(button); });
@@ -156,7 +159,8 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     const std::pair<const char *, void (TEditDi::*)()> keys[] = {
         {"Ctrl+N", &TEditDi::NextClue},
         {"Ctrl+P", &TEditDi::PreviousClue},
-        {"Ctrl+Del", &TEditDi::DeleteClue}};
+        {"Ctrl+Del", &TEditDi::DeleteClue},
+        {"Ctrl+H", &TEditDi::LookUpOnTheWeb}};
     for (const auto &[key, command] : keys)
         connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated,
                 this, command);
@@ -746,6 +750,8 @@ void TEditDi::buildShortCuts()
     add("PreviousClue1", MenuText("&Previous Clue", "Ctrl+P"), &TEditDi::PreviousClue);
     add("NextClue1", MenuText("&Next Clue", "Ctrl+N"), &TEditDi::NextClue);
     add("DeleteClue1", MenuText("&Delete Clue", "Ctrl+Del"), &TEditDi::DeleteClue);
+    add("Lookupontheweb1", MenuText("Look up on the &web", "Ctrl+H"), &TEditDi::LookUpOnTheWeb)
+        ->setEnabled(!main_.Settings.NoUrls);
     QMenu *symbols = shortCuts_->addMenu(QStringLiteral("Insert symbol"));
     symbols->menuAction()->setObjectName(QStringLiteral("InsertMenu"));
     for (const TSymbolKey &entry : SymbolKeys)
@@ -922,4 +928,16 @@ void TEditDi::changeCase(TMyRichEdit &field, int tag)
     SetRichEditWideText(
         field, WithCase(QString::fromStdU16String(field.WholeWideText()), tag).toStdU16String());
     field.document()->setModified(true);
+}
+
+void TEditDi::LookUpOnTheWeb()
+{
+    if (main_.Settings.NoUrls)
+        return;
+    std::string address = main_.Settings.DefWebLookup.empty()
+                              ? std::string(ProductWebAddress()) + "cgi-bin/lookup.pl?%s"
+                              : main_.Settings.DefWebLookup;
+    if (const size_t word = address.find("%s"); word != std::string::npos)
+        address.replace(word, 2, UrlEncode(GetEditTextForCharset(*ui_->TheLight)));
+    OpenUrl(address);
 }

@@ -49,6 +49,8 @@ public:
     void CapitalizeWord();
     /// Inserts the clipboard's text at the clue caret without its formats.
     void PastePlainText();
+    /// Opens the web look-up page for the answer field's text.
+    void LookUpOnTheWeb();
     /// Fills the database list with the clues of a word and selects one as the settings choose.
     void LookUpDatabaseClues(const std::string &word);
     /// Takes the selected database clue into the fields.

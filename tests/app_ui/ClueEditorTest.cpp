@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
@@ -323,6 +324,27 @@ TEST_F(ClueEditorTest, TheCitationOpensOnDoubleClickAndTakesADroppedAddress)
     EXPECT_EQ(citation.text(), QStringLiteral("www.example.org/dog")) << "replaces, not inserts";
     editor().findChild<QPushButton *>("OKBtn")->click();
     EXPECT_EQ(grid().SquareAt(1, 1)->Clue(wdAcross)->Citation, "www.example.org/dog");
+    SetUrlOpener(previous);
+}
+
+TEST_F(ClueEditorTest, TheWebLookUpOpensThePatternWithTheEncodedAnswer)
+{
+    std::vector<std::string> opened;
+    const UrlOpener previous =
+        SetUrlOpener([&opened](const std::string &address) { opened.push_back(address); });
+    openAt(1, 1, wdAcross);
+    editor().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
+    auto &light = *editor().findChild<TMyRichEdit *>("TheLight");
+    QTest::mouseClick(editor().findChild<QToolButton *>("URLBut"), Qt::LeftButton);
+    main_->Settings.DefWebLookup = "https://words.example.net/find?q=%s&lang=en";
+    light.selectAll();
+    QTest::keyClicks(&light, "c&a t?");
+    QTest::keyClick(&light, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://quorvane.example.org/cgi-bin/lookup.pl?cat",
+                                        "https://words.example.net/find?q=c%26a%20t%3F&lang=en"}));
+    editor().reject();
     SetUrlOpener(previous);
 }
 
