@@ -19,6 +19,7 @@
 #include "fill/ui/VocabDi.h"
 #include "model/Grid.h"
 #include "output/ui/MainHeaderDi.h"
+#include "output/ui/PageSetupDi.h"
 #include "output/ui/ThePrintDi.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"

@@ -35,6 +35,7 @@ class TAutoFindDi;
 class TCWWin;
 class TEditDi;
 class TMainHeaderDi;
+class TPageSetupDi;
 class TThePrintDi;
 class TVocabDi;
 class TWordFindDiQV;
@@ -260,6 +261,8 @@ public:
     TThePrintDi &PrintDialog();
     /// The page-header editor, made on first use and kept.
     TMainHeaderDi &HeaderDialog();
+    /// File > Page setup...: the page margins, kept in the settings and the registry.
+    void Pagesetup1Click();
     /// The settings printing reads: margins, clue-list settings and the default page headers.
     TPrintSettings PrintSettings() const;
 
@@ -317,6 +320,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<TThePrintDi> printDialog_;
     std::unique_ptr<TMainHeaderDi> headerDialog_;
+    std::unique_ptr<TPageSetupDi> pageSetupDialog_;
     QMdiArea *mdi_ = nullptr;
     QMenu *fileMenu_ = nullptr;
     QMenu *windowMenu_ = nullptr;

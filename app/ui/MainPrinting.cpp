@@ -2,11 +2,15 @@
 // the printer and print dialog that every puzzle window shares.
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
+#include "common/StrConst.h"
 #include "model/Grid.h"
 #include "output/ContentItems.h"
 #include "output/PageHeaders.h"
 #include "output/ui/MainHeaderDi.h"
+#include "output/ui/PageSetupDi.h"
 #include "output/ui/ThePrintDi.h"
+#include "platform/RegHive.h"
+#include "platform/Registry.h"
 #include "ui_Main.h"
 
 #include <QAction>
@@ -35,6 +39,28 @@ TMainHeaderDi &TMain::HeaderDialog()
     return *headerDialog_;
 }
 
+void TMain::Pagesetup1Click()
+{
+    if (!pageSetupDialog_)
+        pageSetupDialog_ = std::make_unique<TPageSetupDi>(this);
+    TPageSetupDi &dialog = *pageSetupDialog_;
+    dialog.SetMargins(
+        {Settings.TopMargin, Settings.BottomMargin, Settings.LeftMargin, Settings.RightMargin});
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TPageMargins &margins = dialog.Margins();
+    Settings.TopMargin = margins[0];
+    Settings.BottomMargin = margins[1];
+    Settings.LeftMargin = margins[2];
+    Settings.RightMargin = margins[3];
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (!reg.OpenKey(ProductKey(), true))
+        return;
+    const char *const names[] = {"Top Margin", "Bottom Margin", "Left Margin", "Right Margin"};
+    for (size_t i = 0; i < margins.size(); ++i)
+        reg.WriteInteger(names[i], margins[i]);
+}
+
 TPrintSettings TMain::PrintSettings() const
 {
     TPrintSettings settings;
@@ -61,6 +87,7 @@ void TMain::buildPrintMenu()
         QPrintDialog setup(&Printer(), this);
         setup.exec();
     });
+    connect(ui_->Pagesetup1, &QAction::triggered, this, &TMain::Pagesetup1Click);
     connect(ui_->Headers1, &QAction::triggered, this, [this] {
         if (TGrid *grid = ActiveGrid()) {
             TMainHeaderDi &dialog = HeaderDialog();
