@@ -872,8 +872,7 @@ void TVocabFiller::StepFill(bool forward)
         return;
     const int shown = ShownIndex();
     if (forward && shown >= count) {
-        bestPlaced_.store(0);
-        bestLinks_.store(0);
+        ResetBestForNewTry();
         ++tryNumber_;
         if (Paused())
             SendCommand(fcNone);
@@ -882,6 +881,12 @@ void TVocabFiller::StepFill(bool forward)
     const int next = std::clamp(shown + (forward ? 1 : -1), 1, count);
     shownIndex_.store(next, std::memory_order_release);
     ShowStoredFill(next);
+}
+
+void TVocabFiller::ResetBestForNewTry()
+{
+    bestPlaced_.store(0);
+    bestLinks_.store(0);
 }
 
 void TVocabFiller::ShowStoredFill(int index)

@@ -75,6 +75,9 @@ protected:
     void SaveUndoState() override;
     void WriteFillLetters() override;
     void ShowStoredFill(int index) override;
+    /// Forgets the best layout so far, so that a new try asked for by stepping past the newest
+    /// layout starts from nothing.
+    virtual void ResetBestForNewTry();
 
     /// Puts every square back as it was when the build started (user-interface thread).
     void RestoreGrid();

@@ -607,23 +607,10 @@ void TWordSearchFiller::showKeyWords(const TKwdList &words)
     }
 }
 
-void TWordSearchFiller::StepFill(bool forward)
+void TWordSearchFiller::ResetBestForNewTry()
 {
-    const int count = HistoryCount();
-    if (count == 0)
-        return;
-    const int shown = ShownIndex();
-    if (forward && shown >= count) {
-        bestDepth_.store(0);
-        bestPlaced_.store(0);
-        ++tryNumber_;
-        if (Paused())
-            SendCommand(fcNone);
-        return;
-    }
-    const int next = std::clamp(shown + (forward ? 1 : -1), 1, count);
-    shownIndex_.store(next, std::memory_order_release);
-    ShowStoredFill(next);
+    bestDepth_.store(0);
+    bestPlaced_.store(0);
 }
 
 void TWordSearchFiller::ShowStoredFill(int index)

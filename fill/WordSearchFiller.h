@@ -75,7 +75,6 @@ public:
     void LoadBlacklistFile(const std::string &path);
 
     // --- The window's side (user-interface thread) --------------------------------------------
-    void StepFill(bool forward) override;
     /// The words as the grid gets them: grid form and display form.
     struct TWord
     {
@@ -92,6 +91,7 @@ protected:
     void Execute() override;
     void WriteFillLetters() override;
     void ShowStoredFill(int index) override;
+    void ResetBestForNewTry() override;
 
 private:
     using TLayoutEnd = int; // -1: the level goes on; 0 or 1: it ends with that result
