@@ -253,6 +253,10 @@ TEST_F(BuilderWindowTest, TwoSquaresLargerBuildsAgainInALargerPuzzle)
     TCWWin *window = retryWithSize(old, "TwoLargerMen");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(main_->PuzzleWindows().size(), 1u) << "the old puzzle goes";
+    // On a slow machine the first layout shown can hold a single word: accept a fuller one.
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return window->Filler() && window->Filler()->ListFillWords().size() >= 2;
+    }));
     clickFillButton("AcceptBut");
     ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler() && window->FillStateValue == 0; }));
     const TGrid &grid = window->Grid();
