@@ -9,6 +9,7 @@
 #include "ui_AutoFindDi.h"
 #include "words/WordList.h"
 #include "words/WordListLetters.h"
+#include "words/ui/WordDeletionQueue.h"
 
 #include <QKeyEvent>
 
@@ -33,7 +34,10 @@ TAutoFindDi::TAutoFindDi(QWidget *parent) : QDialog(parent), ui_(std::make_uniqu
 {
     ui_->setupUi(this);
     background_ = new TBackgroundSearch(this);
-    ui_->MatchList->installEventFilter(this);
+    deletions_ = new TWordDeletionQueue(
+        ui_->MatchList, [this] { return currentList(); },
+        [this](const std::string &message) { ReportError(message); });
+    deletions_->OnDeleted = [this] { preview(); };
     ui_->ListTabs->setExpanding(false);
     connect(ui_->ListTabs, &QTabBar::currentChanged, this, [this] {
         if (!initialising_)
@@ -190,17 +194,6 @@ void TAutoFindDi::preview()
     }
 }
 
-bool TAutoFindDi::eventFilter(QObject *watched, QEvent *event)
-{
-    // The list would take Delete as a key to search its items by.
-    if (watched == ui_->MatchList && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        deleteSelected();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TAutoFindDi::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
@@ -208,45 +201,9 @@ void TAutoFindDi::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TAutoFindDi::deleteSelected()
-{
-    const int row = ui_->MatchList->currentRow();
-    TWordList *list = currentList();
-    if (row < 0 || !list)
-        return;
-    if (list != deletionTarget_) {
-        flushDeletions();
-        deletionTarget_ = list;
-    }
-    deletions_.push_back(bytes(ui_->MatchList->item(row)->text()) + '\x01');
-    delete ui_->MatchList->takeItem(row);
-    ui_->MatchList->setCurrentRow(std::min(row, ui_->MatchList->count() - 1));
-    preview();
-}
-
-void TAutoFindDi::flushDeletions()
-{
-    if (!deletionTarget_ || deletions_.empty()) {
-        deletionTarget_ = nullptr;
-        deletions_.clear();
-        return;
-    }
-    TWordList *target = deletionTarget_;
-    const std::vector<std::string> words = std::move(deletions_);
-    deletionTarget_ = nullptr;
-    deletions_.clear();
-    try {
-        // The list is rebuilt in a new file that replaces it only when complete.
-        target->UpdateWords({}, words, false, true);
-    } catch (const EAbort &) {
-    } catch (const std::exception &error) {
-        ReportError(error.what());
-    }
-}
-
 void TAutoFindDi::addWord()
 {
-    flushDeletions();
+    deletions_->Commit();
     TWordList *list = currentList();
     const std::string typed = bytes(ui_->Edit1->text());
     if (!list || StripIgnored(typed).empty())
@@ -264,6 +221,6 @@ void TAutoFindDi::addWord()
 
 void TAutoFindDi::hideEvent(QHideEvent *event)
 {
-    flushDeletions();
+    deletions_->Commit();
     QDialog::hideEvent(event);
 }

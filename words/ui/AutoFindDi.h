@@ -11,6 +11,7 @@
 
 class TBackgroundSearch;
 class TGrid;
+class TWordDeletionQueue;
 class TWordList;
 
 namespace Ui {
@@ -65,7 +66,6 @@ public:
     std::function<void(const std::string &)> ReportError;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -74,8 +74,6 @@ private:
     void fillMatches();
     void dropTabsWithoutMatches();
     void preview();
-    void deleteSelected();
-    void flushDeletions();
     void addWord();
     TWordList *currentList() const;
 
@@ -86,6 +84,5 @@ private:
     std::vector<TWordListEntry> lists_;
     int defaultTab_ = 0;
     bool initialising_ = false;
-    std::vector<std::string> deletions_;
-    TWordList *deletionTarget_ = nullptr;
+    TWordDeletionQueue *deletions_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "words/Finder.h"
 #include "words/RegexSearch.h"
 #include "words/WordList.h"
+#include "words/ui/WordDeletionQueue.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,7 +40,9 @@ TWordFindDiQV::TWordFindDiQV(QWidget *parent)
 {
     ui_->setupUi(this);
     background_ = new TBackgroundSearch(this);
-    ui_->Matches->installEventFilter(this);
+    deletions_ = new TWordDeletionQueue(
+        ui_->Matches, [this] { return selectedList(); },
+        [this](const std::string &message) { ReportError(message); });
     connect(ui_->SearchText, &QLineEdit::textChanged, this, &TWordFindDiQV::searchTextChange);
     connect(ui_->MinWordLen, &QSpinBox::valueChanged, this, &TWordFindDiQV::searchTextChange);
     connect(ui_->MaxWordLen, &QSpinBox::valueChanged, this, &TWordFindDiQV::searchTextChange);
@@ -89,7 +92,7 @@ TWordFindDiQV::~TWordFindDiQV() = default;
 
 void TWordFindDiQV::SetWordLists(std::vector<TWordListEntry> lists)
 {
-    commitDeletions();
+    deletions_->Commit();
     lists_ = std::move(lists);
     listResults_.clear();
     const QSignalBlocker block(ui_->WordLists);
@@ -285,17 +288,6 @@ void TWordFindDiQV::setVowelsClick()
         OnVowelsChanged(vowels_);
 }
 
-bool TWordFindDiQV::eventFilter(QObject *watched, QEvent *event)
-{
-    // The list would take Delete as a key to search its items by.
-    if (watched == ui_->Matches && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        deleteSelected();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TWordFindDiQV::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && background_->Running()) {
@@ -305,49 +297,17 @@ void TWordFindDiQV::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TWordFindDiQV::deleteSelected()
-{
-    const int row = ui_->Matches->currentRow();
-    TWordList *list = selectedList();
-    if (row < 0 || !list)
-        return;
-    if (list != pendingList_) {
-        commitDeletions();
-        pendingList_ = list;
-    }
-    pendingDeletions_.push_back(bytes(ui_->Matches->item(row)->text()) + '\x01');
-    delete ui_->Matches->takeItem(row);
-    ui_->Matches->setCurrentRow(std::min(row, ui_->Matches->count() - 1));
-}
-
-void TWordFindDiQV::commitDeletions()
-{
-    TWordList *list = pendingList_;
-    const std::vector<std::string> words = std::move(pendingDeletions_);
-    pendingList_ = nullptr;
-    pendingDeletions_.clear();
-    if (!list || words.empty())
-        return;
-    try {
-        // The list is rebuilt in a new file that replaces it only when complete.
-        list->UpdateWords({}, words, false, true);
-    } catch (const EAbort &) {
-    } catch (const std::exception &error) {
-        ReportError(error.what());
-    }
-}
-
 void TWordFindDiQV::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        commitDeletions();
+        deletions_->Commit();
     QDialog::changeEvent(event);
 }
 
 void TWordFindDiQV::hideEvent(QHideEvent *event)
 {
     background_->Cancel();
-    commitDeletions();
+    deletions_->Commit();
     ui_->Matches->clear();
     ui_->SearchText->clear();
     ui_->FindBut->setEnabled(false);

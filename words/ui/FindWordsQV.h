@@ -10,6 +10,7 @@
 
 class TBackgroundSearch;
 class TGrid;
+class TWordDeletionQueue;
 class TWordList;
 
 namespace Ui {
@@ -50,7 +51,6 @@ public:
     std::function<void(const std::string &)> ReportError;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -60,8 +60,6 @@ private:
     void searchTextChange();
     void copyButtonClick();
     void setVowelsClick();
-    void deleteSelected();
-    void commitDeletions();
     void showListResults();
     TWordList *selectedList() const;
 
@@ -74,6 +72,5 @@ private:
     int cap_ = 10000;
     /// Per list: 0 not tested, 1 no match, n + 1 for n matches (2 when Check All found any).
     std::vector<int> listResults_;
-    std::vector<std::string> pendingDeletions_;
-    TWordList *pendingList_ = nullptr;
+    TWordDeletionQueue *deletions_ = nullptr;
 };
