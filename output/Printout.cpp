@@ -4,6 +4,7 @@
 #include "common/ValueRollback.h"
 #include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
+#include "model/KeyGrids.h"
 #include "output/ClueListFormatter.h"
 #include "output/ClueListPrinter.h"
 #include "output/FontMapping.h"
@@ -138,7 +139,7 @@ void TPrintout::runPass(QPagedPaintDevice &device, QPainter &painter)
         if (options_.Solution && options_.SolutionOnSeparatePage && !aborted_) {
             page_.Y = 1;
             newPage();
-            printGrid(true, options_.NumberedSolution, 0);
+            printGrid({true, options_.NumberedSolution, options_.CodeSolution, 0});
         }
         page_.Y = 1;
         return;
@@ -146,10 +147,10 @@ void TPrintout::runPass(QPagedPaintDevice &device, QPainter &painter)
     const uint8_t placement = options_.Placement == 2 ? 0 : options_.Placement;
     processMessages();
     if (options_.Puzzle && !aborted_)
-        printGrid(false, true, placement);
+        printGrid({false, true, options_.CodeGrid, placement});
     processMessages();
     if (options_.Solution && !options_.SolutionOnSeparatePage && !aborted_)
-        printGrid(true, options_.NumberedSolution, placement);
+        printGrid({true, options_.NumberedSolution, options_.CodeSolution, placement});
     processMessages();
     if (options_.FillInWords && !aborted_)
         printText(false, true);
@@ -158,7 +159,7 @@ void TPrintout::runPass(QPagedPaintDevice &device, QPainter &painter)
         printText(options_.CluesWithAnswers, false);
     processMessages();
     if (options_.Solution && options_.SolutionOnSeparatePage && !aborted_)
-        printGrid(true, options_.NumberedSolution, placement);
+        printGrid({true, options_.NumberedSolution, options_.CodeSolution, placement});
     page_.Y = 1;
 }
 
@@ -245,13 +246,37 @@ void TPrintout::printHeaders()
     page_.HeaderBottom = page_.Y;
 }
 
-void TPrintout::printGrid(bool solutionView, bool numbered, uint8_t placement)
+TPrintout::TPrintedSpan TPrintout::printGrid(const TGridPrintMode &mode)
 {
+    TPrintedSpan span = printOneGrid(grid_, mode, false);
+    if (!mode.WithKeyGrids)
+        return span;
+    TGridPrintMode keyMode = mode;
+    keyMode.Numbered = true;
+    keyMode.WithKeyGrids = false;
+    std::vector<std::unique_ptr<TAuxiliaryGrid>> keys;
+    if (!grid_.IsWordSearch() && grid_.KeyWords.size() == 1)
+        keys.push_back(BuildKeyWordGrid(grid_));
+    if (grid_.IsCoded())
+        keys.push_back(BuildCodeKeyGrid(grid_));
+    for (const auto &key : keys) {
+        if (!key || aborted_)
+            continue;
+        const TPrintedSpan printed = printOneGrid(key->Grid(), keyMode, true);
+        span = {std::min(span.Left, printed.Left), std::max(span.Right, printed.Right)};
+    }
+    return span;
+}
+
+TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMode &mode,
+                                                bool keyGrid)
+{
+    const bool solutionView = mode.SolutionView, numbered = mode.Numbered;
     const TContentItem item = !solutionView ? ciPuzzle : numbered ? ciNumberedSolution : ciSolution;
-    int q = std::max(1, solutionView ? grid_.SolutionSquareSize : grid_.PuzzleSquareSize);
-    const bool labels = grid_.NumberSides && (numbered || !solutionView);
-    const int c = grid_.Width() + (labels ? 1 : 0), r = grid_.Height() + (labels ? 1 : 0);
-    if ((options_.SeparatePages || (solutionView && options_.SolutionOnSeparatePage)) &&
+    int q = std::max(1, solutionView ? grid.SolutionSquareSize : grid.PuzzleSquareSize);
+    const bool labels = grid.NumberSides && (numbered || !solutionView);
+    const int c = grid.Width() + (labels ? 1 : 0), r = grid.Height() + (labels ? 1 : 0);
+    if ((options_.SeparatePages || (solutionView && options_.SolutionOnSeparatePage)) && !keyGrid &&
         page_.Y != page_.HeaderBottom)
         newPage();
     if (page_.Y > page_.PageHeight - minimumRoom ||
@@ -265,34 +290,35 @@ void TPrintout::printGrid(bool solutionView, bool numbered, uint8_t placement)
         q = std::min({q, page_.PageWidth / c, room / r});
         if (q < 1)
             throw EPrintLayoutError("The page has no room for the grid.");
-    } else if (placement == 1) {
+    } else if (mode.Placement == 1) {
         offset = (page_.PageWidth - q * c) / 2;
-    } else if (placement == 2) {
+    } else if (mode.Placement == 2) {
         offset = page_.PageWidth - q * c;
     }
 
     {
-        TGridRenderState state(grid_);
+        TGridRenderState state(grid);
         state.SetView(item);
-        grid_.NumbersWhileEditing = numbered;
-        grid_.SetSquareSize(q);
-        TFont font = grid_.GetLetterFont();
-        font.SetHeight(numbered && !grid_.IsUnnumbered() ? q * grid_.LetterSizePct * -4 / 500
-                                                         : -(grid_.LetterSizePct * q) / 100);
-        grid_.SetLetterFont(font);
+        grid.NumbersWhileEditing = numbered;
+        grid.SetSquareSize(q);
+        TFont font = grid.GetLetterFont();
+        font.SetHeight(numbered && !grid.IsUnnumbered() ? q * grid.LetterSizePct * -4 / 500
+                                                        : -(grid.LetterSizePct * q) / 100);
+        grid.SetLetterFont(font);
         QPainterCanvas canvas(*painter_);
         canvas.SetMapMode(MM_ANISOTROPIC);
         canvas.SetWindowExt({2540, 2540});
         canvas.SetViewportExt({dpi_, dpi_});
         canvas.SetViewportOrg({static_cast<int>(toDevice(settings_.LeftMargin + offset)),
                                static_cast<int>(toDevice(settings_.TopMargin + page_.Y))});
-        const int x = -(grid_.LinePixels / 2) - (labels ? q : grid_.BorderMargin);
+        const int x = -(grid.LinePixels / 2) - (labels ? q : grid.BorderMargin);
         canvas.SetWindowOrg({x, x});
-        const TGridPictureGeometry geometry = GridPictureGeometry(grid_, item, q);
-        DrawGridPicture(grid_, canvas, item, geometry, [&canvas] { canvas.SetWindowOrg({0, 0}); });
+        const TGridPictureGeometry geometry = GridPictureGeometry(grid, item, q);
+        DrawGridPicture(grid, canvas, item, geometry, [&canvas] { canvas.SetWindowOrg({0, 0}); });
     }
     page_.Y += (r + 1) * q;
     page_.GridOffset = offset;
+    return {offset, offset + q * c};
 }
 
 void TPrintout::printText(bool withAnswers, bool fillIn)
@@ -344,10 +370,9 @@ void TPrintout::printColumns()
     int gridLeft = 0, gridRight = 0, gridBottom = layoutTop;
     if (options_.Puzzle) {
         const TValueRollback<int32_t> size(grid_.PuzzleSquareSize, std::max(1, square));
-        printGrid(false, true, placement);
-        const int width = grid_.PuzzleSquareSize * (grid_.Width() + (grid_.NumberSides ? 1 : 0));
-        gridLeft = page_.GridOffset;
-        gridRight = gridLeft + width;
+        const TPrintedSpan span = printGrid({false, true, options_.CodeGrid, placement});
+        gridLeft = span.Left;
+        gridRight = span.Right;
         gridBottom = page_.Y;
     }
     if (aborted_)

@@ -80,8 +80,27 @@ private:
     void measurePage(QPagedPaintDevice &device);
     void newPage();
     void printHeaders();
-    /// placement: 0 left, 1 centred, 2 right.
-    void printGrid(bool solutionView, bool numbered, uint8_t placement);
+    /// How a grid is printed: its view, numbers, the key grids below it and where on the line.
+    struct TGridPrintMode
+    {
+        bool SolutionView = false;
+        bool Numbered = false;
+        bool WithKeyGrids = false;
+        /// 0 left, 1 centred, 2 right.
+        uint8_t Placement = 0;
+    };
+    /// The span across the page of the grids printed, in hundredths of a millimetre from the
+    /// left margin.
+    struct TPrintedSpan
+    {
+        int Left = 0;
+        int Right = 0;
+    };
+    /// Prints the puzzle's grid, then (when asked) its key grids below it: the key-word grid of
+    /// a puzzle with one key word, the code key of a coded puzzle.
+    TPrintedSpan printGrid(const TGridPrintMode &mode);
+    /// Prints one grid; a key grid never starts a page of its own.
+    TPrintedSpan printOneGrid(TGrid &grid, const TGridPrintMode &mode, bool keyGrid);
     void printText(bool withAnswers, bool fillIn);
     /// The worksheet layout: the grid, then the clues (or fill-in words) in Columns columns
     /// flowing over as many pages as they need.

@@ -6,6 +6,7 @@
 
 #include <QPageSize>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -243,6 +244,103 @@ TEST_F(Printing, CancelledJobPrintsNothingMore)
     printout.Cancel();
     printout.PrintToPdf(pdf);
     EXPECT_EQ(ReadPdfWords(pdf, folder).size(), 0u);
+}
+
+// The words of page 1 whose top lies in a band of heights given in millimetres.
+std::vector<PdfWord> wordsBetween(const std::vector<PdfWord> &words, double topMm, double bottomMm)
+{
+    std::vector<PdfWord> band;
+    for (const PdfWord &word : words)
+        if (word.Page == 1 && word.Y >= topMm * 72 / 25.4 && word.Y < bottomMm * 72 / 25.4)
+            band.push_back(word);
+    return band;
+}
+
+// The square (column, row, from 1) of a grid of 7 mm squares at the left margin whose top is at
+// a height in millimetres that a word lies in.
+std::pair<int, int> squareOf(const PdfWord &word, double gridTopMm)
+{
+    const double mmX = word.X * 25.4 / 72 - leftMm, mmY = word.Y * 25.4 / 72 - gridTopMm;
+    return {static_cast<int>(mmX / squareMm) + 1, static_cast<int>(mmY / squareMm) + 1};
+}
+
+TEST_F(Printing, CodeKeyBelowThePuzzleAndTheSolution)
+{
+    // The grid uses A to E; the code gives G and F (unused) the numbers 1 and 2, and E to A the
+    // numbers 3 to 7, so the key is 4 squares wide and its eighth square is spare.
+    PuzzleFixture f({"CABED", "#BAD#"}, TextRows());
+    f.Grid->Numbering = nsCoded;
+    f.Grid->Alphabet = "ABCDEFG";
+    f.Grid->CodeOrder = "GFEDCBA";
+    f.Grid->HintLetters = "B";
+    f.Grid->Renumber();
+    TPrintOptions options;
+    options.Puzzle = true;
+    options.CodeGrid = true;
+    options.Solution = true;
+    options.CodeSolution = true;
+    const auto words = ReadPdfWords(print(*f.Grid, options), folder);
+    // Each grid is followed by a square of space: puzzle, key, solution, key.
+    const double keyTop = topMm + 3 * squareMm, solutionTop = keyTop + 3 * squareMm;
+    const double solutionKeyTop = solutionTop + 3 * squareMm;
+    const std::string codeLetters = "  EDCBA";
+    for (const bool solution : {false, true}) {
+        const double top = solution ? solutionKeyTop : keyTop;
+        std::map<int, std::string> numbers, letters;
+        for (const PdfWord &word : wordsBetween(words, top, top + 2 * squareMm)) {
+            const auto [x, y] = squareOf(word, top);
+            const int code = (y - 1) * 4 + x;
+            (std::isdigit(static_cast<unsigned char>(word.Text[0])) ? numbers : letters)[code] +=
+                word.Text;
+        }
+        for (int code = 1; code <= 7; ++code)
+            EXPECT_EQ(numbers[code], std::to_string(code)) << solution << " code " << code;
+        EXPECT_EQ(numbers.count(8), 0u) << "the spare square has no number";
+        for (int code = 1; code <= 8; ++code) {
+            const char letter = code <= 7 ? codeLetters[code - 1] : ' ';
+            // The puzzle's key gives only the hint letter.
+            const bool shown = letter != ' ' && (solution || letter == 'B');
+            EXPECT_EQ(letters[code], shown ? std::string(1, letter) : "")
+                << solution << " code " << code;
+        }
+    }
+    // Without the boxes no key grid is printed.
+    options.CodeGrid = options.CodeSolution = false;
+    const auto plain = ReadPdfWords(print(*f.Grid, options), folder);
+    EXPECT_TRUE(wordsBetween(plain, keyTop + 2 * squareMm, 297).empty());
+}
+
+TEST_F(Printing, KeyWordGridBelowThePuzzleAndTheSolution)
+{
+    PuzzleFixture f({"HELLO", "A#B#C", "WORLD"}, TextRows());
+    auto keyWord = std::make_unique<TKeyWord>();
+    keyWord->Start = {1, 1};
+    keyWord->End = {1, 3};
+    f.Grid->KeyWords.push_back(std::move(keyWord));
+    TPrintOptions options;
+    options.Puzzle = true;
+    options.CodeGrid = true;
+    options.Solution = true;
+    options.CodeSolution = true;
+    const std::string pdf = print(*f.Grid, options);
+    // Puzzle (3 rows), key word (1 row), solution (3 rows), key word, each with a square of space.
+    const double keyTop = topMm + 4 * squareMm, solutionTop = keyTop + 2 * squareMm;
+    const double solutionKeyTop = solutionTop + 4 * squareMm;
+    const auto words = ReadPdfWords(pdf, folder);
+    std::string spelled;
+    for (const PdfWord &word : wordsBetween(words, solutionKeyTop, solutionKeyTop + squareMm)) {
+        EXPECT_EQ(squareOf(word, solutionKeyTop).first, static_cast<int>(spelled.size()) + 1);
+        spelled += word.Text;
+    }
+    EXPECT_EQ(spelled, "HAW");
+    EXPECT_TRUE(wordsBetween(words, keyTop, solutionTop).empty()) << "no letters in the puzzle";
+    // The puzzle's key-word grid: three squares, ruled at the top, nothing beside them.
+    const QImage page = RenderPdfPage(pdf, 1, 300, folder);
+    double rule = 0;
+    for (double y = keyTop - 0.5; y < keyTop + 0.5; y += 25.4 / 300)
+        rule = std::max(rule, DarkShare(page, 300, leftMm + 1, y, 3 * squareMm - 2, 25.4 / 300));
+    EXPECT_GT(rule, 0.95);
+    EXPECT_EQ(DarkShare(page, 300, leftMm + 3 * squareMm + 1, keyTop - 1, 2 * squareMm, 8), 0);
 }
 
 TEST(Fonts, WindowsNamesResolveToMetricCompatibleFaces)

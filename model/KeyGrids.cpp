@@ -1,0 +1,101 @@
+#include "model/KeyGrids.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// What a key grid takes over from its puzzle to look like it.
+std::unique_ptr<TAuxiliaryGrid> newKeyGrid(TGrid &puzzle, int width, int height,
+                                           TNumberingScheme numbering)
+{
+    auto key = std::make_unique<TAuxiliaryGrid>(width, height, puzzle.Main());
+    TGrid &grid = key->Grid();
+    grid.AuxiliaryGrid = true;
+    grid.ThickBorder = puzzle.ThickBorder;
+    grid.LineColour = puzzle.LineColour;
+    grid.NumberColour = puzzle.NumberColour;
+    grid.BlockColour = puzzle.BlockColour;
+    grid.LetterSizePct = puzzle.LetterSizePct;
+    grid.LineWidthPct = puzzle.LineWidthPct;
+    grid.NumberSizePct = puzzle.NumberSizePct;
+    grid.BarWidthPct = puzzle.BarWidthPct;
+    grid.ClueProps = puzzle.ClueProps;
+    grid.SetLetterFont(puzzle.GetLetterFont());
+    grid.PuzzleSquareSize = puzzle.PuzzleSquareSize;
+    grid.SolutionSquareSize = puzzle.SolutionSquareSize;
+    grid.Hairlines = puzzle.Hairlines;
+    grid.Numbering = numbering;
+    return key;
+}
+
+// The letter of each key square in order; blank (unfilled) where the grid does not use it.
+std::string codeKeyLetters(const TGrid &puzzle)
+{
+    const std::string used = puzzle.UsedLetters();
+    if (puzzle.SequentialCode)
+        return used;
+    std::string letters(puzzle.Alphabet.size(), UnfilledLetterCode);
+    for (size_t i = 0; i < letters.size() && i < puzzle.CodeOrder.size(); ++i)
+        if (used.find(puzzle.CodeOrder[i]) != std::string::npos)
+            letters[i] = puzzle.CodeOrder[i];
+    return letters;
+}
+
+} // namespace
+
+TAuxiliaryGrid::TAuxiliaryGrid(int width, int height, TMainServices &main)
+    : grid_(width, height, main, host_)
+{
+}
+
+std::unique_ptr<TAuxiliaryGrid> BuildCodeKeyGrid(TGrid &puzzle)
+{
+    const std::string letters = codeKeyLetters(puzzle);
+    const int n = static_cast<int>(letters.size());
+    if (n == 0)
+        return nullptr;
+    auto key = newKeyGrid(puzzle, (n + 1) / 2, 2, nsSequential);
+    TGrid &grid = key->Grid();
+    for (int i = 0; i < n; ++i) {
+        TSquare &square = grid.SquareAtIndex(i);
+        square.Letter = letters[i];
+        square.SetHintLetter(letters[i] != UnfilledLetterCode &&
+                             puzzle.HintLetters.find(letters[i]) != std::string::npos);
+    }
+    // The spare square of an odd key shows no number.
+    if (n % 2 != 0) {
+        TSquare &spare = grid.SquareAtIndex(n);
+        spare.FixedNumber = 1;
+        spare.NumberText.clear();
+    }
+    grid.Renumber();
+    return key;
+}
+
+std::unique_ptr<TAuxiliaryGrid> BuildKeyWordGrid(TGrid &puzzle)
+{
+    if (puzzle.KeyWords.empty())
+        return nullptr;
+    const std::vector<TPoint> squares = puzzle.KeyWords.front()->SquarePositions();
+    const int k = static_cast<int>(squares.size());
+    if (k == 0)
+        return nullptr;
+    const int width = std::min(k, puzzle.Width());
+    auto key = newKeyGrid(puzzle, width, (k - 1) / width + 1, nsNone);
+    TGrid &grid = key->Grid();
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        TSquare &square = grid.SquareAtIndex(i);
+        if (i >= k) {
+            grid.MakeVoid(square);
+            continue;
+        }
+        const TSquare &source = puzzle.GetSquare(squares[i]);
+        if (source.IsLetterSquare()) {
+            square.Letter = source.Letter;
+            square.EntryText = source.EntryText;
+        }
+    }
+    grid.Renumber();
+    return key;
+}
