@@ -254,9 +254,8 @@ TEST_F(BuilderWindowTest, TwoSquaresLargerBuildsAgainInALargerPuzzle)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(main_->PuzzleWindows().size(), 1u) << "the old puzzle goes";
     // On a slow machine the first layout shown can hold a single word: accept a fuller one.
-    ASSERT_TRUE(RunEventsUntil([&] {
-        return window->Filler() && window->Filler()->ListFillWords().size() >= 2;
-    }));
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return window->Filler() && window->Filler()->ListFillWords().size() >= 2; }));
     clickFillButton("AcceptBut");
     ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler() && window->FillStateValue == 0; }));
     const TGrid &grid = window->Grid();
