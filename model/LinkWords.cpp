@@ -9,9 +9,11 @@
 
 namespace {
 
-char directionLetter(const TGrid &grid, TWordDirection d)
+// A grid without direction letters gets none, rather than a zero byte in its texts.
+std::string directionLetter(const TGrid &grid, TWordDirection d)
 {
-    return d == wdAcross ? grid.ClueProps.AcrossLetter : grid.ClueProps.DownLetter;
+    const char letter = d == wdAcross ? grid.ClueProps.AcrossLetter : grid.ClueProps.DownLetter;
+    return letter ? std::string(1, letter) : std::string();
 }
 
 // Moves the selected items, the last selected first, to the end of the other list, and gives

@@ -18,7 +18,9 @@
 #include "common/ui/MyRichEdit.h"
 #include "model/Clue.h"
 #include "model/Grid.h"
+#include "model/LinkChain.h"
 #include "model/Square.h"
+#include "model/ui/LinkWordsDi.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "ui_EditDi.h"
@@ -133,6 +135,7 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     connect(ui_->SpeedButton7, &QToolButton::clicked, this, &TEditDi::NextClue);
     connect(ui_->SpeedButton1, &QToolButton::clicked, this, &TEditDi::DeleteClue);
     connect(ui_->URLBut, &QToolButton::clicked, this, &TEditDi::LookUpOnTheWeb);
+    connect(ui_->SpeedButton9, &QToolButton::clicked, this, &TEditDi::LinkClues);
     ui_->URLBut->setEnabled(!main_.Settings.NoUrls);
     for (QToolButton *button :
          {ui_->BoldBut, ui_->ItalicBut, ui_->ULBut, ui_->SuperScriptbut, ui_->SubScriptBUt})
@@ -160,7 +163,8 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
         {"Ctrl+N", &TEditDi::NextClue},
         {"Ctrl+P", &TEditDi::PreviousClue},
         {"Ctrl+Del", &TEditDi::DeleteClue},
-        {"Ctrl+H", &TEditDi::LookUpOnTheWeb}};
+        {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
+        {"Ctrl+K", &TEditDi::LinkClues}};
     for (const auto &[key, command] : keys)
         connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated,
                 this, command);
@@ -494,6 +498,51 @@ void TEditDi::changeTab(int index)
     loadClue(false, false);
 }
 
+void TEditDi::LinkClues()
+{
+    if (!grid_)
+        return;
+    try {
+        if (!checkFormat())
+            return;
+        SaveClue();
+    } catch (const EAbort &) {
+        return;
+    }
+    TSquare &square = grid_->SquareAtIndex(entryIndex_);
+    const TClue *linked = square.Clue(entryDirection_);
+    if (linked && linked->Link) {
+        if (RunMessageBox(this, "Do you want to clear the current word's links?", "Link Clues",
+                          MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        try {
+            UnlinkChain(*grid_, square, entryDirection_);
+        } catch (const std::exception &error) {
+            ShowError(this, error.what());
+        }
+        // The answer no longer runs on into the group, and the head's format, made for the
+        // whole group, goes with it.
+        entryAnswer_ = grid_->GetWord(square.Position(), entryDirection_, true);
+        if (TClue *head = square.Clue(entryDirection_))
+            head->Format = std::to_string(entryAnswer_.size());
+        grid_->SetModified(true);
+        loadClue(true, true);
+        return;
+    }
+    if (grid_->ClueProps.ClueOrder == coByPosition) {
+        RunMessageBox(this, "You can't link clues when they are numbered by position", "Link Clues",
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
+    TLinkWordsDi dialog(this, *grid_);
+    dialog.FillWordList();
+    dialog.exec();
+    if (dialog.LinksSet()) {
+        entryAnswer_ = grid_->GetWord(square.Position(), entryDirection_, true);
+        loadClue(true, false);
+    }
+}
+
 void TEditDi::DeleteClue()
 {
     ui_->ClueText->clear();
@@ -750,6 +799,7 @@ void TEditDi::buildShortCuts()
     add("PreviousClue1", MenuText("&Previous Clue", "Ctrl+P"), &TEditDi::PreviousClue);
     add("NextClue1", MenuText("&Next Clue", "Ctrl+N"), &TEditDi::NextClue);
     add("DeleteClue1", MenuText("&Delete Clue", "Ctrl+Del"), &TEditDi::DeleteClue);
+    add("LinkClue1", MenuText("&Link Clues...", "Ctrl+K"), &TEditDi::LinkClues);
     add("Lookupontheweb1", MenuText("Look up on the &web", "Ctrl+H"), &TEditDi::LookUpOnTheWeb)
         ->setEnabled(!main_.Settings.NoUrls);
     QMenu *symbols = shortCuts_->addMenu(QStringLiteral("Insert symbol"));

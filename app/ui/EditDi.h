@@ -55,6 +55,9 @@ public:
     void LookUpDatabaseClues(const std::string &word);
     /// Takes the selected database clue into the fields.
     void UseDatabaseClue();
+    /// Dissolves the current entry's group when it is linked (after asking), else opens "Link
+    /// Clues". The current entry is saved first, so that nothing typed is lost by the reload.
+    void LinkClues();
 
     TPoint EntryPosition() const;
     TWordDirection EntryDirection() const { return entryDirection_; }

@@ -53,6 +53,9 @@ TEST(LinkWords, AvailableEntriesAreSortedWithNumberAndDirection)
     f.Grid->SetLetter(UnfilledLetterCode, f.At(2, 1));
     f.Words.FillWordList();
     EXPECT_EQ(f.Words.Available[0].Text, "A?CDE (1A)") << "unfilled squares show as ?";
+    f.Grid->ClueProps.AcrossLetter = 0;
+    f.Words.FillWordList();
+    EXPECT_EQ(f.Words.Available[0].Text, "A?CDE (1)") << "a grid without direction letters";
 }
 
 TEST(LinkWords, MovingKeepsOrderAndSelection)

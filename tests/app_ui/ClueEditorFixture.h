@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ShellFixture.h"
+#include "app/ui/CWWin.h"
+#include "app/ui/EditDi.h"
+#include "common/ui/MyRichEdit.h"
+#include "model/Clue.h"
+#include "model/Grid.h"
+#include "model/Square.h"
+
+#include <QTextCursor>
+
+/// A puzzle of three by three letters (CAT, ORE, WED across) and the program's clue editor.
+class ClueEditorTest : public app_test::ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        main_ = makeMain();
+        window_ = main_->NewPuzzleFromTemplate("Default", 3, 3);
+        ASSERT_NE(window_, nullptr);
+        const char *rows[] = {"CAT", "ORE", "WED"};
+        for (int y = 1; y <= 3; ++y)
+            for (int x = 1; x <= 3; ++x)
+                grid().SetLetter(rows[y - 1][x - 1], *grid().SquareAt(x, y));
+        grid().Renumber();
+    }
+
+    TGrid &grid() { return window_->Grid(); }
+    TEditDi &editor() { return main_->ClueEditor(); }
+    TMyRichEdit &clueField() { return *editor().findChild<TMyRichEdit *>("ClueText"); }
+
+    void openAt(int x, int y, TWordDirection d)
+    {
+        grid().Cursor = {x, y};
+        grid().Direction = d;
+        editor().LoadClueForCursor(grid());
+    }
+
+    // Types at the end of the clue field, as the user does.
+    void type(const std::string &text)
+    {
+        QTextCursor cursor = clueField().textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QString::fromStdString(text));
+        clueField().setTextCursor(cursor);
+    }
+
+    std::string clueAt(int x, int y, TWordDirection d)
+    {
+        const TClue *clue = grid().SquareAt(x, y)->Clue(d);
+        return clue ? clue->Text : "(none)";
+    }
+
+    std::string entry()
+    {
+        const TPoint p = editor().EntryPosition();
+        return std::to_string(p.X) + "," + std::to_string(p.Y) +
+               (editor().EntryDirection() == wdAcross ? "A" : "D");
+    }
+
+    std::unique_ptr<TMain> main_;
+    TCWWin *window_ = nullptr;
+};

@@ -1,0 +1,136 @@
+#include "ClueEditorFixture.h"
+#include "common/HintMask.h"
+#include "model/ui/LinkWordsDi.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class ClueEditorToolsTest : public ClueEditorTest
+{
+protected:
+    void showEditorAt(int x, int y, TWordDirection d)
+    {
+        openAt(x, y, d);
+        editor().show();
+        editor().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
+    }
+
+    // Saves the puzzle as a native file and opens it again in a window of its own.
+    TGrid &saveAndReopen(const char *name)
+    {
+        const std::string file = home_.Path(name).string();
+        grid().FileName = file;
+        EXPECT_TRUE(main_->SaveWindow(*window_, true));
+        TCWWin *read = nullptr;
+        main_->OpenPuzzleFile(file, false, false, read, {}, {});
+        EXPECT_NE(read, nullptr) << "the saved puzzle opens again";
+        return read->Grid();
+    }
+};
+
+// Clicks the rows of a list as the user does, the later ones with Ctrl held.
+void SelectRows(QListWidget &list, std::initializer_list<const char *> texts)
+{
+    Qt::KeyboardModifiers modifiers;
+    for (const char *text : texts) {
+        const QList<QListWidgetItem *> found = list.findItems(QString::fromLatin1(text), {});
+        ASSERT_EQ(found.size(), 1) << text;
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
+                          list.visualItemRect(found[0]).center());
+        modifiers = Qt::ControlModifier;
+    }
+}
+
+QStringList Items(const QListWidget &list)
+{
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.item(i)->text();
+    return items;
+}
+
+TEST_F(ClueEditorToolsTest, LinkingAndUnlinkingKeepTheTypedClueAndTheFileReadable)
+{
+    ScriptedMessageBoxes boxes({IDYES});
+    ShownHintsMask = ShownHintsMask | 0x40000; // the hint about unwritten clues is silenced
+    grid().ClueProps.AcrossLetter = 'A';
+    grid().ClueProps.DownLetter = 'D';
+    showEditorAt(2, 1, wdDown);
+    type("Exist");
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TLinkWordsDi *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto &words = *dialog->findChild<QListWidget *>("Words");
+        EXPECT_EQ(Items(words), (QStringList{"ARE (2D)", "CAT (1A)", "COW (1D)", "ORE (4A)",
+                                             "TED (3D)", "WED (5A)"}));
+        SelectRows(words, {"ARE (2D)", "CAT (1A)"});
+        QTest::mouseClick(dialog->findChild<QPushButton *>("IncludeBtn"), Qt::LeftButton);
+        auto &toLink = *dialog->findChild<QListWidget *>("LinkWords");
+        EXPECT_EQ(Items(toLink), (QStringList{"CAT (1A)", "ARE (2D)"}))
+            << "moved together, they arrive last first";
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("NumText")->text(), "1/2");
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("FormatTxt")->text(), "3,3");
+        EXPECT_EQ(dialog->findChild<QLabel *>("PreviewTxt")->text(), "cat are");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
+    });
+    QTest::keyClick(&clueField(), Qt::Key_K, Qt::ControlModifier);
+    const TClue *head = grid().SquareAt(1, 1)->Clue(wdAcross);
+    ASSERT_TRUE(head && head->Link);
+    EXPECT_EQ(head->Link->GroupLabel, "1/2");
+    EXPECT_EQ(head->DisplayAnswer, "cat are");
+    EXPECT_EQ(clueAt(2, 1, wdDown), "Exist") << "the clue typed before linking was saved";
+    EXPECT_EQ(entry(), "1,1A") << "the editor moves to the group's head";
+    EXPECT_EQ(editor().findChild<TMyRichEdit *>("TheLight")->toPlainText(), "cat are");
+    EXPECT_EQ(editor().findChild<TMyRichEdit *>("TheLight")->palette().color(QPalette::Text),
+              QColor(Qt::black))
+        << "the joined answer matches the group's letters";
+
+    TGrid &linked = saveAndReopen("linked.qvn");
+    const TClue *readHead = linked.SquareAt(1, 1)->Clue(wdAcross);
+    ASSERT_TRUE(readHead && readHead->Link);
+    EXPECT_EQ(readHead->Link->NextX, 2);
+    EXPECT_EQ(linked.SquareAt(2, 1)->Clue(wdDown)->Link->PrevX, 1);
+
+    editor().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
+    type("Pets are");
+    QTest::keyClick(&clueField(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Do you want to clear the current word's links?");
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "Pets are") << "saved before the group went";
+    EXPECT_EQ(head->Link, nullptr);
+    EXPECT_EQ(head->Format, "3") << "the group's format goes with the group";
+    EXPECT_EQ(grid().SquareAt(2, 1)->Clue(wdDown)->Link, nullptr);
+    EXPECT_EQ(editor().findChild<TMyRichEdit *>("TheLight")->toPlainText(), "cat");
+    editor().findChild<QPushButton *>("OKBtn")->click();
+
+    TGrid &unlinked = saveAndReopen("unlinked.qvn");
+    EXPECT_EQ(unlinked.SquareAt(1, 1)->Clue(wdAcross)->Link, nullptr);
+    EXPECT_EQ(unlinked.SquareAt(1, 1)->Clue(wdAcross)->Format, "3");
+}
+
+TEST_F(ClueEditorToolsTest, LinkingIsRefusedWhenCluesAreNumberedByPosition)
+{
+    ScriptedMessageBoxes boxes;
+    grid().ClueProps.ClueOrder = coByPosition;
+    showEditorAt(1, 1, wdAcross);
+    QTest::mouseClick(editor().findChild<QToolButton *>("SpeedButton9"), Qt::LeftButton);
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text,
+              "You can't link clues when they are numbered by position");
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Link Clues");
+    editor().reject();
+}
+
+} // namespace
