@@ -3,7 +3,7 @@
 #include "model/ZipArchive.h"
 #include "platform/ScriptedMessageBoxes.h"
 
-#include <chrono>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace xml_test;
@@ -351,7 +351,8 @@ TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
         searchClues += "<clue word=\"" + std::to_string(i) + "\">w" + std::to_string(i) + "</clue>";
     }
     searchClues += "</clues>";
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, not wall time: a loaded machine must not fail a linear reader.
+    const std::clock_t start = std::clock();
     GridFixture crossword(side, side);
     pugi::xml_document document;
     ASSERT_TRUE(ParseXmlText(document, Document(cells + words + clues)));
@@ -368,7 +369,7 @@ TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
     Load(search, Document(cells + keyWords + searchClues, "word-search"));
     ASSERT_EQ(search.Grid->KeyWords.size(), 40000u);
     EXPECT_EQ(search.Grid->KeyWords.back()->DisplayText, "w39999");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
 }
 
 TEST(XmlPuzzleReader, ArrowFractionsGiveOffsets)
