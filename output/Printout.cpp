@@ -5,7 +5,6 @@
 #include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
 #include "model/KeyGrids.h"
-#include "output/ClueListFormatter.h"
 #include "output/ClueListPrinter.h"
 #include "output/FontMapping.h"
 #include "output/GridRendering.h"
@@ -21,18 +20,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <system_error>
 
 namespace {
-
-// The room a page must at least leave for printing, in hundredths of a millimetre.
-constexpr int minimumRoom = 1000;
-// The gap between worksheet columns, in hundredths of a millimetre (200 twips).
-constexpr int columnGap = 353;
 
 QString pdfFileName(const std::string &name)
 {
@@ -177,7 +170,7 @@ void TPrintout::measurePage(QPagedPaintDevice &device)
     paperHeight_ = static_cast<int>(paper.height() * 100 + 0.5);
     page_.PageWidth = paperWidth_ - settings_.LeftMargin - settings_.RightMargin;
     page_.PageHeight = paperHeight_ - settings_.TopMargin - settings_.BottomMargin;
-    if (page_.PageWidth < minimumRoom || page_.PageHeight < minimumRoom)
+    if (page_.PageWidth < MinimumRoom || page_.PageHeight < MinimumRoom)
         throw EPrintLayoutError("The page margins leave no room to print on. Make them smaller "
                                 "with Page setup.");
 }
@@ -254,18 +247,31 @@ TPrintout::TPrintedSpan TPrintout::printGrid(const TGridPrintMode &mode)
     TGridPrintMode keyMode = mode;
     keyMode.Numbered = true;
     keyMode.WithKeyGrids = false;
+    for (const auto &key : keyGrids()) {
+        if (aborted_)
+            break;
+        const TPrintedSpan printed = printOneGrid(key->Grid(), keyMode, true);
+        span = {std::min(span.Left, printed.Left), std::max(span.Right, printed.Right)};
+    }
+    return span;
+}
+
+std::vector<std::unique_ptr<TAuxiliaryGrid>> TPrintout::keyGrids()
+{
     std::vector<std::unique_ptr<TAuxiliaryGrid>> keys;
     if (!grid_.IsWordSearch() && grid_.KeyWords.size() == 1)
         keys.push_back(BuildKeyWordGrid(grid_));
     if (grid_.IsCoded())
         keys.push_back(BuildCodeKeyGrid(grid_));
-    for (const auto &key : keys) {
-        if (!key || aborted_)
-            continue;
-        const TPrintedSpan printed = printOneGrid(key->Grid(), keyMode, true);
-        span = {std::min(span.Left, printed.Left), std::max(span.Right, printed.Right)};
-    }
-    return span;
+    std::erase(keys, nullptr);
+    return keys;
+}
+
+int TPrintout::placementOffset(int width, uint8_t placement) const
+{
+    return placement == 1   ? (page_.PageWidth - width) / 2
+           : placement == 2 ? page_.PageWidth - width
+                            : 0;
 }
 
 TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMode &mode,
@@ -279,7 +285,7 @@ TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMod
     if ((options_.SeparatePages || (solutionView && options_.SolutionOnSeparatePage)) && !keyGrid &&
         page_.Y != page_.HeaderBottom)
         newPage();
-    if (page_.Y > page_.PageHeight - minimumRoom ||
+    if (page_.Y > page_.PageHeight - MinimumRoom ||
         (page_.PageHeight - page_.Y < static_cast<int64_t>(q) * r && page_.Y != page_.HeaderBottom))
         newPage();
     // A grid that cannot fit even below the headers of an empty page shrinks to the room there
@@ -290,10 +296,8 @@ TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMod
         q = std::min({q, page_.PageWidth / c, room / r});
         if (q < 1)
             throw EPrintLayoutError("The page has no room for the grid.");
-    } else if (mode.Placement == 1) {
-        offset = (page_.PageWidth - q * c) / 2;
-    } else if (mode.Placement == 2) {
-        offset = page_.PageWidth - q * c;
+    } else {
+        offset = placementOffset(q * c, mode.Placement);
     }
 
     {
@@ -324,115 +328,4 @@ TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMod
 void TPrintout::printText(bool withAnswers, bool fillIn)
 {
     TClueListPrinter(*this, withAnswers, fillIn).Run();
-}
-
-bool TPrintout::fitGridBesideColumns(int &square, int columnWidth, uint8_t &placement) const
-{
-    const bool labels = grid_.NumberSides;
-    const int rows = grid_.Height() + (labels ? 1 : 0), columns = grid_.Width() + (labels ? 1 : 0);
-    if (static_cast<int64_t>(square) * rows + square / 2 > page_.PageHeight)
-        square = static_cast<int>(page_.PageHeight / (rows + 0.5) + 0.5);
-    int gridWidth = square * columns + square / 2;
-    if (placement == 2 && page_.PageWidth - columnWidth < gridWidth) {
-        square = std::max(1, static_cast<int>((page_.PageWidth - columnWidth) / (columns + 0.5)));
-        return false;
-    }
-    if (page_.PageWidth < gridWidth) {
-        square = static_cast<int>(page_.PageWidth / (columns + 0.5));
-        placement = 0;
-        return true;
-    }
-    const int free = page_.PageWidth - gridWidth;
-    const int step = columnWidth + columnGap;
-    if (free < step / 2 || (options_.Columns >= 4 && free < 3 * step / 4)) {
-        placement = 0;
-        return true;
-    }
-    return false;
-}
-
-void TPrintout::printColumns()
-{
-    const int count = options_.Columns;
-    const int columnWidth = page_.PageWidth / count - columnGap;
-    if (columnWidth < minimumRoom)
-        throw EPrintLayoutError("The page has no room for " + std::to_string(count) +
-                                " columns. Print fewer columns.");
-    uint8_t placement = options_.Placement;
-    int square = std::max(1, grid_.PuzzleSquareSize);
-    bool below = options_.BelowOnly;
-    if (options_.Puzzle)
-        below = fitGridBesideColumns(square, columnWidth, placement) || below;
-    if (below)
-        placement = 0;
-
-    const int layoutTop = page_.Y;
-    int gridLeft = 0, gridRight = 0, gridBottom = layoutTop;
-    if (options_.Puzzle) {
-        const TValueRollback<int32_t> size(grid_.PuzzleSquareSize, std::max(1, square));
-        const TPrintedSpan span = printGrid({false, true, options_.CodeGrid, placement});
-        gridLeft = span.Left;
-        gridRight = span.Right;
-        gridBottom = page_.Y;
-    }
-    if (aborted_)
-        return;
-
-    auto document = std::make_unique<QTextDocument>();
-    document->documentLayout()->setPaintDevice(device_);
-    document->setDocumentMargin(0);
-    document->setDefaultFont(QFontOf(TFont()));
-    {
-        QTextCursor cursor(document.get());
-        const TContentItem item = options_.FillInWords ? ciFillInWords : ciClues;
-        InsertRichDocument(cursor, ReadRtf(ClueListRtfDocument(
-                                       grid_, item, TClueListContext{settings_.NoClueText})));
-    }
-    document->setTextWidth(toDevice(columnWidth));
-    auto *layout = document->documentLayout();
-
-    // The columns a grid on the first page covers start below it; a clue is never split, and
-    // one taller than a whole column is printed clipped in the first column of a later page, so
-    // every page takes at least one.
-    QTextBlock block = document->begin();
-    bool firstPage = true;
-    while (block.isValid()) {
-        for (int column = 0; column < count && block.isValid(); ++column) {
-            const int x = page_.PageWidth / count * column;
-            const bool underGrid = options_.Puzzle && firstPage &&
-                                   (below || (x < gridRight && x + columnWidth > gridLeft));
-            const int top = underGrid ? gridBottom + columnGap : firstPage ? layoutTop : page_.Y;
-            const double room = toDevice(page_.PageHeight - top);
-            const double start = layout->blockBoundingRect(block).top();
-            double end = start;
-            QTextBlock next = block;
-            while (next.isValid()) {
-                const double bottom = layout->blockBoundingRect(next).bottom();
-                const bool forced = next == block && !firstPage && column == 0;
-                if (bottom - start > room && !forced)
-                    break;
-                end = std::min(bottom, start + std::max(room, 0.0));
-                next = next.next();
-                processMessages();
-                if (aborted_)
-                    return;
-            }
-            if (end > start) {
-                painter_->save();
-                painter_->translate(toDevice(settings_.LeftMargin + x),
-                                    toDevice(settings_.TopMargin + top) - start);
-                // Inside the blocks' own span: a neighbour touching it would count as inside and be
-                // drawn.
-                document->drawContents(painter_,
-                                       QRectF(0, start, toDevice(columnWidth), end - start - 1));
-                painter_->restore();
-            }
-            block = next;
-        }
-        if (block.isValid()) {
-            page_.Y = 1;
-            newPage();
-            firstPage = false;
-        }
-    }
 }

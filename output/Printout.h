@@ -7,12 +7,15 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class QTextDocument;
+class TAuxiliaryGrid;
 class TGrid;
+struct TWorksheetSizes;
 
 /// The page cannot hold what is to be printed on it (margins that leave no room); the job
 /// prints nothing.
@@ -32,6 +35,30 @@ struct TPageState
     int Y = 0;
     int HeaderBottom = 0;
     int GridOffset = 0;
+};
+
+/// Where the worksheet's columns stand on its first page: the grids' span across the page and
+/// the height below the top margin that they reach, in hundredths of a millimetre; the columns
+/// the grids cover start below them.
+struct TColumnFrame
+{
+    int Count = 2;
+    int Width = 0;
+    int Top = 0;
+    bool Puzzle = false;
+    bool Below = false;
+    uint8_t Placement = 0;
+    int Square = 0;
+    int GridLeft = 0;
+    int GridRight = 0;
+    int GridBottom = 0;
+};
+
+/// Whether the worksheet's columns are drawn or only measured.
+enum class TColumnFlow
+{
+    Measure,
+    Render
 };
 
 /// One print job: lays the puzzle out on pages (headers, grids, clue lists, fill-in lists) and
@@ -99,20 +126,38 @@ private:
     /// Prints the puzzle's grid, then (when asked) its key grids below it: the key-word grid of
     /// a puzzle with one key word, the code key of a coded puzzle.
     TPrintedSpan printGrid(const TGridPrintMode &mode);
+    /// The key grids of the puzzle that print below it.
+    std::vector<std::unique_ptr<TAuxiliaryGrid>> keyGrids();
+    /// Where a grid of a width starts across the page for a placement.
+    int placementOffset(int width, uint8_t placement) const;
     /// Prints one grid; a key grid never starts a page of its own.
     TPrintedSpan printOneGrid(TGrid &grid, const TGridPrintMode &mode, bool keyGrid);
     void printText(bool withAnswers, bool fillIn);
     /// The worksheet layout: the grid, then the clues (or fill-in words) in Columns columns
-    /// flowing over as many pages as they need.
+    /// flowing over as many pages as they need; with PageFit the grid, the clue font and the
+    /// spacing first shrink in up to 16 trials until the whole worksheet fits on one page.
     void printColumns();
-    /// Whether the clues go below the grid rather than beside it; may shrink the square size
-    /// so that the grid fits the page.
-    bool fitGridBesideColumns(int &square, int columnWidth, uint8_t &placement) const;
+    /// Whether the clues go below the grid rather than beside it (below when asked); may shrink
+    /// the square size so that the grid fits the page, and move the grid to the left.
+    bool fitGridBesideColumns(int &square, int columnWidth, uint8_t &placement, bool below) const;
+    /// The frame of the worksheet's first page for the sizes: where the grids will stand.
+    TColumnFrame predictFrame(const TWorksheetSizes &sizes, int columnWidth);
+    /// Tries the sizes for the fit trials and leaves the grid with the sizes chosen: those of
+    /// the first trial that fits, else those it started with. Returns their frame.
+    TColumnFrame fitColumns(int columnWidth);
+    /// The column text: the clue list, or the fill-in words, as rich text set to a width.
+    std::unique_ptr<QTextDocument> columnDocument(int columnWidth) const;
+    /// Flows the column text through the columns. Measuring lays out the first page alone and
+    /// draws nothing; returns the characters placed (on the first page when measuring).
+    int flowColumns(QTextDocument &document, const TColumnFrame &frame, TColumnFlow flow);
     /// Device pixels of a length in hundredths of a millimetre, and back.
     double toDevice(double hiMetric) const { return hiMetric * dpi_ / 2540.0; }
     int toHiMetric(double device) const { return static_cast<int>(device * 2540.0 / dpi_ + 0.5); }
     /// A header document of rich text, its codes expanded for the page.
     std::unique_ptr<QTextDocument> headerDocument(const std::string &rtf, double width);
+
+    /// The room a page must at least leave for printing, in hundredths of a millimetre.
+    static constexpr int MinimumRoom = 1000;
 
     TGrid &grid_;
     TPrintOptions options_;

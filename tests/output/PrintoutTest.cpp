@@ -395,8 +395,9 @@ TEST_F(Printing, WorksheetColumnsFlowBesideAndBelowTheGridOverPages)
         EXPECT_NEAR(word->X, (column == 0 ? leftMm : secondColumnMm) * pt, 30) << mark;
         places.push_back({word->Page, column, word->Y});
         // The grid on the right covers the second column of the first page: it starts below.
-        if (word->Page == 1 && column == 1)
+        if (word->Page == 1 && column == 1) {
             EXPECT_GT(word->Y, gridBottomPt) << mark;
+        }
     }
     EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
     EXPECT_EQ(places.front().Page, 1);
@@ -434,6 +435,79 @@ TEST_F(Printing, WorksheetClueTallerThanAColumnEndsTheJob)
         for (const PdfWord &word : words)
             EXPECT_LT(word.Y, (297 - 23) / 25.4 * 72) << word.Text;
     }
+}
+
+// Clues of the fixture's seven entries, each with a mark word and a filler of some words.
+void fillClues(TGrid &grid, int fillerWords)
+{
+    std::string filler;
+    for (int i = 0; i < fillerWords; ++i)
+        filler += " filler";
+    for (int i = 1; i <= 5; ++i) {
+        grid.SquareAt(1, i)->GetOrCreateClue(wdAcross).Text = "Amark" + std::to_string(i) + filler;
+        grid.SquareAt(i, 1)->GetOrCreateClue(wdDown).Text = "Dmark" + std::to_string(i) + filler;
+    }
+}
+
+TEST_F(Printing, WorksheetPageFitShrinksOntoOnePage)
+{
+    PuzzleFixture f("test.jpz");
+    fillClues(*f.Grid, 150);
+    TPrintOptions options = puzzleAndClues();
+    options.Columns = 2;
+    const TFont font = f.Grid->ClueFont;
+    const int spacing = f.Grid->ClueProps.ClueGap, square = f.Grid->PuzzleSquareSize;
+    ASSERT_GE(ReadPdfInfo(print(*f.Grid, options), folder).Pages, 2);
+
+    options.PageFit = true;
+    const std::string pdf = print(*f.Grid, options);
+    EXPECT_EQ(ReadPdfInfo(pdf, folder).Pages, 1);
+    const auto words = ReadPdfWords(pdf, folder);
+    for (const std::string mark :
+         {"Amark1", "Amark2", "Amark3", "Dmark1", "Dmark2", "Dmark3", "Dmark4"})
+        EXPECT_TRUE(FindPhrase(words, mark)) << mark;
+    for (const PdfWord &word : words)
+        EXPECT_LT(word.Y, (297 - 23) / 25.4 * 72) << word.Text;
+    // The job's sizes were its own.
+    EXPECT_EQ(f.Grid->ClueFont.Size(), font.Size());
+    EXPECT_EQ(f.Grid->ClueProps.ClueGap, spacing);
+    EXPECT_EQ(f.Grid->PuzzleSquareSize, square);
+
+    // Clues that no trial fits print at the starting sizes over the pages they need.
+    fillClues(*f.Grid, 1500);
+    const int pages = ReadPdfInfo(print(*f.Grid, options), folder).Pages;
+    options.PageFit = false;
+    EXPECT_EQ(pages, ReadPdfInfo(print(*f.Grid, options), folder).Pages);
+}
+
+TEST_F(Printing, WorksheetHeadingNeverEndsAColumn)
+{
+    // Wherever the across list ends near a column's foot, the Down heading goes on with the
+    // first down clue.
+    PuzzleFixture f("test.jpz");
+    f.Grid->ClueProps.DownHeading = "Down";
+    fillClues(*f.Grid, 120);
+    TPrintOptions options;
+    options.Clues = true;
+    options.Columns = 2;
+    int besideFoot = 0;
+    for (int step = 0; step < 12; ++step) {
+        TPrintSettings settings;
+        settings.BottomMargin = 2300 + step * 150;
+        const auto words =
+            ReadPdfWords(print(*f.Grid, options, QPageSize(QPageSize::A4), settings), folder);
+        const PdfWord *heading = FindPhrase(words, "Down");
+        const PdfWord *first = FindPhrase(words, "Dmark1");
+        ASSERT_TRUE(heading && first) << step;
+        EXPECT_EQ(heading->Page, first->Page) << step;
+        EXPECT_NEAR(heading->X, first->X, 40) << step;
+        EXPECT_GT(first->Y, heading->Y) << step;
+        // The across list's last word comes just before the heading in reading order.
+        const PdfWord &last = *(heading - 1);
+        besideFoot += last.Page == heading->Page && last.X < heading->X ? 1 : 0;
+    }
+    // Some of the margins put the end of the across list at the foot of the column before.
+    EXPECT_GT(besideFoot, 0);
 }
 
 } // namespace
