@@ -26,6 +26,7 @@
 #include "ui_EditDi.h"
 #include "words/Dict.h"
 #include "words/WordListLetters.h"
+#include "words/ui/AnagramDi.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -136,6 +137,7 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     connect(ui_->SpeedButton1, &QToolButton::clicked, this, &TEditDi::DeleteClue);
     connect(ui_->URLBut, &QToolButton::clicked, this, &TEditDi::LookUpOnTheWeb);
     connect(ui_->SpeedButton9, &QToolButton::clicked, this, &TEditDi::LinkClues);
+    connect(ui_->SpeedButton2, &QToolButton::clicked, this, &TEditDi::FindAnagrams);
     ui_->URLBut->setEnabled(!main_.Settings.NoUrls);
     for (QToolButton *button :
          {ui_->BoldBut, ui_->ItalicBut, ui_->ULBut, ui_->SuperScriptbut, ui_->SubScriptBUt})
@@ -164,7 +166,8 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
         {"Ctrl+P", &TEditDi::PreviousClue},
         {"Ctrl+Del", &TEditDi::DeleteClue},
         {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
-        {"Ctrl+K", &TEditDi::LinkClues}};
+        {"Ctrl+K", &TEditDi::LinkClues},
+        {"Ctrl+A", &TEditDi::FindAnagrams}};
     for (const auto &[key, command] : keys)
         connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated,
                 this, command);
@@ -175,6 +178,7 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     buildShortCuts();
     buildCaseMenu();
     ui_->ClueText->installEventFilter(this);
+    ui_->TheLight->installEventFilter(this);
     ui_->CiteText->lineEdit()->installEventFilter(this);
     ui_->CiteText->lineEdit()->setAcceptDrops(true);
     for (QWidget *child : findChildren<QWidget *>())
@@ -699,6 +703,14 @@ void TEditDi::insertSymbol(char16_t symbol)
 
 bool TEditDi::eventFilter(QObject *watched, QEvent *event)
 {
+    // The text fields would take Ctrl+A as Select All.
+    if ((watched == ui_->ClueText || watched == ui_->TheLight) &&
+        event->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent &>(*event).keyCombination() ==
+            QKeyCombination(Qt::ControlModifier, Qt::Key_A)) {
+        FindAnagrams();
+        return true;
+    }
     if (watched == ui_->ClueText && event->type() == QEvent::KeyPress &&
         clueKeyPressed(static_cast<const QKeyEvent &>(*event)))
         return true;
@@ -802,6 +814,7 @@ void TEditDi::buildShortCuts()
     add("LinkClue1", MenuText("&Link Clues...", "Ctrl+K"), &TEditDi::LinkClues);
     add("Lookupontheweb1", MenuText("Look up on the &web", "Ctrl+H"), &TEditDi::LookUpOnTheWeb)
         ->setEnabled(!main_.Settings.NoUrls);
+    add("FindAnagrams1", MenuText("Find &Anagrams", "Ctrl+A"), &TEditDi::FindAnagrams);
     QMenu *symbols = shortCuts_->addMenu(QStringLiteral("Insert symbol"));
     symbols->menuAction()->setObjectName(QStringLiteral("InsertMenu"));
     for (const TSymbolKey &entry : SymbolKeys)
@@ -978,6 +991,15 @@ void TEditDi::changeCase(TMyRichEdit &field, int tag)
     SetRichEditWideText(
         field, WithCase(QString::fromStdU16String(field.WholeWideText()), tag).toStdU16String());
     field.document()->setModified(true);
+}
+
+void TEditDi::FindAnagrams()
+{
+    TAnagDi &dialog = main_.GetAnagramDialog(this);
+    dialog.SearchFor(QStringOfAnsi(lookupWord()));
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
 }
 
 void TEditDi::LookUpOnTheWeb()

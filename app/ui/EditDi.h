@@ -51,6 +51,8 @@ public:
     void PastePlainText();
     /// Opens the web look-up page for the answer field's text.
     void LookUpOnTheWeb();
+    /// The Find Anagrams window for the look-up word, searching at once.
+    void FindAnagrams();
     /// Fills the database list with the clues of a word and selects one as the settings choose.
     void LookUpDatabaseClues(const std::string &word);
     /// Takes the selected database clue into the fields.

@@ -13,6 +13,7 @@
 #include "output/PrintOptions.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ class QToolBar;
 class TAutoFindDi;
 class TCWWin;
 class TEditDi;
+class TAnagDi;
 class TMainHeaderDi;
 class TPageSetupDi;
 class TThePrintDi;
@@ -205,6 +207,12 @@ public:
     /// Find Word for a grid's slot: the search text (a pattern or an expression) searched at once,
     /// words no longer than maxLength, the grid's default list selected.
     void ShowFindWord(TGrid *grid, const std::string &search, int maxLength);
+    /// The single Find Anagrams window, made on first use at the place it was last left and
+    /// owned by the window it is opened from, so that it stays usable beside a modal clue
+    /// editor.
+    TAnagDi &GetAnagramDialog(QWidget *owner = nullptr);
+    /// Hides the Find Word and Find Anagrams windows, which a modal dialog would block.
+    void HideWordDialogs();
 
     // --- The fill tool bar ------------------------------------------------------------------
     /// Shows the fill tool bar for the active window's fill state (0 editing: hidden, 1 a fill
@@ -350,6 +358,8 @@ private:
     // Made on first use, kept until exit (children of the main window).
     TAutoFindDi *autoFindDi_ = nullptr;
     TWordFindDiQV *findWordDi_ = nullptr;
+    // Owned by the window it was last opened from.
+    QPointer<TAnagDi> anagramDi_;
     // The layout builders' Size menu: two squares larger (+2) or smaller (-2).
     QMenu *sizePopup_ = nullptr;
     QAction *twoLarger_ = nullptr;

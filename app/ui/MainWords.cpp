@@ -3,12 +3,14 @@
 
 #include "app/SettingsKey.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/EditDi.h"
 #include "app/ui/Main.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "ui_Main.h"
 #include "words/Finder.h"
+#include "words/ui/AnagramDi.h"
 #include "words/ui/AutoFindDi.h"
 #include "words/ui/FindWordsQV.h"
 
@@ -22,6 +24,46 @@ void TMain::buildWordsMenu()
                 window->AutoFind(window->Grid().Direction, mode);
         });
     connect(ui_->FindWord1, &QAction::triggered, this, &TMain::findWord1Click);
+    connect(ui_->Anagram1, &QAction::triggered, this, [this] {
+        TAnagDi &dialog = GetAnagramDialog();
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    });
+}
+
+TAnagDi &TMain::GetAnagramDialog(QWidget *owner)
+{
+    QWidget *const parent = owner ? owner : this;
+    if (!anagramDi_) {
+        anagramDi_ = new TAnagDi(parent);
+        anagramDi_->GetSource = [this] {
+            const auto found = wordLists_.find(Settings.AnagramList);
+            return TAnagramSource{found == wordLists_.end() ? nullptr : found->second.get(),
+                                  Settings.ListUsage.MinAnagramScore,
+                                  Settings.ListUsage.MaxAnagrams};
+        };
+        anagramDi_->SetWordsFont(Settings.WordsFont);
+        anagramDi_->InsertIntoClue = [this](const std::string &text) {
+            if (!clueEditor_ || !clueEditor_->isVisible())
+                return false;
+            clueEditor_->InsertClueText(text);
+            return true;
+        };
+        RestoreFormPlacement(*anagramDi_, "AnagDi");
+    } else if (anagramDi_->parentWidget() != parent) {
+        anagramDi_->hide();
+        anagramDi_->setParent(parent, anagramDi_->windowFlags());
+    }
+    return *anagramDi_;
+}
+
+void TMain::HideWordDialogs()
+{
+    if (anagramDi_)
+        anagramDi_->hide();
+    if (findWordDi_)
+        findWordDi_->hide();
 }
 
 TAutoFindDi &TMain::GetAutoFindDialog()
@@ -99,4 +141,6 @@ void TMain::saveWordDialogPlacements()
         SaveFormPlacement(*autoFindDi_, "AutoFind");
     if (findWordDi_)
         SaveFormPlacement(*findWordDi_, "FindWordQV");
+    if (anagramDi_)
+        SaveFormPlacement(*anagramDi_, "AnagDi");
 }

@@ -63,6 +63,7 @@ void TCWWin::EditClueMenuClick()
         return;
     }
     grid.SyncCluesWithAnswers(false);
+    main_.HideWordDialogs();
     TEditDi &editor = main_.ClueEditor();
     try {
         editor.LoadClueForCursor(grid);

@@ -1,8 +1,12 @@
 #include "FillFixture.h"
+#include "app/ui/EditDi.h"
 #include "common/WordFormat.h"
+#include "common/ui/MyRichEdit.h"
 #include "model/AutoFindSlot.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "words/Anagram.h"
 #include "words/Finder.h"
+#include "words/ui/AnagramDi.h"
 #include "words/ui/AutoFindDi.h"
 #include "words/ui/FindWordsQV.h"
 
@@ -186,6 +190,59 @@ TEST_F(AutoFindWindowTest, FindWordListsTheEnginesMatchesAndInserts)
     QTest::mouseClick(dialog->findChild<QPushButton *>("CopyButton"), Qt::LeftButton);
     EXPECT_EQ(window->Grid().GetWord({1, 2}, wdAcross, false).substr(0, 4), first);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// The clue editor's Ctrl+A searches the answer's anagrams in the anagram list, and a double
+// click puts one into the clue; the Words menu opens the same window.
+TEST_F(AutoFindWindowTest, TheClueEditorFindsAnagramsOfTheAnswerAndInsertsOne)
+{
+    main_->Settings.AnagramList = "Small";
+    std::string target;
+    std::vector<std::string> expected;
+    for (const char *word : {"STOP", "LEAST", "NOTE", "TEAR", "CAT"}) {
+        TAnagFinder finder(*main_->WordLists().at("Small"),
+                           main_->Settings.ListUsage.MinAnagramScore,
+                           main_->Settings.ListUsage.MaxAnagrams);
+        finder.Output = &expected;
+        finder.FindAnagrams(word);
+        if (!expected.empty()) {
+            target = word;
+            break;
+        }
+    }
+    ASSERT_FALSE(target.empty());
+    TCWWin *window = openPuzzle(target.size());
+    ASSERT_NE(window, nullptr);
+    TGrid &grid = window->Grid();
+    for (size_t x = 0; x < target.size(); ++x)
+        grid.SetLetter(target[x], *grid.SquareAt(int(x) + 1, 1));
+    grid.Cursor = {1, 1};
+    grid.Direction = wdAcross;
+    TEditDi &editor = main_->ClueEditor();
+    editor.LoadClueForCursor(grid);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto *light = editor.findChild<TMyRichEdit *>("TheLight");
+    light->setFocus();
+    QTest::keyClick(light, Qt::Key_A, Qt::ControlModifier);
+    auto *anagrams = main_->findChild<TAnagDi *>();
+    ASSERT_NE(anagrams, nullptr);
+    ASSERT_TRUE(anagrams->isVisible());
+    ASSERT_TRUE(app_test::RunEventsUntil(
+        [&] { return !anagrams->Lines().empty() && !anagrams->Searching(); }));
+    EXPECT_EQ(anagrams->Lines(), expected);
+    auto *finds = anagrams->findChild<QListWidget *>("TheFinds");
+    const QPoint first = finds->visualItemRect(finds->item(0)).center();
+    QTest::mouseClick(finds->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(finds->viewport(), Qt::LeftButton, {}, first);
+    auto *clue = editor.findChild<TMyRichEdit *>("ClueText");
+    EXPECT_EQ(clue->toPlainText().toLower(), QString::fromStdString(expected[0]).toLower());
+    editor.reject();
+
+    anagrams->hide();
+    action("Anagram1")->trigger();
+    EXPECT_TRUE(anagrams->isVisible());
+    EXPECT_EQ(anagrams->parentWidget(), main_.get()) << "the window leaves the clue editor";
 }
 
 } // namespace
