@@ -1,5 +1,6 @@
 #include "platform/ThreadPriority.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -7,8 +8,11 @@
 
 namespace {
 
-// Niceness added to the process's own, by priority.
-constexpr int NicenessSteps[] = {19, 12, 6, 0, 0};
+// Niceness added to the process's own, by priority. Higher needs the system's permission to
+// lower a niceness (CAP_SYS_NICE or a large enough RLIMIT_NICE).
+constexpr int NicenessSteps[] = {19, 12, 6, 0, -5};
+constexpr int LeastNiceness = -20;
+constexpr int MostNiceness = 19;
 
 } // namespace
 
@@ -25,8 +29,6 @@ bool SetThreadPriority(int threadId, TThreadPriority priority)
     const int base = ::getpriority(PRIO_PROCESS, 0);
     if (base == -1 && errno != 0)
         return false;
-    int niceness = base + NicenessSteps[priority];
-    if (niceness > 19)
-        niceness = 19;
+    const int niceness = std::clamp(base + NicenessSteps[priority], LeastNiceness, MostNiceness);
     return ::setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), niceness) == 0;
 }

@@ -16,7 +16,8 @@ enum TThreadPriority : uint8_t
 int CurrentThreadId();
 
 /// Gives a thread of this process a priority: a scheduling niceness above the process's own
-/// for the lower priorities, the process's own for normal and higher (a user without the
-/// system's permission may not run a thread above the process). A thread cannot always be
-/// raised again once lowered without that permission either: false when the system refused.
+/// for the lower priorities, the process's own for normal and below it for higher. Lowering a
+/// niceness takes the system's permission (CAP_SYS_NICE, or RLIMIT_NICE), which users seldom
+/// have: without it higher is refused, and so is raising a thread again once it was lowered.
+/// False when the system refused; the thread then keeps its priority.
 bool SetThreadPriority(int threadId, TThreadPriority priority);

@@ -7,6 +7,7 @@
 #include "fill/GridFillSearch.h"
 #include "fill/VocabFiller.h"
 #include "model/Grid.h"
+#include "platform/MessageBox.h"
 #include "ui_Main.h"
 
 #include <QCursor>
@@ -222,7 +223,13 @@ void TMain::changePriority(int priority)
     TFillThread *filler = window ? window->Filler() : nullptr;
     if (!filler)
         return;
-    filler->SetPriority(static_cast<TThreadPriority>(priority));
+    // Without the system's permission a thread's priority can only go down.
+    if (!filler->SetPriority(static_cast<TThreadPriority>(priority)) && !filler->Finished())
+        RunMessageBox(this,
+                      "The system did not allow the fill this priority; it keeps the one it "
+                      "had.\r\rA priority above normal, or a priority raised again after it "
+                      "was lowered, needs the system's permission to change thread priorities.",
+                      "Fill priority", MB_OK | MB_ICONWARNING);
     for (size_t i = 0; i < priorityActions_.size(); ++i)
         priorityActions_[i]->setChecked(static_cast<int>(i) == filler->Priority());
 }
