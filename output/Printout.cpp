@@ -97,6 +97,12 @@ void TPrintout::PrintOn(QPagedPaintDevice &device, QPainter &painter)
     }
 }
 
+void TPrintout::Preview(QPagedPaintDevice &device)
+{
+    const TValueRollback<bool> hairlines(grid_.Hairlines, grid_.Hairlines || !grid_.ThickBorder);
+    PrintTo(device);
+}
+
 void TPrintout::PrintToPdf(const std::string &fileName, const QPageLayout &layout)
 {
     try {

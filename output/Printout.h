@@ -83,6 +83,9 @@ public:
     /// Prints all pages with a painter already begun on the device, from its current sheet,
     /// which is empty: several puzzles go into one document with a new page between them.
     void PrintOn(QPagedPaintDevice &device, QPainter &painter);
+    /// Prints all pages for the print preview: the lines of a grid without a thick border are
+    /// drawn as hairlines, one pixel wide at any zoom.
+    void Preview(QPagedPaintDevice &device);
     /// Writes the job as a PDF file on a page layout (A4 portrait when none is given), whole or
     /// not at all. Throws EFileError when the file cannot be written.
     void PrintToPdf(const std::string &fileName,

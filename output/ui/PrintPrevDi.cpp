@@ -77,7 +77,7 @@ void TPrintPrevDi::paintPages(QPrinter *printer)
 {
     painting_ = true;
     try {
-        TPrintout(grid_, options_, settings_).PrintTo(*printer);
+        TPrintout(grid_, options_, settings_).Preview(*printer);
     } catch (const EQvError &) {
         QTimer::singleShot(0, this, &QDialog::reject);
     }

@@ -1,13 +1,22 @@
-// The puzzle window's clipboard copies of grid pictures and clue lists, from the File menu.
+// The puzzle window's clipboard copies of grid pictures and clue lists, and the page margins of
+// Page setup, from the File menu.
 #include "ShellFixture.h"
 #include "app/ui/CWWin.h"
 #include "model/Grid.h"
+#include "output/ui/PageSetupDi.h"
+#include "platform/RegHive.h"
+#include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -65,6 +74,56 @@ TEST_F(PrintCommandsTest, CopiesTheCluesAsTextAndRichText)
     const QByteArray rtf = data->data("text/rtf");
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.contains("Copied clue text"));
+}
+
+// Types margins (in centimetres, top, bottom, left, right) into the Page setup dialog as soon as
+// it opens, then presses a button.
+void answerPageSetup(const std::array<const char *, 4> &centimetres,
+                     QDialogButtonBox::StandardButton button)
+{
+    QTimer::singleShot(0, [centimetres, button] {
+        auto *dialog = qobject_cast<TPageSetupDi *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const char *const names[] = {"TopMargin", "BottomMargin", "LeftMargin", "RightMargin"};
+        for (size_t i = 0; i < centimetres.size(); ++i)
+            dialog->findChild<QLineEdit *>(names[i])->setText(
+                QString(centimetres[i]).replace('.', QLocale().decimalPoint()));
+        dialog->findChild<QDialogButtonBox *>()->button(button)->click();
+    });
+}
+
+TEST_F(PrintCommandsTest, PageSetupStoresTheMarginsForTheNextStart)
+{
+    answerPageSetup({"1.5", "2", "3.25", "0"}, QDialogButtonBox::Ok);
+    main_->findChild<QAction *>("Pagesetup1")->trigger();
+    const TPrintSettings settings = main_->PrintSettings();
+    EXPECT_EQ(settings.TopMargin, 1500);
+    EXPECT_EQ(settings.BottomMargin, 2000);
+    EXPECT_EQ(settings.LeftMargin, 3250);
+    EXPECT_EQ(settings.RightMargin, 0);
+    // Cancel keeps what was stored.
+    answerPageSetup({"4", "4", "4", "4"}, QDialogButtonBox::Cancel);
+    main_->findChild<QAction *>("Pagesetup1")->trigger();
+    EXPECT_EQ(main_->PrintSettings().TopMargin, 1500);
+
+    window_ = nullptr;
+    main_.reset();
+    UnloadRegistryHives();
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane\\8", false));
+        const std::pair<const char *, int> stored[] = {{"Top Margin", 1500},
+                                                       {"Bottom Margin", 2000},
+                                                       {"Left Margin", 3250},
+                                                       {"Right Margin", 0}};
+        for (const auto &[name, value] : stored) {
+            EXPECT_EQ(reg.GetDataType(name), rdInteger) << name;
+            EXPECT_EQ(reg.ReadInteger(name), value) << name;
+        }
+    }
+    main_ = makeMain();
+    EXPECT_EQ(main_->PrintSettings().LeftMargin, 3250);
+    EXPECT_EQ(main_->PrintSettings().RightMargin, 0);
 }
 
 } // namespace

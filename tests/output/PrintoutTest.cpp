@@ -5,6 +5,7 @@
 #include "output/FontMapping.h"
 
 #include <QPageSize>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -341,6 +342,46 @@ TEST_F(Printing, KeyWordGridBelowThePuzzleAndTheSolution)
         rule = std::max(rule, DarkShare(page, 300, leftMm + 1, y, 3 * squareMm - 2, 25.4 / 300));
     EXPECT_GT(rule, 0.95);
     EXPECT_EQ(DarkShare(page, 300, leftMm + 3 * squareMm + 1, keyTop - 1, 2 * squareMm, 8), 0);
+}
+
+TEST_F(Printing, PreviewDrawsHairlinesUnlessTheGridHasAThickBorder)
+{
+    struct Case
+    {
+        bool Preview;
+        bool ThickBorder;
+        int MinPixels;
+        int MaxPixels;
+    };
+    // The line between columns 2 and 3 at 300 pixels an inch: 4 % of 7 mm is 3.3 pixels.
+    for (const Case c :
+         {Case{true, false, 1, 2}, Case{false, false, 3, 5}, Case{true, true, 3, 5}}) {
+        PuzzleFixture f("test.jpz");
+        f.Grid->PuzzleSquareSize = 700;
+        f.Grid->ThickBorder = c.ThickBorder;
+        TPrintOptions options;
+        options.Puzzle = true;
+        TPrintout printout(*f.Grid, options, TPrintSettings());
+        const std::string pdf = folder + "/preview.pdf";
+        {
+            QPdfWriter writer(QString::fromStdString(pdf));
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+            writer.setResolution(1200);
+            if (c.Preview)
+                printout.Preview(writer);
+            else
+                printout.PrintTo(writer);
+        }
+        EXPECT_FALSE(f.Grid->Hairlines);
+        const QImage page = RenderPdfPage(pdf, 1, 300, folder);
+        // Three pixel rows through the foot of square (2, 2), clear of its number and letter; a
+        // thick border moves the squares right by its extra width.
+        const double line = leftMm + 2 * squareMm, pixel = 25.4 / 300;
+        const double share = DarkShare(page, 300, line - 1, topMm + squareMm + 6, 3.5, 3 * pixel);
+        const int pixels = static_cast<int>(share * 3.5 / pixel + 0.5);
+        EXPECT_GE(pixels, c.MinPixels) << c.Preview << c.ThickBorder;
+        EXPECT_LE(pixels, c.MaxPixels) << c.Preview << c.ThickBorder;
+    }
 }
 
 TEST(Fonts, WindowsNamesResolveToMetricCompatibleFaces)
