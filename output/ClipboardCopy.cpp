@@ -1,7 +1,9 @@
 #include "output/ClipboardCopy.h"
 
 #include "model/Grid.h"
+#include "model/KeyGrids.h"
 #include "output/GridRendering.h"
+#include "output/KeyGridItems.h"
 #include "output/PlainText.h"
 
 #include <QClipboard>
@@ -11,6 +13,11 @@
 QMimeData *ClipboardContent(TGrid &grid, TContentItem item, const TClueListContext &context,
                             int screenResolution)
 {
+    if (IsKeyGridItem(item)) {
+        const auto key = BuildKeyGridFor(grid, item);
+        return key ? ClipboardContent(key->Grid(), DerivedGridItem(item), context, screenResolution)
+                   : nullptr;
+    }
     auto data = std::make_unique<QMimeData>();
     if (item <= ciNumberedSolution) {
         data->setImageData(

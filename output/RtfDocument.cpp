@@ -4,7 +4,9 @@
 #include "common/Units.h"
 #include "common/WordFormat.h"
 #include "model/Grid.h"
+#include "model/KeyGrids.h"
 #include "output/GridRendering.h"
+#include "output/KeyGridItems.h"
 
 namespace {
 
@@ -94,25 +96,30 @@ void RtfDocumentWriter::solutionPictures()
         picture(item);
 }
 
-// The pictures of the code and key-word grids need the puzzle window's auxiliary grids; the
-// document holds the puzzle's own grid pictures.
+// The code and key-word grid pictures are drawn on the puzzle's key grids; a key the puzzle
+// lacks gives no picture.
 void RtfDocumentWriter::picture(TContentItem item)
 {
-    if (!HasContent(items_, item) || item > ciNumberedSolution)
+    if (!HasContent(items_, item))
         return;
+    const auto key = BuildKeyGridFor(grid_, item);
+    if (IsKeyGridItem(item) && !key)
+        return;
+    TGrid &grid = key ? key->Grid() : grid_;
+    item = DerivedGridItem(item);
     const bool frame = multiColumn_ && !options_.BelowOnly;
     if (frame)
         out_ += std::string("{\\phmrg") + (options_.WrapSection ? "\\posxr" : "") +
                 "\\dfrmtxtx250\\pvpara" + (options_.Wrap ? "\\dfrmtxtx250" : "\\nowrap");
-    if (NeedsEnhancedMetafile(grid_)) {
-        const std::string emf = MakeEnhancedMetafile(grid_, item);
+    if (NeedsEnhancedMetafile(grid)) {
+        const std::string emf = MakeEnhancedMetafile(grid, item);
         const TSize size = enhancedSize(emf);
         out_ += "{\\*\\shppict{\\pict\\emfblip" + pictureSize(size.Width, size.Height) + hex(emf) +
                 "}}{\\nonshppict";
     } else {
         out_ += "{";
     }
-    const TOldMetafile metafile = RenderOldMetafile(grid_, item);
+    const TOldMetafile metafile = RenderOldMetafile(grid, item);
     out_ += "{\\pict\\wmetafile8" + pictureSize(metafile.Width, metafile.Height) +
             hex(metafile.Bits) + "}";
     out_ += "}{\\par\\par}\r";

@@ -14,6 +14,8 @@
 #include "ui_Main.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -102,7 +104,11 @@ void TMain::buildPrintMenu()
         {ui_->Clues1, ciClues},
         {ui_->FillinWords1, ciFillInWords},
         {ui_->Answers1, ciAnswers},
-        {ui_->Explanations1, ciExplanations}};
+        {ui_->Explanations1, ciExplanations},
+        {ui_->CodeGrid1, ciCodeGrid},
+        {ui_->CodeSolution1, ciCodeSolution},
+        {ui_->KeyWordGrid1, ciKeyWordGrid},
+        {ui_->KeyWordGridSolution1, ciKeyWordSolution}};
     for (const auto &[action, item] : items)
         connect(action, &QAction::triggered, this, [this, item] {
             if (TCWWin *window = ActivePuzzleWindow())
@@ -120,6 +126,16 @@ void TMain::buildPrintMenu()
         ui_->FillinWords1->setVisible(plain);
         ui_->NumberedSolution1->setVisible(plain);
         ui_->Explanations1->setVisible(grid->HasClueCitations());
+        for (QAction *action : {ui_->CodeGrid1, ui_->CodeSolution1, ui_->CodeSolTxtMen})
+            action->setVisible(grid->IsCoded());
+        const bool keyWord = !grid->IsWordSearch() && grid->KeyWords.size() == 1;
+        ui_->KeyWordGrid1->setVisible(keyWord);
+        ui_->KeyWordGridSolution1->setVisible(keyWord);
+    });
+    connect(ui_->CodeSolTxtMen, &QAction::triggered, this, [this] {
+        if (const TGrid *grid = ActiveGrid())
+            QApplication::clipboard()->setText(
+                QString::fromStdU16String(grid->GridTextToWide(grid->GetCodeKeyText())));
     });
     for (QAction *action :
          {ui_->Print1, ui_->Printersetup1, ui_->Headers1, ui_->Copytoclipboard1->menuAction()})

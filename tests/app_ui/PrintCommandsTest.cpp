@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -74,6 +75,47 @@ TEST_F(PrintCommandsTest, CopiesTheCluesAsTextAndRichText)
     const QByteArray rtf = data->data("text/rtf");
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.contains("Copied clue text"));
+}
+
+TEST_F(PrintCommandsTest, CopiesTheCodeKeyAndTheKeyWordGrid)
+{
+    TGrid &grid = window_->Grid();
+    for (int x = 1; x <= 8; ++x)
+        grid.SetLetter(static_cast<char>('A' + x - 1), *grid.SquareAt(x, 1));
+    grid.Numbering = nsCoded;
+    grid.Alphabet = "ABCDEFGH";
+    grid.CodeOrder = "HGFEDCBA";
+    grid.Renumber();
+    auto *menu = main_->findChild<QMenu *>("Copytoclipboard1");
+    const auto visible = [this](const char *action) {
+        return main_->findChild<QAction *>(action)->isVisible();
+    };
+    emit menu->aboutToShow();
+    EXPECT_TRUE(visible("CodeGrid1") && visible("CodeSolution1") && visible("CodeSolTxtMen"));
+    EXPECT_FALSE(visible("KeyWordGrid1") || visible("KeyWordGridSolution1"));
+    // Eight code letters: a key of 4 x 2 squares.
+    const QMimeData *data = copy("CodeSolution1");
+    ASSERT_TRUE(data);
+    QImage image = qvariant_cast<QImage>(data->imageData());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), 2, 0.2);
+    main_->findChild<QAction *>("CodeSolTxtMen")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "1=H\r\n2=G\r\n3=F\r\n4=E\r\n5=D\r\n6=C\r\n7=B\r\n8=A");
+
+    grid.Numbering = nsStandard;
+    auto keyWord = std::make_unique<TKeyWord>();
+    keyWord->Start = {1, 1};
+    keyWord->End = {3, 1};
+    grid.KeyWords.push_back(std::move(keyWord));
+    emit menu->aboutToShow();
+    EXPECT_FALSE(visible("CodeGrid1") || visible("CodeSolution1") || visible("CodeSolTxtMen"));
+    EXPECT_TRUE(visible("KeyWordGrid1") && visible("KeyWordGridSolution1"));
+    data = copy("KeyWordGridSolution1");
+    ASSERT_TRUE(data);
+    image = qvariant_cast<QImage>(data->imageData());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), 3, 0.3);
 }
 
 // Types margins (in centimetres, top, bottom, left, right) into the Page setup dialog as soon as

@@ -88,4 +88,39 @@ TEST(RtfDocument, WordSearchCarriesAnEnhancedPicture)
     EXPECT_NE(rtf.find("}}{\\nonshppict{\\pict\\wmetafile8"), std::string::npos);
 }
 
+TEST(RtfDocument, KeyGridPicturesFollowThePuzzle)
+{
+    PuzzleFixture f({"CABED", "#BAD#"}, TextRows());
+    const TContentSet items =
+        ContentBit(ciPuzzle) | ContentBit(ciKeyWordGrid) | ContentBit(ciCodeGrid);
+    const std::regex pict(R"(\\wmetafile8\\picw(\d+)\\pich(\d+))");
+    const auto pictures = [&] {
+        const std::string rtf = BuildRtfDocument(*f.Grid, items, TRTFOpts(), context);
+        std::vector<double> ratios;
+        for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), pict);
+             it != std::sregex_iterator(); ++it)
+            ratios.push_back(std::stod((*it)[1]) / std::stod((*it)[2]));
+        return ratios;
+    };
+    // Neither a code nor a key word: the puzzle alone.
+    EXPECT_EQ(pictures().size(), 1u);
+    // A code of seven letters: a key of 4 x 2 squares after the 5 x 2 puzzle.
+    f.Grid->Numbering = nsCoded;
+    f.Grid->Alphabet = "ABCDEFG";
+    f.Grid->CodeOrder = "GFEDCBA";
+    std::vector<double> ratios = pictures();
+    ASSERT_EQ(ratios.size(), 2u);
+    EXPECT_NEAR(ratios[0], 5.0 / 2, 0.2);
+    EXPECT_NEAR(ratios[1], 4.0 / 2, 0.2);
+    // A key word of three squares comes before the code key.
+    auto keyWord = std::make_unique<TKeyWord>();
+    keyWord->Start = {1, 1};
+    keyWord->End = {3, 1};
+    f.Grid->KeyWords.push_back(std::move(keyWord));
+    ratios = pictures();
+    ASSERT_EQ(ratios.size(), 3u);
+    EXPECT_NEAR(ratios[1], 3.0, 0.3);
+    EXPECT_NEAR(ratios[2], 4.0 / 2, 0.2);
+}
+
 } // namespace
