@@ -509,6 +509,10 @@ TEST_F(Printing, WorksheetPageFitShrinksOntoOnePage)
         EXPECT_TRUE(FindPhrase(words, mark)) << mark;
     for (const PdfWord &word : words)
         EXPECT_LT(word.Y, (297 - 23) / 25.4 * 72) << word.Text;
+    // The grid beside the clues shrank and moved to the right edge of the printable width.
+    const QImage page = RenderPdfPage(pdf, 1, dpi, folder);
+    const double printableMm = 210 - 24 - 23;
+    EXPECT_GT(DarkShare(page, dpi, leftMm + printableMm - 2, topMm + 1, 1, 30), 0.3);
     // The job's sizes were its own.
     EXPECT_EQ(f.Grid->ClueFont.Size(), font.Size());
     EXPECT_EQ(f.Grid->ClueProps.ClueGap, spacing);

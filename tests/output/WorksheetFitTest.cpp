@@ -2,6 +2,14 @@
 #include "output/WorksheetFit.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+
+void PrintTo(const TWorksheetSizes &sizes, std::ostream *out)
+{
+    *out << "{square " << sizes.Square << (sizes.GridCanShrink ? " shrinkable" : "")
+         << ", placement " << int{sizes.Placement} << ", " << sizes.FontSize << " pt, spacing "
+         << sizes.Spacing << "}";
+}
 
 namespace {
 
