@@ -162,12 +162,9 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     connect(ui_->DataItems, &QListWidget::itemDoubleClicked, this, &TEditDi::UseDatabaseClue);
     connect(ui_->DatName, &QComboBox::activated, this, &TEditDi::databaseChosen);
     const std::pair<const char *, void (TEditDi::*)()> keys[] = {
-        {"Ctrl+N", &TEditDi::NextClue},
-        {"Ctrl+P", &TEditDi::PreviousClue},
-        {"Ctrl+Del", &TEditDi::DeleteClue},
-        {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
-        {"Ctrl+K", &TEditDi::LinkClues},
-        {"Ctrl+A", &TEditDi::FindAnagrams}};
+        {"Ctrl+N", &TEditDi::NextClue},     {"Ctrl+P", &TEditDi::PreviousClue},
+        {"Ctrl+Del", &TEditDi::DeleteClue}, {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
+        {"Ctrl+K", &TEditDi::LinkClues},    {"Ctrl+A", &TEditDi::FindAnagrams}};
     for (const auto &[key, command] : keys)
         connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated,
                 this, command);
