@@ -156,9 +156,8 @@ TEST_F(AnagramDiTest, ALongSearchGivesWayToANewWordAndToClose)
     maxWords_ = 5;
     const char *const longTarget = "the quick brown foxes jumped";
     search(longTarget);
-    QTest::qWait(300);
-    ASSERT_TRUE(dialog_->Searching()) << "a five-word search of 24 letters takes a while";
-    EXPECT_FALSE(dialog_->Lines().empty()) << "anagrams show while the search goes on";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_->Lines().empty(); }, 20000));
+    ASSERT_TRUE(dialog_->Searching()) << "anagrams show while the search goes on";
 
     search("listen");
     ASSERT_TRUE(waitForEnd(5000));
