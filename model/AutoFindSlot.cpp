@@ -184,3 +184,100 @@ bool MatchesSlotPattern(const std::string &word, const std::string &slot, const 
     }
     return slot.size() == k || slot[k] == Blank;
 }
+
+namespace {
+
+bool selectedLetterSquare(const TGrid &grid, TPoint p)
+{
+    const TSquare &square = grid.GetSquare(p);
+    return grid.IsInside(p) && square.IsLetterSquare() && square.Selected != 0;
+}
+
+// The selected letter squares through p in direction d, as a run.
+TSelectedRun runThrough(const TGrid &grid, TPoint p, TWordDirection d)
+{
+    TSelectedRun run;
+    run.Direction = d;
+    run.Start = p;
+    while (selectedLetterSquare(grid, StepPoint(run.Start, d, -1)))
+        run.Start = StepPoint(run.Start, d, -1);
+    for (TPoint at = run.Start; selectedLetterSquare(grid, at); at = StepPoint(at, d))
+        run.Letters += grid.GetSquare(at).Letter;
+    return run;
+}
+
+bool previewable(const TSquare &square)
+{
+    return square.IsLetterSquare() &&
+           (square.Letter == Blank || square.Letter == '#' || square.Letter == '@');
+}
+
+void previewAt(TGrid &grid, TPoint start, TWordDirection d, const std::string &word, bool select)
+{
+    for (size_t i = 0; i < word.size(); ++i) {
+        TSquare *square = grid.SquareAt(StepPoint(start, d, static_cast<int>(i)));
+        if (!square || !previewable(*square))
+            continue;
+        square->PreviewLetter = static_cast<uint8_t>(word[i]);
+        if (select) {
+            square->Selected = 1;
+            grid.HasSelection = true;
+        }
+        grid.RedrawSquare(*square);
+    }
+}
+
+// The first place in the run where the word fits; a first pass passes over places whose
+// squares are all empty, so that the word goes where it meets the run's letters.
+bool previewInRun(TGrid &grid, const std::string &word, const std::string &vowels)
+{
+    TSelectedRun run;
+    if (!GetSelectedRun(grid, grid.Cursor, run) || run.Letters.size() < word.size())
+        return false;
+    for (const bool skipEmpty : {true, false}) {
+        for (size_t at = 0; at + word.size() <= run.Letters.size(); ++at) {
+            const std::string slot = run.Letters.substr(at);
+            if (skipEmpty && slot.find_first_not_of(Blank) >= word.size())
+                continue;
+            if (MatchesSlotPattern(word, slot, vowels)) {
+                previewAt(grid, StepPoint(run.Start, run.Direction, static_cast<int>(at)),
+                          run.Direction, word, false);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool GetSelectedRun(const TGrid &grid, TPoint p, TSelectedRun &run)
+{
+    if (!selectedLetterSquare(grid, p))
+        return false;
+    for (const TWordDirection d : {wdAcross, wdDown}) {
+        TSelectedRun found = runThrough(grid, p, d);
+        if (found.Letters.size() >= 3) {
+            run = std::move(found);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PreviewListWord(TGrid &grid, const std::string *word, bool inRun, const std::string &vowels)
+{
+    grid.ClearPreviewLetters(inRun);
+    if (!inRun)
+        grid.ClearSelection();
+    if (grid.Locked || !word || word->empty())
+        return;
+    if (inRun) {
+        previewInRun(grid, *word, vowels);
+        return;
+    }
+    TWordDirection d = grid.Direction;
+    if (grid.GetWord(grid.Cursor, d, false).size() < 2)
+        d = other(d);
+    previewAt(grid, grid.FindWordStart(grid.Cursor, d), d, *word, true);
+}

@@ -68,6 +68,27 @@ std::string OpenEndedPattern(const std::string &pattern);
 /// end at its end or early in an empty stretch. runUsed: the pattern is a selected run's.
 std::string AnyLengthExpression(const std::string &pattern, bool runUsed);
 
+/// A run of at least 3 selected letter squares.
+struct TSelectedRun
+{
+    TPoint Start;
+    TWordDirection Direction = wdAcross;
+    /// The squares' letters in order (the unfilled-letter code for empty squares).
+    std::string Letters;
+};
+
+/// The selected run through p: along its row when that gives at least 3 selected letter
+/// squares, else along its column. False when p is not a selected letter square or neither
+/// way gives such a run.
+bool GetSelectedRun(const TGrid &grid, TPoint p, TSelectedRun &run);
+
+/// Shows a word (in capitals, without separators) as the grid's preview letters in the
+/// squares it would fill; none, or a locked grid, only clears them. In a run: at the first
+/// place in the selected run through the cursor where it fits (places that hold a letter of
+/// it tried first). Otherwise: from the start of the cursor's word, whose squares it previews
+/// are selected.
+void PreviewListWord(TGrid &grid, const std::string *word, bool inRun, const std::string &vowels);
+
 /// Whether a word fits a slot from the slot's start: empty squares take any letter, "@" a vowel,
 /// "#" a letter that is not one; the square after a shorter word must be empty.
 bool MatchesSlotPattern(const std::string &word, const std::string &slot,

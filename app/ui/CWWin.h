@@ -22,6 +22,7 @@ class TPuzzleFillHost;
 class TPuzzleSudokuHost;
 class TVocabDi;
 class TWordsUsedDi;
+struct TAutoFindSlot;
 struct TGridFillRequest;
 
 /// The window of one open puzzle: an MDI child of the main window that owns the puzzle's grid,
@@ -208,6 +209,7 @@ private:
                       const std::string &hintCaption);
     /// The lists AutoFind searches, after the global lists are applied to the grid.
     std::vector<TWordListEntry> autoFindLists();
+    void openFindWordForSlot(const TAutoFindSlot &slot, int mode);
     void clearFillDisplay();
 
     std::unique_ptr<TPuzzleFillHost> fillHost_;

@@ -205,8 +205,9 @@ public:
     /// The single Find Word dialog; while it is hidden it takes the open lists anew.
     TWordFindDiQV &GetFindWordDialog();
     /// Find Word for a grid's slot: the search text (a pattern or an expression) searched at once,
-    /// words no longer than maxLength, the grid's default list selected.
-    void ShowFindWord(TGrid *grid, const std::string &search, int maxLength);
+    /// words no longer than maxLength, the grid's default list selected; the match the user
+    /// selects is previewed in the grid's selected run (inRun) or in the cursor's word.
+    void ShowFindWord(TGrid *grid, const std::string &search, int maxLength, bool inRun);
     /// The single Find Anagrams window, made on first use at the place it was last left and
     /// owned by the window it is opened from, so that it stays usable beside a modal clue
     /// editor.

@@ -70,6 +70,7 @@ TAutoFindDi &TMain::GetAutoFindDialog()
 {
     if (!autoFindDi_) {
         autoFindDi_ = new TAutoFindDi(this);
+        autoFindDi_->SetWordsFont(Settings.WordsFont);
         RestoreFormPlacement(*autoFindDi_, "AutoFind");
     }
     return *autoFindDi_;
@@ -80,6 +81,7 @@ TWordFindDiQV &TMain::GetFindWordDialog()
     if (!findWordDi_) {
         findWordDi_ = new TWordFindDiQV(this);
         findWordDi_->SetVowels(Settings.Vowels);
+        findWordDi_->SetWordsFont(Settings.WordsFont);
         findWordDi_->OnVowelsChanged = [this](const std::string &vowels) {
             Settings.Vowels = vowels;
             try {
@@ -99,7 +101,7 @@ TWordFindDiQV &TMain::GetFindWordDialog()
     return *findWordDi_;
 }
 
-void TMain::ShowFindWord(TGrid *grid, const std::string &search, int maxLength)
+void TMain::ShowFindWord(TGrid *grid, const std::string &search, int maxLength, bool inRun)
 {
     TWordFindDiQV &dialog = GetFindWordDialog();
     dialog.SetGrid(grid);
@@ -109,6 +111,9 @@ void TMain::ShowFindWord(TGrid *grid, const std::string &search, int maxLength)
     dialog.SetMaxLength(maxLength);
     dialog.SetSearchText(search);
     dialog.FindButClick();
+    if (!dialog.MatchWords().empty())
+        dialog.findChild<QWidget *>("Matches")->setFocus();
+    dialog.SetPreview(true, inRun);
 }
 
 void TMain::selectDefaultList(TWordFindDiQV &dialog, const TGrid *grid)

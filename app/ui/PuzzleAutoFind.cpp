@@ -42,6 +42,19 @@ std::vector<TWordListEntry> TCWWin::autoFindLists()
     return {open.begin(), open.begin() + std::min(open.size(), DefaultListCount)};
 }
 
+// Any length (mode 1) searches the selected run through the cursor when there is one, and
+// previews the matches there; open-ended (2) and vowel or consonant marks search the slot.
+void TCWWin::openFindWordForSlot(const TAutoFindSlot &slot, int mode)
+{
+    TSelectedRun run;
+    const bool inRun = mode == 1 && GetSelectedRun(*grid_, grid_->Cursor, run);
+    const std::string &letters = inRun ? run.Letters : slot.Pattern;
+    const std::string search = mode == 2   ? OpenEndedPattern(letters)
+                               : mode == 1 ? AnyLengthExpression(letters, inRun)
+                                           : SlotPatternText(letters);
+    main_.ShowFindWord(grid_.get(), search, static_cast<int>(letters.size()), inRun);
+}
+
 void TCWWin::AutoFind(TWordDirection d, int mode)
 {
     if (!grid_ || filler_ || grid_->RefuseInViewMode())
@@ -60,10 +73,7 @@ void TCWWin::AutoFind(TWordDirection d, int mode)
         return;
     const int length = static_cast<int>(slot.Pattern.size());
     if (!UsesAutoFindDialog(slot, mode)) {
-        const std::string search = mode == 2   ? OpenEndedPattern(slot.Pattern)
-                                   : mode == 1 ? AnyLengthExpression(slot.Pattern, false)
-                                               : SlotPatternText(slot.Pattern);
-        main_.ShowFindWord(grid_.get(), search, length);
+        openFindWordForSlot(slot, mode);
         return;
     }
     grid_->SelectWordAtCursor(slot.Direction, false);
@@ -89,5 +99,5 @@ void TCWWin::AutoFind(TWordDirection d, int mode)
         grid_->PlaceWord(slot.Start, slot.Direction, false, &letters, true, choice.Word);
     }
     if (choice.OpenInFindWord)
-        main_.ShowFindWord(grid_.get(), choice.Pattern, length);
+        main_.ShowFindWord(grid_.get(), choice.Pattern, length, false);
 }

@@ -245,4 +245,56 @@ TEST_F(AutoFindWindowTest, TheClueEditorFindsAnagramsOfTheAnswerAndInsertsOne)
     EXPECT_EQ(anagrams->parentWidget(), main_.get()) << "the window leaves the clue editor";
 }
 
+// AutoFind (any length) on a selected run searches the run: every match fits in it somewhere,
+// and the match the user selects shows in the run where it fits.
+TEST_F(AutoFindWindowTest, AnyLengthOnASelectedRunSearchesAndPreviewsInTheRun)
+{
+    TCWWin *window = openPuzzle(5);
+    ASSERT_NE(window, nullptr);
+    TGrid &grid = window->Grid();
+    grid.SetLetter('A', *grid.SquareAt(3, 2));
+    for (int x = 1; x <= 5; ++x)
+        grid.SquareAt(x, 2)->Selected = 1;
+    grid.HasSelection = true;
+    grid.Cursor = {4, 2};
+    const std::string run = {UnfilledLetterCode, UnfilledLetterCode, 'A', UnfilledLetterCode,
+                             UnfilledLetterCode};
+    // Where a word goes in the run: it starts in the two empty squares before the A, or at the
+    // A, and runs through the A.
+    const auto fitsAt = [&](const std::string &word) {
+        for (size_t at = 0; at <= 2 && at + word.size() <= run.size(); ++at)
+            if (2 - at < word.size() && MatchesSlotPattern(word, run.substr(at), "[AEIOU]"))
+                return static_cast<int>(at);
+        return -1;
+    };
+    action("AutoFindAny")->trigger();
+    auto *dialog = main_->findChild<TWordFindDiQV *>();
+    ASSERT_NE(dialog, nullptr);
+    auto *matches = dialog->findChild<QListWidget *>("Matches");
+    ASSERT_TRUE(app_test::RunEventsUntil([&] { return matches->count() > 0; }));
+    std::set<std::string> expected;
+    for (const auto &[word, score] : app_test::DictionaryWords(3, 5, 3))
+        if (fitsAt(word) >= 0)
+            expected.insert(word);
+    EXPECT_EQ(itemsOf(*matches), expected);
+
+    for (const int row : {0, matches->count() - 1}) {
+        const std::string word = matches->item(row)->text().toStdString();
+        QTest::mouseClick(matches->viewport(), Qt::LeftButton, {},
+                          matches->visualItemRect(matches->item(row)).center());
+        std::string shown(5, '.');
+        for (int x = 1; x <= 5; ++x)
+            if (const uint8_t letter = grid.SquareAt(x, 2)->PreviewLetter)
+                shown[x - 1] = static_cast<char>(letter);
+        std::string wanted(5, '.');
+        for (size_t i = 0; i < word.size(); ++i)
+            if (run[fitsAt(word) + i] == UnfilledLetterCode)
+                wanted[fitsAt(word) + i] = word[i];
+        EXPECT_EQ(shown, wanted) << word;
+    }
+    dialog->hide();
+    for (int x = 1; x <= 5; ++x)
+        EXPECT_EQ(grid.SquareAt(x, 2)->PreviewLetter, 0) << "hiding the window ends the preview";
+}
+
 } // namespace

@@ -72,6 +72,64 @@ TEST(AutoFindSlotTest, AlternativesKeepOnlyLettersOfCompleteCrossings)
     EXPECT_TRUE(slot.Complete);
 }
 
+/// The preview letters of a row, "." where there is none.
+std::string previewRow(TGrid &grid, int y)
+{
+    std::string row;
+    for (int x = 1; x <= grid.Width(); ++x) {
+        const uint8_t letter = grid.SquareAt(x, y)->PreviewLetter;
+        row += letter ? static_cast<char>(letter) : '.';
+    }
+    return row;
+}
+
+TEST(AutoFindSlotTest, SelectedRunsAndWhereAWordIsPreviewed)
+{
+    GridFixture f({".....", "C.T..", "....."});
+    TGrid &grid = *f.Grid;
+    TSelectedRun run;
+    EXPECT_FALSE(GetSelectedRun(grid, {2, 2}, run)) << "nothing selected";
+    for (int x = 1; x <= 5; ++x)
+        grid.SquareAt(x, 2)->Selected = 1;
+    grid.HasSelection = true;
+    ASSERT_TRUE(GetSelectedRun(grid, {2, 2}, run));
+    EXPECT_EQ(run.Start, (TPoint{1, 2}));
+    EXPECT_EQ(run.Direction, wdAcross);
+    EXPECT_EQ(run.Letters, std::string({'C', B, 'T', B, B}));
+
+    grid.Cursor = {2, 2};
+    struct Case
+    {
+        const char *word;
+        bool inRun;
+        const char *preview;
+    };
+    const Case cases[] = {
+        {"CAT", true, ".A..."},    {"TOE", true, "...OE"}, // where it meets the T
+        {"OX", true, "...OX"},                             // only the empty end of the run takes it
+        {"QQQQQQ", true, "....."}, {"CAT", false, ".A..."}, // from the start of the cursor's word
+    };
+    for (const Case &c : cases) {
+        const std::string word = c.word;
+        PreviewListWord(grid, &word, c.inRun, "[AEIOU]");
+        EXPECT_EQ(previewRow(grid, 2), c.preview) << c.word << (c.inRun ? " in the run" : "");
+    }
+    EXPECT_TRUE(grid.SquareAt(2, 2)->Selected) << "the previewed squares are selected";
+    EXPECT_FALSE(grid.SquareAt(4, 2)->Selected) << "the old selection went";
+    grid.Locked = true;
+    PreviewListWord(grid, nullptr, false, "[AEIOU]");
+    EXPECT_EQ(previewRow(grid, 2), ".....");
+
+    grid.ClearSelection();
+    for (int y = 1; y <= 3; ++y)
+        grid.SquareAt(3, y)->Selected = 1;
+    grid.SquareAt(2, 2)->Selected = 1;
+    grid.HasSelection = true;
+    ASSERT_TRUE(GetSelectedRun(grid, {3, 2}, run)) << "two across, three down";
+    EXPECT_EQ(run.Direction, wdDown);
+    EXPECT_EQ(run.Start, (TPoint{3, 1}));
+}
+
 /// A word list of Debian's words of 3 to 4 letters, every fifth, all scored 50.
 class AutoFindSearchTest : public testing::Test
 {

@@ -2,12 +2,12 @@
 
 #include "common/Charsets.h"
 #include "common/WordFormat.h"
-#include "common/ui/RichTextBridge.h"
 #include "common/ui/SaveLinesDialog.h"
 #include "platform/MessageBox.h"
 #include "ui_AnagramDi.h"
 #include "words/Anagram.h"
 #include "words/WordList.h"
+#include "words/ui/ListWords.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -97,21 +97,13 @@ void TAnagDi::SearchFor(const QString &text)
 
 std::string TAnagDi::targetText() const
 {
-    const std::u16string typed = ui_->AnagWord->currentText().toStdU16String();
-    return WideToAnsi(typed, charset_ <= 1 ? 1 : charset_);
-}
-
-QString TAnagDi::shown(const std::string &line) const
-{
-    return QString::fromStdU16String(AnsiToWide(line, charset_));
+    return TypedListText(ui_->AnagWord->currentText(), charset_);
 }
 
 void TAnagDi::applyListCharset(const TWordList &list)
 {
     charset_ = static_cast<int>(list.CharSet());
-    TFont font = wordsFont_;
-    font.Charset = static_cast<uint8_t>(charset_);
-    const QFont shownFont = QFontOf(font);
+    const QFont shownFont = ListWordsFont(wordsFont_, charset_);
     ui_->TheFinds->setFont(shownFont);
     ui_->AnagWord->setFont(shownFont);
 }
@@ -312,7 +304,7 @@ void TAnagDi::appendLines(const std::vector<std::string> &lines, size_t from)
 {
     for (size_t i = from; i < lines.size(); ++i) {
         lines_.push_back(lines[i]);
-        ui_->TheFinds->addItem(shown(lines[i]));
+        ui_->TheFinds->addItem(ShownListText(lines[i], charset_));
     }
 }
 
@@ -329,7 +321,7 @@ void TAnagDi::insertWord()
             text[close] = ' ';
     }
     if (!InsertIntoClue || !InsertIntoClue(text))
-        QApplication::clipboard()->setText(shown(text));
+        QApplication::clipboard()->setText(ShownListText(text, charset_));
 }
 
 void TAnagDi::showPopup(const QPoint &at)

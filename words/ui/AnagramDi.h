@@ -92,7 +92,6 @@ private:
     void appendLines(const std::vector<std::string> &lines, size_t from);
     void applyListCharset(const TWordList &list);
     std::string targetText() const;
-    QString shown(const std::string &line) const;
 
     std::unique_ptr<Ui::AnagDi> ui_;
     std::unique_ptr<TAnagFinder> finder_;

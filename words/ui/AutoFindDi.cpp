@@ -9,6 +9,7 @@
 #include "ui_AutoFindDi.h"
 #include "words/WordList.h"
 #include "words/WordListLetters.h"
+#include "words/ui/ListWords.h"
 #include "words/ui/WordDeletionQueue.h"
 
 #include <QKeyEvent>
@@ -16,17 +17,6 @@
 namespace {
 
 constexpr char Blank = UnfilledLetterCode;
-
-QString text(const std::string &bytes)
-{
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string bytes(const QString &text)
-{
-    const QByteArray latin = text.toLatin1();
-    return {latin.constData(), static_cast<size_t>(latin.size())};
-}
 
 } // namespace
 
@@ -53,7 +43,7 @@ TAutoFindDi::TAutoFindDi(QWidget *parent) : QDialog(parent), ui_(std::make_uniqu
         reject();
     });
     connect(ui_->Edit1, &QLineEdit::textChanged, this, [this](const QString &typed) {
-        ui_->AddBut->setEnabled(!StripIgnored(bytes(typed)).empty());
+        ui_->AddBut->setEnabled(!StripIgnored(TypedListText(typed, charset())).empty());
     });
     connect(ui_->AddBut, &QPushButton::clicked, this, &TAutoFindDi::addWord);
     ReportError = [this](const std::string &message) {
@@ -83,18 +73,27 @@ TAutoFindChoice TAutoFindDi::ShowForSlot(const TAutoFindRequest &request)
         ui_->CrossButton->setChecked(request.CheckIntersects);
         initialising_ = false;
     }
-    ui_->StaticStr->setText(text(choice_.Pattern) +
-                            QStringLiteral(" (%1)").arg(request.Slot.Pattern.size()));
     search(true);
     const int result = exec();
     background_->Cancel();
     if (result == QDialog::Accepted && ui_->MatchList->currentItem()) {
-        choice_.Word = bytes(ui_->MatchList->currentItem()->text());
+        choice_.Word = ListWordOf(*ui_->MatchList->currentItem());
         choice_.List = currentList();
     }
     ui_->MatchList->clear();
     request_.Grid = nullptr;
     return choice_;
+}
+
+void TAutoFindDi::SetWordsFont(const TFont &font)
+{
+    wordsFont_ = font;
+}
+
+int TAutoFindDi::charset() const
+{
+    const TWordList *list = currentList();
+    return list ? static_cast<int>(list->CharSet()) : 1;
 }
 
 TWordList *TAutoFindDi::currentList() const
@@ -110,6 +109,13 @@ void TAutoFindDi::search(bool first)
     ui_->MatchList->clear();
     TWordList *list = currentList();
     TWordList *defaultList = lists_.empty() ? nullptr : lists_[defaultTab_].List;
+    // The list's words, the slot and the word to add read in the list's character set.
+    const QFont font = ListWordsFont(wordsFont_, charset());
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{ui_->MatchList, ui_->StaticStr, ui_->Edit1})
+        widget->setFont(font);
+    ui_->StaticStr->setText(ShownListText(choice_.Pattern, charset()) +
+                            QStringLiteral(" (%1)").arg(request_.Slot.Pattern.size()));
     if (!list)
         return;
     const bool filtered = ui_->CrossButton->isChecked() && defaultList;
@@ -126,11 +132,11 @@ void TAutoFindDi::search(bool first)
         ReportError(error.what());
     }
     for (const std::string &word : found->Words)
-        ui_->MatchList->addItem(text(word));
+        AddListWord(*ui_->MatchList, word, charset());
     if (ui_->MatchList->count() == 0) {
         if (request_.Slot.Complete) {
             ui_->AddPan->show();
-            ui_->Edit1->setText(text(request_.AddWordText));
+            ui_->Edit1->setText(ShownListText(request_.AddWordText, charset()));
         }
         ui_->OkBtn->setEnabled(false);
     } else {
@@ -182,7 +188,7 @@ void TAutoFindDi::preview()
     TWordList *list = currentList();
     if (!item || !list)
         return;
-    const std::string letters = list->NormalizeWord(bytes(item->text()));
+    const std::string letters = list->NormalizeWord(ListWordOf(*item));
     const TAutoFindSlot &slot = request_.Slot;
     for (size_t i = 0; i < slot.Pattern.size() && i < letters.size(); ++i) {
         if (slot.Pattern[i] != Blank)
@@ -205,7 +211,7 @@ void TAutoFindDi::addWord()
 {
     deletions_->Commit();
     TWordList *list = currentList();
-    const std::string typed = bytes(ui_->Edit1->text());
+    const std::string typed = TypedListText(ui_->Edit1->text(), charset());
     if (!list || StripIgnored(typed).empty())
         return;
     try {

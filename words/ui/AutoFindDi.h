@@ -2,6 +2,7 @@
 
 #include "model/AutoFindSlot.h"
 #include "model/MainServices.h"
+#include "platform/Graphics.h"
 
 #include <QDialog>
 #include <functional>
@@ -61,6 +62,9 @@ public:
 
     /// Sets the dialog up for the slot and runs it modally.
     TAutoFindChoice ShowForSlot(const TAutoFindRequest &request);
+    /// The font of the words, the slot and the word to add; each list's character set goes
+    /// into it.
+    void SetWordsFont(const TFont &font);
 
     /// Where a list change failed: the list's error text. Tests put their own reporter here.
     std::function<void(const std::string &)> ReportError;
@@ -76,6 +80,8 @@ private:
     void preview();
     void addWord();
     TWordList *currentList() const;
+    /// The character set of the current list.
+    int charset() const;
 
     std::unique_ptr<Ui::AutoFindDi> ui_;
     TBackgroundSearch *background_ = nullptr;
@@ -85,4 +91,5 @@ private:
     int defaultTab_ = 0;
     bool initialising_ = false;
     TWordDeletionQueue *deletions_ = nullptr;
+    TFont wordsFont_;
 };

@@ -1,13 +1,18 @@
 #include "words/ui/FindWordsQV.h"
 
+#include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "common/ui/BackgroundSearch.h"
+#include "common/ui/SaveLinesDialog.h"
+#include "model/AutoFindSlot.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "ui_FindWordsQV.h"
 #include "words/Finder.h"
 #include "words/RegexSearch.h"
 #include "words/WordList.h"
+#include "words/WordListLetters.h"
+#include "words/ui/ListWords.h"
 #include "words/ui/WordDeletionQueue.h"
 
 #include <QApplication>
@@ -21,17 +26,6 @@ namespace {
 // The limits of a search that would list most of a list.
 constexpr int VagueMinimum = 3;
 constexpr int VagueMaximum = 7;
-
-QString text(const std::string &bytes)
-{
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string bytes(const QString &text)
-{
-    const QByteArray latin = text.toLatin1();
-    return {latin.constData(), static_cast<size_t>(latin.size())};
-}
 
 } // namespace
 
@@ -48,7 +42,7 @@ TWordFindDiQV::TWordFindDiQV(QWidget *parent)
     connect(ui_->MaxWordLen, &QSpinBox::valueChanged, this, &TWordFindDiQV::searchTextChange);
     connect(ui_->FindBut, &QPushButton::clicked, this, &TWordFindDiQV::FindButClick);
     connect(ui_->WordLists, &QListWidget::currentRowChanged, this, [this] {
-        if (!pattern_.empty())
+        if (!pattern_.isEmpty())
             runSearch();
     });
     connect(ui_->ByLen, &QCheckBox::toggled, this, [this] {
@@ -57,11 +51,11 @@ TWordFindDiQV::TWordFindDiQV(QWidget *parent)
     });
     connect(ui_->CheckAll, &QCheckBox::toggled, this, [this] {
         listResults_.clear();
-        if (!pattern_.empty())
+        if (!pattern_.isEmpty())
             runSearch();
     });
-    connect(ui_->Matches, &QListWidget::currentRowChanged, this,
-            [this](int row) { ui_->CopyButton->setEnabled(row >= 0); });
+    connect(ui_->Matches, &QListWidget::currentRowChanged, this, &TWordFindDiQV::matchesClick);
+    connect(ui_->Matches, &QListWidget::itemClicked, this, &TWordFindDiQV::matchesClick);
     connect(ui_->Matches, &QListWidget::itemDoubleClicked, this, &TWordFindDiQV::copyButtonClick);
     connect(ui_->CopyButton, &QPushButton::clicked, this, &TWordFindDiQV::copyButtonClick);
     connect(ui_->CloseBut, &QPushButton::clicked, this, &QWidget::close);
@@ -72,17 +66,8 @@ TWordFindDiQV::TWordFindDiQV(QWidget *parent)
         menu.exec(mapToGlobal(at));
     });
     ui_->Matches->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui_->Matches, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        QAction *copy = menu.addAction("Copy all to clipboard", this, [this] {
-            QString all;
-            for (const std::string &word : MatchWords())
-                all += text(word) + "\n";
-            QApplication::clipboard()->setText(all);
-        });
-        copy->setEnabled(ui_->Matches->count() > 0);
-        menu.exec(ui_->Matches->viewport()->mapToGlobal(at));
-    });
+    connect(ui_->Matches, &QWidget::customContextMenuRequested, this,
+            &TWordFindDiQV::showMatchesMenu);
     ReportError = [this](const std::string &message) {
         RunMessageBox(this, message, "Find Words", MB_OK | MB_ICONERROR);
     };
@@ -115,7 +100,19 @@ void TWordFindDiQV::SetVowels(const std::string &vowelSet)
 
 void TWordFindDiQV::SetSearchText(const std::string &pattern)
 {
-    ui_->SearchText->setText(text(pattern));
+    const TWordList *list = selectedList();
+    ui_->SearchText->setText(ShownListText(pattern, list ? int(list->CharSet()) : 1));
+}
+
+void TWordFindDiQV::SetWordsFont(const TFont &font)
+{
+    wordsFont_ = font;
+}
+
+void TWordFindDiQV::SetPreview(bool active, bool inRun)
+{
+    previewActive_ = active;
+    previewInRun_ = inRun;
 }
 
 void TWordFindDiQV::SetMaxLength(int length)
@@ -141,7 +138,7 @@ std::vector<std::string> TWordFindDiQV::MatchWords() const
 {
     std::vector<std::string> words;
     for (int i = 0; i < ui_->Matches->count(); ++i)
-        words.push_back(bytes(ui_->Matches->item(i)->text()));
+        words.push_back(ListWordOf(*ui_->Matches->item(i)));
     return words;
 }
 
@@ -158,11 +155,16 @@ void TWordFindDiQV::searchTextChange()
 
 void TWordFindDiQV::FindButClick()
 {
-    const std::string typed = bytes(ui_->SearchText->text().trimmed());
+    if (previewActive_) {
+        endPreview();
+        previewActive_ = previewInRun_;
+    }
+    const QString typed = ui_->SearchText->text().trimmed();
+    const TWordList *list = selectedList();
     const bool tooVagueCheck =
         ui_->MinWordLen->value() <= VagueMinimum && ui_->MaxWordLen->value() > VagueMaximum;
     try {
-        CheckPattern(typed, this, tooVagueCheck);
+        CheckPattern(TypedListText(typed, list ? int(list->CharSet()) : 1), this, tooVagueCheck);
     } catch (const EAbort &) {
         return;
     } catch (const std::exception &error) {
@@ -179,8 +181,12 @@ void TWordFindDiQV::runSearch()
 {
     TWordList *list = selectedList();
     ui_->Matches->clear();
-    if (!list || pattern_.empty())
+    if (!list || pattern_.isEmpty())
         return;
+    const int charset = static_cast<int>(list->CharSet());
+    const QFont font = ListWordsFont(wordsFont_, charset);
+    ui_->Matches->setFont(font);
+    ui_->SearchText->setFont(font);
     const bool fresh = listResults_.empty();
     if (fresh)
         listResults_.assign(lists_.size(), 0);
@@ -188,7 +194,7 @@ void TWordFindDiQV::runSearch()
     ui_->Label6->setText("Searching...");
     auto found = std::make_shared<TFoundWords>();
     auto others = std::make_shared<std::vector<int>>(lists_.size(), 0);
-    const std::string pattern = pattern_;
+    const std::string pattern = TypedListText(pattern_, charset);
     const std::string vowels = vowels_;
     const bool byLength = ui_->ByLen->isChecked();
     const int cap = cap_;
@@ -220,7 +226,7 @@ void TWordFindDiQV::runSearch()
         return;
     }
     for (const TFoundWord &word : *found)
-        ui_->Matches->addItem(text(std::string(word.Word)));
+        AddListWord(*ui_->Matches, std::string(word.Word), charset);
     const int count = ui_->Matches->count();
     ui_->Label6->setText(count == 1 ? "1 matching word:"
                                     : QStringLiteral("%1 matching words:").arg(count));
@@ -242,6 +248,48 @@ void TWordFindDiQV::runSearch()
             }
 }
 
+void TWordFindDiQV::matchesClick()
+{
+    const QListWidgetItem *item = ui_->Matches->currentItem();
+    ui_->CopyButton->setEnabled(item != nullptr);
+    if (!previewActive_ || !grid_)
+        return;
+    if (!item) {
+        endPreview();
+        return;
+    }
+    const int charset = grid_->GetLetterFont().Charset;
+    const std::string word =
+        MapStringForCharset(StripIgnored(ListWordOf(*item)), charset, LCMAP_UPPERCASE);
+    PreviewListWord(*grid_, &word, previewInRun_, vowels_);
+}
+
+void TWordFindDiQV::endPreview()
+{
+    if (previewActive_ && grid_)
+        PreviewListWord(*grid_, nullptr, previewInRun_, vowels_);
+}
+
+void TWordFindDiQV::showMatchesMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    const bool any = ui_->Matches->count() > 0;
+    QAction *save = menu.addAction("Save found words...", this, [this] {
+        SaveLinesToTextFile(this, QStringLiteral("Save found words"), MatchWords());
+    });
+    save->setObjectName("SaveWordMen");
+    save->setEnabled(any);
+    QAction *copy = menu.addAction("Copy all to clipboard", this, [this] {
+        QString all;
+        for (int i = 0; i < ui_->Matches->count(); ++i)
+            all += ui_->Matches->item(i)->text() + "\n";
+        QApplication::clipboard()->setText(all);
+    });
+    copy->setObjectName("CopyMen");
+    copy->setEnabled(any);
+    menu.exec(ui_->Matches->viewport()->mapToGlobal(at));
+}
+
 void TWordFindDiQV::showListResults()
 {
     for (int i = 0; i < ui_->WordLists->count(); ++i) {
@@ -255,11 +303,13 @@ void TWordFindDiQV::copyButtonClick()
     const QListWidgetItem *item = ui_->Matches->currentItem();
     if (!item)
         return;
-    const std::string word = bytes(item->text());
+    const std::string word = ListWordOf(*item);
     if (!grid_) {
         QApplication::clipboard()->setText(item->text());
         return;
     }
+    endPreview();
+    previewActive_ = false;
     TGrid *grid = grid_;
     SetGrid(nullptr);
     grid->PlaceWordAtCursor(grid->Direction, word, false, nullptr, true);
@@ -271,11 +321,11 @@ void TWordFindDiQV::setVowelsClick()
     const std::string current =
         vowels_.size() >= 2 ? vowels_.substr(1, vowels_.size() - 2) : std::string();
     bool ok = false;
-    const QString answer = QInputDialog::getText(this, "Set vowel letters",
-                                                 "Vowels:", QLineEdit::Normal, text(current), &ok);
+    const QString answer = QInputDialog::getText(
+        this, "Set vowel letters", "Vowels:", QLineEdit::Normal, ShownListText(current, 1), &ok);
     if (!ok)
         return;
-    const std::string letters = bytes(answer);
+    const std::string letters = TypedListText(answer, 1);
     if (letters != current) {
         if (letters.empty() || letters.find_first_of(" #*,-?@[]^") != std::string::npos) {
             RunMessageBox(this, "Invalid letters selected to be vowels", "Error",
@@ -307,6 +357,8 @@ void TWordFindDiQV::changeEvent(QEvent *event)
 void TWordFindDiQV::hideEvent(QHideEvent *event)
 {
     background_->Cancel();
+    endPreview();
+    previewActive_ = false;
     deletions_->Commit();
     ui_->Matches->clear();
     ui_->SearchText->clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MainServices.h"
+#include "platform/Graphics.h"
 
 #include <QDialog>
 #include <functional>
@@ -21,7 +22,8 @@ class WordFindDiQV;
 /// within a length range, which other lists hold matches too (Check All), and Insert into the
 /// grid's cursor or Copy. Words deleted from the matches (Delete key) leave their list in one
 /// rebuild when the window loses the focus or another list's words are deleted. The searches
-/// run on a worker thread; Escape or a new search drops a running one.
+/// run on a worker thread; Escape or a new search drops a running one. Words are shown, and the
+/// pattern read, in the character set of the list searched.
 class TWordFindDiQV : public QDialog
 {
     Q_OBJECT
@@ -38,11 +40,18 @@ public:
     const std::string &Vowels() const { return vowels_; }
     void SetSearchText(const std::string &text);
     void SetMaxLength(int length);
+    /// The font of the words and the pattern; each search gives it the list's character set.
+    void SetWordsFont(const TFont &font);
+    /// Shows the selected match in the bound grid as preview letters: in the selected run
+    /// through the grid's cursor when inRun, else in the cursor's word. The next Find ends the
+    /// preview unless it is in a run.
+    void SetPreview(bool active, bool inRun);
     /// The list to look in, by its place among the lists; -1 keeps the selection.
     void SelectList(int index);
     void SetResultCap(int cap) { cap_ = cap; }
     /// Validates the pattern and searches.
     void FindButClick();
+    /// The matches, as the list's 8-bit words.
     std::vector<std::string> MatchWords() const;
 
     /// The user set other vowels: the program keeps them.
@@ -61,6 +70,9 @@ private:
     void copyButtonClick();
     void setVowelsClick();
     void showListResults();
+    void matchesClick();
+    void endPreview();
+    void showMatchesMenu(const QPoint &at);
     TWordList *selectedList() const;
 
     std::unique_ptr<Ui::WordFindDiQV> ui_;
@@ -68,7 +80,11 @@ private:
     std::vector<TWordListEntry> lists_;
     TGrid *grid_ = nullptr;
     std::string vowels_;
-    std::string pattern_;
+    /// The pattern of the last Find, as typed.
+    QString pattern_;
+    TFont wordsFont_;
+    bool previewActive_ = false;
+    bool previewInRun_ = false;
     int cap_ = 10000;
     /// Per list: 0 not tested, 1 no match, n + 1 for n matches (2 when Check All found any).
     std::vector<int> listResults_;

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "words/WordList.h"
+#include "words/ui/ListWords.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -36,8 +37,7 @@ void TWordDeletionQueue::deleteSelected()
         Commit();
         target_ = list;
     }
-    const QByteArray word = matches_->item(row)->text().toLatin1();
-    words_.push_back(std::string(word.constData(), static_cast<size_t>(word.size())) + '\x01');
+    words_.push_back(ListWordOf(*matches_->item(row)) + '\x01');
     delete matches_->takeItem(row);
     matches_->setCurrentRow(std::min(row, matches_->count() - 1));
     if (OnDeleted)

@@ -8,9 +8,10 @@
 class QListWidget;
 class TWordList;
 
-/// The Delete key on a list of matching words: the selected word leaves the list widget at once
-/// and its word list later, together with the other words deleted from the same list, in one
-/// rebuild of that list (a rebuild per word would rewrite a large list file each time).
+/// The Delete key on a list of matching words (added with AddListWord): the selected word leaves
+/// the list widget at once and its word list later, together with the other words deleted from the
+/// same list, in one rebuild of that list (a rebuild per word would rewrite a large list file each
+/// time).
 class TWordDeletionQueue : public QObject
 {
 public:
