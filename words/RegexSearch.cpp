@@ -507,7 +507,9 @@ TPatternRegex::TLineScan TPatternRegex::ScanLines(const uint8_t *text, size_t le
     TLineScan scan;
     if (result >= 0) {
         scan.found = true;
-        scan.position = pcre2_get_ovector_pointer(e.matchData)[0];
+        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(e.matchData);
+        scan.position = ovector[0];
+        scan.end = ovector[1];
     } else if (result != PCRE2_ERROR_NOMATCH) {
         // Limits count the work over all the lines scanned; each line alone may be fine.
         scan.gaveUp = true;

@@ -51,9 +51,10 @@ public:
     /// The outcome of a scan over lines.
     struct TLineScan
     {
-        bool found = false;  ///< a match begins at Position
+        bool found = false;  ///< a match runs from position to end
         bool gaveUp = false; ///< the limits were reached over the whole text; test line by line
         size_t position = 0;
+        size_t end = 0;
     };
     /// The leftmost match in the text (lines ended by "\n") that begins at or after offset,
     /// with ^ and $ at the ends of lines. Only when ScansLines.

@@ -66,14 +66,18 @@ bool TRegexBatch::ScanByLines(const uint8_t *text, const uint32_t *starts, size_
             return ScanOneByOne(text, starts, next, count, found);
         if (!scan.found)
             break;
-        // The line where the match begins; a match that runs on past its line, or that the
-        // neighbouring lines made possible, is not confirmed on the line alone.
+        // The line where the match begins. A match that stays within its line is one of the
+        // line alone: the expression looks at nothing beyond the ends of its match but the
+        // characters next to them, and a line end there reads as the end of the text does
+        // (for ^, $, \b and \B alike). A match that runs on past its line, or that the
+        // neighbouring lines made possible, is confirmed on the line alone.
         const size_t line =
             static_cast<size_t>(std::upper_bound(starts + next + 1, starts + count + 1,
                                                  static_cast<uint32_t>(scan.position)) -
                                 starts) -
             1;
-        if (MatchesAlone(text, starts, line) && !found(static_cast<uint32_t>(line)))
+        const bool withinLine = scan.end < starts[line + 1];
+        if ((withinLine || MatchesAlone(text, starts, line)) && !found(static_cast<uint32_t>(line)))
             return false;
         next = line + 1;
     }

@@ -20,7 +20,7 @@ std::string RandomExpression(const std::string &word, std::mt19937 &random)
     const size_t count = 1 + random() % std::min<size_t>(5, word.size() - start);
     for (size_t i = start; i < start + count; ++i) {
         const std::string c(1, word[i]);
-        switch (random() % 14) {
+        switch (random() % 15) {
         case 0:
             expression += ".";
             break;
@@ -53,6 +53,10 @@ std::string RandomExpression(const std::string &word, std::mt19937 &random)
             break;
         case 10:
             expression += c + "\\B";
+            break;
+        case 11:
+            // Classes that take a line end, so that a match may run on into the next line.
+            expression += std::string(random() % 2 ? "\\W?" : "\\s*") + c;
             break;
         default:
             expression += c;
