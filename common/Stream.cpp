@@ -200,6 +200,23 @@ int64_t TFileStream::Size() const
     return size;
 }
 
+void TFileStream::ReadExactAt(int64_t position, void *buffer, size_t count)
+{
+    if (position < 0)
+        throw EStreamError("Stream seek error");
+    auto *bytes = static_cast<char *>(buffer);
+    while (count > 0) {
+        const ssize_t got = ::pread(fileno(file_), bytes, count, position);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw EStreamError("Stream read error");
+        bytes += got;
+        position += got;
+        count -= static_cast<size_t>(got);
+    }
+}
+
 void TFileStream::Flush()
 {
     if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0)

@@ -83,6 +83,10 @@ public:
     void Seek(int64_t position) override;
     int64_t Size() const override;
 
+    /// Reads exactly count bytes from the given position, or throws EStreamError, in one call
+    /// into the system where the stream would seek and read: for a reader that visits many
+    /// parts of a file. The stream's own position and buffer are left as they were.
+    void ReadExactAt(int64_t position, void *buffer, size_t count);
     /// Flushes the stream and the file's data to the disk.
     void Flush();
     const std::string &Path() const { return path_; }

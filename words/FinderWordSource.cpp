@@ -79,10 +79,11 @@ void TWordListSource::ForEachPiece(int letterCount, uint8_t first, const TEntrie
     const TFirstCharTable *table = reader_->Index().Table(letterCount);
     if (!table)
         return;
+    // Each piece is one read at its place, without a seek: on a virtual machine every call
+    // into the system costs about as much as decoding a few hundred words.
     const auto read = [&](uint32_t start, uint32_t end) {
-        reader_->File().Seek(start);
         entries_.resize(end - start);
-        reader_->File().ReadExact(entries_.data(), entries_.size());
+        reader_->File().ReadExactAt(start, entries_.data(), entries_.size());
     };
     if (first != 0) {
         // Stored words never begin with a control character.

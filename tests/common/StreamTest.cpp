@@ -57,3 +57,23 @@ TEST(FileStream, RefusesWhatIsNotARegularFileWithoutWaitingForIt)
             EXPECT_NE(message.find("is not a file"), std::string::npos) << path << ": " << message;
         }
 }
+
+TEST(FileStream, ReadingAtAPlaceLeavesTheStreamWhereItWas)
+{
+    streams_test::ScratchFolder folder;
+    const std::string path = folder.File("bytes.bin");
+    {
+        TFileStream out(path, TFileStream::Mode::Create);
+        out.WriteBytes("0123456789");
+    }
+    TFileStream file(path, TFileStream::Mode::Read);
+    EXPECT_EQ(file.ReadBytes(2), "01");
+    char piece[4] = {};
+    file.ReadExactAt(6, piece, 4);
+    EXPECT_EQ(std::string(piece, 4), "6789");
+    // The buffered stream goes on from where it was.
+    EXPECT_EQ(file.ReadBytes(3), "234");
+    EXPECT_THROW(file.ReadExactAt(8, piece, 4), EStreamError);
+    EXPECT_THROW(file.ReadExactAt(-1, piece, 1), EStreamError);
+    EXPECT_EQ(file.ReadBytes(1), "5");
+}
