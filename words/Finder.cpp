@@ -20,6 +20,10 @@ uint8_t MinFindScore = 5;
 namespace {
 
 constexpr int MaxLetterCount = 50;
+/// A required byte counts as rare in a run when it is found about once in this many bytes or
+/// less (an entry takes about seven): then following where words hold it costs less than
+/// looking for it in every word.
+constexpr size_t RareByteSpacing = 32;
 bool IsSeparator(uint8_t c)
 {
     return c == ' ' || c == '-' || c == '\'';
@@ -410,9 +414,27 @@ void TFinder::EnumerateLength(TWordSource &list, int letterCount, const TSearchT
                 return true;
         return false;
     };
+    // Where a byte that every match needs is rare in a run, its places there are found at
+    // once, and only the words holding one are tested.
+    std::vector<uint32_t> places;
+    const auto findRarePlaces = [&](std::string_view entries) {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(entries.data());
+        for (const TByteSet &set : tables.requiredSets) {
+            places.clear();
+            if (set.FindRare(bytes, entries.size(), RareByteSpacing, places)) {
+                places.push_back(TWordBlockDecoder::NoPlace);
+                return true;
+            }
+        }
+        return false;
+    };
     const TWordSource::TEntriesVisitor decode = [&](std::string_view entries) {
-        return !runMayMatch(entries) ||
-               TWordBlockDecoder(entries, letterCount).ForEachWord(test, tables.reads);
+        if (!runMayMatch(entries))
+            return true;
+        TWordBlockDecoder decoder(entries, letterCount);
+        if (findRarePlaces(entries))
+            return decoder.ForEachWord(test, TWordBlockDecoder::TWordReads::ByBytes, places.data());
+        return decoder.ForEachWord(test, tables.reads);
     };
     // Words held otherwise are copied where they have the room behind them that the tests on
     // a padded word read; longer ones than a list stores never match.

@@ -55,6 +55,12 @@ public:
 #endif
     }
 
+    /// Appends to places where in the text one of the bytes is, in ascending order, as long as
+    /// the bytes are rare: found at most once in spacing bytes (and a few times more, for a
+    /// cluster). Gives up and returns false as soon as they are not.
+    bool FindRare(const uint8_t *text, size_t length, size_t spacing,
+                  std::vector<uint32_t> &places) const;
+
 private:
     /// Each value sixteen times over.
     alignas(16) uint8_t repeated_[MaxBytes][16];

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -54,8 +55,16 @@ public:
         ByBytes,
         ByBlocks,
     };
+    /// With holding, only the words that hold a byte at one of the given places (offsets in the
+    /// entries, ascending, ended by NoPlace) are visited; the others are decoded and passed
+    /// over. A word holds such a byte in its own entry or in the first characters it keeps of
+    /// the word before, so following where the last word held one costs a comparison or two a
+    /// word, where looking through each word costs more than decoding it. From the first entry
+    /// only.
     template <typename Visit>
-    bool ForEachWord(Visit &&visit, TWordReads reads = TWordReads::ByBlocks);
+    bool ForEachWord(Visit &&visit, TWordReads reads = TWordReads::ByBlocks,
+                     const uint32_t *holding = nullptr);
+    static constexpr uint32_t NoPlace = UINT32_MAX;
 
     /// The word just decoded, separators included (valid until the next call).
     std::string_view Word() const { return {word_, static_cast<size_t>(length_)}; }
@@ -132,7 +141,8 @@ private:
     char word_[MaxWordChars + CopySlack];
 };
 
-template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit, TWordReads reads)
+template <typename Visit>
+bool TWordBlockDecoder::ForEachWord(Visit &&visit, TWordReads reads, const uint32_t *holding)
 {
     // The loop keeps its state in locals: it writes characters, and a character store may alias
     // any member, which would make the compiler load every member again after each word. Far
@@ -148,6 +158,11 @@ template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit, TWo
     int decoded = decoded_;
     alignas(16) char word[MaxWordChars + CopySlack];
     std::memcpy(word, word_, sizeof word);
+    if (holding && decoded > 0)
+        throw std::logic_error("a decoder follows held bytes from the first entry only");
+    // Where the current word holds its first byte at one of the places, if it does.
+    constexpr size_t NotHeld = SIZE_MAX;
+    size_t heldAt = NotHeld;
     bool more = true;
     while (size >= 2 && pos <= size - 2) {
         const bool nearEnd = pos >= safeEnd;
@@ -174,9 +189,21 @@ template <typename Visit> bool TWordBlockDecoder::ForEachWord(Visit &&visit, TWo
             std::memcpy(word + p - 1, data + pos, CopySlack);
         else
             std::memcpy(word + p - 1, data + pos, suffix);
+        const size_t suffixStart = pos;
         pos += suffix;
         previousLength = length;
         ++decoded;
+        if (holding) {
+            const auto kept = static_cast<size_t>(p - 1);
+            if (heldAt >= kept) {
+                // Places in entry heads, or in words before, are behind.
+                while (*holding < suffixStart)
+                    ++holding;
+                heldAt = *holding < pos ? kept + (*holding - suffixStart) : NotHeld;
+            }
+            if (heldAt == NotHeld)
+                continue;
+        }
         if (!visit(reinterpret_cast<const uint8_t *>(word), static_cast<size_t>(length), score)) {
             more = false;
             break;

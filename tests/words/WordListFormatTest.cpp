@@ -1,9 +1,12 @@
 #include "WordListTestSupport.h"
 #include "common/Exceptions.h"
 #include "words/WordList.h"
+#include "words/WordListBlock.h"
 #include "words/WordListReader.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <set>
 
@@ -129,6 +132,69 @@ TEST(WordListBlockTest, FirstCharacterTableMarksEachRun)
     for (int c = 32; c <= 255; ++c)
         EXPECT_EQ(table255[c - 32], 100u) << c;
     EXPECT_EQ(table255[224], 103u);
+}
+
+TEST(WordListBlockTest, RareBytesAreFoundAndCommonOnesGivenUpOn)
+{
+    const TByteSet q(std::vector<uint8_t>{'q', 'Q'});
+    std::string text(1000, 'e');
+    text[5] = 'q';
+    text[999] = 'Q';
+    const auto *bytes = reinterpret_cast<const uint8_t *>(text.data());
+    std::vector<uint32_t> places;
+    EXPECT_TRUE(q.FindRare(bytes, text.size(), 32, places));
+    EXPECT_EQ(places, (std::vector<uint32_t>{5, 999}));
+    // A q every ten bytes is not rare at one in 32; the search stops long before the end.
+    for (size_t i = 0; i < text.size(); i += 10)
+        text[i] = 'q';
+    places.clear();
+    EXPECT_FALSE(q.FindRare(bytes, text.size(), 32, places));
+    EXPECT_LT(places.size(), 40u);
+}
+
+TEST(WordListBlockTest, FollowingHeldBytesVisitsExactlyTheWordsHoldingThem)
+{
+    // Real words of one letter count, with scores that are also letter codes ('E', 'Q'), so
+    // that entry heads hold the bytes looked for too.
+    std::map<int, ScoredWords> byLetters;
+    int n = 0;
+    for (const std::string &word : ReadDictionary("/usr/share/dict/american-english"))
+        if (CountLetters(word) >= 1 && CountLetters(word) <= MaxWordLetters)
+            byLetters[CountLetters(word)].emplace_back(word, (n++ % 7) * 13 + 3);
+    const std::vector<std::vector<uint8_t>> sets = {
+        {'q', 'Q'}, {'z'}, {'e', 'E'}, {'\'', '-', ' '}, {'x', 'X', 0xE9, 0xC9}};
+    for (const int letters : {1, 3, 7, 12}) {
+        ScoredWords &words = byLetters[letters];
+        std::sort(words.begin(), words.end(),
+                  [](const auto &a, const auto &b) { return ByteLess(a.first, b.first); });
+        words.erase(std::unique(words.begin(), words.end(),
+                                [](const auto &a, const auto &b) { return a.first == b.first; }),
+                    words.end());
+        const std::string entries = Encode(letters, words);
+        for (const std::vector<uint8_t> &bytes : sets) {
+            SCOPED_TRACE(std::to_string(letters) + " letters, byte " + std::to_string(bytes[0]));
+            const TByteSet set(bytes);
+            std::vector<uint32_t> places;
+            // A spacing of one takes any byte found as rare.
+            ASSERT_TRUE(set.FindRare(reinterpret_cast<const uint8_t *>(entries.data()),
+                                     entries.size(), 1, places));
+            places.push_back(TWordBlockDecoder::NoPlace);
+            ScoredWords expected, visited;
+            for (const auto &[word, score] : words)
+                if (word.find_first_of(std::string(bytes.begin(), bytes.end())) !=
+                    std::string::npos)
+                    expected.emplace_back(word, score);
+            TWordBlockDecoder(entries, letters)
+                .ForEachWord(
+                    [&](const uint8_t *word, size_t length, uint8_t score) {
+                        visited.emplace_back(
+                            std::string(reinterpret_cast<const char *>(word), length), score);
+                        return true;
+                    },
+                    TWordBlockDecoder::TWordReads::ByBytes, places.data());
+            EXPECT_EQ(visited, expected);
+        }
+    }
 }
 
 TEST(WordListBlockTest, DamagedEntriesAreRefused)
