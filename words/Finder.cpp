@@ -23,7 +23,7 @@ constexpr int MaxLetterCount = 50;
 /// A required byte counts as rare in a run when it is found about once in this many bytes or
 /// less (an entry takes about seven): then following where words hold it costs less than
 /// looking for it in every word.
-constexpr size_t RareByteSpacing = 32;
+constexpr size_t RareByteSpacing = 128;
 bool IsSeparator(uint8_t c)
 {
     return c == ' ' || c == '-' || c == '\'';
@@ -318,6 +318,15 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
         }
     }
     tables.hasRequired = !tables.requiredSets.empty() || !tables.required.empty();
+    if (const std::optional<uint8_t> last = regex_->LastUnit()) {
+        const bool letter = (*last | 0x20) >= 'a' && (*last | 0x20) <= 'z';
+        auto &allowed = tables.lastAllowed.emplace();
+        for (int c = 0; c < 256; ++c) {
+            const uint8_t seen = literal_ ? static_cast<uint8_t>(c) : map[c];
+            // $ matches before a final line end as well.
+            allowed[c] = seen == *last || (letter && seen == (*last ^ 0x20)) || seen == '\n';
+        }
+    }
     return tables;
 }
 
@@ -491,7 +500,8 @@ bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCou
     }
     const auto test = [&](const uint8_t *word, size_t length, uint8_t score) {
         // Most words lack a code unit that every match needs: they cost no more than this.
-        if (!CountsAsWord(length, score, letterCount, tables))
+        if (!CountsAsWord(length, score, letterCount, tables) ||
+            (tables.lastAllowed && !EndsAllowed(word, length, tables)))
             return true;
         for (const TByteSet &set : tables.requiredSets)
             if (!set.FoundIn(word, length))

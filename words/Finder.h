@@ -6,6 +6,7 @@
 #include "words/FoundWords.h"
 #include "words/PaddedWords.h"
 #include "words/WordListBlock.h"
+#include "words/WordListLetters.h"
 #include "words/WordPiece.h"
 
 #include <array>
@@ -75,6 +76,9 @@ private:
         bool hasRequired = false;
         /// The bytes of which a run's entries must hold one for a word of it to match.
         std::vector<uint8_t> runBytes;
+        /// When every match of the expression ends with one code unit: for each stored byte,
+        /// whether a candidate may end with it.
+        std::optional<std::array<bool, 256>> lastAllowed;
         /// How the tests read most words: in blocks of sixteen when they look for required
         /// characters, make candidates for an expression or keep every word; else a byte at
         /// a time (the characters at either end).
@@ -102,6 +106,17 @@ private:
     {
         return score >= tables.minScore && length <= MaxFoundLength &&
                (!separatorMode_ || FitsSeparators(length, letterCount));
+    }
+    /// Whether the word's candidate may end as every match of the expression ends. Inline: an
+    /// expression search asks it of most words.
+    bool EndsAllowed(const uint8_t *word, size_t length, const TSearchTables &tables) const
+    {
+        // The candidate ends with the word's last character that it keeps.
+        size_t end = length;
+        if (!separatorMode_)
+            while (end > 0 && IsIgnoredChar(word[end - 1]))
+                --end;
+        return end == 0 || (*tables.lastAllowed)[word[end - 1]];
     }
     /// Whether a word with separators, which its candidate leaves out, matches.
     bool CandidateMatches(const uint8_t *word, size_t length, const TSearchTables &tables) const;

@@ -111,6 +111,25 @@ bool LooksOnlyWithinText(const std::string &pattern)
     return true;
 }
 
+/// The letter or digit before a final $, when nothing else in the expression can let a match
+/// end otherwise: no alternatives; no escapes, which could take the letter into themselves (\cG,
+/// \x4A) or quote the $ (\Q); no groups that set options, look around, or verbs. A class cannot
+/// hold the letter: it would have to be closed after it.
+std::optional<uint8_t> PlainLastUnit(std::string_view pattern)
+{
+    if (pattern.size() < 2 || pattern.back() != '$' ||
+        pattern.find_first_of("|\\") != std::string_view::npos ||
+        pattern.find("(?") != std::string_view::npos ||
+        pattern.find("(*") != std::string_view::npos)
+        return std::nullopt;
+    const auto unit = static_cast<uint8_t>(pattern[pattern.size() - 2]);
+    const bool letterOrDigit =
+        ((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z') || (unit >= '0' && unit <= '9');
+    if (!letterOrDigit)
+        return std::nullopt;
+    return unit;
+}
+
 /// Replaces the vowel marks of an expression: escapes are copied whole, "\Q...\E" is literal,
 /// and inside a class (where "[:name:]" may appear) the marks add their members to it.
 std::string ReplaceVowelMarks(const std::string &pattern, const TVowelClasses &classes)
@@ -354,6 +373,7 @@ struct TPatternRegex::TEngine
     /// Code units that every match holds, either case of a letter counting: a text without
     /// them is refused before the engine is called, as the engine itself would refuse it.
     std::vector<uint8_t> required;
+    std::optional<uint8_t> last;
     /// The expression holds verbs, which may turn off what the engine works out beforehand.
     bool verbs = false;
 
@@ -434,6 +454,7 @@ TPatternRegex::TPatternRegex(const std::string &pattern, bool caseSensitive)
     pcre2_set_match_limit(engine_->context, MatchLimit);
     pcre2_set_depth_limit(engine_->context, DepthLimit);
     engine_->FindRequiredUnits(pattern);
+    engine_->last = PlainLastUnit(pattern);
     engine_->CompileLineCode(pattern, caseSensitive ? 0 : PCRE2_CASELESS);
     engine_->jit = pcre2_jit_compile(engine_->code, PCRE2_JIT_COMPLETE) == 0;
     if (engine_->jit) {
@@ -463,6 +484,11 @@ size_t TPatternRegex::MinLength() const
     uint32_t length = 0;
     pcre2_pattern_info(engine_->code, PCRE2_INFO_MINLENGTH, &length);
     return length;
+}
+
+std::optional<uint8_t> TPatternRegex::LastUnit() const
+{
+    return engine_->last;
 }
 
 const std::vector<uint8_t> &TPatternRegex::RequiredUnits() const

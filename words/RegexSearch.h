@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,12 @@ public:
     /// When the expression matches only at the start of a text: the code units a matching text
     /// may begin with. Empty when it may begin with any.
     std::vector<uint8_t> FirstUnits() const;
+    /// The code unit a matching text ends with (an ASCII letter in either case), when the
+    /// expression plainly says so: it ends in a letter or digit followed by $, and holds no
+    /// alternatives, escapes, option or lookaround groups, or verbs that could let a match end
+    /// otherwise. Since $ also matches before a final line end, a text ending in one may match
+    /// too.
+    std::optional<uint8_t> LastUnit() const;
 
     /// Whether the expression may scan many candidates at once, as the lines of one text: it
     /// looks at nothing beyond a line's ends (no \A, \z, \Z, \G, lookaround, inline options

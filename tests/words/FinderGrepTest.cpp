@@ -152,6 +152,9 @@ const std::vector<GrepCase> Cases = {
     {"^X.*S$", "^X.*S$"},
     {"^[QZ].*[^S]$", "^[QZ].*[^S]$"},
     {"^(?i)j", "^J"},
+    {"ING$", "ING$"},
+    {"S$", "S$"},
+    {"'S$", "'S$", true},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "words/RegexSearchBatch.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 using namespace finder_test;
@@ -160,4 +161,32 @@ TEST(RegexBatch, AWordHoldingALineEndIsTestedOnItsOwn)
         return true;
     });
     EXPECT_EQ(found, std::vector<uint32_t>({1}));
+}
+
+TEST(PatternRegex, LastUnitOnlyWhereTheExpressionPlainlyEndsWithIt)
+{
+    const std::vector<std::pair<std::string, std::optional<uint8_t>>> cases = {
+        {"ING$", 'G'},
+        {"^X.*Z$", 'Z'},
+        {"^(UN|RE).*ABLE$", std::nullopt}, // an alternative, even inside a group
+        {"A9$", '9'},
+        {"ING", std::nullopt},
+        {"ING$|X", std::nullopt},
+        {"\\cG$", std::nullopt},   // control-G, not G
+        {"\\x4A$", std::nullopt},  // the A is part of the escape
+        {"\\QING$", std::nullopt}, // the $ is quoted
+        {"G\\$", std::nullopt},
+        {"(?i)ing$", std::nullopt},
+        {"(?=.*G$)X", std::nullopt},
+        {"[XY]$", std::nullopt},
+        {"G+$", std::nullopt},
+        {"(G$)?", std::nullopt},
+    };
+    for (const auto &[expression, last] : cases) {
+        const TPatternRegex regex(expression, true);
+        EXPECT_EQ(regex.LastUnit(), last) << expression;
+    }
+    // $ also matches before a final line end.
+    TPatternRegex ing("ING$", true);
+    EXPECT_TRUE(ing.Matches(reinterpret_cast<const uint8_t *>("KING\n"), 5));
 }
