@@ -213,6 +213,11 @@ bool enterFolder(const std::string &folder)
 
 } // namespace
 
+std::string TSettings::CustomLookupFolder() const
+{
+    return (fs::path(TemplateDir).parent_path() / "Custom lookup").string();
+}
+
 TFont TSettings::DefaultWordsFont()
 {
     TFont font;

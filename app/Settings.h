@@ -113,6 +113,8 @@ struct TSettings
 
     // Derived from the values above.
     std::string ThemesFolder() const { return ListDir + "/Themes"; }
+    /// The folder of the clue editor's custom look-up files, beside the templates folder.
+    std::string CustomLookupFolder() const;
 
     /// Courier New, 10 points, in the window-text colour.
     static TFont DefaultWordsFont();

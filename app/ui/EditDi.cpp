@@ -1,7 +1,9 @@
 #include "app/ui/EditDi.h"
 
+#include "app/CustomLookup.h"
 #include "app/ui/AboutDi.h"
 #include "app/ui/ClueRichText.h"
+#include "app/ui/CustomLookupMenus.h"
 #include "app/ui/DictLookupServices.h"
 #include "app/ui/Main.h"
 #include "clues/ClueDatabase.h"
@@ -138,6 +140,7 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     connect(ui_->URLBut, &QToolButton::clicked, this, &TEditDi::LookUpOnTheWeb);
     connect(ui_->SpeedButton9, &QToolButton::clicked, this, &TEditDi::LinkClues);
     connect(ui_->SpeedButton2, &QToolButton::clicked, this, &TEditDi::FindAnagrams);
+    connect(ui_->IndBut, &QToolButton::clicked, this, &TEditDi::ShowCustomLookups);
     ui_->URLBut->setEnabled(!main_.Settings.NoUrls);
     for (QToolButton *button :
          {ui_->BoldBut, ui_->ItalicBut, ui_->ULBut, ui_->SuperScriptbut, ui_->SubScriptBUt})
@@ -162,9 +165,10 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     connect(ui_->DataItems, &QListWidget::itemDoubleClicked, this, &TEditDi::UseDatabaseClue);
     connect(ui_->DatName, &QComboBox::activated, this, &TEditDi::databaseChosen);
     const std::pair<const char *, void (TEditDi::*)()> keys[] = {
-        {"Ctrl+N", &TEditDi::NextClue},     {"Ctrl+P", &TEditDi::PreviousClue},
-        {"Ctrl+Del", &TEditDi::DeleteClue}, {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
-        {"Ctrl+K", &TEditDi::LinkClues},    {"Ctrl+A", &TEditDi::FindAnagrams}};
+        {"Ctrl+N", &TEditDi::NextClue},         {"Ctrl+P", &TEditDi::PreviousClue},
+        {"Ctrl+Del", &TEditDi::DeleteClue},     {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
+        {"Ctrl+K", &TEditDi::LinkClues},        {"Ctrl+A", &TEditDi::FindAnagrams},
+        {"Ctrl+L", &TEditDi::ShowCustomLookups}};
     for (const auto &[key, command] : keys)
         connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated,
                 this, command);
@@ -172,6 +176,7 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
         LookUpDatabaseClues(AnsiOfQString(ui_->DatLookup->text()));
     };
     buildDictionaryButtons();
+    buildCustomLookups();
     buildShortCuts();
     buildCaseMenu();
     ui_->ClueText->installEventFilter(this);
@@ -809,6 +814,8 @@ void TEditDi::buildShortCuts()
     add("NextClue1", MenuText("&Next Clue", "Ctrl+N"), &TEditDi::NextClue);
     add("DeleteClue1", MenuText("&Delete Clue", "Ctrl+Del"), &TEditDi::DeleteClue);
     add("LinkClue1", MenuText("&Link Clues...", "Ctrl+K"), &TEditDi::LinkClues);
+    add("CustLookupMen", MenuText("Custom &Lookup...", "Ctrl+L"), &TEditDi::ShowCustomLookups)
+        ->setVisible(ui_->IndBut->isEnabled());
     add("Lookupontheweb1", MenuText("Look up on the &web", "Ctrl+H"), &TEditDi::LookUpOnTheWeb)
         ->setEnabled(!main_.Settings.NoUrls);
     add("FindAnagrams1", MenuText("Find &Anagrams", "Ctrl+A"), &TEditDi::FindAnagrams);
@@ -952,6 +959,34 @@ void TEditDi::buildDictionaryButtons()
             LookUpWord(dict, lookupWord(), services);
         });
     }
+}
+
+// The custom look-up files of the settings; without any the button stays disabled. Settings
+// that cannot be read give none: the editor works without them.
+void TEditDi::buildCustomLookups()
+{
+    std::vector<TCustomLookup> lookups;
+    try {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (reg.OpenKey(ProductKey(), false))
+            lookups = ReadCustomLookups(reg, main_.Settings.CustomLookupFolder());
+    } catch (const std::exception &) {
+        lookups.clear();
+    }
+    customLookups_ = new TCustomLookupMenus(
+        *this, std::move(lookups), [this](const std::string &text) { InsertClueText(text); },
+        [this](const std::string &text) {
+            return grid_ ? QString::fromStdU16String(grid_->ClueTextToWide(text))
+                         : QStringOfAnsi(text);
+        });
+    ui_->IndBut->setEnabled(!customLookups_->Empty());
+}
+
+void TEditDi::ShowCustomLookups()
+{
+    if (ui_->IndBut->isEnabled())
+        customLookups_->IndicatorMenu().popup(
+            ui_->IndBut->mapToGlobal(QPoint(0, ui_->IndBut->height())));
 }
 
 void TEditDi::done(int result)

@@ -16,6 +16,7 @@ class QWheelEvent;
 class QMenu;
 class TGrid;
 class TMain;
+class TCustomLookupMenus;
 class TMyRichEdit;
 class TSquare;
 
@@ -60,6 +61,8 @@ public:
     /// Dissolves the current entry's group when it is linked (after asking), else opens "Link
     /// Clues". The current entry is saved first, so that nothing typed is lost by the reload.
     void LinkClues();
+    /// Shows the menu of the custom look-up files below their button.
+    void ShowCustomLookups();
 
     TPoint EntryPosition() const;
     TWordDirection EntryDirection() const { return entryDirection_; }
@@ -90,6 +93,7 @@ private:
     void databaseChosen();
     std::string lookupWord() const;
     void buildDictionaryButtons();
+    void buildCustomLookups();
     void buildShortCuts();
     void showShortCuts(const QPoint &at);
     bool clueKeyPressed(const QKeyEvent &key);
@@ -114,4 +118,5 @@ private:
     std::string loadedCitation_;
     TClueList clueList_;
     QMenu *shortCuts_ = nullptr;
+    TCustomLookupMenus *customLookups_ = nullptr;
 };

@@ -1,16 +1,21 @@
 #include "ClueEditorFixture.h"
 #include "common/HintMask.h"
+#include "common/StrConst.h"
 #include "model/ui/LinkWordsDi.h"
+#include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -130,6 +135,110 @@ TEST_F(ClueEditorToolsTest, LinkingIsRefusedWhenCluesAreNumberedByPosition)
     EXPECT_EQ(boxes.ShownBoxes()[0].text,
               "You can't link clues when they are numbered by position");
     EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Link Clues");
+    editor().reject();
+}
+
+// The actions of the popup menu open now, by their texts.
+QStringList PopupItems()
+{
+    QStringList items;
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        for (const QAction *action : menu->actions())
+            items << action->text();
+    return items;
+}
+
+// Clicks the item of the popup menu open now.
+void ClickPopupItem(const QString &text)
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu for " << text.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction *action : menu->actions())
+        if (action->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            if (QMenu *submenu = action->menu())
+                ASSERT_TRUE(app_test::RunEventsUntil(
+                    [submenu] { return QApplication::activePopupWidget() == submenu; }));
+            return;
+        }
+    FAIL() << "no item " << text.toStdString();
+}
+
+void ClosePopup()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        QTest::keyClick(popup, Qt::Key_Escape);
+}
+
+TEST_F(ClueEditorToolsTest, CustomLookupsInsertTheirItemsAndKeepThreeMenus)
+{
+    const std::string folder = main_->Settings.CustomLookupFolder();
+    const auto write = [&folder](const char *name, const std::string &text) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    };
+    write("LETIND.txt", "MENU Letters\r\nfirst letter\tinitially\r\nhead\t head & tail\r\n");
+    write("group.txt", "group one");
+    write("other.txt", "other one");
+    write("fourth.txt", "fourth one");
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(ProductKey(), false));
+        const std::pair<const char *, const char *> lookups[] = {
+            {"LETIND.TXT", "Letter Indicators"},
+            {"group.txt", "&Group"},
+            {"other.txt", "Other"},
+            {"fourth.txt", "Fourth"}};
+        reg.WriteInteger("Lookup Count", 4);
+        for (size_t n = 0; n < std::size(lookups); ++n) {
+            reg.WriteString("Lookup" + std::to_string(n), lookups[n].first);
+            reg.WriteString("Lookup Capt" + std::to_string(n), lookups[n].second);
+        }
+    }
+    showEditorAt(1, 1, wdAcross);
+    auto &button = *editor().findChild<QToolButton *>("IndBut");
+    ASSERT_TRUE(button.isEnabled());
+    const auto open = [&button](const char *caption) {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        ClickPopupItem(QString::fromLatin1(caption));
+        return PopupItems();
+    };
+    EXPECT_EQ(open("Letter Indicators"), QStringList{"Letters"});
+    ClickPopupItem("Letters");
+    EXPECT_EQ(PopupItems(), (QStringList{"first letter\tinitially", "head\t head && tail"}));
+    ClickPopupItem("first letter\tinitially");
+    EXPECT_EQ(clueField().toPlainText(), "Initially") << "after the tab, raised at the start";
+    open("Letter Indicators");
+    ClickPopupItem("Letters");
+    ClickPopupItem("head\t head && tail");
+    EXPECT_EQ(clueField().toPlainText(), "Initially head & tail");
+
+    QTest::keyClick(&clueField(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(PopupItems(), QStringList{"Custom lookup"}) << "the caption's key opens it";
+    ClosePopup();
+    EXPECT_EQ(open("Other"), QStringList{"Custom lookup"});
+    ClosePopup();
+    write("LETIND.txt", "MENU Changed\nx");
+    write("other.txt", "MENU Changed too\nx");
+    open("Fourth");
+    ClosePopup();
+    EXPECT_EQ(open("Letter Indicators"), QStringList{"Changed"})
+        << "the least recently used menu went with the fourth file and is built again";
+    ClosePopup();
+    EXPECT_EQ(open("Other"), QStringList{"Custom lookup"}) << "still kept";
+    ClosePopup();
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "Initially head & tail");
+}
+
+TEST_F(ClueEditorToolsTest, WithoutCustomLookupFilesTheButtonIsDisabled)
+{
+    ScriptedMessageBoxes boxes;
+    showEditorAt(1, 1, wdAcross);
+    EXPECT_FALSE(editor().findChild<QToolButton *>("IndBut")->isEnabled());
+    QTest::keyClick(&clueField(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     editor().reject();
 }
 
