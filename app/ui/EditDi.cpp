@@ -141,6 +141,7 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     connect(ui_->SpeedButton9, &QToolButton::clicked, this, &TEditDi::LinkClues);
     connect(ui_->SpeedButton2, &QToolButton::clicked, this, &TEditDi::FindAnagrams);
     connect(ui_->IndBut, &QToolButton::clicked, this, &TEditDi::ShowCustomLookups);
+    connect(ui_->SpeedButton3, &QToolButton::clicked, this, &TEditDi::FindWords);
     ui_->URLBut->setEnabled(!main_.Settings.NoUrls);
     for (QToolButton *button :
          {ui_->BoldBut, ui_->ItalicBut, ui_->ULBut, ui_->SuperScriptbut, ui_->SubScriptBUt})
@@ -165,10 +166,10 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     connect(ui_->DataItems, &QListWidget::itemDoubleClicked, this, &TEditDi::UseDatabaseClue);
     connect(ui_->DatName, &QComboBox::activated, this, &TEditDi::databaseChosen);
     const std::pair<const char *, void (TEditDi::*)()> keys[] = {
-        {"Ctrl+N", &TEditDi::NextClue},         {"Ctrl+P", &TEditDi::PreviousClue},
-        {"Ctrl+Del", &TEditDi::DeleteClue},     {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
-        {"Ctrl+K", &TEditDi::LinkClues},        {"Ctrl+A", &TEditDi::FindAnagrams},
-        {"Ctrl+L", &TEditDi::ShowCustomLookups}};
+        {"Ctrl+N", &TEditDi::NextClue},          {"Ctrl+P", &TEditDi::PreviousClue},
+        {"Ctrl+Del", &TEditDi::DeleteClue},      {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
+        {"Ctrl+K", &TEditDi::LinkClues},         {"Ctrl+A", &TEditDi::FindAnagrams},
+        {"Ctrl+L", &TEditDi::ShowCustomLookups}, {"Ctrl+F", &TEditDi::FindWords}};
     for (const auto &[key, command] : keys)
         connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated,
                 this, command);
@@ -814,6 +815,7 @@ void TEditDi::buildShortCuts()
     add("NextClue1", MenuText("&Next Clue", "Ctrl+N"), &TEditDi::NextClue);
     add("DeleteClue1", MenuText("&Delete Clue", "Ctrl+Del"), &TEditDi::DeleteClue);
     add("LinkClue1", MenuText("&Link Clues...", "Ctrl+K"), &TEditDi::LinkClues);
+    add("FindWords1", MenuText("&Find Words...", "Ctrl+F"), &TEditDi::FindWords);
     add("CustLookupMen", MenuText("Custom &Lookup...", "Ctrl+L"), &TEditDi::ShowCustomLookups)
         ->setVisible(ui_->IndBut->isEnabled());
     add("Lookupontheweb1", MenuText("Look up on the &web", "Ctrl+H"), &TEditDi::LookUpOnTheWeb)
@@ -980,6 +982,11 @@ void TEditDi::buildCustomLookups()
                          : QStringOfAnsi(text);
         });
     ui_->IndBut->setEnabled(!customLookups_->Empty());
+}
+
+void TEditDi::FindWords()
+{
+    main_.FindWord1Click();
 }
 
 void TEditDi::ShowCustomLookups()

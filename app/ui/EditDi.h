@@ -61,6 +61,8 @@ public:
     /// Dissolves the current entry's group when it is linked (after asking), else opens "Link
     /// Clues". The current entry is saved first, so that nothing typed is lost by the reload.
     void LinkClues();
+    /// The main window's Find Word, whose words then go into the clue.
+    void FindWords();
     /// Shows the menu of the custom look-up files below their button.
     void ShowCustomLookups();
 

@@ -26,6 +26,7 @@ class Main;
 }
 
 class QAction;
+class QDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -214,6 +215,9 @@ public:
     TAnagDi &GetAnagramDialog(QWidget *owner = nullptr);
     /// Hides the Find Word and Find Anagrams windows, which a modal dialog would block.
     void HideWordDialogs();
+    /// Words > Find Word...: the dialog bound to the active grid, unless the clue editor is
+    /// open, to which the dialog then gives its words.
+    void FindWord1Click();
 
     // --- The fill tool bar ------------------------------------------------------------------
     /// Shows the fill tool bar for the active window's fill state (0 editing: hidden, 1 a fill
@@ -313,7 +317,7 @@ private:
     void changePriority(int priority);
     void updateWordsMenu();
     void buildWordsMenu();
-    void findWord1Click();
+    void showWordDialog(QDialog &dialog);
     void selectDefaultList(TWordFindDiQV &dialog, const TGrid *grid);
     void saveWordDialogPlacements();
     void tileTopToBottom();

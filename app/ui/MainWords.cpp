@@ -23,7 +23,7 @@ void TMain::buildWordsMenu()
             if (TCWWin *window = ActivePuzzleWindow())
                 window->AutoFind(window->Grid().Direction, mode);
         });
-    connect(ui_->FindWord1, &QAction::triggered, this, &TMain::findWord1Click);
+    connect(ui_->FindWord1, &QAction::triggered, this, &TMain::FindWord1Click);
     connect(ui_->Anagram1, &QAction::triggered, this, [this] {
         TAnagDi &dialog = GetAnagramDialog();
         dialog.show();
@@ -91,6 +91,12 @@ TWordFindDiQV &TMain::GetFindWordDialog()
                 RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
             }
         };
+        findWordDi_->InsertIntoClue = [this](const std::string &word) {
+            if (!clueEditor_ || !clueEditor_->isVisible())
+                return false;
+            clueEditor_->InsertClueText(word);
+            return true;
+        };
         RestoreFormPlacement(*findWordDi_, "FindWordQV");
     }
     if (!findWordDi_->isVisible()) {
@@ -106,8 +112,7 @@ void TMain::ShowFindWord(TGrid *grid, const std::string &search, int maxLength, 
     TWordFindDiQV &dialog = GetFindWordDialog();
     dialog.SetGrid(grid);
     selectDefaultList(dialog, grid);
-    dialog.show();
-    dialog.raise();
+    showWordDialog(dialog);
     dialog.SetMaxLength(maxLength);
     dialog.SetSearchText(search);
     dialog.FindButClick();
@@ -127,14 +132,29 @@ void TMain::selectDefaultList(TWordFindDiQV &dialog, const TGrid *grid)
             dialog.SelectList(static_cast<int>(i));
 }
 
-void TMain::findWord1Click()
+void TMain::FindWord1Click()
 {
     TWordFindDiQV &dialog = GetFindWordDialog();
     TCWWin *window = ActivePuzzleWindow();
-    if (window && window->Grid().GetCursorSquare().IsLetterSquare()) {
-        dialog.SetGrid(&window->Grid());
+    // A binding left from an earlier use goes: while a clue is edited the words are for it,
+    // never for the grid behind the editor.
+    const bool editingClue = clueEditor_ && clueEditor_->isVisible();
+    const bool bind = window && window->Grid().GetCursorSquare().IsLetterSquare() && !editingClue;
+    dialog.SetGrid(bind ? &window->Grid() : nullptr);
+    if (window)
         selectDefaultList(dialog, &window->Grid());
-    }
+    showWordDialog(dialog);
+}
+
+// While the clue editor is open it holds the input, so the word dialogs it calls up are its own
+// windows then; otherwise they are the main window's.
+void TMain::showWordDialog(QDialog &dialog)
+{
+    QWidget *owner = this;
+    if (clueEditor_ && clueEditor_->isVisible())
+        owner = clueEditor_.get();
+    if (dialog.parentWidget() != owner)
+        dialog.setParent(owner, dialog.windowFlags());
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

@@ -305,7 +305,8 @@ void TWordFindDiQV::copyButtonClick()
         return;
     const std::string word = ListWordOf(*item);
     if (!grid_) {
-        QApplication::clipboard()->setText(item->text());
+        if (!InsertIntoClue || !InsertIntoClue(word))
+            QApplication::clipboard()->setText(item->text());
         return;
     }
     endPreview();

@@ -56,6 +56,9 @@ public:
 
     /// The user set other vowels: the program keeps them.
     std::function<void(const std::string &vowelSet)> OnVowelsChanged;
+    /// Gives an unbound dialog's chosen word to the clue editor; false when no clue editor is
+    /// open to take it (the word is then copied to the clipboard).
+    std::function<bool(const std::string &word)> InsertIntoClue;
     /// A list change or a search failed; tests put their own reporter here.
     std::function<void(const std::string &)> ReportError;
 
