@@ -1,10 +1,11 @@
 # The two commands of the README. Everything else is CMake's.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test deps build build-asan test-asan check-format
+.PHONY: run test deps build build-asan test-asan build-tsan test-tsan check-format
 
 deps:
 	tools/setup-deps
@@ -22,6 +23,15 @@ build-asan: deps
 
 test-asan: build-asan
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer: the fill engine's tests and the window tests whose work runs on threads.
+# Not part of `make test`: the thread-sanitized Qt build takes too long for every run.
+build-tsan: deps
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DQV_SANITIZE=thread
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+
+test-tsan: build-tsan
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -R '^(fill|app_ui_threads)$$'
 
 check-format: deps
 	tools/check-format

@@ -41,5 +41,16 @@ function(qv_test name)
     QV_TESTDATA_DIR="${QV_TESTDATA_DIR}"
     QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${target})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1200)
+  qv_test_environment(${name})
+endfunction()
+
+# What every test program runs with: Qt offscreen and, in the thread-sanitized build, our
+# suppressions for the uninstrumented Qt libraries (a report left makes the program fail).
+function(qv_test_environment test)
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if(QV_SANITIZE STREQUAL "thread")
+    list(APPEND environment
+      "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/tsan-suppressions.txt:second_deadlock_stack=1")
+  endif()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200)
 endfunction()

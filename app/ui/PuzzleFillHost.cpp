@@ -7,16 +7,13 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
-#include <QMetaObject>
 
 void TPuzzleFillHost::Post(std::function<void()> call)
 {
     // The window joins its filler before it goes, so the window outlives every post; a call
-    // still queued when it goes is dropped with it.
+    // still queued when it goes is dropped with the queue.
     TCWWin *window = &window_;
-    QMetaObject::invokeMethod(
-        window, [window, call = std::move(call)] { window->RunFillCall(call); },
-        Qt::QueuedConnection);
+    calls_.Post([window, call = std::move(call)] { window->RunFillCall(call); });
 }
 
 int TPuzzleFillHost::MessageBox(const std::string &text, const std::string &caption, unsigned style)

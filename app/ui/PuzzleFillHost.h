@@ -1,13 +1,14 @@
 #pragma once
 
 #include "fill/FillHost.h"
+#include "platform/qt/UiCallQueue.h"
 
 class TCWWin;
 
 /// The puzzle window's side of its filler thread: calls the thread posts run on the
-/// user-interface thread as queued calls on the window (and are dropped once the window has
-/// gone), message boxes are owned by the window, tentative letters are painted into the grid,
-/// and the fill's state reaches the window, its timer and the main window's fill tool bar.
+/// user-interface thread in order through the host's call queue (and are dropped once the
+/// window has gone), message boxes are owned by the window, tentative letters are painted into the
+/// grid, and the fill's state reaches the window, its timer and the main window's fill tool bar.
 ///
 /// The window counts the posted calls that are running: one of them can run a message box with
 /// its own event loop, and the window neither closes nor frees its thread inside such a call.
@@ -34,4 +35,6 @@ public:
 
 private:
     TCWWin &window_;
+    // Made with the window on its thread; the window joins its filler before the host goes.
+    TUiCallQueue calls_;
 };

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QWidget>
 #include <exception>
 
@@ -44,13 +43,10 @@ bool TBackgroundSearch::Run(const std::function<void()> &work)
             state->error = std::current_exception();
         }
         state->finished.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(
-            this,
-            [state] {
-                if (state->loop)
-                    state->loop->quit();
-            },
-            Qt::QueuedConnection);
+        finished_.Post([state] {
+            if (state->loop)
+                state->loop->quit();
+        });
     });
     running_ = true;
     emit runningChanged(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/qt/UiCallQueue.h"
+
 #include <QObject>
 #include <atomic>
 #include <functional>
@@ -35,6 +37,8 @@ private:
     void join();
 
     QWidget *owner_;
+    // The worker's word that it has finished reaches the waiting dialog through it.
+    TUiCallQueue finished_;
     std::thread worker_;
     std::shared_ptr<TState> state_;
     bool running_ = false;
