@@ -193,8 +193,7 @@ void TAnagDi::startSearch(bool anagrams)
         }
         search->streamed = search->output.size();
         search->lastStream = now;
-        QMetaObject::invokeMethod(
-            this, [this, search] { takeStreamedLines(search); }, Qt::QueuedConnection);
+        workerCalls_.Post([this, search] { takeStreamedLines(search); });
     };
     search_ = search;
     ui_->SearchState->setText(QStringLiteral("Searching..."));
@@ -213,8 +212,7 @@ void TAnagDi::startSearch(bool anagrams)
             search->error = std::current_exception();
         }
         search->ended.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(
-            this, [this, search] { finishSearch(search); }, Qt::QueuedConnection);
+        workerCalls_.Post([this, search] { finishSearch(search); });
     });
 }
 

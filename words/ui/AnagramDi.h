@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "platform/qt/UiCallQueue.h"
 
 #include <QDialog>
 #include <functional>
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<Ui::AnagDi> ui_;
     std::unique_ptr<TAnagFinder> finder_;
     std::shared_ptr<TSearch> search_;
+    // What the worker hands to the window; calls still queued when the window goes are dropped.
+    TUiCallQueue workerCalls_;
     std::thread worker_;
     TAfterStop afterStop_ = TAfterStop::Nothing;
     QString lastTarget_;
