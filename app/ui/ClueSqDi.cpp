@@ -3,15 +3,21 @@
 #include "clues/ClueDatabase.h"
 #include "clues/ui/AnsiText.h"
 #include "common/TextUtils.h"
+#include "common/ValueRollback.h"
 #include "common/WordFormat.h"
 #include "common/ui/MyRichEdit.h"
+#include "common/ui/RichTextBridge.h"
 #include "model/ClueSquare.h"
 #include "model/ClueSquareArrows.h"
 #include "model/Grid.h"
 #include "ui_ClueSqDi.h"
 
+#include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QShortcut>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <cmath>
 
 namespace {
 
@@ -82,6 +88,18 @@ TClueSqDi::TClueSqDi(QWidget *parent, TGrid &grid, int defaultDatabaseClue)
     connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), this), &QShortcut::activated,
             this, [this] { DoOK(1); });
     connect(ui_->UseButton, &QPushButton::clicked, this, &TClueSqDi::useClue);
+    connect(ui_->SqLines, &QSpinBox::valueChanged, this, [this] {
+        if (isVisible()) {
+            fitLineCount();
+            keepLineCount();
+        }
+    });
+    connect(ui_->Memo1, &QTextEdit::textChanged, this, &TClueSqDi::keepLineCount);
+    ui_->Memo1->installEventFilter(this);
+    ui_->Memo1->setFrameShape(QFrame::NoFrame);
+    ui_->Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->SquareLayout->setAlignment(ui_->Memo1, Qt::AlignVCenter);
 }
 
 TClueSqDi::~TClueSqDi() = default;
@@ -198,6 +216,67 @@ std::vector<std::string> TClueSqDi::ClueLines() const
     if (lines.size() > static_cast<size_t>(LineCount()))
         lines.resize(static_cast<size_t>(LineCount()));
     return lines;
+}
+
+void TClueSqDi::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitLineCount();
+}
+
+// The largest letter font in which the chosen number of lines fits the square: from the
+// square's height shared among one line more than asked, smaller by a point at a time until the
+// lines fit, and never below one point on a square too small for any.
+void TClueSqDi::fitLineCount()
+{
+    const int lines = LineCount();
+    const QMargins margins = ui_->SquareLayout->contentsMargins();
+    const int panel = ui_->TheSquare->contentsRect().height() - margins.top() - margins.bottom();
+    TFont font = grid_.GetLetterFont();
+    QTextDocument test;
+    test.setDocumentMargin(ui_->Memo1->document()->documentMargin());
+    test.setPlainText(QStringLiteral("1\n").repeated(lines - 1) + QStringLiteral("1"));
+    int size = std::max(1, panel / (lines + 1));
+    int asked = 0;
+    for (;; --size) {
+        font.SetSize(size);
+        test.setDefaultFont(QFontOf(font));
+        asked = static_cast<int>(std::ceil(test.size().height()));
+        if (asked < panel - 2 || size <= 1)
+            break;
+    }
+    ui_->Memo1->SetFont(font);
+    const QTextCursor caret = ui_->Memo1->textCursor();
+    ui_->Memo1->selectAll();
+    ui_->Memo1->setCurrentFont(QFontOf(font));
+    ui_->Memo1->setTextCursor(caret);
+    ui_->Memo1->setFixedHeight(std::min(asked, std::max(panel, 1)));
+}
+
+// A text of more lines than the square is sized for loses the surplus from its end.
+void TClueSqDi::keepLineCount()
+{
+    QTextDocument &document = *ui_->Memo1->document();
+    const int lines = LineCount();
+    if (trimmingLines_ || document.blockCount() <= lines)
+        return;
+    const TValueRollback trimming(trimmingLines_, true);
+    QTextCursor surplus(document.findBlockByNumber(lines - 1));
+    surplus.movePosition(QTextCursor::EndOfBlock);
+    surplus.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    surplus.removeSelectedText();
+}
+
+// Enter makes no line beyond the count.
+bool TClueSqDi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->Memo1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent &>(*event).key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            ui_->Memo1->document()->blockCount() >= LineCount())
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int TClueSqDi::LineCount() const

@@ -39,7 +39,13 @@ public:
     std::vector<std::string> ClueLines() const;
     int LineCount() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitLineCount();
+    void keepLineCount();
     void showWord(int kind);
     void lookUp(const std::string &word);
     void useClue();
@@ -50,5 +56,6 @@ private:
     TClueSquare *square_ = nullptr;
     std::array<QToolButton *, 13> buttons_{};
     int moveRequest_ = 0;
+    bool trimmingLines_ = false;
     TClueList clueList_;
 };

@@ -6,8 +6,14 @@
 #include "model/Grid.h"
 #include "platform/RecordingCanvas.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFrame>
+#include <QLayout>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -88,6 +94,58 @@ TEST_F(ClueSquareEditorTest, CancelLeavesTheSquareAsItWas)
     grid().Cursor = {1, 1};
     window_->EditClueMenuClick();
     EXPECT_EQ(clueSquare().Arrows, ArrowBit(akDown));
+}
+
+// The lines of the chosen count fit the square in the largest such font, centred; more lines
+// than that cannot be typed or pasted, and a square too small for any font still opens.
+TEST_F(ClueSquareEditorTest, TheFontFitsTheLineCountAndTheLinesStayWithinIt)
+{
+    TClueSqDi dialog(window_, grid(), 0);
+    dialog.SetBox(clueSquare());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto &memo = *dialog.findChild<TMyRichEdit *>("Memo1");
+    auto &lines = *dialog.findChild<QSpinBox *>("SqLines");
+    auto &square = *dialog.findChild<QFrame *>("TheSquare");
+    const QMargins margins = square.layout()->contentsMargins();
+    const int panel = square.contentsRect().height() - margins.top() - margins.bottom();
+    int previous = 1000;
+    for (const int n : {1, 2, 3, 5, 8, 10}) {
+        lines.setValue(n);
+        QApplication::processEvents();
+        const QFont font = memo.currentFont();
+        const int size = memo.Font().Size();
+        EXPECT_LE(size, previous) << n << " lines";
+        previous = size;
+        EXPECT_LE(QFontMetrics(font).lineSpacing() * n, panel) << n << " lines fit";
+        // The search starts from the square's height shared among one line more than asked.
+        QFont larger = font;
+        larger.setPointSize(size + 2);
+        EXPECT_TRUE(size == panel / (n + 1) || QFontMetrics(larger).lineSpacing() * n > panel - 10)
+            << n << " lines: the largest font that fits ";
+        const int above = memo.geometry().top() - square.contentsRect().top();
+        const int below = square.contentsRect().bottom() - memo.geometry().bottom();
+        EXPECT_LE(std::abs(above - below), 2) << n << " lines: centred";
+    }
+
+    lines.setValue(3);
+    memo.clear();
+    memo.setFocus();
+    QTest::keyClicks(&memo, "a");
+    for (const char *line : {"b", "c", "d"}) {
+        QTest::keyClick(&memo, Qt::Key_Return);
+        QTest::keyClicks(&memo, line);
+    }
+    EXPECT_EQ(memo.toPlainText(), "a\nb\ncd") << "a fourth line break is ignored";
+    QApplication::clipboard()->setText("one\ntwo\nthree\nfour\n");
+    memo.clear();
+    QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), "one\ntwo\nthree") << "pasted lines beyond three go";
+
+    square.setFixedSize(6, 6);
+    lines.setValue(10);
+    EXPECT_EQ(memo.Font().Size(), 1) << "the smallest font, not an endless search";
+    dialog.reject();
 }
 
 } // namespace
