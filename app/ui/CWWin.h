@@ -125,6 +125,11 @@ public:
     /// The "Grid filling" dialog, and the fill it starts; afterFailure: the last fill found
     /// nothing.
     void ShowFillDialog(bool afterFailure);
+    /// "Words used in fill" for the grid fill on show: refills from the slot of the word the
+    /// user picks, with or without that word.
+    void ShowFillWordsUsed();
+    /// The similar-words check of the words of the fill on show.
+    void ShowSimilarWords();
     /// Starts the grid filler, unless the request is refused (with a message).
     void StartGridFill(const TGridFillRequest &request);
     /// A command of the fill tool bar (a TFillCommand code) for the running filler.

@@ -227,6 +227,8 @@ public:
     /// Clicks the tool bar's button of a fill command (Accept, Cancel, "<", "Next >"), only
     /// when it is shown and enabled.
     void ClickFillButton(int32_t command);
+    /// Whether the fill tool bar's "Next >" can be used: the fill can go on.
+    bool CanGoToNextFill() const;
     /// A layout builder stopped to try another grid size: once the event loop runs again, a
     /// puzzle of the grid's size plus the size step replaces the active window's and the build
     /// starts again in it.
@@ -353,6 +355,8 @@ private:
     // The Refill menu's items, by what they do.
     QAction *refillNewOptions_ = nullptr;
     QAction *refillFromBeginning_ = nullptr;
+    QAction *wordsUsed_ = nullptr;
+    QAction *checkSimilar_ = nullptr;
     QAction *nextHigherScore_ = nullptr;
     QAction *deleteFill_ = nullptr;
     QAction *next10_ = nullptr;

@@ -67,6 +67,17 @@ void TMain::buildRefillPopup()
         if (auto *filler = window ? dynamic_cast<TAutoFill *>(window->Filler()) : nullptr)
             filler->RefillFrom(0);
     });
+    wordsUsed_ = refillPopup_->addAction("Words used...");
+    wordsUsed_->setObjectName("FromWordMen");
+    checkSimilar_ = refillPopup_->addAction("Check similar words...");
+    checkSimilar_->setObjectName("CheckSimMen");
+    const std::pair<QAction *, void (TCWWin::*)()> windowCommands[] = {
+        {wordsUsed_, &TCWWin::ShowFillWordsUsed}, {checkSimilar_, &TCWWin::ShowSimilarWords}};
+    for (const auto &[action, command] : windowCommands)
+        connect(action, &QAction::triggered, this, [this, command = command] {
+            if (TCWWin *window = ActivePuzzleWindow())
+                (window->*command)();
+        });
     refillPopup_->addSeparator();
     nextHigherScore_ = item("NextHigherMen", "Next fill with higher score", fcNextHigherScore);
     deleteFill_ = item("DeleteFillMen", "Delete fill", fcDeleteFill);
@@ -123,6 +134,8 @@ void TMain::refillPopupPopup()
     const int shown = filler->ShownIndex();
     const int count = filler->HistoryCount();
     deleteFill_->setVisible(state == 2 && count > 1);
+    wordsUsed_->setVisible(state == 2);
+    checkSimilar_->setVisible(state == 2);
     nextHigherScore_->setVisible(state == 2 && shown == count);
     nextHigherScore_->setEnabled(ui_->NextBut->isEnabled());
     refillFromBeginning_->setEnabled(state == 1 ||
@@ -209,6 +222,11 @@ void TMain::ClickFillButton(int32_t command)
     }
     if (!ui_->FillPanel->isHidden() && button->isVisible() && button->isEnabled())
         button->trigger();
+}
+
+bool TMain::CanGoToNextFill() const
+{
+    return !ui_->FillPanel->isHidden() && ui_->NextBut->isVisible() && ui_->NextBut->isEnabled();
 }
 
 void TMain::fillCommand(int32_t command)
