@@ -441,8 +441,10 @@ void TFinder::EnumerateLength(TWordSource &list, int letterCount, const TSearchT
         if (!runMayMatch(entries))
             return true;
         TWordBlockDecoder decoder(entries, letterCount);
+        // A run without the byte holds no match.
         if (findRarePlaces(entries))
-            return decoder.ForEachWord(test, TWordBlockDecoder::TWordReads::ByBytes, places.data());
+            return places.size() == 1 ||
+                   decoder.ForEachWord(test, TWordBlockDecoder::TWordReads::ByBytes, places.data());
         return decoder.ForEachWord(test, tables.reads);
     };
     // Words held otherwise are copied where they have the room behind them that the tests on

@@ -60,7 +60,7 @@ public:
     /// over. A word holds such a byte in its own entry or in the first characters it keeps of
     /// the word before, so following where the last word held one costs a comparison or two a
     /// word, where looking through each word costs more than decoding it. From the first entry
-    /// only.
+    /// only; the decoding ends early when no word further on can hold such a byte.
     template <typename Visit>
     bool ForEachWord(Visit &&visit, TWordReads reads = TWordReads::ByBlocks,
                      const uint32_t *holding = nullptr);
@@ -201,8 +201,13 @@ bool TWordBlockDecoder::ForEachWord(Visit &&visit, TWordReads reads, const uint3
                     ++holding;
                 heldAt = *holding < pos ? kept + (*holding - suffixStart) : NotHeld;
             }
-            if (heldAt == NotHeld)
+            if (heldAt == NotHeld) {
+                // A word further on keeps characters of this one, which holds none of the
+                // bytes, or takes new ones, and no places are left among those.
+                if (*holding == NoPlace)
+                    break;
                 continue;
+            }
         }
         if (!visit(reinterpret_cast<const uint8_t *>(word), static_cast<size_t>(length), score)) {
             more = false;
