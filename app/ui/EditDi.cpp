@@ -2,6 +2,7 @@
 
 #include "app/CustomLookup.h"
 #include "app/ui/AboutDi.h"
+#include "app/ui/CharMapDi.h"
 #include "app/ui/ClueRichText.h"
 #include "app/ui/CustomLookupMenus.h"
 #include "app/ui/DictLookupServices.h"
@@ -169,7 +170,8 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
         {"Ctrl+N", &TEditDi::NextClue},          {"Ctrl+P", &TEditDi::PreviousClue},
         {"Ctrl+Del", &TEditDi::DeleteClue},      {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
         {"Ctrl+K", &TEditDi::LinkClues},         {"Ctrl+A", &TEditDi::FindAnagrams},
-        {"Ctrl+L", &TEditDi::ShowCustomLookups}, {"Ctrl+F", &TEditDi::FindWords}};
+        {"Ctrl+L", &TEditDi::ShowCustomLookups}, {"Ctrl+S", &TEditDi::InsertCharacter},
+        {"Ctrl+M", &TEditDi::ShowCharacterMap},  {"Ctrl+F", &TEditDi::FindWords}};
     for (const auto &[key, command] : keys)
         connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated,
                 this, command);
@@ -826,6 +828,8 @@ void TEditDi::buildShortCuts()
     for (const TSymbolKey &entry : SymbolKeys)
         symbols->addAction(MenuText(entry.caption, entry.keyText), this,
                            [this, symbol = entry.symbol] { insertSymbol(symbol); });
+    add("InsertCharacter1", MenuText("Insert Character...", "Ctrl+S"), &TEditDi::InsertCharacter);
+    add("Charactermap1", MenuText("Character Map...", "Ctrl+M"), &TEditDi::ShowCharacterMap);
     shortCuts_->addSeparator()->setObjectName(QStringLiteral("InsertSeparator"));
     add("PastePlain", MenuText("Paste plain text", "Ctrl+Shift+V"), &TEditDi::PastePlainText);
     add("CapWordMen", MenuText("Capitalize Word", "Ctrl+Z"), &TEditDi::CapitalizeWord);
@@ -839,7 +843,7 @@ void TEditDi::buildShortCuts()
 void TEditDi::showShortCuts(const QPoint &at)
 {
     const bool inClue = ui_->ClueText->hasFocus();
-    for (const char *name : {"InsertMenu", "InsertSeparator", "PastePlain"})
+    for (const char *name : {"InsertMenu", "Charactermap1", "InsertSeparator", "PastePlain"})
         shortCuts_->findChild<QAction *>(QString::fromLatin1(name))->setVisible(inClue);
     shortCuts_->findChild<QAction *>(QStringLiteral("PastePlain"))
         ->setEnabled(!QApplication::clipboard()->text().isEmpty());
@@ -984,6 +988,34 @@ void TEditDi::buildCustomLookups()
     ui_->IndBut->setEnabled(!customLookups_->Empty());
 }
 
+void TEditDi::InsertCharacter()
+{
+    if (!charMap_) {
+        charMap_ = new TCharMapDi(this);
+        charMap_->SetFont(grid_ ? grid_->ClueFont : ui_->ClueText->Font());
+        charMap_->OnPick = [this](int code) {
+            ui_->ClueText->InsertText(std::string(1, static_cast<char>(code)));
+            ui_->ClueText->document()->setModified(true);
+        };
+    }
+    charMap_->show();
+    charMap_->raise();
+    charMap_->activateWindow();
+}
+
+// The desktop's own character map; its window is found by title only where the desktop lets a
+// program see other programs' windows.
+void TEditDi::ShowCharacterMap()
+{
+    TDictLookupServices desktop(this);
+    if (desktop.KeystrokesUnavailable().empty() && desktop.FindWindow("Character Map", false)) {
+        desktop.BringWindowForward();
+        return;
+    }
+    if (!desktop.StartProgram({"gucharmap"}, {}))
+        ShowError(this, "The character map (gucharmap) could not be started.");
+}
+
 void TEditDi::FindWords()
 {
     main_.FindWord1Click();
@@ -998,6 +1030,8 @@ void TEditDi::ShowCustomLookups()
 
 void TEditDi::done(int result)
 {
+    delete charMap_;
+    charMap_ = nullptr;
     if (grid_ && savedCursor_)
         grid_->MoveCursorTo(*savedCursor_);
     savedCursor_.reset();

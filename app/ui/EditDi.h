@@ -16,6 +16,7 @@ class QWheelEvent;
 class QMenu;
 class TGrid;
 class TMain;
+class TCharMapDi;
 class TCustomLookupMenus;
 class TMyRichEdit;
 class TSquare;
@@ -63,6 +64,11 @@ public:
     void LinkClues();
     /// The main window's Find Word, whose words then go into the clue.
     void FindWords();
+    /// Shows the one "Insert Character" window, made in the clue's font on first use; its
+    /// characters go in at the clue caret.
+    void InsertCharacter();
+    /// Brings the desktop's character map forward, or starts it.
+    void ShowCharacterMap();
     /// Shows the menu of the custom look-up files below their button.
     void ShowCustomLookups();
 
@@ -121,4 +127,5 @@ private:
     TClueList clueList_;
     QMenu *shortCuts_ = nullptr;
     TCustomLookupMenus *customLookups_ = nullptr;
+    TCharMapDi *charMap_ = nullptr; // freed whenever the editor closes
 };

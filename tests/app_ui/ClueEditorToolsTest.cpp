@@ -1,4 +1,5 @@
 #include "ClueEditorFixture.h"
+#include "app/ui/CharMapDi.h"
 #include "common/HintMask.h"
 #include "common/StrConst.h"
 #include "model/ui/LinkWordsDi.h"
@@ -239,6 +240,57 @@ TEST_F(ClueEditorToolsTest, WithoutCustomLookupFilesTheButtonIsDisabled)
     EXPECT_FALSE(editor().findChild<QToolButton *>("IndBut")->isEnabled());
     QTest::keyClick(&clueField(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    editor().reject();
+}
+
+TEST_F(ClueEditorToolsTest, InsertCharacterPutsTheChosenCodeAtTheCaret)
+{
+    showEditorAt(1, 1, wdAcross);
+    type("caf");
+    QTest::keyClick(&clueField(), Qt::Key_S, Qt::ControlModifier);
+    auto *map = editor().findChild<TCharMapDi *>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
+    EXPECT_EQ(map->windowTitle(), "Insert Character");
+    EXPECT_EQ(map->findChildren<QToolButton *>().size(), 128);
+    auto &eAcute = *map->findChild<QToolButton *>("Char233");
+    EXPECT_EQ(eAcute.text(), QString::fromUtf8(" \u00e9 ")) << "shown in the clue's character set";
+    QTest::mouseClick(&eAcute, Qt::LeftButton);
+    EXPECT_EQ(clueField().toPlainText(), QString::fromUtf8("caf\u00e9"));
+
+    // The arrows walk the buttons by one code or one row of sixteen, and stop at the ends.
+    map->findChild<QToolButton *>("Char129")->setFocus();
+    const std::pair<Qt::Key, const char *> steps[] = {
+        {Qt::Key_Left, "Char128"},  {Qt::Key_Left, "Char128"}, {Qt::Key_Down, "Char144"},
+        {Qt::Key_Right, "Char145"}, {Qt::Key_Up, "Char129"},   {Qt::Key_Up, "Char129"}};
+    for (const auto &[key, focused] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), focused);
+    }
+    map->findChild<QToolButton *>("Char254")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "Char254");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(clueField().toPlainText(), QString::fromUtf8("caf\u00e9\u00fe"));
+
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "caf\xe9\xfe");
+    EXPECT_EQ(editor().findChild<TCharMapDi *>(), nullptr) << "freed when the editor closes";
+}
+
+TEST_F(ClueEditorToolsTest, TheCharacterMapItemStartsTheDesktopsCharacterMap)
+{
+    // A stand-in for the desktop's character map that notes it was started.
+    const std::filesystem::path bin = home_.Path("bin");
+    const std::filesystem::path started = home_.Path("started");
+    home_.Write("bin/gucharmap", "#!/bin/sh\necho \"$#\" > '" + started.string() + "'\n");
+    std::filesystem::permissions(bin / "gucharmap", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    showEditorAt(1, 1, wdAcross);
+    QTest::keyClick(&clueField(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(app_test::RunEventsUntil([&] { return std::filesystem::exists(started); }));
+    ::setenv("PATH", path.c_str(), 1);
     editor().reject();
 }
 
