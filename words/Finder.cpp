@@ -20,6 +20,8 @@ uint8_t MinFindScore = 5;
 namespace {
 
 constexpr int MaxLetterCount = 50;
+/// What an expression said of the candidates beginning with two code units.
+constexpr uint8_t VerdictUnknown = 0, VerdictMay = 1, VerdictNever = 2;
 /// A required byte counts as rare in a run when it is found about once in this many bytes or
 /// less (an entry takes about seven): then following where words hold it costs less than
 /// looking for it in every word.
@@ -318,6 +320,10 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
         }
     }
     tables.hasRequired = !tables.requiredSets.empty() || !tables.required.empty();
+    if (regex_->PrunesByPrefix()) {
+        tables.prefixVerdicts.assign(size_t(1) << 16, VerdictUnknown);
+        tables.candidateMap = candidateMap;
+    }
     if (const std::optional<uint8_t> last = regex_->LastUnit()) {
         const bool letter = (*last | 0x20) >= 'a' && (*last | 0x20) <= 'z';
         auto &allowed = tables.lastAllowed.emplace();
@@ -328,6 +334,23 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
         }
     }
     return tables;
+}
+
+bool TFinder::BeginningMayMatch(const uint8_t *word, size_t length, TSearchTables &tables)
+{
+    // The candidate's first two code units; most words share them with many others, so the
+    // expression is asked once for each pair.
+    uint8_t first[2];
+    size_t count = 0;
+    for (size_t i = 0; i < length && count < 2; ++i)
+        if (separatorMode_ || !IsSeparator(word[i]))
+            first[count++] = tables.candidateMap[word[i]];
+    if (count < 2)
+        return true;
+    uint8_t &verdict = tables.prefixVerdicts[size_t(first[0]) << 8 | first[1]];
+    if (verdict == VerdictUnknown)
+        verdict = regex_->PrefixMayMatch(first, 2) ? VerdictMay : VerdictNever;
+    return verdict == VerdictMay;
 }
 
 bool TFinder::HoldsRequiredUnits(const uint8_t *word, size_t length,
@@ -503,7 +526,8 @@ bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCou
     const auto test = [&](const uint8_t *word, size_t length, uint8_t score) {
         // Most words lack a code unit that every match needs: they cost no more than this.
         if (!CountsAsWord(length, score, letterCount, tables) ||
-            (tables.lastAllowed && !EndsAllowed(word, length, tables)))
+            (tables.lastAllowed && !EndsAllowed(word, length, tables)) ||
+            (!tables.prefixVerdicts.empty() && !BeginningMayMatch(word, length, tables)))
             return true;
         for (const TByteSet &set : tables.requiredSets)
             if (!set.FoundIn(word, length))

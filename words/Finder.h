@@ -79,6 +79,11 @@ private:
         /// When every match of the expression ends with one code unit: for each stored byte,
         /// whether a candidate may end with it.
         std::optional<std::array<bool, 256>> lastAllowed;
+        /// When the expression can turn away beginnings of candidates: what it said of each
+        /// candidate beginning with two given code units (unknown until asked), and the
+        /// map that makes candidates.
+        std::vector<uint8_t> prefixVerdicts;
+        TWordSource::TCharTable candidateMap{};
         /// How the tests read most words: in blocks of sixteen when they look for required
         /// characters, make candidates for an expression or keep every word; else a byte at
         /// a time (the characters at either end).
@@ -118,6 +123,8 @@ private:
                 --end;
         return end == 0 || (*tables.lastAllowed)[word[end - 1]];
     }
+    /// Whether the expression may match a candidate beginning as the word's does.
+    bool BeginningMayMatch(const uint8_t *word, size_t length, TSearchTables &tables);
     /// Whether a word with separators, which its candidate leaves out, matches.
     bool CandidateMatches(const uint8_t *word, size_t length, const TSearchTables &tables) const;
     std::optional<std::string> FirstCharacters(const TWordSource &list) const;

@@ -370,6 +370,9 @@ struct TPatternRegex::TEngine
     /// The expression compiled again with ^ and $ at line ends, when it may scan lines.
     pcre2_code *lineCode = nullptr;
     bool lineJit = false;
+    /// The expression compiled again for matches of a text's beginning, when it matches only at
+    /// the start of a text.
+    pcre2_code *prefixCode = nullptr;
     /// Code units that every match holds, either case of a letter counting: a text without
     /// them is refused before the engine is called, as the engine itself would refuse it.
     std::vector<uint8_t> required;
@@ -379,10 +382,12 @@ struct TPatternRegex::TEngine
 
     void FindRequiredUnits(const std::string &pattern);
     void CompileLineCode(const std::string &pattern, uint32_t options);
+    void CompilePrefixCode(const std::string &pattern, uint32_t options);
     bool HasRequiredUnits(const uint8_t *text, size_t length) const;
 
     ~TEngine()
     {
+        pcre2_code_free(prefixCode);
         pcre2_code_free(lineCode);
         pcre2_jit_stack_free(jitStack);
         pcre2_match_context_free(context);
@@ -436,6 +441,25 @@ void TPatternRegex::TEngine::CompileLineCode(const std::string &pattern, uint32_
         lineJit = pcre2_jit_compile(lineCode, PCRE2_JIT_COMPLETE) == 0;
 }
 
+void TPatternRegex::TEngine::CompilePrefixCode(const std::string &pattern, uint32_t options)
+{
+    // A hard partial match tells whether a text could be extended to a match. Groups that set
+    // options or look around, verbs, atomic groups and possessive quantifiers (also those the
+    // engine would make itself) can hide such a match, so those expressions are not pruned.
+    uint32_t all = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &all);
+    if (!(all & PCRE2_ANCHORED) || verbs)
+        return;
+    for (const char *hiding : {"(?", "(*", "++", "*+", "?+", "}+"})
+        if (pattern.find(hiding) != std::string::npos)
+            return;
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    prefixCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                               options | PCRE2_NO_AUTO_POSSESS | PCRE2_NO_START_OPTIMIZE,
+                               &errorCode, &errorOffset, nullptr);
+}
+
 TPatternRegex::TPatternRegex(const std::string &pattern, bool caseSensitive)
     : engine_(std::make_unique<TEngine>())
 {
@@ -456,6 +480,7 @@ TPatternRegex::TPatternRegex(const std::string &pattern, bool caseSensitive)
     engine_->FindRequiredUnits(pattern);
     engine_->last = PlainLastUnit(pattern);
     engine_->CompileLineCode(pattern, caseSensitive ? 0 : PCRE2_CASELESS);
+    engine_->CompilePrefixCode(pattern, caseSensitive ? 0 : PCRE2_CASELESS);
     engine_->jit = pcre2_jit_compile(engine_->code, PCRE2_JIT_COMPLETE) == 0;
     if (engine_->jit) {
         engine_->jitStack = pcre2_jit_stack_create(32 * 1024, JitStackSize, nullptr);
@@ -517,6 +542,19 @@ std::vector<uint8_t> TPatternRegex::FirstUnits() const
                 units.push_back(static_cast<uint8_t>(c));
     }
     return units;
+}
+
+bool TPatternRegex::PrunesByPrefix() const
+{
+    return engine_->prefixCode != nullptr;
+}
+
+bool TPatternRegex::PrefixMayMatch(const uint8_t *prefix, size_t length)
+{
+    TEngine &e = *engine_;
+    // A match, a partial match or a failure within the limits all leave it possible.
+    return pcre2_match(e.prefixCode, prefix, length, 0, PCRE2_PARTIAL_HARD, e.matchData,
+                       e.context) != PCRE2_ERROR_NOMATCH;
 }
 
 bool TPatternRegex::ScansLines() const

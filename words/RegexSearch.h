@@ -50,6 +50,13 @@ public:
     /// too.
     std::optional<uint8_t> LastUnit() const;
 
+    /// Whether the expression matches only at the start of a text and can say of a beginning
+    /// of a text that no text so begun matches (see PrefixMayMatch).
+    bool PrunesByPrefix() const;
+    /// Whether some text that begins with the prefix may match; false only when none can. Only
+    /// when PrunesByPrefix.
+    bool PrefixMayMatch(const uint8_t *prefix, size_t length);
+
     /// Whether the expression may scan many candidates at once, as the lines of one text: it
     /// looks at nothing beyond a line's ends (no \A, \z, \Z, \G, lookaround, inline options
     /// or verbs), so a line that matches on its own also holds a match in the text.

@@ -190,3 +190,46 @@ TEST(PatternRegex, LastUnitOnlyWhereTheExpressionPlainlyEndsWithIt)
     TPatternRegex ing("ING$", true);
     EXPECT_TRUE(ing.Matches(reinterpret_cast<const uint8_t *>("KING\n"), 5));
 }
+
+TEST(PatternRegex, ABeginningIsTurnedAwayOnlyWhenNoWordSoBegunMatches)
+{
+    std::vector<TScoredWord> words = ReadDictionary("/usr/share/dict/british-english");
+    ASSERT_GT(words.size(), 50000u);
+    const TWordSource::TCharTable upper = Latin1UpperCase();
+    for (TScoredWord &w : words) {
+        std::string mapped;
+        for (const char c : w.word)
+            if (!IsSeparator(c))
+                mapped += static_cast<char>(upper[static_cast<uint8_t>(c)]);
+        w.word = mapped;
+    }
+    std::mt19937 random(11);
+    size_t pruned = 0, matches = 0, rounds = 0;
+    while (rounds < 200) {
+        std::string expression = RandomExpression(words[random() % words.size()].word, random);
+        if (expression.front() != '^')
+            expression.insert(0, "^");
+        TPatternRegex regex(expression, true);
+        if (!regex.PrunesByPrefix())
+            continue;
+        ++rounds;
+        for (size_t k = 0; k < 5000; ++k) {
+            const std::string &word = words[(k * 37 + rounds * 101) % words.size()].word;
+            if (word.size() < 2)
+                continue;
+            const auto *bytes = reinterpret_cast<const uint8_t *>(word.data());
+            const bool mayMatch = regex.PrefixMayMatch(bytes, 2);
+            if (regex.Matches(bytes, word.size())) {
+                ++matches;
+                ASSERT_TRUE(mayMatch) << expression << " turns away " << word;
+            }
+            pruned += mayMatch ? 0 : 1;
+        }
+    }
+    EXPECT_GT(matches, 1000u);
+    EXPECT_GT(pruned, 100000u);
+    // Expressions that can hide a match from a look at a beginning are not pruned.
+    for (const char *hiding : {"^A(?=B)", "^(*COMMIT)A", "^A++B", "^(?>A)B", "ABC"})
+        EXPECT_FALSE(TPatternRegex(hiding, true).PrunesByPrefix()) << hiding;
+    EXPECT_TRUE(TPatternRegex("^[^AEIOU]{6,}$", true).PrunesByPrefix());
+}
