@@ -322,6 +322,7 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
     tables.hasRequired = !tables.requiredSets.empty() || !tables.required.empty();
     if (regex_->PrunesByPrefix()) {
         tables.prefixVerdicts.assign(size_t(1) << 16, VerdictUnknown);
+        tables.thirdUnitTables.assign(size_t(1) << 16, 0);
         tables.candidateMap = candidateMap;
     }
     if (const std::optional<uint8_t> last = regex_->LastUnit()) {
@@ -338,18 +339,45 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
 
 bool TFinder::BeginningMayMatch(const uint8_t *word, size_t length, TSearchTables &tables)
 {
-    // The candidate's first two code units; most words share them with many others, so the
-    // expression is asked once for each pair.
-    uint8_t first[2];
+    // The candidate's first code units; most words share them with many others, so the
+    // expression is asked once for each pair, and for each third unit after a pair it did not
+    // turn away.
+    uint8_t first[3];
     size_t count = 0;
-    for (size_t i = 0; i < length && count < 2; ++i)
+    for (size_t i = 0; i < length && count < 3; ++i)
         if (separatorMode_ || !IsSeparator(word[i]))
             first[count++] = tables.candidateMap[word[i]];
     if (count < 2)
         return true;
-    uint8_t &verdict = tables.prefixVerdicts[size_t(first[0]) << 8 | first[1]];
+    // Words in list order mostly begin as the word before did.
+    const uint32_t beginning = static_cast<uint32_t>(count) << 24 | uint32_t(first[0]) << 16 |
+                               uint32_t(first[1]) << 8 | (count > 2 ? first[2] : 0);
+    if (beginning != tables.lastBeginning) {
+        tables.lastBeginning = beginning;
+        tables.lastBeginningMayMatch = BeginningVerdict(first, count, tables);
+    }
+    return tables.lastBeginningMayMatch;
+}
+
+bool TFinder::BeginningVerdict(const uint8_t *first, size_t count, TSearchTables &tables)
+{
+    const size_t pair = size_t(first[0]) << 8 | first[1];
+    uint8_t &pairVerdict = tables.prefixVerdicts[pair];
+    if (pairVerdict == VerdictUnknown)
+        pairVerdict = regex_->PrefixMayMatch(first, 2) ? VerdictMay : VerdictNever;
+    if (pairVerdict != VerdictMay || count < 3)
+        return pairVerdict == VerdictMay;
+    uint16_t &table = tables.thirdUnitTables[pair];
+    if (table == 0) {
+        // More tables than a number can name: the pair's verdict stands.
+        if (tables.thirdUnitVerdicts.size() >= UINT16_MAX)
+            return true;
+        tables.thirdUnitVerdicts.emplace_back().fill(VerdictUnknown);
+        table = static_cast<uint16_t>(tables.thirdUnitVerdicts.size());
+    }
+    uint8_t &verdict = tables.thirdUnitVerdicts[table - 1][first[2]];
     if (verdict == VerdictUnknown)
-        verdict = regex_->PrefixMayMatch(first, 2) ? VerdictMay : VerdictNever;
+        verdict = regex_->PrefixMayMatch(first, 3) ? VerdictMay : VerdictNever;
     return verdict == VerdictMay;
 }
 

@@ -80,9 +80,15 @@ private:
         /// whether a candidate may end with it.
         std::optional<std::array<bool, 256>> lastAllowed;
         /// When the expression can turn away beginnings of candidates: what it said of each
-        /// candidate beginning with two given code units (unknown until asked), and the
-        /// map that makes candidates.
+        /// candidate beginning with two given code units (unknown until asked); for a pair it
+        /// did not turn away, the number (from 1) of its table of what it said of each third
+        /// code unit; and the map that makes candidates.
         std::vector<uint8_t> prefixVerdicts;
+        std::vector<uint16_t> thirdUnitTables;
+        std::vector<std::array<uint8_t, 256>> thirdUnitVerdicts;
+        /// The last beginning looked up (its length and units) and what was said of it.
+        uint32_t lastBeginning = 0;
+        bool lastBeginningMayMatch = true;
         TWordSource::TCharTable candidateMap{};
         /// How the tests read most words: in blocks of sixteen when they look for required
         /// characters, make candidates for an expression or keep every word; else a byte at
@@ -125,6 +131,8 @@ private:
     }
     /// Whether the expression may match a candidate beginning as the word's does.
     bool BeginningMayMatch(const uint8_t *word, size_t length, TSearchTables &tables);
+    /// What the expression says of candidates beginning with the two or three units.
+    bool BeginningVerdict(const uint8_t *first, size_t count, TSearchTables &tables);
     /// Whether a word with separators, which its candidate leaves out, matches.
     bool CandidateMatches(const uint8_t *word, size_t length, const TSearchTables &tables) const;
     std::optional<std::string> FirstCharacters(const TWordSource &list) const;

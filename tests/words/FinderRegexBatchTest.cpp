@@ -218,7 +218,8 @@ TEST(PatternRegex, ABeginningIsTurnedAwayOnlyWhenNoWordSoBegunMatches)
             if (word.size() < 2)
                 continue;
             const auto *bytes = reinterpret_cast<const uint8_t *>(word.data());
-            const bool mayMatch = regex.PrefixMayMatch(bytes, 2);
+            const bool mayMatch = regex.PrefixMayMatch(bytes, 2) &&
+                                  regex.PrefixMayMatch(bytes, std::min<size_t>(3, word.size()));
             if (regex.Matches(bytes, word.size())) {
                 ++matches;
                 ASSERT_TRUE(mayMatch) << expression << " turns away " << word;
