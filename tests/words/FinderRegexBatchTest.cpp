@@ -79,12 +79,10 @@ std::string RandomExpression(const std::string &word, std::mt19937 &random)
     return expression;
 }
 
-} // namespace
-
-TEST(RegexBatch, ScanningLinesFindsWhatEachWordAloneFinds)
+/// The British words as the search compares them: in capitals, without separators.
+std::vector<TScoredWord> BritishCandidates()
 {
     std::vector<TScoredWord> words = ReadDictionary("/usr/share/dict/british-english");
-    ASSERT_GT(words.size(), 50000u);
     const TWordSource::TCharTable upper = Latin1UpperCase();
     for (TScoredWord &w : words) {
         std::string mapped;
@@ -93,6 +91,15 @@ TEST(RegexBatch, ScanningLinesFindsWhatEachWordAloneFinds)
                 mapped += static_cast<char>(upper[static_cast<uint8_t>(c)]);
         w.word = mapped;
     }
+    return words;
+}
+
+} // namespace
+
+TEST(RegexBatch, ScanningLinesFindsWhatEachWordAloneFinds)
+{
+    const std::vector<TScoredWord> words = BritishCandidates();
+    ASSERT_GT(words.size(), 50000u);
     std::mt19937 random(7);
     size_t matches = 0, scanned = 0;
     for (int round = 0; round < 300; ++round) {
@@ -193,16 +200,8 @@ TEST(PatternRegex, LastUnitOnlyWhereTheExpressionPlainlyEndsWithIt)
 
 TEST(PatternRegex, ABeginningIsTurnedAwayOnlyWhenNoWordSoBegunMatches)
 {
-    std::vector<TScoredWord> words = ReadDictionary("/usr/share/dict/british-english");
+    const std::vector<TScoredWord> words = BritishCandidates();
     ASSERT_GT(words.size(), 50000u);
-    const TWordSource::TCharTable upper = Latin1UpperCase();
-    for (TScoredWord &w : words) {
-        std::string mapped;
-        for (const char c : w.word)
-            if (!IsSeparator(c))
-                mapped += static_cast<char>(upper[static_cast<uint8_t>(c)]);
-        w.word = mapped;
-    }
     std::mt19937 random(11);
     size_t pruned = 0, matches = 0, rounds = 0;
     while (rounds < 200) {
