@@ -320,6 +320,7 @@ private:
     void updateWordsMenu();
     void buildWordsMenu();
     void showWordDialog(QDialog &dialog);
+    bool insertIntoClueEditor(const std::string &text);
     void selectDefaultList(TWordFindDiQV &dialog, const TGrid *grid);
     void saveWordDialogPlacements();
     void tileTopToBottom();

@@ -45,10 +45,7 @@ TAnagDi &TMain::GetAnagramDialog(QWidget *owner)
         };
         anagramDi_->SetWordsFont(Settings.WordsFont);
         anagramDi_->InsertIntoClue = [this](const std::string &text) {
-            if (!clueEditor_ || !clueEditor_->isVisible())
-                return false;
-            clueEditor_->InsertClueText(text);
-            return true;
+            return insertIntoClueEditor(text);
         };
         RestoreFormPlacement(*anagramDi_, "AnagDi");
     } else if (anagramDi_->parentWidget() != parent) {
@@ -56,6 +53,15 @@ TAnagDi &TMain::GetAnagramDialog(QWidget *owner)
         anagramDi_->setParent(parent, anagramDi_->windowFlags());
     }
     return *anagramDi_;
+}
+
+// A word chosen in a word dialog goes into the clue while the clue editor is open.
+bool TMain::insertIntoClueEditor(const std::string &text)
+{
+    if (!clueEditor_ || !clueEditor_->isVisible())
+        return false;
+    clueEditor_->InsertClueText(text);
+    return true;
 }
 
 void TMain::HideWordDialogs()
@@ -91,11 +97,8 @@ TWordFindDiQV &TMain::GetFindWordDialog()
                 RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
             }
         };
-        findWordDi_->InsertIntoClue = [this](const std::string &word) {
-            if (!clueEditor_ || !clueEditor_->isVisible())
-                return false;
-            clueEditor_->InsertClueText(word);
-            return true;
+        findWordDi_->InsertIntoClue = [this](const std::string &text) {
+            return insertIntoClueEditor(text);
         };
         RestoreFormPlacement(*findWordDi_, "FindWordQV");
     }
