@@ -161,16 +161,15 @@ bool TAutoFill::CompleteFill()
     int32_t expected = read;
     if (!Command.compare_exchange_strong(expected, command, std::memory_order_acq_rel))
         command = expected;
-    if (command == fcNext && CtrlHeld.load(std::memory_order_acquire)) {
-        std::lock_guard lock(historyMutex_);
-        const int shown = ShownIndex();
-        if (shown >= 1 && shown <= static_cast<int>(history_.size())) {
-            history_.erase(history_.begin() + (shown - 1));
-            shownIndex_.store(shown - 1, std::memory_order_release);
-        }
-    }
+    // Next with Ctrl held drops the fill on show. The window reads the fills it shows without
+    // holding the history's lock, so a fill leaves the history only on the window's thread.
+    const bool dropShown = command == fcNext && CtrlHeld.load(std::memory_order_acquire);
     if (command == fcNext || command == fcRefillFromSlot)
-        Synchronize([this] { showSearching(); });
+        Synchronize([this, dropShown] {
+            if (dropShown)
+                dropShownFill();
+            showSearching();
+        });
     return read == fcNone;
 }
 
@@ -228,6 +227,16 @@ void TAutoFill::showFillStatus()
     if (Host.IsActiveChild() && NonStopCounter() == 0) {
         Host.SetFillPanelState(2);
         Host.ShowStatus(withNumber(status, HistoryCount()));
+    }
+}
+
+void TAutoFill::dropShownFill()
+{
+    std::lock_guard lock(historyMutex_);
+    const int shown = ShownIndex();
+    if (shown >= 1 && shown <= static_cast<int>(history_.size())) {
+        history_.erase(history_.begin() + (shown - 1));
+        shownIndex_.store(shown - 1, std::memory_order_release);
     }
 }
 

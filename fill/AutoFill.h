@@ -76,6 +76,8 @@ private:
     // On the user-interface thread.
     void markFillSquares();
     void showFillStatus();
+    /// Next with Ctrl held: the fill on show leaves the history.
+    void dropShownFill();
     void showSearching();
     void showLastFill();
     void clearFillSquares();

@@ -121,6 +121,7 @@ protected:
     void WriteFillToGrid();
     /// Appends a fill to the history and shows it.
     void AppendFill(std::unique_ptr<TPreviousFill> fill);
+    /// The fill on show; valid on the user-interface thread until that thread drops it.
     const TPreviousFill *ShownFill() const;
     static void SetProgress(int code) { progressCode_.store(code, std::memory_order_relaxed); }
 
@@ -139,6 +140,8 @@ protected:
     std::atomic<int> shownIndex_{0};
     std::atomic<int> lastNavigable_{Unlimited};
     mutable std::mutex historyMutex_;
+    /// The filler thread only appends; entries are replaced or removed on the user-interface
+    /// thread only, which reads the fill it shows without holding the lock.
     std::vector<std::unique_ptr<TPreviousFill>> history_;
     std::string StatusText;
 

@@ -264,6 +264,35 @@ TEST_F(AutoFillTest, StepsBackAndForthThroughTheFillsAndAcceptsTheOneOnShow)
               shown[1]);
 }
 
+TEST_F(AutoFillTest, CtrlNextDropsTheFillOnShowOnlyOnTheWindowsThread)
+{
+    Make({"...", ".#.", "..."});
+    auto fill = Start();
+    const auto words = [&] {
+        const std::vector<std::string> list = fill->ListFillWords();
+        return std::set<std::string>(list.begin(), list.end());
+    };
+    WaitForFill(*fill, 1);
+    const std::set<std::string> first = words();
+    fill->SendCommand(fcNext);
+    WaitForFill(*fill, 2);
+    const std::set<std::string> second = words();
+    fill->SendCommand(fcNext, true);
+    // The window goes on reading the fill on show, as its paint and its lists do, while the
+    // thread wakes: that fill may leave the history only in a call the window runs.
+    const auto until = std::chrono::steady_clock::now() + 200ms;
+    bool kept = true;
+    while (kept && std::chrono::steady_clock::now() < until)
+        kept = words() == second && fill->HistoryCount() == 2;
+    EXPECT_TRUE(kept);
+    WaitForFill(*fill, 2);
+    EXPECT_NE(words(), second);
+    fill->StepFill(false);
+    EXPECT_EQ(words(), first);
+    fill->SendCommand(fcCancel);
+    WaitForEnd(*fill);
+}
+
 TEST_F(AutoFillTest, ClosingWhileTheFillWaitsForTheWindowEndsTheThread)
 {
     Make({"...", ".#.", "..."});
