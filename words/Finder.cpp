@@ -337,7 +337,7 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
     return tables;
 }
 
-bool TFinder::BeginningMayMatch(const uint8_t *word, size_t length, TSearchTables &tables)
+bool TFinder::NewBeginningMayMatch(const uint8_t *word, size_t length, TSearchTables &tables)
 {
     // The candidate's first code units; most words share them with many others, so the
     // expression is asked once for each pair, and for each third unit after a pair it did not
@@ -347,16 +347,7 @@ bool TFinder::BeginningMayMatch(const uint8_t *word, size_t length, TSearchTable
     for (size_t i = 0; i < length && count < 3; ++i)
         if (separatorMode_ || !IsSeparator(word[i]))
             first[count++] = tables.candidateMap[word[i]];
-    if (count < 2)
-        return true;
-    // Words in list order mostly begin as the word before did.
-    const uint32_t beginning = static_cast<uint32_t>(count) << 24 | uint32_t(first[0]) << 16 |
-                               uint32_t(first[1]) << 8 | (count > 2 ? first[2] : 0);
-    if (beginning != tables.lastBeginning) {
-        tables.lastBeginning = beginning;
-        tables.lastBeginningMayMatch = BeginningVerdict(first, count, tables);
-    }
-    return tables.lastBeginningMayMatch;
+    return count < 2 || BeginningVerdict(first, count, tables);
 }
 
 bool TFinder::BeginningVerdict(const uint8_t *first, size_t count, TSearchTables &tables)

@@ -86,8 +86,9 @@ private:
         std::vector<uint8_t> prefixVerdicts;
         std::vector<uint16_t> thirdUnitTables;
         std::vector<std::array<uint8_t, 256>> thirdUnitVerdicts;
-        /// The last beginning looked up (its length and units) and what was said of it.
-        uint32_t lastBeginning = 0;
+        /// The first three stored characters of the last word that began with three kept
+        /// ones, and what was said of it.
+        uint32_t lastBeginning = UINT32_MAX;
         bool lastBeginningMayMatch = true;
         TWordSource::TCharTable candidateMap{};
         /// How the tests read most words: in blocks of sixteen when they look for required
@@ -130,7 +131,23 @@ private:
         return end == 0 || (*tables.lastAllowed)[word[end - 1]];
     }
     /// Whether the expression may match a candidate beginning as the word's does.
-    bool BeginningMayMatch(const uint8_t *word, size_t length, TSearchTables &tables);
+    /// Inline: words in list order mostly begin as the word before did, and then cost one
+    /// comparison.
+    bool BeginningMayMatch(const uint8_t *word, size_t length, TSearchTables &tables)
+    {
+        // A separator among them would take the candidate's units from further on.
+        if (length < 3 || (!separatorMode_ && (IsIgnoredChar(word[0]) || IsIgnoredChar(word[1]) ||
+                                               IsIgnoredChar(word[2]))))
+            return NewBeginningMayMatch(word, length, tables);
+        const uint32_t beginning =
+            uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16;
+        if (beginning != tables.lastBeginning) {
+            tables.lastBeginning = beginning;
+            tables.lastBeginningMayMatch = NewBeginningMayMatch(word, length, tables);
+        }
+        return tables.lastBeginningMayMatch;
+    }
+    bool NewBeginningMayMatch(const uint8_t *word, size_t length, TSearchTables &tables);
     /// What the expression says of candidates beginning with the two or three units.
     bool BeginningVerdict(const uint8_t *first, size_t count, TSearchTables &tables);
     /// Whether a word with separators, which its candidate leaves out, matches.

@@ -155,6 +155,8 @@ const std::vector<GrepCase> Cases = {
     {"ING$", "ING$"},
     {"S$", "S$"},
     {"'S$", "'S$", true},
+    // O'Casey and O'Connell begin with the same stored characters but not the same letters.
+    {"^OCO.*$", "^OCO.*$"},
 };
 
 } // namespace
