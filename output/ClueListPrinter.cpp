@@ -6,6 +6,7 @@
 #include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
 #include "output/ClueListFormatter.h"
+#include "output/PrintedTextLimit.h"
 #include "output/Printout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -106,6 +107,7 @@ void TClueListPrinter::setUp()
     sampleWidth_ = metrics.horizontalAdvance(roman ? "XVII." : "99.");
     indent_ = fillIn_ ? 0 : printout_.toDevice(grid.ClueProps.NumberGap) + sampleWidth_;
     period_.assign(grid.ClueProps.NumberPeriod ? 1 : 0, '.');
+    pageCharacters_ = MostCharactersOnAPage(page.PageWidth, page.PageHeight, grid.ClueFont.Size());
 }
 
 TClueListPrinter::Column TClueListPrinter::freshColumn(double left)
@@ -224,7 +226,9 @@ std::unique_ptr<QTextDocument> TClueListPrinter::layout(const TRichDocument &tex
     document->setDocumentMargin(0);
     document->setDefaultFont(font_);
     QTextCursor cursor(document.get());
-    InsertRichDocument(cursor, text);
+    TRichDocument shown = text;
+    ClipParagraphs(shown, pageCharacters_);
+    InsertRichDocument(cursor, shown);
     if (firstIndent > 0) {
         QTextCursor start(document.get());
         QTextBlockFormat format = start.blockFormat();

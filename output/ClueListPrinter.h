@@ -72,4 +72,6 @@ private:
     double clueWidth_ = 0, rightColumn_ = 0, answerLeft_ = 0, answerWidth_ = 0;
     double sampleWidth_ = 0, indent_ = 0;
     std::string period_;
+    /// What one page can show of a paragraph; the rest is never laid out.
+    size_t pageCharacters_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "model/KeyGrids.h"
 #include "output/ClueListFormatter.h"
 #include "output/FontMapping.h"
+#include "output/PrintedTextLimit.h"
 #include "output/Printout.h"
 #include "output/WorksheetFit.h"
 
@@ -121,8 +122,12 @@ std::unique_ptr<QTextDocument> TPrintout::columnDocument(int columnWidth) const
     document->setDefaultFont(QFontOf(TFont()));
     QTextCursor cursor(document.get());
     const TContentItem item = options_.FillInWords ? ciFillInWords : ciClues;
-    InsertRichDocument(
-        cursor, ReadRtf(ClueListRtfDocument(grid_, item, TClueListContext{settings_.NoClueText})));
+    TRichDocument list =
+        ReadRtf(ClueListRtfDocument(grid_, item, TClueListContext{settings_.NoClueText}));
+    // A clue taller than a column ends the job: what a page cannot show is never laid out.
+    ClipParagraphs(list,
+                   MostCharactersOnAPage(page_.PageWidth, page_.PageHeight, grid_.ClueFont.Size()));
+    InsertRichDocument(cursor, list);
     document->setTextWidth(toDevice(columnWidth));
     return document;
 }

@@ -6,6 +6,7 @@
 
 #include <QPageSize>
 #include <QPdfWriter>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -224,6 +225,34 @@ TEST_F(Printing, LayoutsThatCannotFitShrinkOrSplitAndEnd)
     EXPECT_TRUE(FindPhrase(words, "Fifth down clue"));
     for (const PdfWord &word : words)
         EXPECT_LT(word.Y, (297 - 23) / 25.4 * 72) << word.Text;
+}
+
+// A damaged or hostile file can bring a clue of megabytes, even one word without a break: the
+// job prints what a page can show of it, in a time that does not grow with the rest.
+TEST_F(Printing, ClueOfMegabytesPrintsInShortTime)
+{
+    PuzzleFixture f("test.jpz");
+    std::string manyWords = "Hugemark";
+    for (int i = 0; i < 200000; ++i)
+        manyWords += " word";
+    const std::pair<const char *, std::string> cases[] = {
+        {"one word", "Hugemark " + std::string(1000000, 'x')}, {"many words", manyWords}};
+    for (const auto &[name, clue] : cases) {
+        f.Grid->SquareAt(1, 1)->GetOrCreateClue(wdAcross).Text = clue;
+        for (const int columns : {1, 3}) {
+            TPrintOptions options = puzzleAndClues();
+            options.Columns = columns;
+            const std::clock_t start = std::clock();
+            const std::string pdf = print(*f.Grid, options);
+            EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 5.0) << name << columns;
+            const PdfInfo info = ReadPdfInfo(pdf, folder);
+            EXPECT_GE(info.Pages, 1) << name << columns;
+            EXPECT_LT(info.Pages, 6) << name << columns;
+            const auto words = ReadPdfWords(pdf, folder);
+            EXPECT_TRUE(FindPhrase(words, "Hugemark")) << name << columns;
+            EXPECT_TRUE(FindPhrase(words, "Fifth down clue")) << name << columns;
+        }
+    }
 }
 
 TEST_F(Printing, MarginsThatLeaveNoRoomAreRefused)
