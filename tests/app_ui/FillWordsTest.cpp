@@ -48,6 +48,16 @@ protected:
         return words;
     }
 
+    /// The lines of the similar-words page.
+    static std::vector<std::string> similarLines(TStatDi &dialog)
+    {
+        std::vector<std::string> lines;
+        auto *sims = dialog.findChild<QListWidget *>("TheSims");
+        for (int i = 0; i < sims->count(); ++i)
+            lines.push_back(sims->item(i)->text().toStdString());
+        return lines;
+    }
+
     static std::vector<std::string> column(const QTreeWidget &tree, int index)
     {
         std::vector<std::string> texts;
@@ -105,9 +115,7 @@ TEST_F(FillWordsTest, WordsUsedListsTheFillAndRefillsWithoutAWord)
     // The similar-words check lists the groups of the fill's words.
     std::vector<std::string> lines;
     app_test::OnModalDialog<TStatDi>([&](TStatDi &dialog) {
-        auto *sims = dialog.findChild<QListWidget *>("TheSims");
-        for (int i = 0; i < sims->count(); ++i)
-            lines.push_back(sims->item(i)->text().toStdString());
+        lines = similarLines(dialog);
         dialog.reject();
     });
     action("CheckSimMen")->trigger();
@@ -130,9 +138,7 @@ TEST_F(FillWordsTest, TheListChecksItsWordsForSimilarOnes)
     dialog.SetWords(words, true);
     std::vector<std::string> lines;
     app_test::OnModalDialog<TStatDi>([&](TStatDi &similar) {
-        auto *sims = similar.findChild<QListWidget *>("TheSims");
-        for (int i = 0; i < sims->count(); ++i)
-            lines.push_back(sims->item(i)->text().toStdString());
+        lines = similarLines(similar);
         similar.reject();
     });
     dialog.show();
