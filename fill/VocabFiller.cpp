@@ -5,6 +5,7 @@
 #include "fill/GridFillSearch.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
+#include "model/HistList.h"
 #include "platform/MessageBox.h"
 #include "words/AutoWordList.h"
 #include "words/WordList.h"
@@ -19,21 +20,6 @@ constexpr int ProgressRunning = 1000;
 constexpr char Untouched = 0;
 /// Candidates gathered for one square and direction before they are tried.
 constexpr size_t MaxCandidates = 60;
-
-uint8_t undoActionOf(const TSquare &square)
-{
-    switch (square.SquareType) {
-    case stBlock:
-        return haBlock;
-    case stVoid:
-    case stCovered:
-        return haVoid;
-    case stClue:
-        return haClueSquare;
-    default:
-        return static_cast<uint8_t>(square.Letter);
-    }
-}
 
 TWordDirection other(TWordDirection d)
 {
@@ -63,7 +49,7 @@ TVocabFiller::TVocabFiller(TFillHost &host, TGrid &grid, int minScore)
     : TFillThread(host, grid, nullptr, minScore), SearchSeed(Seed), random_(Seed)
 {
     for (int i = 0; i < grid.SquareCount(); ++i)
-        undoSnapshot_.push_back(undoActionOf(grid.SquareAtIndex(i)));
+        undoSnapshot_.push_back(UndoActionFor(grid.SquareAtIndex(i)));
 }
 
 TVocabFiller::TVocabFiller(TFillHost &host, TGrid &grid, TWordList *list, int minScore,
@@ -92,7 +78,7 @@ void TVocabFiller::SaveUndoState()
 {
     for (int i = 0; i < Grid.SquareCount(); ++i) {
         const TSquare &square = Grid.SquareAtIndex(i);
-        if (undoActionOf(square) != undoSnapshot_[i])
+        if (UndoActionFor(square) != undoSnapshot_[i])
             Grid.History().Push(square.Col(), square.Row(), undoSnapshot_[i]);
     }
 }
@@ -102,7 +88,7 @@ void TVocabFiller::RestoreGrid()
     const TValueRollback<bool> noUndo(Grid.History().Recording, false);
     for (int i = 0; i < Grid.SquareCount(); ++i) {
         const TSquare &square = Grid.SquareAtIndex(i);
-        if (undoActionOf(square) != undoSnapshot_[i])
+        if (UndoActionFor(square) != undoSnapshot_[i])
             Grid.UndoRecord({static_cast<uint16_t>(square.Col()),
                              static_cast<uint16_t>(square.Row()), undoSnapshot_[i], 0});
     }

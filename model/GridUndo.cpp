@@ -2,28 +2,9 @@
 #include "common/ValueRollback.h"
 #include "model/Grid.h"
 
-namespace {
-
-uint8_t undoActionFor(const TSquare &square)
-{
-    switch (square.SquareType) {
-    case stBlock:
-        return haBlock;
-    case stVoid:
-    case stCovered:
-        return haVoid;
-    case stClue:
-        return haClueSquare;
-    default:
-        return static_cast<uint8_t>(square.Letter);
-    }
-}
-
-} // namespace
-
 void TGrid::PushSquareUndo(const TSquare &square)
 {
-    history_->Push(square.Col(), square.Row(), undoActionFor(square));
+    history_->Push(square.Col(), square.Row(), UndoActionFor(square));
 }
 
 void TGrid::PushEmptyUndo(const TSquare &square)

@@ -4,6 +4,21 @@
 #include "model/Grid.h"
 #include "model/GridHost.h"
 
+uint8_t UndoActionFor(const TSquare &square)
+{
+    switch (square.SquareType) {
+    case stBlock:
+        return haBlock;
+    case stVoid:
+    case stCovered:
+        return haVoid;
+    case stClue:
+        return haClueSquare;
+    default:
+        return static_cast<uint8_t>(square.Letter);
+    }
+}
+
 void THistList::Push(int x, int y, uint8_t action)
 {
     if (!Recording)

@@ -17,6 +17,9 @@ enum THistAction : uint8_t
     haBlock = 32,      // it was a block
 };
 
+/// How to put the square back as it is now: its kind, or the letter it holds.
+uint8_t UndoActionFor(const TSquare &square);
+
 /// One undo record: a square's position, how to restore it, and whether it closes a group.
 struct THistRecord
 {
