@@ -4,8 +4,7 @@
 // number of pages is shown per page.
 #include "model/Grid.h"
 #include "model/GridHost.h"
-#include "model/MainServices.h"
-#include "model/RandomGenerator.h"
+#include "model/HeadlessMain.h"
 #include "output/Printout.h"
 
 #include <QGuiApplication>
@@ -25,30 +24,6 @@
 extern char **environ;
 
 namespace {
-
-class BenchMain : public TMainServices
-{
-public:
-    void SetStatusText(const std::string &) override {}
-    void UpdateWindowCaptions() override {}
-    bool EditWithNumbers() const override { return false; }
-    bool KeepCluesWithText() const override { return false; }
-    void SetKeepCluesWithText(bool) override {}
-    void ReleaseClueDatabase(TClueDatabase *) override {}
-    TRandomGenerator &ProgramRandom() override { return random_; }
-    std::vector<TWordListEntry> OpenWordLists() const override { return {}; }
-    bool UseGlobalLists() const override { return false; }
-    std::string GlobalDefaultListName() const override { return {}; }
-    void SetGlobalDefaultListName(const std::string &) override {}
-    void DeleteWordFromList(const std::string &, const std::string &) override {}
-    int ShowHintOnce(const std::string &, const std::string &, unsigned, unsigned) override
-    {
-        return 1;
-    }
-
-private:
-    TRandomGenerator random_{1};
-};
 
 std::vector<std::string> readPattern(const std::string &name)
 {
@@ -90,7 +65,7 @@ int runCase(const std::string &pattern, int count, const std::string &pdf)
     char name[] = "print";
     char *argv[] = {name, nullptr};
     QGuiApplication application(argc, argv);
-    BenchMain main;
+    THeadlessMain main;
     TGridHost host;
     const auto rows = readPattern(pattern);
     std::vector<std::unique_ptr<TGrid>> puzzles;

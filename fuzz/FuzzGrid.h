@@ -4,32 +4,22 @@
 // boxes.
 
 #include "model/GridHost.h"
-#include "model/MainServices.h"
-#include "model/RandomGenerator.h"
+#include "model/HeadlessMain.h"
 #include "platform/MessageBox.h"
 
-class FuzzMain : public TMainServices
+/// A grid's program with one open list, "Base", that is not loaded.
+class FuzzMain : public THeadlessMain
 {
 public:
-    void SetStatusText(const std::string &) override {}
-    void UpdateWindowCaptions() override {}
-    bool EditWithNumbers() const override { return false; }
-    bool KeepCluesWithText() const override { return false; }
-    void SetKeepCluesWithText(bool) override {}
-    void ReleaseClueDatabase(TClueDatabase *) override {}
-    TRandomGenerator &ProgramRandom() override { return random_; }
-    std::vector<TWordListEntry> OpenWordLists() const override { return {{"Base", nullptr}}; }
-    bool UseGlobalLists() const override { return false; }
-    std::string GlobalDefaultListName() const override { return {}; }
-    void SetGlobalDefaultListName(const std::string &) override {}
-    void DeleteWordFromList(const std::string &, const std::string &) override {}
-    int ShowHintOnce(const std::string &, const std::string &, unsigned, unsigned) override
-    {
-        return 0;
-    }
+    FuzzMain() : THeadlessMain(settings()) {}
 
 private:
-    TRandomGenerator random_{1};
+    static THeadlessSettings settings()
+    {
+        THeadlessSettings settings;
+        settings.OpenWordLists = {{"Base", nullptr}};
+        return settings;
+    }
 };
 
 inline void SilenceMessageBoxes()

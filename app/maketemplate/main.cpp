@@ -3,41 +3,11 @@
 #include "app/NativeFile.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
-#include "model/MainServices.h"
-#include "model/RandomGenerator.h"
+#include "model/HeadlessMain.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
-
-namespace {
-
-/// What a grid asks of the program, as a new puzzle of a fresh installation has it.
-class TFreshProgram : public TMainServices
-{
-public:
-    void SetStatusText(const std::string &) override {}
-    void UpdateWindowCaptions() override {}
-    bool EditWithNumbers() const override { return true; }
-    bool KeepCluesWithText() const override { return false; }
-    void SetKeepCluesWithText(bool) override {}
-    void ReleaseClueDatabase(TClueDatabase *) override {}
-    TRandomGenerator &ProgramRandom() override { return random_; }
-    std::vector<TWordListEntry> OpenWordLists() const override { return {}; }
-    bool UseGlobalLists() const override { return false; }
-    std::string GlobalDefaultListName() const override { return "Default"; }
-    void SetGlobalDefaultListName(const std::string &) override {}
-    void DeleteWordFromList(const std::string &, const std::string &) override {}
-    int ShowHintOnce(const std::string &, const std::string &, unsigned, unsigned) override
-    {
-        return 0;
-    }
-
-private:
-    TRandomGenerator random_{1};
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,7 +16,11 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        TFreshProgram program;
+        // The settings every new puzzle of a fresh installation starts with.
+        THeadlessSettings fresh;
+        fresh.EditWithNumbers = true;
+        fresh.GlobalDefaultListName = "Default";
+        THeadlessMain program(fresh);
         TGridHost host;
         TGrid grid(std::stoi(argv[2]), std::stoi(argv[3]), program, host);
         grid.SetSymmetry(symNormal);
