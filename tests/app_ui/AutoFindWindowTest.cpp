@@ -50,7 +50,6 @@ protected:
                 found.insert(word);
         return found;
     }
-    QAction *action(const char *name) { return main_->findChild<QAction *>(name); }
     /// The file of the list the program opened (its own copy in the user's data folder).
     std::string listFile() const { return main_->WordLists().at("Small")->FileName(); }
 };

@@ -28,18 +28,6 @@ using app_test::RunEventsUntil;
 class BuilderWindowTest : public FillWindowTest
 {
 protected:
-    QAction *action(const char *name) { return main_->findChild<QAction *>(name); }
-
-    void clickFillButton(const char *name)
-    {
-        auto *panel = main_->findChild<QToolBar *>("FillPanel");
-        ASSERT_NE(panel, nullptr);
-        QWidget *button = panel->widgetForAction(action(name));
-        ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
     /// Types the words into the dialog's word box, one a line, and builds.
     static void typeWordsAndBuild(TVocabDi &dialog, const std::vector<std::string> &words,
                                   bool wordSearch)

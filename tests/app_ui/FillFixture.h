@@ -6,9 +6,12 @@
 #include "model/Grid.h"
 #include "words/WordList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -98,6 +101,19 @@ protected:
             window->Grid().FillSettings.Optimization = foWeak;
         }
         return window;
+    }
+
+    QAction *action(const char *name) { return main_->findChild<QAction *>(name); }
+
+    /// Clicks a button of the fill tool bar with the mouse.
+    void clickFillButton(const char *name)
+    {
+        auto *panel = main_->findChild<QToolBar *>("FillPanel");
+        ASSERT_NE(panel, nullptr);
+        QWidget *button = panel->widgetForAction(action(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     std::unique_ptr<TMain> main_;

@@ -18,19 +18,6 @@ using app_test::RunEventsUntil;
 class WindowFillTest : public FillWindowTest
 {
 protected:
-    QAction *action(const char *name) { return main_->findChild<QAction *>(name); }
-
-    /// Clicks a button of the fill tool bar with the mouse.
-    void clickFillButton(const char *name)
-    {
-        auto *panel = main_->findChild<QToolBar *>("FillPanel");
-        ASSERT_NE(panel, nullptr);
-        QWidget *button = panel->widgetForAction(action(name));
-        ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
     /// The letters the grid shows, tentative ones first, row by row.
     static std::string shownLetters(const TGrid &grid)
     {
