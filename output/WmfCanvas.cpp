@@ -9,34 +9,58 @@ namespace {
 
 // Record functions.
 constexpr uint16_t metaEof = 0x0000;
-constexpr uint16_t metaSaveDc = 0x001E;
-constexpr uint16_t metaSetBkMode = 0x0102;
-constexpr uint16_t metaSetMapMode = 0x0103;
-constexpr uint16_t metaRestoreDc = 0x0127;
-constexpr uint16_t metaSelectObject = 0x012D;
-constexpr uint16_t metaSetTextAlign = 0x012E;
-constexpr uint16_t metaDeleteObject = 0x01F0;
-constexpr uint16_t metaSetBkColor = 0x0201;
-constexpr uint16_t metaSetTextColor = 0x0209;
-constexpr uint16_t metaSetWindowOrg = 0x020B;
-constexpr uint16_t metaSetWindowExt = 0x020C;
-constexpr uint16_t metaLineTo = 0x0213;
-constexpr uint16_t metaMoveTo = 0x0214;
-constexpr uint16_t metaCreatePen = 0x02FA;
-constexpr uint16_t metaCreateFont = 0x02FB;
-constexpr uint16_t metaCreateBrush = 0x02FC;
-constexpr uint16_t metaPolygon = 0x0324;
-constexpr uint16_t metaPolyline = 0x0325;
-constexpr uint16_t metaIntersectClipRect = 0x0416;
-constexpr uint16_t metaEllipse = 0x0418;
-constexpr uint16_t metaRectangle = 0x041B;
-constexpr uint16_t metaArc = 0x0817;
 constexpr uint16_t metaExtTextOut = 0x0A32;
 constexpr uint16_t metaStretchDib = 0x0F43;
 
-constexpr uint16_t penStyle(TPenStyle style)
+constexpr uint16_t recordFunction(TMetafileRecord kind)
 {
-    return style == psClear ? 5 : static_cast<uint16_t>(style);
+    switch (kind) {
+    case TMetafileRecord::SetMapMode:
+        return 0x0103;
+    case TMetafileRecord::SetWindowOrg:
+        return 0x020B;
+    case TMetafileRecord::SetWindowExt:
+        return 0x020C;
+    case TMetafileRecord::CreatePen:
+        return 0x02FA;
+    case TMetafileRecord::CreateBrush:
+        return 0x02FC;
+    case TMetafileRecord::CreateFont:
+        return 0x02FB;
+    case TMetafileRecord::SelectObject:
+        return 0x012D;
+    case TMetafileRecord::DeleteObject:
+        return 0x01F0;
+    case TMetafileRecord::SetTextColor:
+        return 0x0209;
+    case TMetafileRecord::SetBkColor:
+        return 0x0201;
+    case TMetafileRecord::SetBkMode:
+        return 0x0102;
+    case TMetafileRecord::SetTextAlign:
+        return 0x012E;
+    case TMetafileRecord::MoveTo:
+        return 0x0214;
+    case TMetafileRecord::LineTo:
+        return 0x0213;
+    case TMetafileRecord::Rectangle:
+        return 0x041B;
+    case TMetafileRecord::Ellipse:
+        return 0x0418;
+    case TMetafileRecord::Arc:
+        return 0x0817;
+    case TMetafileRecord::Polygon:
+        return 0x0324;
+    case TMetafileRecord::Polyline:
+        return 0x0325;
+    case TMetafileRecord::SaveDc:
+        return 0x001E;
+    case TMetafileRecord::IntersectClipRect:
+        return 0x0416;
+    case TMetafileRecord::RestoreDc:
+        return 0x0127;
+    }
+    return 0;
 }
 
 } // namespace
@@ -47,189 +71,67 @@ TWmfCanvas::TWmfCanvas(TSize referenceSize) : TMetafileCanvas(referenceSize)
 
 void TWmfCanvas::begin(uint16_t function)
 {
-    recordStart_ = records_.Size();
-    records_.U32(0);
-    records_.U16(function);
+    recordStart_ = Records().Size();
+    Records().U32(0);
+    Records().U16(function);
 }
 
-void TWmfCanvas::end()
+void TWmfCanvas::BeginRecord(TMetafileRecord kind)
 {
-    records_.PadTo(2);
-    const auto words = static_cast<uint32_t>((records_.Size() - recordStart_) / 2);
-    records_.PatchU32(recordStart_, words);
+    begin(recordFunction(kind));
+}
+
+void TWmfCanvas::EndRecord()
+{
+    Records().PadTo(2);
+    const auto words = static_cast<uint32_t>((Records().Size() - recordStart_) / 2);
+    Records().PatchU32(recordStart_, words);
     largestRecord_ = std::max(largestRecord_, words);
 }
 
-// Rectangles go bottom, right, top, left.
-void TWmfCanvas::rect(const TRect &r)
+// The parameters of a call are stored last first: a rectangle goes bottom, right, top, left.
+void TWmfCanvas::WriteParameters(std::initializer_list<int> parameters)
 {
-    records_.I16(r.Bottom);
-    records_.I16(r.Right);
-    records_.I16(r.Top);
-    records_.I16(r.Left);
+    for (auto parameter = std::rbegin(parameters); parameter != std::rend(parameters); ++parameter)
+        Records().I16(*parameter);
 }
 
-void TWmfCanvas::points(std::span<const TPoint> list)
+void TWmfCanvas::WriteFields(std::initializer_list<int> fields)
+{
+    for (const int field : fields)
+        Records().I16(field);
+}
+
+void TWmfCanvas::WritePoints(std::span<const TPoint> list)
 {
     const size_t count = std::min<size_t>(list.size(), 8000);
-    records_.U16(static_cast<uint32_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-        records_.I16(list[i].X);
-        records_.I16(list[i].Y);
-    }
+    Records().U16(static_cast<uint32_t>(count));
+    for (size_t i = 0; i < count; ++i)
+        WriteFields({list[i].X, list[i].Y});
+}
+
+void TWmfCanvas::WriteFaceName(const std::string &name)
+{
+    std::string face = name.substr(0, 31);
+    face.resize(32, '\0');
+    Records().Bytes(face);
+}
+
+// A new object takes the lowest free slot of the table by itself.
+void TWmfCanvas::WriteNewObject(int)
+{
+}
+
+int TWmfCanvas::ObjectHandle(int slot) const
+{
+    return slot;
 }
 
 void TWmfCanvas::SetPictureWindow(TPoint origin, TSize extent)
 {
-    begin(metaSetMapMode);
-    records_.U16(MM_ANISOTROPIC);
-    end();
-    begin(metaSetWindowOrg);
-    records_.I16(origin.Y);
-    records_.I16(origin.X);
-    end();
-    begin(metaSetWindowExt);
-    records_.I16(extent.Height);
-    records_.I16(extent.Width);
-    end();
-}
-
-void TWmfCanvas::RecordCreatePen(int, const TPen &pen)
-{
-    begin(metaCreatePen);
-    records_.U16(penStyle(pen.Style));
-    records_.I16(pen.Width <= 1 ? 0 : pen.Width);
-    records_.I16(0);
-    records_.U32(ColorRef(pen.Color));
-    end();
-}
-
-void TWmfCanvas::RecordCreateBrush(int, int style, TColor color)
-{
-    begin(metaCreateBrush);
-    records_.U16(static_cast<uint32_t>(style));
-    records_.U32(ColorRef(color));
-    records_.U16(style == 2 ? 5 : 0);
-    end();
-}
-
-void TWmfCanvas::RecordCreateFont(int, const TFont &font)
-{
-    begin(metaCreateFont);
-    records_.I16(font.Height());
-    records_.I16(0);
-    records_.I16(0);
-    records_.I16(0);
-    records_.I16((font.Style & fsBold) != 0 ? 700 : 400);
-    records_.U8((font.Style & fsItalic) != 0);
-    records_.U8((font.Style & fsUnderline) != 0);
-    records_.U8((font.Style & fsStrikeOut) != 0);
-    records_.U8(font.Charset);
-    records_.U8(0);
-    records_.U8(0);
-    records_.U8(0);
-    records_.U8(0);
-    std::string face = font.Name.substr(0, 31);
-    face.resize(32, '\0');
-    records_.Bytes(face);
-    end();
-}
-
-void TWmfCanvas::RecordSelect(int slot)
-{
-    begin(metaSelectObject);
-    records_.U16(static_cast<uint32_t>(slot));
-    end();
-}
-
-void TWmfCanvas::RecordDelete(int slot)
-{
-    begin(metaDeleteObject);
-    records_.U16(static_cast<uint32_t>(slot));
-    end();
-}
-
-void TWmfCanvas::RecordTextColor(TColor color)
-{
-    begin(metaSetTextColor);
-    records_.U32(ColorRef(color));
-    end();
-}
-
-void TWmfCanvas::RecordBackColor(TColor color)
-{
-    begin(metaSetBkColor);
-    records_.U32(ColorRef(color));
-    end();
-}
-
-void TWmfCanvas::RecordBackMode(bool transparent)
-{
-    begin(metaSetBkMode);
-    records_.U16(transparent ? 1 : 2);
-    end();
-}
-
-void TWmfCanvas::RecordTextAlign(unsigned align)
-{
-    begin(metaSetTextAlign);
-    records_.U16(align);
-    end();
-}
-
-void TWmfCanvas::RecordMoveTo(TPoint point)
-{
-    begin(metaMoveTo);
-    records_.I16(point.Y);
-    records_.I16(point.X);
-    end();
-}
-
-void TWmfCanvas::RecordLineTo(TPoint point)
-{
-    begin(metaLineTo);
-    records_.I16(point.Y);
-    records_.I16(point.X);
-    end();
-}
-
-void TWmfCanvas::RecordRectangle(const TRect &r)
-{
-    begin(metaRectangle);
-    rect(r);
-    end();
-}
-
-void TWmfCanvas::RecordEllipse(const TRect &r)
-{
-    begin(metaEllipse);
-    rect(r);
-    end();
-}
-
-void TWmfCanvas::RecordArc(const TRect &bounds, TPoint start, TPoint finish)
-{
-    begin(metaArc);
-    records_.I16(finish.Y);
-    records_.I16(finish.X);
-    records_.I16(start.Y);
-    records_.I16(start.X);
-    rect(bounds);
-    end();
-}
-
-void TWmfCanvas::RecordPolygon(std::span<const TPoint> list)
-{
-    begin(metaPolygon);
-    points(list);
-    end();
-}
-
-void TWmfCanvas::RecordPolyline(std::span<const TPoint> list)
-{
-    begin(metaPolyline);
-    points(list);
-    end();
+    RecordParameters(TMetafileRecord::SetMapMode, {MM_ANISOTROPIC});
+    RecordParameters(TMetafileRecord::SetWindowOrg, {origin.X, origin.Y});
+    RecordParameters(TMetafileRecord::SetWindowExt, {extent.Width, extent.Height});
 }
 
 void TWmfCanvas::RecordText(TPoint point, const std::u16string &text, const TRect *clip,
@@ -237,92 +139,39 @@ void TWmfCanvas::RecordText(TPoint point, const std::u16string &text, const TRec
 {
     const std::string bytes = WideToAnsi(text, Font.Charset).substr(0, 8000);
     begin(metaExtTextOut);
-    records_.I16(point.Y);
-    records_.I16(point.X);
-    records_.U16(static_cast<uint32_t>(bytes.size()));
-    records_.U16(clip ? 4 : 0);
-    if (clip) {
-        records_.I16(clip->Left);
-        records_.I16(clip->Top);
-        records_.I16(clip->Right);
-        records_.I16(clip->Bottom);
-    }
-    records_.Bytes(bytes);
-    end();
+    WriteParameters({point.X, point.Y});
+    Records().U16(static_cast<uint32_t>(bytes.size()));
+    Records().U16(clip ? 4 : 0);
+    if (clip)
+        WriteFields({clip->Left, clip->Top, clip->Right, clip->Bottom});
+    Records().Bytes(bytes);
+    EndRecord();
 }
 
-// The picture as a 24-bit device-independent bitmap, rows bottom-up.
+// The picture as a 24-bit device-independent bitmap.
 void TWmfCanvas::RecordImage(const TRect &r, const TRasterImage &image)
 {
-    const int width = image.Width(), height = image.Height();
-    const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    if (width <= 0 || height <= 0 || static_cast<uint64_t>(stride) * height > 64u << 20)
-        return;
     begin(metaStretchDib);
-    records_.U32(0x00CC0020);
-    records_.U16(0);
-    records_.I16(height);
-    records_.I16(width);
-    records_.I16(0);
-    records_.I16(0);
-    records_.I16(r.Height());
-    records_.I16(r.Width());
-    records_.I16(r.Top);
-    records_.I16(r.Left);
-    records_.U32(40);
-    records_.I32(width);
-    records_.I32(height);
-    records_.U16(1);
-    records_.U16(24);
-    records_.U32(0);
-    records_.U32(stride * static_cast<uint32_t>(height));
-    records_.U32(3780);
-    records_.U32(3780);
-    records_.U32(0);
-    records_.U32(0);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t argb = image.Pixel(x, y);
-            records_.U8(argb & 0xFF);
-            records_.U8((argb >> 8) & 0xFF);
-            records_.U8((argb >> 16) & 0xFF);
-        }
-        for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < stride; ++pad)
-            records_.U8(0);
-    }
-    end();
-}
-
-void TWmfCanvas::RecordSaveClip(const TRect &clip)
-{
-    begin(metaSaveDc);
-    end();
-    begin(metaIntersectClipRect);
-    rect(clip);
-    end();
-}
-
-void TWmfCanvas::RecordRestoreClip()
-{
-    begin(metaRestoreDc);
-    records_.I16(-1);
-    end();
+    Records().U32(0x00CC0020);
+    WriteParameters({r.Left, r.Top, r.Width(), r.Height(), 0, 0, image.Width(), image.Height(), 0});
+    WriteDib(image);
+    EndRecord();
 }
 
 std::string TWmfCanvas::Finish()
 {
     ReleaseObjects();
     begin(metaEof);
-    end();
+    EndRecord();
     TRecordBytes header;
     header.U16(1);
     header.U16(9);
     header.U16(0x0300);
-    header.U32(static_cast<uint32_t>((18 + records_.Size()) / 2));
+    header.U32(static_cast<uint32_t>((18 + Records().Size()) / 2));
     header.U16(static_cast<uint32_t>(std::max(1, ObjectSlots())));
     header.U32(largestRecord_);
     header.U16(0);
-    return header.Data() + records_.Data();
+    return header.Data() + Records().Data();
 }
 
 std::string PlaceableMetafile(const std::string &metafile, int width, int height)
