@@ -22,6 +22,17 @@ struct TTextMetric
     bool operator==(const TTextMetric &other) const = default;
 };
 
+/// The drawing state of a canvas, read at each drawing call.
+struct TDrawingState
+{
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+    unsigned TextAlign = TA_LEFT | TA_TOP;
+    bool TransparentText = false;
+    int ArcDirection = AD_COUNTERCLOCKWISE;
+};
+
 /// A drawing surface with the classic raster-device semantics, so that drawing algorithms written
 /// for them give the same pixels on every device:
 ///
@@ -53,21 +64,13 @@ struct TTextMetric
 ///   (counter-clockwise by default, as seen on the device); equal radials give the whole ellipse.
 /// - The clip rectangle is held in device pixels, so it stays where it is on the device when the
 ///   mapping changes; ClipRect reports it (or the whole device when none is set) in logical units.
-class TCanvas
+class TCanvas : public TDrawingState
 {
 public:
     TCanvas() = default;
     virtual ~TCanvas() = default;
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
-
-    /// Drawing state, read at each drawing call.
-    TPen Pen;
-    TBrush Brush;
-    TFont Font;
-    unsigned TextAlign = TA_LEFT | TA_TOP;
-    bool TransparentText = false;
-    int ArcDirection = AD_COUNTERCLOCKWISE;
 
     // Lines and shapes.
     void MoveTo(int x, int y) { penPos_ = {x, y}; }

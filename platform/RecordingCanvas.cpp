@@ -151,12 +151,7 @@ TRecordedCall &TRecordingCanvas::record(TCanvasCall kind)
 {
     TRecordedCall &call = calls_.emplace_back();
     call.Kind = kind;
-    call.Pen = Pen;
-    call.Brush = Brush;
-    call.Font = Font;
-    call.TextAlign = TextAlign;
-    call.TransparentText = TransparentText;
-    call.ArcDirection = ArcDirection;
+    static_cast<TDrawingState &>(call) = *this;
     call.ClipRect = ClipRect();
     return call;
 }

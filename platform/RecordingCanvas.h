@@ -24,7 +24,7 @@ enum class TCanvasCall
 
 /// One drawing call with the state it was made in. Coordinates are logical, as the caller gave
 /// them.
-struct TRecordedCall
+struct TRecordedCall : TDrawingState
 {
     TCanvasCall Kind = TCanvasCall::Line;
     /// Line: from, to; Arc: the start and end radial points; Polygon, Polyline: the points;
@@ -37,12 +37,6 @@ struct TRecordedCall
     std::u16string Text;
     /// StretchDraw: the graphic, which must outlive the query.
     const TGraphic *Graphic = nullptr;
-    TPen Pen;
-    TBrush Brush;
-    TFont Font;
-    unsigned TextAlign = 0;
-    bool TransparentText = false;
-    int ArcDirection = AD_COUNTERCLOCKWISE;
     /// The canvas's clip rectangle in logical units at the time of the call.
     TRect ClipRect;
 };
