@@ -182,8 +182,8 @@ bool TWordBlockDecoder::ForEachWord(Visit &&visit, TWordReads reads, const uint3
                 static_cast<unsigned>(std::min(length, previousLength + 1)) ||
             score > 100 || (nearEnd && suffix > size - pos))
             DamagedEntry();
-        if (reads == TWordReads::ByBlocks && !nearEnd && length <= 2 * BlendBytes &&
-            pos >= static_cast<size_t>(p - 1))
+        if (reads == TWordReads::ByBlocks && !nearEnd &&
+            length <= static_cast<int>(2 * BlendBytes) && pos >= static_cast<size_t>(p - 1))
             BlendSuffix(word, data + pos - (p - 1), p - 1);
         else if (suffix <= CopySlack && (!nearEnd || size - pos >= CopySlack))
             std::memcpy(word + p - 1, data + pos, CopySlack);
