@@ -6,7 +6,9 @@ function(qv_library target)
   if(ARG_QT AND NOT QV_WITH_QT)
     return()
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  # Headers are sources too, so that moc sees a Q_OBJECT class whatever file defines it.
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
   if(NOT sources)
     # A folder whose code is still to come: its users can link it already.
     add_library(${target} INTERFACE)
@@ -20,6 +22,20 @@ function(qv_library target)
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/resources/forms)
   endif()
+  qv_autogen_follows_sources(${target} ${sources})
+endfunction()
+
+# moc and uic learn a target's sources when CMake configures, but under Ninja the step that runs
+# them is run again only when a file it read last time changes. A source the glob finds after a
+# rebase changes none of those, so it would reach neither moc nor uic (a missing ui_*.h, a moc
+# vtable error) until the *_autogen folders were removed. So each target also has a header that
+# lists its sources, rewritten only when the list changes: moc reads it, and a new list runs the
+# step again.
+function(qv_autogen_follows_sources target)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.h)
+  list(JOIN ARGN "\n// " QV_SOURCE_LIST)
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "// The sources moc and uic were given:\n// @QV_SOURCE_LIST@\n" @ONLY)
+  target_sources(${target} PRIVATE ${list_file})
 endfunction()
 
 # One GoogleTest program per test folder: every .cpp directly in the folder belongs to it.
@@ -33,8 +49,10 @@ function(qv_test name)
   if(NOT sources)
     return()
   endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target test_${name})
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${headers})
+  qv_autogen_follows_sources(${target} ${sources} ${headers})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
