@@ -91,8 +91,7 @@ void TImportSession::showLosses() const
 
 void RefuseImport(const std::string &text)
 {
-    RunMessageBox(nullptr, text, ImportCaption, MB_OK | MB_ICONERROR);
-    throw EAbort();
+    throw ECaptionedError(text, ImportCaption);
 }
 
 void CheckImportSize(int width, int height, int maxSide)

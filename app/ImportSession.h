@@ -77,8 +77,7 @@ private:
 /// The caption of the importers' messages.
 inline constexpr const char *ImportCaption = "File Open";
 
-/// Shows the message as an error box with the importers' caption, then ends the command
-/// silently.
+/// Refuses the file: throws ECaptionedError with the message and the importers' caption.
 [[noreturn]] void RefuseImport(const std::string &text);
 /// Refuses a grid side outside 1 to the largest side (the file limit of 50 squares, or less
 /// where a format holds less).

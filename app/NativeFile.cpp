@@ -46,13 +46,8 @@ public:
     std::string DefaultWordListName() const override { return real_.DefaultWordListName(); }
     std::string ClueDatabaseFolder() const override { return real_.ClueDatabaseFolder(); }
     int ScreenPixelsPerInch() const override { return real_.ScreenPixelsPerInch(); }
-    /// An error the file carries ends the reading, so it is shown now; information waits for
-    /// the real reading.
-    void ShowFileMessage(const std::string &text, bool error) override
-    {
-        if (error)
-            real_.ShowFileMessage(text, error);
-    }
+    /// The information the file carries waits for the real reading.
+    void ShowFileMessage(const std::string &) override {}
 
 private:
     TGridFileServices &real_;
@@ -118,7 +113,7 @@ void keepBackup(const std::string &fileName)
 class SilentServices : public TGridFileServices
 {
 public:
-    void ShowFileMessage(const std::string &, bool) override {}
+    void ShowFileMessage(const std::string &) override {}
 };
 
 // The file a save writes must open again: it is read back into a scratch grid first, and

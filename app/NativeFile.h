@@ -68,8 +68,9 @@ struct TNativeLoadRequest
 };
 
 /// Reads the rest of a native file (after its start) into a new grid of the start's size,
-/// without a window. Any failure throws EQvError "File could not be opened." (the reason nested
-/// in it), after any message the file itself carries; nothing of the file is then kept.
+/// without a window. Any failure throws EQvError "File could not be opened." with the reason
+/// nested in it (an error message the file itself carries is a nested ECaptionedError); nothing
+/// of the file is then kept.
 std::unique_ptr<TGrid> ReadNativeGrid(TStream &stream, const TNativeFileStart &start,
                                       const TNativeLoadRequest &request, TMainServices &main,
                                       TGridHost &host, TGridFileServices *services);

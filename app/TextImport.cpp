@@ -4,7 +4,6 @@
 #include "common/Exceptions.h"
 #include "common/TextUtils.h"
 #include "model/Grid.h"
-#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <optional>
@@ -135,6 +134,5 @@ TGrid &ImportTextData(TImportTarget &target, const TImportRequest &request, cons
 
 void RaiseInvalidTextFormat()
 {
-    RunMessageBox(nullptr, "Invalid text file format.", "Open Puzzle", MB_OK | MB_ICONERROR);
-    throw EAbort();
+    throw ECaptionedError("Invalid text file format.", "Open Puzzle");
 }

@@ -14,6 +14,6 @@ TGrid &ImportTextPuzzle(TImportTarget &target, const TImportRequest &request);
 /// The same for the file's bytes, already read.
 TGrid &ImportTextData(TImportTarget &target, const TImportRequest &request,
                       const std::string &data);
-/// Tells that the text is not a puzzle ("Invalid text file format."), then ends the command
-/// silently.
+/// Refuses a text that is not a puzzle: throws ECaptionedError "Invalid text file format."
+/// (caption "Open Puzzle").
 [[noreturn]] void RaiseInvalidTextFormat();

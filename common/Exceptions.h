@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/MessageBox.h"
+
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 /// The program's silent abort: ends the current command without a message.
 /// Caught once at the command boundary.
@@ -16,6 +19,26 @@ class EQvError : public std::runtime_error
 {
 public:
     explicit EQvError(const std::string &message) : std::runtime_error(message) {}
+};
+
+/// An error that a reader of a file reports for the user, with the caption and the style of the
+/// box it is shown in. Readers never show it: the command that asked for the file does, or, when
+/// no one is there to see it (the command channel), only answers that the command failed.
+class ECaptionedError : public EQvError
+{
+public:
+    ECaptionedError(const std::string &message, std::string caption,
+                    unsigned style = MB_OK | MB_ICONERROR)
+        : EQvError(message), caption_(std::move(caption)), style_(style)
+    {
+    }
+    const std::string &Caption() const { return caption_; }
+    /// The message-box style flags: the buttons and the icon.
+    unsigned Style() const { return style_; }
+
+private:
+    std::string caption_;
+    unsigned style_;
 };
 
 /// A stream ended before a record was complete, or a record holds impossible values.

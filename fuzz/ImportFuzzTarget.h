@@ -29,8 +29,8 @@ private:
     std::unique_ptr<TGrid> grid_;
 };
 
-/// Runs one import over the bytes, with and without Ctrl; the refusals (a message, then the
-/// silent abort) are what a hostile file may get, anything else is a finding. An imported puzzle
+/// Runs one import over the bytes, with and without Ctrl; a refusal (ECaptionedError) is what a
+/// hostile file may get, anything else is a finding. An imported puzzle
 /// must also save as a native file and take an Undo.
 template <typename Import> int RunImportFuzz(const uint8_t *data, size_t size, Import import)
 {
@@ -42,7 +42,7 @@ template <typename Import> int RunImportFuzz(const uint8_t *data, size_t size, I
             TGrid &grid = import(target, TImportRequest{"fuzz", "", ctrl}, bytes);
             SaveNativePuzzleToString(grid, "fuzz.qvn");
             grid.Undo();
-        } catch (const EAbort &) {
+        } catch (const ECaptionedError &) {
         }
     }
     return 0;

@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         grid.GetAnswerList();
         grid.FillLinkTexts();
     } catch (const EQvError &) {
-    } catch (const EAbort &) {
     }
     return 0;
 }

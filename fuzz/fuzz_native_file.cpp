@@ -26,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         grid = ReadNativeGrid(stream, start, {}, main, host, nullptr);
     } catch (const EQvError &) {
         return 0;
-    } catch (const EAbort &) {
-        return 0;
     }
     // A file that opened is written again, and that file must open too.
     try {

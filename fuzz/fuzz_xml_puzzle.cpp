@@ -60,7 +60,6 @@ bool Load(TGrid &grid, const std::string &puzzleXml)
         grid.LoadFromXml(puzzleXml);
         return true;
     } catch (const EQvError &) {
-    } catch (const EAbort &) {
     }
     return false;
 }
@@ -78,8 +77,6 @@ void RequireNativeReadsBack(TGrid &grid, const std::string &puzzleXml)
         copy.LoadFromStream(stream, true, false, false);
     } catch (const EQvError &error) {
         Finding(error.what(), puzzleXml);
-    } catch (const EAbort &) {
-        Finding("The native file of the puzzle does not read again:", puzzleXml);
     }
 }
 
@@ -163,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         const TXmlPuzzleImport import = ReadXmlPuzzleContent(input);
         ReadAndWriteBack(import.Width, import.Height, import.PuzzleXml);
-    } catch (const EAbort &) {
+    } catch (const ECaptionedError &) {
         // The import refused the file; the reader still gets the text on a grid of its own.
         ReadAndWriteBack(7, 5, input);
     }

@@ -327,7 +327,8 @@ public:
                                  unsigned &differing) const;
 
     // --- Clues ------------------------------------------------------------------------------
-    /// Assigns text lines as clues to the across entries, then the down entries.
+    /// Assigns text lines as clues to the across entries, then the down entries. Too few lines,
+    /// or lines that cannot be read, throw ECaptionedError (caption "Open Puzzle").
     void ImportClues(std::vector<std::string> lines);
     void DeleteAllClues(bool confirm);
     /// Fills the missing reference texts of later members of linked groups.
@@ -414,7 +415,8 @@ public:
     /// saver clears it once the file is safely written.
     void SaveToStream(TStream &stream);
     /// Reads the grid section after its width and height. Throws EStreamError for a damaged
-    /// section and EAbort after a message the file carries; the grid is then to be discarded.
+    /// section and ECaptionedError with an error message the file carries; the grid is then to
+    /// be discarded.
     void LoadFromStream(TStream &stream, bool readSquares, bool keepSettings, bool blankAnswers);
     /// The key-word record: a count, then each key word's geometry and display text.
     std::string SaveKeyWords() const;
@@ -596,9 +598,9 @@ public:
     /// when given, receives the answer list; error receives a clue-square problem, if any.
     void SaveToXml(pugi::xml_node parent, TXmlSaveOptions &options,
                    std::vector<std::string> *answers, std::string &error);
-    /// Fills the grid from the XML text of a "rectangular-puzzle" element. Throws EAbort after
-    /// telling the user about an unsupported puzzle, and EQvError for a value that does not fit
-    /// the grid; the grid then holds what was read so far and is to be discarded. The undo
+    /// Fills the grid from the XML text of a "rectangular-puzzle" element. Throws ECaptionedError
+    /// (caption "Open Puzzle") for an unsupported puzzle, and EQvError for a value that does not
+    /// fit the grid; the grid then holds what was read so far and is to be discarded. The undo
     /// history is empty afterwards. Returns the clues that the grid could not hold, for the
     /// caller to tell the user.
     TXmlReadReport LoadFromXml(const std::string &text);

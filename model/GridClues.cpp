@@ -62,10 +62,8 @@ std::string clueLineText(const std::string &line, bool numbered)
     return text;
 }
 
-void showImportMessage(TGridHost &host, const std::string &text, unsigned icon)
-{
-    RunMessageBox(host.MessageOwner(), text, "Open Puzzle", MB_OK | icon | MB_TASKMODAL);
-}
+const char *const ClueImportCaption = "Open Puzzle";
+constexpr unsigned ClueImportErrorStyle = MB_OK | MB_ICONERROR | MB_TASKMODAL;
 
 } // namespace
 
@@ -115,11 +113,9 @@ void TGrid::ImportClues(std::vector<std::string> lines)
                 if (slot && slot->Answer == word)
                     displayed = GetDisplayAnswer(p, d);
                 slot.reset();
-                if (pending.empty() || pending.front().empty()) {
-                    showImportMessage(host_, "Bad format: text file does not have enough clues",
-                                      MB_ICONERROR);
-                    throw EAbort();
-                }
+                if (pending.empty() || pending.front().empty())
+                    throw ECaptionedError("Bad format: text file does not have enough clues",
+                                          ClueImportCaption, ClueImportErrorStyle);
                 auto clue = std::make_unique<TClue>();
                 clue->SetTextSplitFormat(clueLineText(pending.front(), numbered));
                 clue->Answer = word;
@@ -147,15 +143,14 @@ void TGrid::ImportClues(std::vector<std::string> lines)
                    });
         });
         if (tooMany)
-            showImportMessage(
-                host_,
+            RunMessageBox(
+                host_.MessageOwner(),
                 "Warning: text file seems to have too many clue lines - import may not be correct",
-                MB_ICONINFORMATION);
-    } catch (const EAbort &) {
+                ClueImportCaption, MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+    } catch (const ECaptionedError &) {
         throw;
     } catch (const std::exception &) {
-        showImportMessage(host_, "Invalid text file format.", MB_ICONERROR);
-        throw EAbort();
+        throw ECaptionedError("Invalid text file format.", ClueImportCaption, ClueImportErrorStyle);
     }
 }
 

@@ -2,8 +2,7 @@
 
 #include "platform/MessageBox.h"
 
-void TGridFileServices::ShowFileMessage(const std::string &text, bool error)
+void TGridFileServices::ShowFileMessage(const std::string &text)
 {
-    RunMessageBox(nullptr, text, "Open Puzzle",
-                  MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+    RunMessageBox(nullptr, text, FileMessageCaption, MB_OK | MB_ICONINFORMATION);
 }

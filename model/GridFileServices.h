@@ -4,6 +4,9 @@
 
 class TClueDatabase;
 
+/// The caption of the messages a puzzle file carries for the user.
+inline constexpr const char *FileMessageCaption = "Open Puzzle";
+
 /// How opening a clue database for a grid reports a failure.
 enum class TDatabaseOpening
 {
@@ -40,9 +43,9 @@ public:
     virtual int ScreenPixelsPerInch() const { return 96; }
     /// Hides the Find Word and Find Anagrams dialogs before a grid is read.
     virtual void HideSearchDialogs() {}
-    /// Shows a message that a file carries for the user (caption "Open Puzzle"): an error box
-    /// before the load is refused, or an information box after which it goes on.
-    virtual void ShowFileMessage(const std::string &text, bool error);
+    /// Shows the information a file carries for the user (caption "Open Puzzle"); the load goes
+    /// on. An error the file carries is not shown here: it ends the load as an ECaptionedError.
+    virtual void ShowFileMessage(const std::string &text);
     /// Hides the puzzle window's clue menu (word searches and sudokus have no clues to edit).
     virtual void HideClueMenu() {}
     /// Sets the puzzle window's margin around the grid, in pixels (room for side labels).

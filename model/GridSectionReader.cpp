@@ -364,12 +364,11 @@ void GridSectionReader::readTaggedRecords()
 
 void GridSectionReader::readTaggedRecord(int32_t tag, const std::string &value)
 {
-    if (tag >= gtFirstErrorText && tag <= gtLastErrorText) {
-        services_.ShowFileMessage(WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)), true);
-        throw EAbort();
-    }
+    if (tag >= gtFirstErrorText && tag <= gtLastErrorText)
+        throw ECaptionedError(WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)),
+                              FileMessageCaption);
     if (tag >= gtFirstInfoText && tag <= gtLastInfoText) {
-        services_.ShowFileMessage(WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)), false);
+        services_.ShowFileMessage(WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)));
         return;
     }
     std::u16string *title = nullptr;

@@ -161,8 +161,8 @@ public:
     /// Writes the square record of a file version (the flags' clue bits are refreshed first).
     void SaveToStream(TStream &stream, int fileVersion);
     /// Reads a square record over every stored property of the square; the grid's arrow count
-    /// follows the continue-word marks. Throws EStreamError for a damaged record and EAbort for
-    /// more than 1000 extras.
+    /// follows the continue-word marks. Throws EStreamError for a damaged record (more than 1000
+    /// extras included).
     void LoadFromStream(TStream &stream, int fileVersion);
 
     // --- Drawing (size is the square size in pixels) ---------------------------------------

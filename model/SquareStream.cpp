@@ -173,9 +173,7 @@ void readExtra(TSquare &s, int32_t tag, const std::string &value)
 void readExtras(TStream &stream, TSquare &s)
 {
     const int32_t count = stream.ReadInt32();
-    if (count > MaxSquareExtras)
-        throw EAbort();
-    if (count < 0)
+    if (count < 0 || count > MaxSquareExtras)
         throw EStreamError("A square record of the file is damaged");
     stream.RequireRemaining(static_cast<int64_t>(count) * MinExtraRecordSize);
     for (int32_t i = 0; i < count; ++i) {

@@ -18,8 +18,7 @@ const char *const MoreArrowsError = "Some clue square clues have more arrows tha
 
 [[noreturn]] void RefuseFile(const std::string &message)
 {
-    RunMessageBox(nullptr, message, FileOpenCaption, MB_OK | MB_ICONERROR);
-    throw EAbort();
+    throw ECaptionedError(message, FileOpenCaption);
 }
 
 // The file's bytes, unpacked when they are a zip archive; never more than the limit.
@@ -75,8 +74,6 @@ void RequireReadsBack(TGrid &grid, const pugi::xml_document &document)
         TGridHost host;
         TGrid scratch(grid.Width(), grid.Height(), grid.Main(), host);
         scratch.LoadFromXml(XmlNodeText(GetPuzzleBinding(document)));
-    } catch (const EAbort &) {
-        throw ESaveRefused(UnreadableSaveMessage({}));
     } catch (const std::exception &error) {
         throw ESaveRefused(UnreadableSaveMessage(error.what()));
     }

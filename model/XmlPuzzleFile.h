@@ -27,7 +27,7 @@ struct TXmlPuzzleImport
 };
 
 /// Reads a ".xml" or ".jpz" file for the import. A zip archive is told by its content, not its
-/// name. Every refusal shows its message (caption "File Open") and ends with EAbort.
+/// name. Every refusal is an ECaptionedError with the caption "File Open".
 TXmlPuzzleImport ReadXmlPuzzleFile(const std::string &fileName);
 /// ReadXmlPuzzleFile for content already in memory.
 TXmlPuzzleImport ReadXmlPuzzleContent(std::string content);

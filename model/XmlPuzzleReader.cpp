@@ -1,6 +1,7 @@
 // Reads the "rectangular-puzzle" element of puzzle XML into a grid. Documents come from outside,
 // so every position, range and size is checked against the grid before anything is written.
 #include "common/Charsets.h"
+#include "common/Exceptions.h"
 #include "common/RichText.h"
 #include "common/RtfWriter.h"
 #include "common/TextUtils.h"
@@ -14,7 +15,6 @@
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
 #include "model/XmlWordPaths.h"
-#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +32,7 @@ constexpr int64_t MaxDocumentPicturePixels = 4 * MaxPicturePixels;
 
 [[noreturn]] void RefuseImport(const std::string &message)
 {
-    RunMessageBox(nullptr, message, OpenPuzzleCaption, MB_OK | MB_ICONERROR);
-    throw EAbort();
+    throw ECaptionedError(message, OpenPuzzleCaption);
 }
 
 std::string PositionText(int x, int y)

@@ -9,6 +9,7 @@
 #include "app/ui/EditDi.h"
 #include "app/ui/OpenDialog.h"
 #include "app/ui/TemplateDi.h"
+#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/HintMask.h"
 #include "common/LangSet.h"
@@ -425,7 +426,10 @@ void TMain::StartupContinue(const QStringList &arguments)
             if (file && kind != TPuzzleFileKind::OldVersion && kind != TPuzzleFileKind::Puz)
                 RemoveRecentFile(file->Grid().FileName);
         } catch (const EAbort &) {
-            // The reader has told the user why; a second box would say less.
+            break;
+        } catch (const ECaptionedError &error) {
+            // The reader's own words; a second box would say less.
+            ShowCaptionedError(this, error);
             break;
         } catch (const std::exception &) {
             ShowCouldNotOpen(name);
@@ -433,16 +437,22 @@ void TMain::StartupContinue(const QStringList &arguments)
         }
     }
     if (opened.empty()) {
+        const auto noDefaultTemplate = [this] {
+            RunMessageBox(this, "Could not open default template: " + LangSet().DefaultName,
+                          "Open Error", MB_OK | MB_ICONERROR);
+            ShowEditingTools(false);
+        };
         try {
             TCWWin *window = NewFromDefaultTemplate();
             window->SetCaption("Untitled");
             window->Grid().FileName = "Untitled";
             UntitledCounter = 1;
             opened.emplace_back(window);
+        } catch (const ECaptionedError &error) {
+            ShowCaptionedError(this, error);
+            noDefaultTemplate();
         } catch (const std::exception &) {
-            RunMessageBox(this, "Could not open default template: " + LangSet().DefaultName,
-                          "Open Error", MB_OK | MB_ICONERROR);
-            ShowEditingTools(false);
+            noDefaultTemplate();
         }
     }
     finishStartup();
@@ -502,6 +512,8 @@ void TMain::newPuzzle()
     try {
         NewPuzzleFromTemplate(LangSet().DefaultName, 0, 0);
     } catch (const EAbort &) {
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(this, error);
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
     }

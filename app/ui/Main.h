@@ -121,11 +121,13 @@ public:
     bool SaveWindowAs(TCWWin &window);
 
     /// Opens a puzzle file by its extension into a new window (or into the given one). Throws
-    /// EAbort after telling the user why it could not.
+    /// ECaptionedError with what to tell the user when it could not, or EAbort when there is
+    /// nothing to tell.
     void OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow, TCWWin *&window,
                         const std::string &templateName, TOpenKeys keys);
     /// Reads a native file from its start: the header, then the grid into a new window (or the
-    /// given one). Throws EAbort after telling the user why it could not.
+    /// given one). Throws ECaptionedError with what to tell the user when it could not; a window
+    /// it made is then closed, a given one keeps its puzzle as it was.
     void LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWWin *&window,
                           bool ctrlHeld);
     /// A new puzzle from a listed template (or a template file), of the wanted size (0 height:
@@ -134,7 +136,8 @@ public:
     /// Opens a file, with a listed template's settings when one is named.
     TCWWin *OpenWithTemplate(const std::string &fileName, const std::string &templateName,
                              TOpenKeys keys);
-    /// Opens a file and gives it the settings, not the layout, of a template.
+    /// Opens a file and gives it the settings, not the layout, of a template. When either cannot
+    /// be read, a window it opened is closed again.
     void ApplyTemplateToFile(const std::string &fileName, const std::string &templateFile,
                              TCWWin *&window, TOpenKeys keys);
     /// File > Open.
@@ -186,8 +189,8 @@ public:
     /// for the main window, then for each puzzle window a tab, its caption, a blank and its
     /// grid size as width "x" height, the active window marked by a leading "*".
     std::string DescribeState() const;
-    /// Opens a file for another program, with a template's settings when one is named; tells
-    /// the user and returns false when it cannot be opened.
+    /// Opens a file for another program, with a template's settings when one is named; returns
+    /// false, showing nothing, when it cannot be opened.
     bool OpenDdeFile(const std::string &fileName, const std::string &templateName);
 
     /// The one clue editor of the program, made on first use and kept until exit.

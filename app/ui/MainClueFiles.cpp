@@ -5,6 +5,7 @@
 #include "app/ui/OpenDialog.h"
 #include "clues/ClueData.h"
 #include "clues/ClueDatabase.h"
+#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/ValueRollback.h"
 #include "model/GridDatabaseClues.h"
@@ -110,6 +111,14 @@ void TMain::AddPuzzleFilesToDatabase(TClueDatabase &database)
             }
         }
     } catch (const EAbort &) {
+        return;
+    } catch (const ECaptionedError &error) {
+        progress.hide();
+        ShowCaptionedError(this, error);
+        return;
+    } catch (const std::exception &error) {
+        progress.hide();
+        RunMessageBox(this, error.what(), Caption, MB_OK | MB_ICONERROR);
         return;
     }
     const std::vector<TClueLineToAdd> lines = LinesToAdd(records);

@@ -3,6 +3,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
 #include "app/ui/OpenDialog.h"
+#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "common/Stream.h"
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
+#include <exception>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -34,10 +36,9 @@ bool isImportedKind(const std::string &fileName)
     return kind != TPuzzleFileKind::Native && kind != TPuzzleFileKind::Unknown;
 }
 
-[[noreturn]] void refuse(QWidget *owner, const std::string &text)
+[[noreturn]] void refuse(const std::string &text)
 {
-    RunMessageBox(owner, text, "Open Error", MB_OK | MB_ICONERROR);
-    throw EAbort();
+    throw ECaptionedError(text, "Open Error");
 }
 
 } // namespace
@@ -67,9 +68,9 @@ void TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool no
         return;
     case TPuzzleFileKind::OldVersion:
         // The layout of the first versions' files is not known here.
-        refuse(this, "Files of versions 1 to 3.11 (.CWD) cannot be opened.");
+        refuse("Files of versions 1 to 3.11 (.CWD) cannot be opened.");
     default:
-        refuse(this, "File not a crossword file");
+        refuse("File not a crossword file");
     }
     const std::string name = WithNativeExtension(fileName);
     TMemoryStream stream(ReadFileToString(name, false));
@@ -96,8 +97,7 @@ void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWW
             delete window;
             window = nullptr;
         }
-        RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
-        throw EAbort();
+        throw ECaptionedError(error.what(), "Error");
     }
     // A window of its own takes the wanted size; the grid of a given window keeps its size and
     // reads the file as it is, its squares only when the sizes agree.
@@ -129,11 +129,13 @@ void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWW
         if (!noShow && !Batch)
             SizeMainFormToGrid(*window);
     } catch (const std::exception &error) {
-        if (window)
+        // A window made for the file goes; a puzzle the file was read into is left as it was.
+        if (madeWindow && window)
             window->close();
-        window = nullptr;
-        RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
-        throw EAbort();
+        if (madeWindow)
+            window = nullptr;
+        // The reason stays nested: an error message the file carries is shown first.
+        std::throw_with_nested(ECaptionedError(error.what(), "Error"));
     }
     if (!noShow && !Batch && isVisible())
         ShowPuzzleWindow(window);
@@ -212,6 +214,7 @@ TCWWin *TMain::OpenWithTemplate(const std::string &fileName, const std::string &
 void TMain::ApplyTemplateToFile(const std::string &fileName, const std::string &templateFile,
                                 TCWWin *&window, TOpenKeys keys)
 {
+    const bool madeWindow = window == nullptr;
     OpenPuzzleFile(fileName, false, true, window, {}, keys);
     if (!window)
         return;
@@ -220,9 +223,18 @@ void TMain::ApplyTemplateToFile(const std::string &fileName, const std::string &
     TGrid &grid = window->Grid();
     const TNumberingScheme numbering = grid.Numbering;
     const TPuzzleKind kind = grid.Kind;
-    TMemoryStream stream(ReadFileToString(templateFile, false));
-    TCWWin *same = window;
-    LoadNativePuzzle(stream, true, false, same, false);
+    try {
+        TMemoryStream stream(ReadFileToString(templateFile, false));
+        TCWWin *same = window;
+        LoadNativePuzzle(stream, true, false, same, false);
+    } catch (...) {
+        // The window opened, unseen, for the file must not outlive the command.
+        if (madeWindow) {
+            window->close();
+            window = nullptr;
+        }
+        throw;
+    }
     grid.Numbering = numbering;
     grid.Kind = kind;
 }
@@ -240,6 +252,9 @@ void TMain::Open1Click()
         try {
             OpenWithTemplate(file, choice.TemplateName, keys);
         } catch (const EAbort &) {
+            break;
+        } catch (const ECaptionedError &error) {
+            ShowCaptionedError(this, error);
             break;
         } catch (const std::exception &error) {
             RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
@@ -263,6 +278,8 @@ void TMain::openOneFile(const std::string &fileName, TOpenKeys keys)
         TCWWin *window = nullptr;
         OpenPuzzleFile(fileName, false, false, window, {}, keys);
     } catch (const EAbort &) {
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(this, error);
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
     }
@@ -275,11 +292,9 @@ bool TMain::OpenDdeFile(const std::string &fileName, const std::string &template
     try {
         OpenWithTemplate(fileName, templateName, {});
         return true;
-    } catch (const EAbort &) {
-        // The reader has told the user why.
-        return false;
     } catch (const std::exception &) {
-        ShowCouldNotOpen(fileName);
+        // No one watches the channel's commands: the failure is the answer, and nothing waits
+        // on a box that no one would close.
         return false;
     }
 }

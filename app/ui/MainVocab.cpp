@@ -5,6 +5,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
 #include "clues/ClueDatabaseNames.h"
+#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "fill/GridFillSearch.h"
@@ -112,6 +113,8 @@ void TMain::retryVocabSize()
         made = NewPuzzleFromTemplate(
             templates_.count(kindTemplate) ? kindTemplate : LangSet().DefaultName, width, height);
     } catch (const EAbort &) {
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(this, error);
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
     }

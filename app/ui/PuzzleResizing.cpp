@@ -4,6 +4,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
 #include "app/ui/ResizeDi.h"
+#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
@@ -36,6 +37,9 @@ TCWWin *TCWWin::MakeResizedPuzzle(const TResizePlacement &placement)
         made =
             main_.NewPuzzleFromTemplate(temporary.Name(), placement.NewWidth, placement.NewHeight);
     } catch (const EAbort &) {
+        return nullptr;
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(this, error);
         return nullptr;
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);

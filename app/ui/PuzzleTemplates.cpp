@@ -4,6 +4,7 @@
 #include "app/TempPuzzleFile.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
+#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/Template.h"
 #include "model/Grid.h"
@@ -130,6 +131,14 @@ void ApplyTemplateFile(TCWWin &window)
         main.ApplyTemplateToFile(temporary.Name(), templateFile, same, {});
     } catch (const EAbort &) {
         state.Restore(window, state.Modified);
+        return;
+    } catch (const ECaptionedError &error) {
+        state.Restore(window, state.Modified);
+        ShowCaptionedError(&window, error);
+        return;
+    } catch (const std::exception &error) {
+        state.Restore(window, state.Modified);
+        RunMessageBox(&window, error.what(), "Error", MB_OK | MB_ICONERROR);
         return;
     }
     window.Grid().TemplateName = templateName;

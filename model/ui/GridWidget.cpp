@@ -1,5 +1,6 @@
 #include "model/ui/GridWidget.h"
 
+#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
 #include "model/Grid.h"
@@ -51,6 +52,8 @@ public:
         try {
             action();
         } catch (const EAbort &) {
+        } catch (const ECaptionedError &error) {
+            ShowCaptionedError(&widget_, error);
         } catch (const std::exception &error) {
             RunMessageBox(&widget_, error.what(), ProductName(), MB_OK | MB_ICONERROR);
         }

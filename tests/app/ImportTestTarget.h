@@ -6,6 +6,7 @@
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,30 +55,35 @@ public:
 };
 
 /// One import in a test: the target it opens windows in, the message boxes it shows, and whether it
-/// was refused (the importers end a refusal with the silent abort).
+/// was refused (the importers report a refusal as an ECaptionedError, and show nothing).
 struct ImportRun
 {
     ImportTestTarget Target;
     ScriptedMessageBoxes Boxes;
     bool Refused = false;
+    std::string Refusal; // "caption: text" of the refusal
 
     template <typename Import> void Run(Import import)
     {
         try {
             import();
-        } catch (const EAbort &) {
+        } catch (const ECaptionedError &error) {
             Refused = true;
+            Refusal = error.Caption() + ": " + error.what();
+            EXPECT_TRUE(Boxes.ShownBoxes().empty()) << "a refusal is reported, not shown";
         }
     }
-    /// Each box shown, as "caption: text".
+    /// Each box shown, then the refusal, as "caption: text".
     std::vector<std::string> Messages() const
     {
         std::vector<std::string> texts;
         for (const auto &box : Boxes.ShownBoxes())
             texts.push_back(box.caption + ": " + box.text);
+        if (Refused)
+            texts.push_back(Refusal);
         return texts;
     }
-    /// The one box shown, or "" when there were none or several.
+    /// The one message (box or refusal), or "" when there were none or several.
     std::string Message() const
     {
         const std::vector<std::string> texts = Messages();

@@ -133,12 +133,23 @@ TEST_F(DdeServerTest, AHostileFileNameCannotAddACommand)
     ScriptedMessageBoxes boxes;
     const std::string hostile = "x\")][QUIT()][OPEN(\"y";
     EXPECT_EQ(send("EXECUTE", MakeDdeOpenCommand(hostile)), "FAIL");
-    const auto shown = boxes.ShownBoxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Couldn't open " + hostile);
-    EXPECT_EQ(shown[0].caption, "Error");
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the answer tells the failure; no box waits";
     // The QUIT inside the name did not run: the program still answers.
     EXPECT_EQ(send("ACTIVATE", ""), "OK");
+}
+
+TEST_F(DdeServerTest, ADamagedFileAnswersFailAndShowsNothing)
+{
+    server_->SetReady();
+    ScriptedMessageBoxes boxes;
+    for (const auto &[name, bytes] :
+         {std::pair{"plain.xml", "just some words, not XML"},
+          std::pair{"other.qvn", "GIF89a and more bytes"}, std::pair{"cut.puz", "ACROSS&DOWN"}}) {
+        const std::string file = home_.Write(std::string("home/") + name, bytes).string();
+        EXPECT_EQ(send("EXECUTE", MakeDdeOpenCommand(file)), "FAIL") << name;
+    }
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
+    EXPECT_TRUE(main_->PuzzleWindows().empty());
 }
 
 TEST_F(DdeServerTest, OpenTakesFileNamesWithQuotesAndBrackets)
@@ -187,10 +198,12 @@ TEST_F(DdeServerTest, AClientThatLeavesWhileItsRequestWaitsOnADialogEndsNothing)
                                  [&] { deletedUnderTheBox = deletedUnderTheBox || boxes.Up(); });
         },
         [&] { return left.load(); });
-    // The client leaves while the box is up; the box's own event loop sees it go.
+    // The client leaves while the box is up; the box's own event loop sees it go. The box is the
+    // notice on the clues that the opened file's grid cannot hold.
+    const std::string file = QV_TESTDATA_DIR "/jpz/gaps.jpz";
     std::thread client([&] {
         const int socket = connectRaw(path_);
-        sendRaw(socket, std::string("EXECUTE\n") + MakeDdeOpenCommand("missing.qvn") + '\0');
+        sendRaw(socket, std::string("EXECUTE\n") + MakeDdeOpenCommand(file) + '\0');
         for (int i = 0; i < 500 && !boxes.Up(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ::close(socket);
@@ -199,7 +212,9 @@ TEST_F(DdeServerTest, AClientThatLeavesWhileItsRequestWaitsOnADialogEndsNothing)
     RunEventsUntil([&] { return left && !boxes.Up(); });
     client.join();
     RunEventsUntil([] { return false; }, 200);
-    EXPECT_EQ(boxes.Shown(), std::vector<std::string>{"Couldn't open missing.qvn"});
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].rfind("These clues of the file have no place in the grid", 0), 0u)
+        << boxes.Shown()[0];
     EXPECT_FALSE(deletedUnderTheBox) << "the connection outlives the request it carries";
     EXPECT_EQ(send("ACTIVATE", ""), "OK") << "the program still answers";
 }

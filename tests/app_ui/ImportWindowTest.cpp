@@ -4,6 +4,7 @@
 #include "common/HintMask.h"
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 #include "tests/support/RunProgram.h"
 
 #include <QAction>
@@ -120,11 +121,13 @@ TEST_F(ImportWindowTest, AFailedImportLeavesNoWindow)
     const std::string cut = home_.Write("home/cut.puz", ReadFile(damaged).substr(0, 60)).string();
     const std::string notXml = home_.Write("home/plain.xml", "just some words, not XML").string();
     for (const std::string &file : {cut, notXml}) {
-        ScriptedMessageBoxes boxes;
         TCWWin *window = nullptr;
-        EXPECT_THROW(main_->OpenPuzzleFile(file, false, false, window, {}, {}), EAbort) << file;
+        const ReaderRefusal refusal =
+            RefusalOf([&] { main_->OpenPuzzleFile(file, false, false, window, {}, {}); });
+        EXPECT_TRUE(refusal.Refused) << file;
+        EXPECT_EQ(refusal.Caption, "File Open") << file;
         EXPECT_EQ(window, nullptr);
-        EXPECT_EQ(boxes.ShownBoxes().size(), 1u) << file;
+        EXPECT_EQ(refusal.BoxesShown, 0u) << file;
         EXPECT_TRUE(main_->PuzzleWindows().empty()) << file;
         EXPECT_FALSE(main_->Importing);
     }

@@ -1,8 +1,12 @@
 #include "ShellFixture.h"
+#include "app/NativeFile.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/OpenDialog.h"
+#include "common/Exceptions.h"
+#include "common/Stream.h"
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/model/SectionBuilder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -165,6 +169,79 @@ TEST_F(OpenRoadsTest, CtrlOpensABlankCopyToSaveAnewAndShiftOpensThePuzzleView)
     EXPECT_EQ(solver->Grid().FileName, fileA_);
     EXPECT_EQ(solver->Grid().GetSquare(1, 1).Letter, 'Q');
     EXPECT_TRUE(solver->Grid().PuzzleView);
+}
+
+// A file the reader refuses is told in the reader's own words, once, by the command that opened
+// it; the puzzles already open stay as they were, edits and all.
+TEST_F(OpenRoadsTest, ADamagedFileIsToldOnceAndLeavesTheOpenPuzzlesAlone)
+{
+    TCWWin *open = main_->OpenWithTemplate(fileA_, "", {});
+    open->Grid().SetLetter('Q', *open->Grid().SquareAt(1, 1));
+    const std::string kept = SaveNativePuzzleToString(open->Grid(), "kept.qvn");
+    TMemoryStream carrying;
+    WriteNativeHeader(carrying, NativeFileVersion);
+    SectionSpec spec;
+    spec.Tags = {{1500, "Made by a newer program"}};
+    carrying.WriteBytes(BuildSection(spec));
+    const struct
+    {
+        std::string file;
+        std::vector<std::string> told;
+    } cases[] = {
+        {home_.Write("home/plain.xml", "just some words, not XML").string(),
+         {"File Open: File is not a valid XML file"}},
+        {home_.Write("home/cut.puz", "ACROSS&DOWN").string(),
+         {"File Open: File is not an Across v1 file"}},
+        // The message the file carries says why; the opener's own follows it.
+        {home_.Write("home/newer.qvn", carrying.Data()).string(),
+         {"Open Puzzle: Made by a newer program", "Error: File could not be opened."}},
+    };
+    const std::function<void(const std::string &)> roads[] = {
+        [&](const std::string &file) {
+            main_->ChooseFilesToOpen = [file](const std::vector<std::string> &) {
+                return TOpenChoice{{file}, ""};
+            };
+            main_->findChild<QAction *>("Open1")->trigger();
+        },
+        [&](const std::string &file) { drop({file}); },
+    };
+    for (const auto &c : cases)
+        for (const auto &road : roads) {
+            SCOPED_TRACE(c.file);
+            ScriptedMessageBoxes boxes;
+            road(c.file);
+            std::vector<std::string> told;
+            for (const auto &box : boxes.ShownBoxes()) {
+                told.push_back(box.caption + ": " + box.text);
+                EXPECT_EQ(box.style & MB_ICONMASK, unsigned(MB_ICONERROR));
+            }
+            EXPECT_EQ(told, c.told);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(main_->PuzzleWindows(), std::vector<TCWWin *>{open});
+            EXPECT_TRUE(open->Grid().Modified);
+            EXPECT_EQ(SaveNativePuzzleToString(open->Grid(), "kept.qvn"), kept);
+        }
+}
+
+// A template that cannot be read takes nothing with it: the puzzle it was to be applied to stays
+// open and unchanged, and a window opened for a file to receive it goes again.
+TEST_F(OpenRoadsTest, ADamagedTemplateLeavesThePuzzleItWasForAlone)
+{
+    const std::string whole = app_test::ReadFile(fileB_);
+    const std::string damaged = home_.Write("home/damaged.ctm", whole.substr(0, 40)).string();
+    TCWWin *open = main_->OpenWithTemplate(fileA_, "", {});
+    open->Grid().SetLetter('Q', *open->Grid().SquareAt(1, 1));
+    const std::string kept = SaveNativePuzzleToString(open->Grid(), "kept.qvn");
+    TMemoryStream stream(app_test::ReadFile(damaged));
+    TCWWin *same = open;
+    EXPECT_THROW(main_->LoadNativePuzzle(stream, true, false, same, false), ECaptionedError);
+    EXPECT_EQ(same, open);
+    TCWWin *made = nullptr;
+    EXPECT_THROW(main_->ApplyTemplateToFile(fileB_, damaged, made, {}), ECaptionedError);
+    EXPECT_EQ(made, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main_->PuzzleWindows(), std::vector<TCWWin *>{open});
+    EXPECT_EQ(SaveNativePuzzleToString(open->Grid(), "kept.qvn"), kept);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -341,23 +342,26 @@ TEST_F(PuzzleFileTest, BadFilesAreRefusedWithTheirMessages)
         const char *name;
         std::string bytes;
         const char *message;
+        const char *caption;
     } cases[] = {
-        {"notes.doc", "x", "File not a crossword file"},
-        {"old.CWD", "any bytes at all", "Files of versions 1 to 3.11 (.CWD) cannot be opened."},
-        {"other.qvn", "GIF89a and more bytes", "Not a valid Quorvane file"},
+        {"notes.doc", "x", "File not a crossword file", "Open Error"},
+        {"old.CWD", "any bytes at all", "Files of versions 1 to 3.11 (.CWD) cannot be opened.",
+         "Open Error"},
+        {"other.qvn", "GIF89a and more bytes", "Not a valid Quorvane file", "Error"},
         {"future.qvn", std::string("\xA5\x44\xEF\x01\x07\0\0\0\x07\0\0\0\x0F\0\0\0\x0F\0\0\0", 20),
-         "File needs a higher version of Quorvane"},
+         "File needs a higher version of Quorvane", "Error"},
         {"cut.qvn", std::string("\xA5\x44\xEF\x01\x06\0\0\0\x06\0\0\0\x0F\0\0\0\x0F\0\0\0", 20),
-         "File could not be opened."},
+         "File could not be opened.", "Error"},
     };
     for (const auto &c : cases) {
         const std::string file = home_.Write(std::string("home/") + c.name, c.bytes).string();
-        ScriptedMessageBoxes boxes;
         TCWWin *window = nullptr;
-        EXPECT_THROW(main_->OpenPuzzleFile(file, false, false, window, {}, {}), EAbort);
+        const ReaderRefusal refusal =
+            RefusalOf([&] { main_->OpenPuzzleFile(file, false, false, window, {}, {}); });
         EXPECT_EQ(window, nullptr);
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << c.name;
-        EXPECT_EQ(boxes.ShownBoxes()[0].text, c.message) << c.name;
+        EXPECT_EQ(refusal.Text, c.message) << c.name;
+        EXPECT_EQ(refusal.Caption, c.caption) << c.name;
+        EXPECT_EQ(refusal.BoxesShown, 0u) << "the command that opens shows it";
     }
     RunEventsUntil([] { return false; }, 100);
     EXPECT_TRUE(main_->PuzzleWindows().empty());

@@ -2,6 +2,7 @@
 #include "common/Exceptions.h"
 #include "model/LinkChain.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <filesystem>
 #include <fstream>
@@ -128,11 +129,14 @@ TEST(ImportClues, GridWithoutAcrossEntriesDropsBothHeadings)
 
 TEST(ImportClues, TooFewLinesAbortWithTheMessage)
 {
-    ScriptedMessageBoxes user;
     GridFixture f({"AB", "CD"});
-    EXPECT_THROW(f.Grid->ImportClues({"Across", "1 One", "3 Two", "Down", "1 Three"}), EAbort);
-    ASSERT_EQ(user.ShownBoxes().size(), 1u);
-    EXPECT_EQ(user.ShownBoxes()[0].text, "Bad format: text file does not have enough clues");
+    const ReaderRefusal refusal = RefusalOf([&] {
+        f.Grid->ImportClues({"Across", "1 One", "3 Two", "Down", "1 Three"});
+    });
+    EXPECT_TRUE(refusal.Refused);
+    EXPECT_EQ(refusal.Text, "Bad format: text file does not have enough clues");
+    EXPECT_EQ(refusal.Caption, "Open Puzzle");
+    EXPECT_EQ(refusal.BoxesShown, 0u);
     EXPECT_EQ(f.At(1, 1).AcrossClue->Text, "One") << "clues given before the abort stay";
 }
 

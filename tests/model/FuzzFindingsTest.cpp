@@ -24,8 +24,6 @@ void replaySection(const std::string &input)
         f.Grid->LoadFromStream(stream, (mode & 2) == 0, (mode & 4) != 0, (mode & 8) != 0);
     } catch (const EQvError &) {
         return;
-    } catch (const EAbort &) {
-        return;
     }
     TRecordingCanvas canvas;
     f.Grid->Paint(canvas);

@@ -6,6 +6,7 @@
 #include "platform/RasterImage.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -17,7 +18,7 @@ class RecordingServices : public TGridFileServices
 {
 public:
     std::vector<std::string> Opened;
-    std::vector<std::pair<std::string, bool>> Messages;
+    std::vector<std::string> Messages;
     int ClueMenuHidden = 0;
 
     std::string ClueDatabaseFolder() const override { return "/clues/"; }
@@ -26,10 +27,7 @@ public:
         Opened.push_back(path);
         return nullptr;
     }
-    void ShowFileMessage(const std::string &text, bool error) override
-    {
-        Messages.emplace_back(text, error);
-    }
+    void ShowFileMessage(const std::string &text) override { Messages.push_back(text); }
     void HideClueMenu() override { ++ClueMenuHidden; }
 };
 
@@ -228,7 +226,7 @@ TEST(HostileSection, RefusedSections)
     EXPECT_THROW(r.Read(withTag(10, record)), EStreamError);
 }
 
-TEST(HostileSection, ExtrasCountAboveOneThousandEndsTheLoadSilently)
+TEST(HostileSection, ExtrasCountAboveOneThousandIsADamagedRecord)
 {
     const auto extras = [](int32_t count) {
         SectionSpec spec;
@@ -240,7 +238,7 @@ TEST(HostileSection, ExtrasCountAboveOneThousandEndsTheLoadSilently)
         return spec;
     };
     Reading r;
-    EXPECT_THROW(r.Read(extras(1001)), EAbort);
+    EXPECT_THROW(r.Read(extras(1001)), EStreamError);
     EXPECT_TRUE(r.Read(extras(0)));
 }
 
@@ -250,15 +248,17 @@ TEST(HostileSection, MessagesTheFileCarries)
     info.Tags = {{2500, "Made for the club"}};
     Reading r;
     EXPECT_TRUE(r.Read(info));
-    ASSERT_EQ(r.Services.Messages.size(), 1u);
-    EXPECT_EQ(r.Services.Messages[0], (std::pair<std::string, bool>{"Made for the club", false}));
+    EXPECT_EQ(r.Services.Messages, std::vector<std::string>{"Made for the club"});
 
     SectionSpec error;
     error.Tags = {{1500, "Needs the next version"}};
     Reading e;
-    EXPECT_THROW(e.Read(error), EAbort);
-    ASSERT_EQ(e.Services.Messages.size(), 1u);
-    EXPECT_TRUE(e.Services.Messages[0].second);
+    const ReaderRefusal refusal = RefusalOf([&] { e.Read(error); });
+    EXPECT_EQ(refusal.Text, "Needs the next version");
+    EXPECT_EQ(refusal.Caption, "Open Puzzle");
+    EXPECT_EQ(refusal.Style, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(refusal.BoxesShown, 0u);
+    EXPECT_TRUE(e.Services.Messages.empty()) << "the error is reported, not shown";
 }
 
 TEST(HostileSection, DefaultServicesShowFileMessagesInABox)

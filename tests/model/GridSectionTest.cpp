@@ -48,7 +48,6 @@ TEST_P(GridSectionRoundTrip, EveryShorterPrefixIsRefused)
             ReadSection(bytes.substr(0, length), Version, Fixture->Main, Fixture->Host);
             ADD_FAILURE() << "a prefix of " << length << " of " << bytes.size() << " bytes loaded";
         } catch (const EQvError &) {
-        } catch (const EAbort &) {
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/RasterImage.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -357,10 +358,10 @@ TEST_F(XmlPicturesTest, DocumentPicturesAreCheckedAgainstTheGrid)
     unknown.Grid->LoadFromXml(document("2", "2", "PNG", gif));
     EXPECT_EQ(unknown.At(2, 2).Picture, nullptr) << "a format this program does not read";
     // Over several squares such a picture is no picture, which the grid cannot show.
-    ScriptedMessageBoxes boxes({IDOK});
-    EXPECT_THROW(unknown.Grid->LoadFromXml(document("2-3", "1", "PNG", gif)), EAbort);
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Quorvane doesn't support squares larger than 1 cell");
+    const ReaderRefusal refusal =
+        RefusalOf([&] { unknown.Grid->LoadFromXml(document("2-3", "1", "PNG", gif)); });
+    EXPECT_EQ(refusal.Text, "Quorvane doesn't support squares larger than 1 cell");
+    EXPECT_EQ(refusal.BoxesShown, 0u);
 }
 
 // A document's pictures are bounded by the canvas their headers claim, before any of them is

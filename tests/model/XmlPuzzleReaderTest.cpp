@@ -2,6 +2,7 @@
 #include "model/XmlPuzzleFile.h"
 #include "model/ZipArchive.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -121,14 +122,15 @@ TEST(XmlPuzzleReader, KeyWordOfMoreThanFiftySquaresIsRefused)
 
 TEST(XmlPuzzleReader, UnsupportedKindAndPicturelessRangeCellsAreRefusedWithAMessage)
 {
-    ScriptedMessageBoxes boxes({IDOK, IDOK});
     GridFixture f(3, 3);
-    EXPECT_THROW(Load(f, Document(Cells(), "acrostic")), EAbort);
-    EXPECT_THROW(Load(f, Document(Cells("<cell x=\"2-3\" y=\"1\" type=\"block\"/>"))), EAbort);
-    ASSERT_EQ(boxes.ShownBoxes().size(), 2u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Unsupported or missing puzzle type");
-    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Open Puzzle");
-    EXPECT_EQ(boxes.ShownBoxes()[1].text, "Quorvane doesn't support squares larger than 1 cell");
+    const ReaderRefusal kind = RefusalOf([&] { Load(f, Document(Cells(), "acrostic")); });
+    EXPECT_TRUE(kind.Refused);
+    EXPECT_EQ(kind.Text, "Unsupported or missing puzzle type");
+    EXPECT_EQ(kind.Caption, "Open Puzzle");
+    const ReaderRefusal range =
+        RefusalOf([&] { Load(f, Document(Cells("<cell x=\"2-3\" y=\"1\" type=\"block\"/>"))); });
+    EXPECT_EQ(range.Text, "Quorvane doesn't support squares larger than 1 cell");
+    EXPECT_EQ(kind.BoxesShown + range.BoxesShown, 0u);
 }
 
 TEST(XmlPuzzleReader, NamespacesAndPrefixesPlayNoPart)
@@ -439,12 +441,11 @@ TEST(XmlPuzzleReader, ImportSniffsZipAndChecksTheDocument)
         {bomb, "The document in the zip archive is too large."},
     };
     for (const auto &c : cases) {
-        ScriptedMessageBoxes boxes({IDOK});
-        EXPECT_THROW(ReadXmlPuzzleContent(c.content), EAbort) << c.message;
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << c.message;
-        EXPECT_NE(boxes.ShownBoxes()[0].text.find(c.message), std::string::npos)
-            << boxes.ShownBoxes()[0].text;
-        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "File Open");
+        const ReaderRefusal refusal = RefusalOf([&] { ReadXmlPuzzleContent(c.content); });
+        EXPECT_TRUE(refusal.Refused) << c.message;
+        EXPECT_NE(refusal.Text.find(c.message), std::string::npos) << refusal.Text;
+        EXPECT_EQ(refusal.Caption, "File Open");
+        EXPECT_EQ(refusal.BoxesShown, 0u) << c.message;
     }
     EXPECT_LT(bomb.size(), 100000u);
 }
