@@ -56,7 +56,9 @@ void TGrid::EditSquareProperties()
         UpdateWordStarts(target.Position());
         RedrawSquare(target);
     }
-    if (preview.ChangedType)
+    // A type change moves grid lines; key words are drawn over the squares they cross, so a
+    // changed square can change how a whole word shows.
+    if (preview.ChangedType || !KeyWords.empty())
         host_.InvalidateGrid();
     ShowCursor();
     const bool numbers = (Numbering != nsNone || HasCustomNumbers()) && main_.EditWithNumbers();

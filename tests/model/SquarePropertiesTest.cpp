@@ -2,6 +2,7 @@
 // the properties that differ within a selection, and the changed properties applied.
 #include "GridFixture.h"
 #include "NativeGridFixtures.h"
+#include "model/KeyWord.h"
 #include "model/PropSquare.h"
 #include "platform/ScriptedMessageBoxes.h"
 
@@ -18,6 +19,9 @@ public:
     std::function<void(TPropSquare &)> User;
     TSquareProperties Differing = 0;
     int Shown = 0;
+    int WholeRepaints = 0;
+
+    void InvalidateGrid() override { ++WholeRepaints; }
 
     bool EditSquareProperties(TPropSquare &preview, TSquareProperties differing) override
     {
@@ -219,6 +223,40 @@ TEST(SquareProperties, CancelAndViewModesChangeNothing)
     f.Grid->EditSquareProperties();
     EXPECT_EQ(f.Host.Shown, 1) << "no dialog in puzzle view";
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+}
+
+// The whole grid is repainted after a type change (its lines move) and whenever the puzzle has
+// key words (they are drawn across the squares); otherwise only the changed squares are.
+TEST(SquareProperties, WholeGridRepaintsForATypeChangeOrKeyWords)
+{
+    const struct
+    {
+        bool keyWord;
+        TSquareType type;
+        bool whole;
+    } cases[] = {
+        {false, stLetter, false},
+        {true, stLetter, true},
+        {false, stBlock, true},
+    };
+    for (const auto &c : cases) {
+        PropertiesFixture f({"AB", "CD"});
+        if (c.keyWord) {
+            auto line = std::make_unique<TKeyWord>();
+            line->Start = {1, 1};
+            line->End = {2, 1};
+            f.Grid->KeyWords.push_back(std::move(line));
+        }
+        f.Grid->Cursor = {1, 1};
+        f.Host.User = [&](TPropSquare &preview) {
+            preview.SetBold(true);
+            if (c.type != stLetter)
+                preview.ChangeType(c.type);
+        };
+        f.Grid->EditSquareProperties();
+        EXPECT_EQ(f.At(1, 1).Bold, 1);
+        EXPECT_EQ(f.Host.WholeRepaints > 0, c.whole) << c.keyWord << " " << c.type;
+    }
 }
 
 TEST(SquareProperties, PicturesForAView)
