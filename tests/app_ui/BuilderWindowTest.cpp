@@ -146,8 +146,9 @@ protected:
         }
         for (int y = 1; y <= grid.Height(); ++y)
             for (int x = 1; x <= grid.Width(); ++x)
-                if (grid.GetSquare(x, y).HasLetter())
+                if (grid.GetSquare(x, y).HasLetter()) {
                     EXPECT_TRUE(covered.count({x, y})) << x << "," << y << " stands alone";
+                }
         return found;
     }
 
@@ -185,9 +186,10 @@ TEST_F(BuilderWindowTest, AWordSearchIsBuiltAcceptedAndUndone)
     EXPECT_TRUE(used->isVisible());
     auto *list = used->findChild<QListWidget *>("WordList");
     ASSERT_EQ(list->count(), 5);
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < list->count(); ++i) {
         EXPECT_NE(std::find(words_.begin(), words_.end(), list->item(i)->text().toStdString()),
                   words_.end());
+    }
     EXPECT_TRUE(action("PrevBut")->isVisible());
     clickFillButton("AcceptBut");
     ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler() && window->FillStateValue == 0; }));
@@ -195,8 +197,9 @@ TEST_F(BuilderWindowTest, AWordSearchIsBuiltAcceptedAndUndone)
     EXPECT_TRUE(grid.IsWordSearch());
     EXPECT_EQ(grid.KeyWords.size(), 5u);
     EXPECT_EQ(main_->findChild<TWordsUsedDi *>(), nullptr) << "the list goes with the build";
-    for (int i = 0; i < grid.SquareCount(); ++i)
+    for (int i = 0; i < grid.SquareCount(); ++i) {
         EXPECT_TRUE(grid.SquareAtIndex(i).HasLetter()) << i;
+    }
     action("UndoBut")->trigger();
     action("UndoBut")->trigger();
     EXPECT_EQ(squares(window->Grid()), before);

@@ -158,9 +158,10 @@ void ClickPopupItem(const QString &text)
     for (QAction *action : menu->actions())
         if (action->text() == text) {
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            if (QMenu *submenu = action->menu())
+            if (QMenu *submenu = action->menu()) {
                 ASSERT_TRUE(app_test::RunEventsUntil(
                     [submenu] { return QApplication::activePopupWidget() == submenu; }));
+            }
             return;
         }
     FAIL() << "no item " << text.toStdString();

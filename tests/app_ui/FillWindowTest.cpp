@@ -180,8 +180,9 @@ TEST_F(WindowFillTest, AFillEndsCleanlyWhateverItIsDoingWhenItsWindowGoes)
         ASSERT_NE(window->Filler(), nullptr);
         if (moment == Moment::Searching)
             QTest::qWait(50);
-        if (moment == Moment::FillShown || moment == Moment::WindowClosed)
+        if (moment == Moment::FillShown || moment == Moment::WindowClosed) {
             ASSERT_TRUE(waitForFillShown(window, 1));
+        }
         if (moment == Moment::WindowClosed) {
             const QPointer<TCWWin> watched(window);
             ScriptedMessageBoxes boxes({IDYES});

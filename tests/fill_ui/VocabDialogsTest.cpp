@@ -347,8 +347,9 @@ TEST_F(VocabDialogsTest, DeleteKeyMovesTheChosenThemeListToTheWastebasket)
     EXPECT_NE(moved[0].string().find("Trash"), std::string::npos) << moved[0];
     EXPECT_EQ(ReadAll(moved[0]), "apple\npear\n");
     for (const auto &[name, text] : files)
-        if (name != "Themes/Fruit.txt")
+        if (name != "Themes/Fruit.txt") {
             EXPECT_EQ(ReadAll(home.Path(name)), text) << name;
+        }
     EXPECT_EQ(announced, std::vector<std::string>{"Veg"});
     ASSERT_EQ(lists.count(), 1);
     EXPECT_EQ(lists.itemText(0), "Veg");

@@ -133,8 +133,9 @@ TEST(SquareProperties, TypeChangeOfASelection)
         }
         EXPECT_EQ(row, c.rows) << int(c.type);
         // A square that becomes a letter square from another type starts empty.
-        if (c.type == stLetter)
+        if (c.type == stLetter) {
             EXPECT_EQ(f.At(3, 1).Letter, UnfilledLetterCode);
+        }
         // Words start anew round the changed squares.
         EXPECT_TRUE(f.At(1, 2).StartsAcross());
         EXPECT_EQ(f.At(1, 1).StartsDown(), c.type == stLetter) << int(c.type);

@@ -229,12 +229,15 @@ TEST_F(XmlPicturesTest, EveryKindOfPictureComesBackFromTheDocument)
                         (ParseXmlBool(XmlAttr(picture, "rebus")) ? " rebus" : ""));
         const TRasterImage outside = Outside(picture);
         const bool gif = XmlAttr(picture, "format") == "GIF";
-        if (where == "1,1")
+        if (where == "1,1") {
             EXPECT_EQ(largestDifference(outside, flatPicture(12, 9)), 0);
-        if (where == "2,1")
+        }
+        if (where == "2,1") {
             EXPECT_LE(largestDifference(outside, smoothPicture(16, 16)), 24);
-        if (where == "5-5,1-2")
+        }
+        if (where == "5-5,1-2") {
             EXPECT_EQ(largestDifference(outside, flatPicture(6, 12)), 0);
+        }
         EXPECT_TRUE(gif || outside.Width() > 0) << where;
     }
     EXPECT_EQ(cells, (std::vector<std::string>{"1,1  GIF", "2,1  JPG rebus", "2,4 block GIF",

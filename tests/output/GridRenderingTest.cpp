@@ -32,12 +32,14 @@ double centre(int i, int count)
 void expectBlocksOfTestPuzzle(const QImage &image, const std::string &what)
 {
     ASSERT_FALSE(image.isNull()) << what;
-    for (const auto &[x, y] : std::vector<std::pair<int, int>>{{5, 1}, {5, 2}, {1, 4}, {1, 5}})
+    for (const auto &[x, y] : std::vector<std::pair<int, int>>{{5, 1}, {5, 2}, {1, 4}, {1, 5}}) {
         EXPECT_TRUE(isDark(image, centre(x, 5), centre(y, 5)))
             << what << " block " << x << "," << y;
-    for (const auto &[x, y] : std::vector<std::pair<int, int>>{{2, 2}, {4, 4}, {3, 1}})
+    }
+    for (const auto &[x, y] : std::vector<std::pair<int, int>>{{2, 2}, {4, 4}, {3, 1}}) {
         EXPECT_FALSE(isDark(image, centre(x, 5) + 0.06, centre(y, 5) + 0.06))
             << what << " letter square " << x << "," << y;
+    }
 }
 
 class Pictures : public testing::Test
@@ -86,10 +88,12 @@ TEST_F(Pictures, BitmapAntialiasedAndReduced)
         const QImage image = RenderBitmap(*f.Grid, ciSolution, 150, true, colours);
         expectBlocksOfTestPuzzle(image.convertToFormat(QImage::Format_RGB32),
                                  "colours " + std::to_string(static_cast<int>(colours)));
-        if (colours == TBitmapColours::Sixteen)
+        if (colours == TBitmapColours::Sixteen) {
             EXPECT_LE(image.colorCount(), 16);
-        if (colours == TBitmapColours::Monochrome)
+        }
+        if (colours == TBitmapColours::Monochrome) {
             EXPECT_EQ(image.depth(), 1);
+        }
     }
 }
 
