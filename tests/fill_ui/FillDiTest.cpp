@@ -1,6 +1,7 @@
 #include "fill/ui/FillDi.h"
 
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/platform_qt/NamedChild.h"
 #include "tests/platform_qt/QtTestApplication.h"
 
 #include <QCheckBox>
@@ -32,9 +33,7 @@ public:
 
     template <class Control> Control *control(const char *name)
     {
-        auto *found = dialog_->findChild<Control *>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return NamedChild<Control>(*dialog_, name);
     }
     /// Clicks a button near its left end, where its mark and caption are.
     void click(const char *name)

@@ -1,6 +1,7 @@
 #include "words/ui/AnagramDi.h"
 
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/platform_qt/NamedChild.h"
 #include "tests/platform_qt/QtTestApplication.h"
 #include "words/Anagram.h"
 #include "words/WordList.h"
@@ -60,9 +61,7 @@ public:
 
     template <class Control> Control *control(const char *name)
     {
-        auto *found = dialog_->findChild<Control *>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return NamedChild<Control>(*dialog_, name);
     }
     /// Types the word over the old one and presses Enter.
     void search(const char *word)
