@@ -1,6 +1,6 @@
 #include "app/ui/ClueRichText.h"
 
-#include "ShellFixture.h"
+#include "ClueEditorFixture.h"
 #include "app/ui/CWWin.h"
 #include "common/HintMask.h"
 #include "common/RtfReader.h"
@@ -102,21 +102,9 @@ std::vector<FormattedClue> FormattedClues()
     };
 }
 
-class ClueRichTextTest : public app_test::ShellTest
+class ClueRichTextTest : public ClueEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        main_ = makeMain();
-        window_ = main_->NewPuzzleFromTemplate("Default", 3, 3);
-        ASSERT_NE(window_, nullptr);
-        for (int x = 1; x <= 3; ++x)
-            grid().SetLetter("CAT"[x - 1], *grid().SquareAt(x, 1));
-    }
-
-    TGrid &grid() { return window_->Grid(); }
-
     // Types the pieces into a fresh editor in the clue font and stores them as a clue.
     std::unique_ptr<TClue> typed(const std::vector<Piece> &pieces)
     {
@@ -142,9 +130,6 @@ protected:
         SaveClueFromRichEdit(*saved, edit, grid());
         return saved;
     }
-
-    std::unique_ptr<TMain> main_;
-    TCWWin *window_ = nullptr;
 };
 
 TEST_F(ClueRichTextTest, LoadingAndSavingGivesBackTheSameMarkup)
