@@ -31,7 +31,7 @@ build-tsan: deps
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 
 test-tsan: build-tsan
-	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -R '^(fill|app_ui_threads)$$'
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -R '^(fill|words_ui|app_ui_threads)$$'
 
 check-format: deps
 	tools/check-format
