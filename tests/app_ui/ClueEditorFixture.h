@@ -3,12 +3,29 @@
 #include "ShellFixture.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/EditDi.h"
+#include "common/OSProcs.h"
 #include "common/ui/MyRichEdit.h"
 #include "model/Clue.h"
 #include "model/Grid.h"
 #include "model/Square.h"
 
 #include <QTextCursor>
+
+/// Records the addresses the program opens instead of opening them, for as long as it lives.
+struct RecordedUrls
+{
+    RecordedUrls()
+        : previous(
+              SetUrlOpener([this](const std::string &address) { Addresses.push_back(address); }))
+    {
+    }
+    ~RecordedUrls() { SetUrlOpener(previous); }
+    RecordedUrls(const RecordedUrls &) = delete;
+    RecordedUrls &operator=(const RecordedUrls &) = delete;
+
+    std::vector<std::string> Addresses;
+    UrlOpener previous;
+};
 
 /// A puzzle of three by three letters (CAT, ORE, WED across) and the program's clue editor.
 class ClueEditorTest : public app_test::ShellTest

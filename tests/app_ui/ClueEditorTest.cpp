@@ -240,9 +240,7 @@ TEST_F(ClueEditorTest, TheWheelStepsThroughEntriesButNotOverTheDatabaseList)
 
 TEST_F(ClueEditorTest, TheCitationOpensOnDoubleClickAndTakesADroppedAddress)
 {
-    std::vector<std::string> opened;
-    const UrlOpener previous =
-        SetUrlOpener([&opened](const std::string &address) { opened.push_back(address); });
+    RecordedUrls opened;
     openAt(1, 1, wdAcross);
     editor().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
@@ -251,7 +249,7 @@ TEST_F(ClueEditorTest, TheCitationOpensOnDoubleClickAndTakesADroppedAddress)
     QTest::mouseDClick(&citation, Qt::LeftButton);
     citation.setText(QStringLiteral("A remark"));
     QTest::mouseDClick(&citation, Qt::LeftButton);
-    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/cat"});
+    EXPECT_EQ(opened.Addresses, std::vector<std::string>{"https://example.org/cat"});
 
     const auto drop = [&citation](const QString &text, Qt::DropActions actions) {
         QMimeData data;
@@ -271,14 +269,11 @@ TEST_F(ClueEditorTest, TheCitationOpensOnDoubleClickAndTakesADroppedAddress)
     EXPECT_EQ(citation.text(), QStringLiteral("www.example.org/dog")) << "replaces, not inserts";
     editor().findChild<QPushButton *>("OKBtn")->click();
     EXPECT_EQ(grid().SquareAt(1, 1)->Clue(wdAcross)->Citation, "www.example.org/dog");
-    SetUrlOpener(previous);
 }
 
 TEST_F(ClueEditorTest, TheWebLookUpOpensThePatternWithTheEncodedAnswer)
 {
-    std::vector<std::string> opened;
-    const UrlOpener previous =
-        SetUrlOpener([&opened](const std::string &address) { opened.push_back(address); });
+    RecordedUrls opened;
     openAt(1, 1, wdAcross);
     editor().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor()));
@@ -288,11 +283,10 @@ TEST_F(ClueEditorTest, TheWebLookUpOpensThePatternWithTheEncodedAnswer)
     light.selectAll();
     QTest::keyClicks(&light, "c&a t?");
     QTest::keyClick(&light, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_EQ(opened,
+    EXPECT_EQ(opened.Addresses,
               (std::vector<std::string>{"https://quorvane.example.org/cgi-bin/lookup.pl?cat",
                                         "https://words.example.net/find?q=c%26a%20t%3F&lang=en"}));
     editor().reject();
-    SetUrlOpener(previous);
 }
 
 } // namespace
