@@ -117,6 +117,14 @@ public:
 QTemporaryDir *AnagramDiTest::folder_ = nullptr;
 TWordList *AnagramDiTest::list_ = nullptr;
 
+TEST_F(AnagramDiTest, OpensWideEnoughForEveryTab)
+{
+    const auto *tabs = control<QTabBar>("AnagTabs");
+    for (int index = 0; index < tabs->count(); ++index)
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(index)))
+            << tabs->tabText(index).toStdString() << " is cut off";
+}
+
 TEST_F(AnagramDiTest, EachTabShowsWhatTheFinderFinds)
 {
     for (const char *target : {"listen", "dirty room!", "Rescued"}) {

@@ -52,6 +52,9 @@ TAnagDi::TAnagDi(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::An
     ui_->setupUi(this);
     for (const char *caption : {"Anagrams", "Partial Words", "Contained in"})
         ui_->AnagTabs->addTab(QString::fromLatin1(caption));
+    // Without scroll buttons the tab bar's width becomes the window's least width, so all three
+    // captions show at once whatever the font.
+    ui_->AnagTabs->setUsesScrollButtons(false);
     connect(ui_->AnagWord, &QComboBox::editTextChanged, this, &TAnagDi::changeEdit);
     connect(ui_->FindBut, &QPushButton::clicked, this, &TAnagDi::findAnags);
     connect(ui_->AnagTabs, &QTabBar::currentChanged, this, &TAnagDi::tabChanged);
