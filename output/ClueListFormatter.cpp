@@ -10,6 +10,7 @@
 #include "model/Grid.h"
 #include "model/LinkChain.h"
 #include "output/PlainTextOpts.h"
+#include "output/WebExporter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -167,6 +168,7 @@ private:
     {
         return html_ ? RtfToHtml(text, true, false) : EscapeRtfText(text);
     }
+    std::string hintLink(const TClue &clue) const;
     void setUp();
     void setUpRtf();
     void setUpHtml();
@@ -590,7 +592,7 @@ void ClueListWriter::writeClue(const TSquare &square, TWordDirection d, bool lab
     const std::string enumeration = enumerationOf(square, d, *clue);
     if (html_) {
         std::string body = RtfToHtml(clue->PlainText ? EscapeRtfText(text) : text, true, false);
-        body = WrapTextAt(body, "\r\n", " \t-", 35) + enumeration;
+        body = WrapTextAt(body, "\r\n", " \t-", 35) + enumeration + hintLink(*clue);
         out_ += fill(clueTemplate_, body) + terminator;
     } else if (clue->PlainText) {
         out_ += after + groupStart_ + EscapeRtfText(text) + enumeration + terminator + "}";
@@ -598,6 +600,25 @@ void ClueListWriter::writeClue(const TSquare &square, TWordDirection d, bool lab
         out_ += after;
         writeFormattedClue(text, enumeration, terminator);
     }
+}
+
+// The link to a clue's hint page, when the web page asks for hint links and the explanation is
+// an address that may open from a page.
+std::string ClueListWriter::hintLink(const TClue &clue) const
+{
+    const std::string citation(TrimBlanksAndControls(clue.Citation));
+    if (!options_.WebOptions || !options_.WebOptions->Html.HintLinks() || !IsUrlOrPath(citation))
+        return {};
+    // A path relative to the page stays relative; anything with a scheme must be http(s).
+    const bool relative = (citation.starts_with('.') || citation.starts_with('/')) &&
+                          citation.find(':') == std::string::npos;
+    const std::string url = relative ? citation : HintUrl(citation);
+    if (url.empty())
+        return {};
+    std::string attribute;
+    for (const char c : url)
+        attribute += HtmlCharEntity(static_cast<unsigned char>(c), true);
+    return " <a href=\"" + attribute + "\" target=\"_blank\" class=\"ClueHint\">[?]</a>";
 }
 
 void ClueListWriter::writeFormattedClue(std::string rtf, const std::string &enumeration,

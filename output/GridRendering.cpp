@@ -43,19 +43,9 @@ QImage toQImage(const TRasterImage &image)
     return result;
 }
 
-TRasterImage toRaster(const QImage &image)
-{
-    const QImage source = image.convertToFormat(QImage::Format_RGB32);
-    TRasterImage result(source.width(), source.height());
-    for (int y = 0; y < source.height(); ++y)
-        std::copy_n(reinterpret_cast<const uint32_t *>(source.constScanLine(y)), source.width(),
-                    result.Scanline(y));
-    return result;
-}
-
 QImage reduceColours(const QImage &image, int count)
 {
-    const TIndexedImage indexed = QuantizeColors(toRaster(image), count);
+    const TIndexedImage indexed = QuantizeColors(ToRasterImage(image), count);
     QImage result(indexed.Width, indexed.Height, QImage::Format_Indexed8);
     QList<QRgb> table;
     for (const uint32_t colour : indexed.Palette)
@@ -126,6 +116,16 @@ void TGridRenderState::SetView(TContentItem item)
     grid_.PuzzleView = item == ciPuzzle;
     grid_.SolutionView = item != ciPuzzle;
     grid_.NumbersWhileEditing = item != ciSolution;
+}
+
+TRasterImage ToRasterImage(const QImage &image)
+{
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    TRasterImage result(source.width(), source.height());
+    for (int y = 0; y < source.height(); ++y)
+        std::copy_n(reinterpret_cast<const uint32_t *>(source.constScanLine(y)), source.width(),
+                    result.Scanline(y));
+    return result;
 }
 
 bool ReducedLetters(const TGrid &grid, TContentItem item)
@@ -227,9 +227,9 @@ QImage RenderBitmap(TGrid &grid, TContentItem item, int resolution, bool antiAli
     if (u > 1) {
         TRasterImage reduced;
         if (u == 2)
-            HalveBitmap(reduced, toRaster(image));
+            HalveBitmap(reduced, ToRasterImage(image));
         else
-            ThirdBitmap(reduced, toRaster(image));
+            ThirdBitmap(reduced, ToRasterImage(image));
         image = toQImage(reduced);
     }
     image.setDotsPerMeterX(resolution * 10000 / 254);

@@ -9,6 +9,7 @@
 
 class TCanvas;
 class TGrid;
+class TRasterImage;
 
 /// The grid's drawing state for the length of an output rendering: every field a rendering
 /// changes is put back, with the square size, however the rendering ends.
@@ -101,6 +102,9 @@ std::string RenderSvg(TGrid &grid, TContentItem item, int screenResolution = 96)
 
 /// A word search, a metafile picture or a square's own picture needs the enhanced metafile.
 bool NeedsEnhancedMetafile(const TGrid &grid);
+
+/// The bitmap's pixels, opaque, as the picture codecs take them.
+TRasterImage ToRasterImage(const QImage &image);
 
 /// Writes a picture file whole or not at all: the bytes go to a temporary file in the same
 /// folder that is renamed over the file. Throws EFileError naming the file on failure.

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "output/ContentItems.h"
+#include "platform/MessageBox.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QImage;
+class TGrid;
+struct TJavaAppProps;
+
+/// The HTML options of a web page, kept as five bytes by the applet dialog and as bits of an
+/// integer by the static page dialog.
+struct THtmlOptions
+{
+    /// The clues of one direction in one paragraph.
+    uint8_t OnePara = 0;
+    /// The page carries the style sheet of the clue font.
+    uint8_t FontInfo = 0;
+    /// A line break instead of a paragraph between clues.
+    uint8_t SmallSpace = 0;
+    /// Grid pictures in black and white.
+    uint8_t MonoGifs = 0;
+    /// Bit 0: clue hint URLs as links; bit 1 is set whenever the options dialog stores them.
+    uint8_t Links = 0;
+
+    bool HintLinks() const { return (Links & 1) != 0; }
+};
+
+/// The choices of one web page export, filled by the dialog that starts it.
+struct TWebPageOptions
+{
+    bool SolutionLink = false;
+    /// Takes precedence over SolutionLink.
+    bool NumberedSolutionLink = false;
+    bool PdfLink = false;
+    /// Clue lists (for coded puzzles the code grid pictures).
+    bool Clues = false;
+    /// Static pages only: the puzzle picture, and picture and clues laid out in columns.
+    bool PuzzlePicture = false;
+    bool ClueColumns = false;
+    /// Columns of the column layout, 2 to 5.
+    int32_t ColumnCount = 3;
+    THtmlOptions Html;
+};
+
+/// What a web page export asks of the user interface; the defaults answer for a headless run.
+class TWebExportHost
+{
+public:
+    virtual ~TWebExportHost() = default;
+    /// The window that owns the export's message boxes.
+    virtual TMessageOwner Owner() const { return nullptr; }
+    /// The progress window's text; the export shows it first with "Exporting web page...".
+    virtual void ShowProgress(const std::string &) {}
+    /// Closes the progress window, when the export has ended in any way.
+    virtual void HideProgress() {}
+    /// What the user types in answer to a template's prompt (caption "Export").
+    virtual std::string AskPrompt(const std::string &) { return {}; }
+    /// The pixels per inch of the pictures.
+    virtual int ScreenResolution() const { return 96; }
+    /// The result: the page, whether it is an applet page, and the files written beside it.
+    virtual void ShowResult(const std::string &, bool, const std::vector<std::string> &) {}
+};
+
+/// What the exporter takes from the program's settings.
+struct TWebExportSettings
+{
+    /// The program's folder, which holds the applet's archive in "applet/".
+    std::string ProgramFolder;
+    /// Stands in for an entry without a clue.
+    std::string NoClueText;
+};
+
+/// Turns the puzzle of one grid into a web page from a template: the page, its pictures and the
+/// list of what was written.
+class TWebExporter
+{
+public:
+    TWebExporter(TWebExportHost &host, TJavaAppProps *props, TGrid &grid,
+                 TWebExportSettings settings);
+
+    /// Fills the template with the puzzle and writes the page, then its pictures beside it.
+    /// Template errors are ECaptionedError; "No" to replacing a picture is EAbort. The page is
+    /// written whole or not at all.
+    void ExportPage(const std::string &templateFile, const std::string &pageFile, bool legacy,
+                    const TWebPageOptions &options, bool applet);
+
+    /// The character set of the applet's texts: the clue font's, else the one the user's
+    /// language probably uses, when the user agrees to it (asked once per exporter).
+    int ChooseCharset();
+
+    /// The names (without folder) of the files the last export wrote.
+    const std::vector<std::string> &Files() const { return files_; }
+
+private:
+    void resolveConditions(std::string &text, bool applet) const;
+    void replaceStyles(std::string &text) const;
+    void replaceMetadata(std::string &text) const;
+    void replaceClueLists(std::string &text) const;
+    void replacePictures(std::string &text, const std::string &pageFile);
+    std::string formatClues(TContentItem item, int direction) const;
+    std::string writeGridImage(TContentItem item, const std::string &tagName,
+                               const std::string &pictureFile, std::string *text, int *height);
+    void confirmReplace(const std::string &file) const;
+    std::string gridClueColumns(const std::string &root);
+    int clueFontPoints() const;
+
+    TWebExportHost &host_;
+    TJavaAppProps *props_;
+    TGrid &grid_;
+    TWebExportSettings settings_;
+    bool charsetChosen_ = false;
+    int charset_ = 0;
+    // Set for the length of one export.
+    const TWebPageOptions *options_ = nullptr;
+    bool pageExisted_ = false;
+    std::vector<std::string> files_;
+};
+
+/// A file name as the address of a page's neighbour: every byte but letters, digits and
+/// "-._~" percent-encoded, so that the address needs no further escaping in an attribute.
+std::string RelativeUrlOf(const std::string &fileName);
+
+/// A font name with what would end a style sheet or an attribute dropped.
+std::string CssSafeFontName(const std::string &fontName);

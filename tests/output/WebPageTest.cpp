@@ -1,0 +1,338 @@
+// Web pages: the template language, file names, the column layout, the picture files (checked
+// by pngcheck and giftext) and whole pages of a real puzzle (checked by xmllint --html, and by
+// headless Chromium where it is installed).
+#include "OutputFixture.h"
+#include "common/Exceptions.h"
+#include "output/WebExporter.h"
+#include "output/WebPictures.h"
+#include "output/WebTemplate.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <QImage>
+#include <QUrl>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WebTemplate, ResolvesBlocksTagsAndPrompts)
+{
+    struct Case
+    {
+        std::string text;
+        bool condition;
+        std::string expected;
+    } cases[] = {
+        {"a<QVIFTITLE>b</QVIFTITLE>c", true, "abc"},
+        {"a<QVIFTITLE>b</QVIFTITLE>c", false, "ac"},
+        {"a<QVIFNOTITLE>b</QVIFNOTITLE>c", false, "abc"},
+        {"a<QVIFNOTITLE>b</QVIFNOTITLE>c", true, "ac"},
+        // Every block of the name goes, not only the first.
+        {"<QVIFTITLE>1</QVIFTITLE>-<QVIFTITLE>2</QVIFTITLE>-<QVIFNOTITLE>3</QVIFNOTITLE>", false,
+         "--3"},
+        {"<QVIFTITLE>1</QVIFTITLE>-<QVIFTITLE>2</QVIFTITLE>-<QVIFNOTITLE>3</QVIFNOTITLE>", true,
+         "1-2-"},
+        // A closing tag before the opening one is not its end.
+        {"</QVIFTITLE><QVIFTITLE>x</QVIFTITLE>", false, "</QVIFTITLE>"},
+    };
+    for (const Case &c : cases) {
+        std::string text = c.text;
+        ResolveTemplateIf(text, "TITLE", c.condition);
+        EXPECT_EQ(text, c.expected) << c.text << " " << c.condition;
+    }
+    std::string unclosed = "<QVIFPDF>x";
+    EXPECT_THROW(ResolveTemplateIf(unclosed, "PDF", true), ECaptionedError);
+
+    // A replacement that holds its own tag is inserted once, not expanded for ever.
+    std::string page = "<QVFILEROOT>|<QVFILEROOT>";
+    ReplaceTemplateTag(page, "FILEROOT", "&lt;QVFILEROOT&gt;<QVFILEROOT>");
+    EXPECT_EQ(page, "&lt;QVFILEROOT&gt;<QVFILEROOT>|&lt;QVFILEROOT&gt;<QVFILEROOT>");
+
+    std::vector<std::string> asked;
+    std::string prompts = "<p><QVPROMPT Your name?></p><QVPROMPT Date?>.";
+    ResolveTemplatePrompts(prompts, [&](const std::string &prompt) {
+        asked.push_back(prompt);
+        return "<QVPROMPT again>";
+    });
+    EXPECT_EQ(asked, (std::vector<std::string>{"Your name?", "Date?"}));
+    EXPECT_EQ(prompts, "<p><QVPROMPT again></p><QVPROMPT again>.");
+    std::string broken = "x<QVPROMPT no end";
+    EXPECT_THROW(ResolveTemplatePrompts(broken, [](const std::string &) { return ""; }),
+                 ECaptionedError);
+}
+
+TEST(WebTemplate, SafeFileNames)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Tom & J\xC3\xBCrgen \xC3\xB6l", "Tom__Juergen_oel"},
+        {"\xC3\x80\xC3\x85\xC3\x86\xC3\x87\xC3\x9F\xC3\xBF\xC3\xB7", "AAAECssy"},
+        {"a/b\\c:d\"e<f>", "abcdef"},
+        {"Weekly-12.v2_final", "Weekly-12.v2_final"},
+        {"\xE2\x82\xAC\xE6\x97\xA5", ""},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(SafeFileName(text), expected) << text;
+}
+
+std::vector<std::string> numberedLines(int count, int downAt)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back((i == downAt ? "<!--DOWN-->" : "") + ("line" + std::to_string(i)));
+    return lines;
+}
+
+TEST(WebTemplate, ColumnLayoutEndsColumnsBeforeTheDownHeading)
+{
+    TGridClueColumnsLayout layout;
+    layout.Columns = 3;
+    layout.PictureHeight = 100; // (100 + 8) / 24 + 1 = 5 lines beside the picture
+    layout.PictureTag = "<img>";
+    layout.Aligned = true;
+    // 20 lines: the first column would end at line 5 + 5 = 10, two lines before the down heading.
+    const std::string html = LayOutGridClueColumns(numberedLines(20, 12), layout);
+    const size_t picture = html.find("<img>");
+    EXPECT_NE(html.rfind("line11\r\n", picture), std::string::npos);
+    EXPECT_EQ(html.find("line12"), html.find("<!--DOWN-->") + 11);
+    EXPECT_GT(html.find("<!--DOWN-->"), picture);
+    // The down heading starts the column with no table of its own opened before it.
+    const std::string afterPicture = html.substr(picture, html.find("<!--DOWN-->") - picture);
+    EXPECT_EQ(afterPicture.find("cellpadding=\"0\""), std::string::npos) << afterPicture;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(html.find("line" + std::to_string(i) + "\r\n"), std::string::npos) << i;
+    // No lines at all, and more columns than lines, lay out without reading past the list.
+    EXPECT_NE(LayOutGridClueColumns({}, layout).find("<img>"), std::string::npos);
+    layout.Columns = 5;
+    EXPECT_NE(LayOutGridClueColumns(numberedLines(2, 1), layout).find("line1"), std::string::npos);
+}
+
+class WebFiles : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QtTestApplication();
+        folder = dir.path().toStdString();
+    }
+
+    std::string pngcheck(const std::string &file)
+    {
+        int status = 0;
+        const std::string out = RunAndRead({"pngcheck", "-v", file}, status, folder);
+        EXPECT_EQ(status, 0) << out;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+};
+
+QImage stripes(int colours)
+{
+    QImage image(colours, 3, QImage::Format_RGB32);
+    for (int x = 0; x < colours; ++x)
+        for (int y = 0; y < 3; ++y)
+            image.setPixel(x, y, qRgb(x % 256, (x / 256) * 40, 100));
+    return image;
+}
+
+TEST_F(WebFiles, PicturesTakeTheFewestBitsTheirColoursAllow)
+{
+    const std::pair<int, std::string> cases[] = {
+        {2, "4-bit palette"}, {12, "4-bit palette"}, {200, "8-bit palette"}, {300, "RGB"}};
+    for (const auto &[colours, kind] : cases) {
+        const QImage image = stripes(colours);
+        EXPECT_EQ(CountBitmapColours(image), colours);
+        const std::string file = folder + "/p" + std::to_string(colours) + ".png";
+        SaveGridPicture(image, file);
+        EXPECT_NE(pngcheck(file).find(kind), std::string::npos) << colours;
+        EXPECT_EQ(QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32), image)
+            << colours;
+    }
+    const std::string gif = folder + "/grid.GIF";
+    SaveGridPicture(stripes(12), gif);
+    int status = 0;
+    const std::string out = RunAndRead({"giftext", gif}, status, folder);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("Width = 12, Height = 3"), std::string::npos) << out;
+}
+
+// Runs xmllint's HTML parser over a page and returns its complaints.
+std::string htmlComplaints(const std::string &page, const std::string &folder)
+{
+    int status = 0;
+    const std::string log = folder + "/xmllint.log";
+    RunProgram({"sh", "-c", "xmllint --html --noout \"$0\" 2>\"$1\"", page, log});
+    (void)status;
+    return ReadWholeFile(log);
+}
+
+class ResultHost : public TWebExportHost
+{
+public:
+    std::string AskPrompt(const std::string &prompt) override { return "answer to " + prompt; }
+    void ShowResult(const std::string &page, bool applet,
+                    const std::vector<std::string> &files) override
+    {
+        Page = page;
+        Applet = applet;
+        Files = files;
+    }
+    std::string Page;
+    bool Applet = true;
+    std::vector<std::string> Files;
+};
+
+const char *const staticTemplate = R"(<!DOCTYPE html>
+<html><head><meta charset="<QVCLUECHARSET>"><title><QVTITLE></title><QVSTYLES></head>
+<body><QVFONT>
+<QVIFTITLE><h1><QVTITLE></h1></QVIFTITLE><QVIFNOAUTHOR><p>Anonymous</p></QVIFNOAUTHOR>
+<QVIFCOPYRIGHT><p>&copy; <QVCOPYRIGHT></p></QVIFCOPYRIGHT>
+<p>File <QVFILEROOT> of <QVDAY>/<QVMONTH>/<QVYEAR>, <QVPROMPT Issue?></p>
+<QVIFPUZZLE><div><QVPUZZLE></div></QVIFPUZZLE>
+<QVIFCLUES><div class="Clues"><QVCLUES></div></QVIFCLUES>
+<QVIFGRIDCLUECOLUMNS><QVGRIDCLUECOLUMNS></QVIFGRIDCLUECOLUMNS>
+<QVIFSOLUTION><p><a href="<QVSOLUTIONURL>">Solution</a></p><QVSOLUTION></QVIFSOLUTION>
+<QVENDFONT></body></html>
+)";
+
+TEST_F(WebFiles, StaticPagesOfARealPuzzleAreValidHtml)
+{
+    PuzzleFixture puzzle("test.jpz");
+    TGrid &grid = *puzzle.Grid;
+    grid.Title = u"Cats & <b>Dogs</b>";
+    grid.Copyright = u"\u00A9 2026 \"Q\"";
+    grid.Author.clear();
+    // Hint links: an address opens from the page, a script never does.
+    const std::pair<TPoint, std::string> citations[] = {{{1, 1}, "www.example.com/a?b&c"},
+                                                        {{2, 1}, "javascript://alert(1)"}};
+    for (const auto &[at, citation] : citations)
+        if (TClue *clue = grid.SquareAt(at)->Clue(at.X == 1 ? wdAcross : wdDown))
+            clue->Citation = citation;
+    const std::string templateFile = folder + "/Plain.html";
+    WriteWholeFile(templateFile, staticTemplate);
+    struct Case
+    {
+        bool puzzle, clues, columns, solution, numbered;
+        std::vector<std::string> files;
+    } cases[] = {
+        {true, true, false, false, true, {"a&b\".html", "a&b\".png", "a&b\"_sol.png"}},
+        {false, false, true, true, false, {"a&b\".html", "a&b\".png", "a&b\"_sol.png"}},
+        {false, false, false, false, false, {"a&b\".html"}},
+    };
+    ScriptedMessageBoxes boxes({IDYES, IDYES});
+    for (const Case &c : cases) {
+        ResultHost host;
+        TWebExporter exporter(host, nullptr, grid, {folder, "(no clue)"});
+        TWebPageOptions options;
+        options.PuzzlePicture = c.puzzle;
+        options.Clues = c.clues;
+        options.ClueColumns = c.columns;
+        options.SolutionLink = c.solution;
+        options.NumberedSolutionLink = c.numbered;
+        options.Html.FontInfo = 1;
+        options.Html.Links = 3;
+        const std::string pageFile = folder + "/a&b\".html";
+        std::filesystem::remove(pageFile);
+        exporter.ExportPage(templateFile, pageFile, false, options, false);
+        EXPECT_EQ(host.Files, c.files);
+        EXPECT_EQ(host.Page, pageFile);
+        EXPECT_FALSE(host.Applet);
+        const std::string page = ReadWholeFile(pageFile);
+        EXPECT_EQ(htmlComplaints(pageFile, folder), "") << page;
+        EXPECT_EQ(page.find("<QV"), std::string::npos) << page;
+        EXPECT_NE(page.find("<h1>Cats &amp; &lt;b&gt;Dogs&lt;/b&gt;</h1>"), std::string::npos);
+        EXPECT_NE(page.find("&copy; 2026 &quot;Q&quot;"), std::string::npos);
+        EXPECT_NE(page.find("File a&amp;b&quot; of "), std::string::npos);
+        EXPECT_NE(page.find("answer to Issue?"), std::string::npos);
+        EXPECT_NE(page.find("<p>Anonymous</p>"), std::string::npos);
+        EXPECT_NE(page.find("font-family: Arial,Helvetica,Sans Serif;"), std::string::npos);
+        for (const std::string &file : c.files) {
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
+            if (file.ends_with(".png")) {
+                pngcheck(folder + "/" + file);
+                EXPECT_NE(page.find("src=\"" + RelativeUrlOf(file) + "\""), std::string::npos);
+            }
+        }
+        EXPECT_EQ(page.find("Solution</a>") != std::string::npos, c.solution || c.numbered);
+        EXPECT_EQ(page.find("<a href=\"http://www.example.com/a?b&amp;c\" target=\"_blank\" "
+                            "class=\"ClueHint\">[?]</a>") != std::string::npos,
+                  c.clues || c.columns);
+        EXPECT_EQ(page.find("javascript"), std::string::npos);
+        EXPECT_EQ(page.find("class=\"Clues\"") != std::string::npos, c.clues || c.columns);
+    }
+}
+
+// Headless Chromium loads a page with the puzzle picture and shows the grid: the blocks of
+// test.jpz, at (5,1), (5,2), (1,4) and (1,5) of its 5 x 5 squares, are dark, letter squares light.
+TEST_F(WebFiles, ABrowserShowsThePuzzlePicture)
+{
+    if (!HasProgram("chromium"))
+        GTEST_SKIP() << "chromium is not installed";
+    PuzzleFixture puzzle("test.jpz");
+    const std::string templateFile = folder + "/Picture.html";
+    WriteWholeFile(templateFile, "<!DOCTYPE html><html><body style=\"margin:0\">"
+                                 "<QVPUZZLE></body></html>");
+    ResultHost host;
+    TWebExporter exporter(host, nullptr, *puzzle.Grid, {folder, ""});
+    TWebPageOptions options;
+    options.PuzzlePicture = true;
+    const std::string pageFile = folder + "/shown page.html";
+    exporter.ExportPage(templateFile, pageFile, false, options, false);
+    const QImage picture(QString::fromStdString(folder + "/shown page.png"));
+    ASSERT_FALSE(picture.isNull());
+    const std::string shot = folder + "/shot.png";
+    int status = 0;
+    RunAndRead({"env", "HOME=" + folder, "chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                "--user-data-dir=" + folder + "/chromium", "--hide-scrollbars",
+                "--screenshot=" + shot, "--window-size=800,600",
+                QUrl::fromLocalFile(QString::fromStdString(pageFile)).toEncoded().toStdString()},
+               status, folder);
+    const QImage screen =
+        QImage(QString::fromStdString(shot)).copy(0, 0, picture.width(), picture.height());
+    ASSERT_FALSE(screen.isNull()) << "no screenshot";
+    const auto dark = [&screen](int x, int y) {
+        return screen
+                   .pixelColor((2 * x - 1) * screen.width() / 10 + screen.width() / 40,
+                               (2 * y - 1) * screen.height() / 10 + screen.height() / 40)
+                   .lightness() < 128;
+    };
+    for (const auto &[x, y] : std::vector<std::pair<int, int>>{{5, 1}, {5, 2}, {1, 4}, {1, 5}})
+        EXPECT_TRUE(dark(x, y)) << "block " << x << "," << y;
+    for (const auto &[x, y] : std::vector<std::pair<int, int>>{{2, 2}, {4, 4}, {3, 1}})
+        EXPECT_FALSE(dark(x, y)) << "letter square " << x << "," << y;
+}
+
+TEST_F(WebFiles, TemplateFaultsStopTheExportAndKeepTheOldPage)
+{
+    PuzzleFixture puzzle("test.jpz");
+    const std::string templateFile = folder + "/Broken.html";
+    const std::string pageFile = folder + "/page.html";
+    WriteWholeFile(pageFile, "old page");
+    for (const std::string text : {"<QVIFTITLE>never closed", "<QVPROMPT never closed"}) {
+        WriteWholeFile(templateFile, text);
+        ResultHost host;
+        TWebExporter exporter(host, nullptr, *puzzle.Grid, {folder, ""});
+        EXPECT_THROW(exporter.ExportPage(templateFile, pageFile, false, {}, false),
+                     ECaptionedError);
+        EXPECT_EQ(ReadWholeFile(pageFile), "old page");
+        EXPECT_TRUE(host.Page.empty());
+    }
+    // "No" to replacing a picture that is already there, for a new page, ends the export.
+    std::filesystem::remove(pageFile);
+    WriteWholeFile(folder + "/page.png", "picture");
+    WriteWholeFile(templateFile, "<QVPUZZLE>");
+    ScriptedMessageBoxes boxes({IDNO});
+    ResultHost host;
+    TWebExporter exporter(host, nullptr, *puzzle.Grid, {folder, ""});
+    TWebPageOptions options;
+    options.PuzzlePicture = true;
+    EXPECT_THROW(exporter.ExportPage(templateFile, pageFile, false, options, false), EAbort);
+    EXPECT_EQ(ReadWholeFile(folder + "/page.png"), "picture");
+    EXPECT_FALSE(std::filesystem::exists(pageFile));
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text,
+              "A file named " + folder + "/page.png already exists. Replace it?");
+}
+
+} // namespace
