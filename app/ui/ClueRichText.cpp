@@ -102,12 +102,3 @@ void PutPlainClueText(TMyRichEdit &edit, const TGrid &grid, const std::string &t
     else
         edit.SetTextAndFont(text, grid.ClueFont);
 }
-
-std::string GetCluePlainText(const TClue *clue, const TGrid &grid)
-{
-    if (!clue || clue->Text.empty())
-        return {};
-    if (clue->PlainText)
-        return clue->Text;
-    return grid.WideToClueText(RichTextToPlainText(ReadClueMarkup(grid.RtfFontList(), clue->Text)));
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CluePlainText.h"
+
 #include <string>
 
 class TClue;
@@ -24,6 +26,3 @@ void LoadClueToRichEdit(TClue *clue, TMyRichEdit &edit, TGrid &grid, bool keepFo
 /// Puts plain 8-bit text into the control: in place of the selection in selection mode, else
 /// as the whole text in the clue font.
 void PutPlainClueText(TMyRichEdit &edit, const TGrid &grid, const std::string &text);
-
-/// The clue's text without any mark-up; empty for no clue or a clue without text.
-std::string GetCluePlainText(const TClue *clue, const TGrid &grid);
