@@ -103,6 +103,11 @@ std::string ReadFirstZipEntry(std::string_view archive, size_t maxSize)
 
 std::string MakeZipArchive(const std::string &entryName, std::string_view content)
 {
+    return MakeZipArchive({{entryName, content}});
+}
+
+std::string MakeZipArchive(const std::vector<TZipEntry> &entries)
+{
     zip_error_t error;
     zip_error_init(&error);
     TZipSourcePtr target(zip_source_buffer_create(nullptr, 0, 0, &error));
@@ -119,12 +124,14 @@ std::string MakeZipArchive(const std::string &entryName, std::string_view conten
         zip_source_free(target.get());
         ThrowCannotWrite();
     }
-    zip_source_t *entry = zip_source_buffer(archive, content.data(), content.size(), 0);
-    if (!entry || zip_file_add(archive, entryName.c_str(), entry, ZIP_FL_ENC_UTF_8) < 0) {
-        if (entry)
-            zip_source_free(entry);
-        zip_discard(archive);
-        ThrowCannotWrite();
+    for (const auto &[name, content] : entries) {
+        zip_source_t *entry = zip_source_buffer(archive, content.data(), content.size(), 0);
+        if (!entry || zip_file_add(archive, name.c_str(), entry, ZIP_FL_ENC_UTF_8) < 0) {
+            if (entry)
+                zip_source_free(entry);
+            zip_discard(archive);
+            ThrowCannotWrite();
+        }
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);

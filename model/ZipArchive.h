@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Zipped puzzle documents: one entry read from an archive held in memory, and an archive of one
 // entry made in memory.
@@ -28,3 +30,7 @@ bool IsZipData(std::string_view data);
 std::string ReadFirstZipEntry(std::string_view archive, size_t maxSize = MaxZipEntrySize);
 /// An archive in memory holding one entry, compressed, under the name.
 std::string MakeZipArchive(const std::string &entryName, std::string_view content);
+/// An entry of an archive to make: its name and its bytes.
+using TZipEntry = std::pair<std::string, std::string_view>;
+/// An archive in memory holding the entries, compressed, in order.
+std::string MakeZipArchive(const std::vector<TZipEntry> &entries);

@@ -17,7 +17,9 @@ enum TContentItem : uint8_t
     ciKeyWordGrid = 9,
     ciKeyWordSolution = 10,
     ciWordList = 11,
-    ciSearchWords = 12
+    ciSearchWords = 12,
+    ciPuzzleData = 13,
+    ciPuzzleInfo = 14
 };
 
 /// A set of content items.

@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <system_error>
@@ -334,6 +335,32 @@ std::string RenderSvg(TGrid &grid, TContentItem item, int screenResolution)
     generator.setTitle(QString::fromStdU16String(grid.Title));
     {
         QPainter painter(&generator);
+        painter.fillRect(QRect(0, 0, g.Size().Width, g.Size().Height), Qt::white);
+        drawOnPainterCanvas(grid, painter, item, g, false);
+    }
+    return buffer.data().toStdString();
+}
+
+std::string RenderPdfPicture(TGrid &grid, TContentItem item)
+{
+    constexpr int resolution = 1200;
+    TGridRenderState state(grid);
+    state.SetView(item);
+    const int printSquare = GridPictureGeometry(grid, item, 1).PrintSquare;
+    const TGridPictureGeometry g =
+        GridPictureGeometry(grid, item, std::max(1, resolution * printSquare / 2540));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(resolution);
+        const QSizeF points(g.Size().Width * 72.0 / resolution,
+                            g.Size().Height * 72.0 / resolution);
+        writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(QString::fromStdU16String(grid.Title));
+        writer.setCreator(QString::fromStdU16String(productName));
+        QPainter painter(&writer);
         painter.fillRect(QRect(0, 0, g.Size().Width, g.Size().Height), Qt::white);
         drawOnPainterCanvas(grid, painter, item, g, false);
     }

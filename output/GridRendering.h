@@ -100,6 +100,10 @@ std::string MakeEnhancedMetafile(TGrid &grid, TContentItem item, int screenResol
 /// The item's grid as an SVG document for the clipboard, at the screen's resolution.
 std::string RenderSvg(TGrid &grid, TContentItem item, int screenResolution = 96);
 
+/// The item's grid as a PDF document of one page the picture's size, drawn as lines and text
+/// (fonts embedded as subsets), titled with the puzzle's title.
+std::string RenderPdfPicture(TGrid &grid, TContentItem item);
+
 /// A word search, a metafile picture or a square's own picture needs the enhanced metafile.
 bool NeedsEnhancedMetafile(const TGrid &grid);
 

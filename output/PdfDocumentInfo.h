@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+/// The document information a PDF file carries.
+struct TPdfDocumentInfo
+{
+    std::u16string Title;
+    std::u16string Author;
+    std::u16string Creator;
+    std::u16string Producer;
+};
+
+/// Gives a PDF file (one whose trailer is a classic trailer dictionary, as Qt writes them) new
+/// document information by an incremental update: a new information dictionary, a cross-reference
+/// section for it and a trailer that points back to the old one. The texts are written as
+/// UTF-16 hex strings, so no character of them can end the string. Throws EQvError for a file
+/// without a trailer it can read.
+void SetPdfDocumentInfo(std::string &pdf, const TPdfDocumentInfo &info);

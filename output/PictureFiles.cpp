@@ -1,0 +1,95 @@
+#include "output/PictureFiles.h"
+
+#include "common/Exceptions.h"
+#include "model/BmpCodec.h"
+#include "model/ColorReduction.h"
+#include "model/GifCodec.h"
+#include "model/JpegCodec.h"
+#include "platform/RasterImage.h"
+
+#include <QBuffer>
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+std::string upperExtension(const std::string &fileName)
+{
+    std::string extension = std::filesystem::path(fileName).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return extension;
+}
+
+TRasterImage toRaster(const QImage &image)
+{
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    TRasterImage result(source.width(), source.height());
+    for (int y = 0; y < source.height(); ++y)
+        std::copy_n(reinterpret_cast<const uint32_t *>(source.constScanLine(y)), source.width(),
+                    result.Scanline(y));
+    return result;
+}
+
+TIndexedImage toIndexed(const QImage &image)
+{
+    const QImage source = image.format() == QImage::Format_Indexed8
+                              ? image
+                              : image.convertToFormat(QImage::Format_Indexed8);
+    TIndexedImage result;
+    result.Width = source.width();
+    result.Height = source.height();
+    for (const QRgb colour : source.colorTable())
+        result.Palette.push_back(colour | 0xFF000000u);
+    result.Indices.resize(static_cast<size_t>(result.Width) * result.Height);
+    for (int y = 0; y < result.Height; ++y)
+        std::copy_n(source.constScanLine(y), result.Width,
+                    result.Indices.data() + static_cast<size_t>(y) * result.Width);
+    return result;
+}
+
+bool isPalettePicture(const QImage &image)
+{
+    return image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+           image.format() == QImage::Format_MonoLSB;
+}
+
+std::string encodePng(const QImage &image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw EQvError("The picture could not be encoded as PNG.");
+    return buffer.data().toStdString();
+}
+
+} // namespace
+
+TPictureFileKind PictureFileKindOf(const std::string &fileName)
+{
+    const std::string extension = upperExtension(fileName);
+    if (extension == ".PNG")
+        return TPictureFileKind::Png;
+    if (extension == ".JPG")
+        return TPictureFileKind::Jpeg;
+    if (extension == ".GIF")
+        return TPictureFileKind::Gif;
+    return TPictureFileKind::Bitmap;
+}
+
+std::string EncodePictureFile(const QImage &image, TPictureFileKind kind)
+{
+    switch (kind) {
+    case TPictureFileKind::Png:
+        return encodePng(image);
+    case TPictureFileKind::Jpeg:
+        return EncodeJpeg(toRaster(image));
+    case TPictureFileKind::Gif:
+        return EncodeGif(isPalettePicture(image) ? toIndexed(image)
+                                                 : QuantizeColors(toRaster(image), 256));
+    case TPictureFileKind::Bitmap:
+        break;
+    }
+    return isPalettePicture(image) ? EncodeIndexedBmp(toIndexed(image))
+                                   : EncodeBmp(toRaster(image));
+}
