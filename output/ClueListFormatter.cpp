@@ -615,10 +615,8 @@ std::string ClueListWriter::hintLink(const TClue &clue) const
     const std::string url = relative ? citation : HintUrl(citation);
     if (url.empty())
         return {};
-    std::string attribute;
-    for (const char c : url)
-        attribute += HtmlCharEntity(static_cast<unsigned char>(c), true);
-    return " <a href=\"" + attribute + "\" target=\"_blank\" class=\"ClueHint\">[?]</a>";
+    return " <a href=\"" + HtmlAttributeText(url) +
+           "\" target=\"_blank\" class=\"ClueHint\">[?]</a>";
 }
 
 void ClueListWriter::writeFormattedClue(std::string rtf, const std::string &enumeration,

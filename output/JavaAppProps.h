@@ -100,3 +100,19 @@ inline bool AppletHasButtons(const TJavaAppProps &props)
 {
     return props.Buttons != 0;
 }
+
+/// The size of the settings record.
+constexpr size_t AppPropsRecordSize = 168;
+
+/// The settings as the 168-byte record: integers and colours little-endian; the bytes 18 to 81,
+/// which held the texts' addresses, are 0, and Block2Size is 26.
+std::string AppPropsRecord(const TJavaAppProps &props);
+/// Takes count bytes of a record, from the offset, into the settings; the texts stay.
+void SetAppPropsBytes(TJavaAppProps &props, std::string_view bytes, size_t offset);
+
+/// The applet settings file (".set") of a template.
+std::string SaveAppletSettings(const TJavaAppProps &props);
+/// Reads an applet settings file. A file cut short, or with a text longer than the rest of the
+/// file, throws EStreamError; a block longer than the record's is read as far as the record
+/// goes and the rest skipped.
+TJavaAppProps LoadAppletSettings(std::string_view file);

@@ -126,7 +126,6 @@ TWebExporter::TWebExporter(TWebExportHost &host, TJavaAppProps *props, TGrid &gr
 void TWebExporter::ExportPage(const std::string &templateFile, const std::string &pageFile,
                               bool legacy, const TWebPageOptions &options, bool applet)
 {
-    (void)legacy;
     files_.clear();
     options_ = &options;
     pageExisted_ = fileExists(pageFile);
@@ -146,6 +145,12 @@ void TWebExporter::ExportPage(const std::string &templateFile, const std::string
     ReplaceTemplateTag(text, "MONTH", std::to_string(date.Month));
     ReplaceTemplateTag(text, "YEAR", std::to_string(date.Year));
     files_.push_back(baseName(pageFile));
+    if (text.find("<QVJAVA") != std::string::npos) {
+        const TAppletTag applet = WriteJavaApplet(pageFile, legacy);
+        ReplaceTemplateTag(text, "JAVAAPP", applet.Tag);
+        ReplaceTemplateTag(text, "JAVAAPPWIDTH", std::to_string(applet.Width));
+        ReplaceTemplateTag(text, "JAVAAPPHEIGHT", std::to_string(applet.Height));
+    }
     ResolveTemplatePrompts(text,
                            [this](const std::string &prompt) { return host_.AskPrompt(prompt); });
     ReplaceTemplateTag(text, "ENDJAVAAPP", "</applet>");
@@ -375,6 +380,14 @@ std::string RelativeUrlOf(const std::string &fileName)
         }
     }
     return url;
+}
+
+std::string HtmlAttributeText(const std::string &text)
+{
+    std::string out;
+    for (const char c : text)
+        out += HtmlCharEntity(static_cast<unsigned char>(c), true);
+    return out;
 }
 
 std::string CssSafeFontName(const std::string &fontName)

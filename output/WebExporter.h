@@ -95,6 +95,33 @@ public:
     /// The names (without folder) of the files the last export wrote.
     const std::vector<std::string> &Files() const { return files_; }
 
+    /// The applet's size and its grid area, from the settings and the grid.
+    void CalcAppletSize();
+    int AppletWidth() const { return appletWidth_; }
+    int AppletHeight() const { return appletHeight_; }
+    int GridAreaWidth() const { return gridAreaWidth_; }
+    int GridAreaHeight() const { return gridAreaHeight_; }
+    /// The size limit cut the grid area, so the applet scrolls the grid.
+    bool Scrolling() const { return scrolling_; }
+    /// WideButtons, or a chosen button whose caption is longer than 8 characters.
+    bool UsesWideButtons() const;
+
+    /// The applet tag and its size.
+    struct TAppletTag
+    {
+        std::string Tag;
+        int Width = 0;
+        int Height = 0;
+    };
+    /// Writes the applet's data file beside the page (the binary form, or the XML document plain
+    /// or zipped as the settings say), copies the applet's archive and builds the applet tag.
+    TAppletTag WriteJavaApplet(const std::string &pageFile, bool binary);
+    /// The applet's XML document: its settings and the puzzle. Written to the file when one is
+    /// named, zipped or plain; answers, when given, receives the answer list. For the upload
+    /// the document asks for the friendly submit format and carries no script addresses.
+    std::string WriteAppletXml(const std::string &fileName, bool zipped,
+                               std::vector<std::string> *answers, bool upload);
+
 private:
     void resolveConditions(std::string &text, bool applet) const;
     void replaceStyles(std::string &text) const;
@@ -112,6 +139,12 @@ private:
     TJavaAppProps *props_;
     TGrid &grid_;
     TWebExportSettings settings_;
+    bool hintLinksShown() const;
+    std::string writeAppletBinary(const std::string &pageFile, bool modern);
+    bool modernCharset();
+
+    int gridAreaWidth_ = 0, gridAreaHeight_ = 0, appletWidth_ = 0, appletHeight_ = 0;
+    bool scrolling_ = false;
     bool charsetChosen_ = false;
     int charset_ = 0;
     // Set for the length of one export.
@@ -123,6 +156,19 @@ private:
 /// A file name as the address of a page's neighbour: every byte but letters, digits and
 /// "-._~" percent-encoded, so that the address needs no further escaping in an attribute.
 std::string RelativeUrlOf(const std::string &fileName);
+
+/// UTF-8 text for an attribute value: " & < > as entities, control characters dropped.
+std::string HtmlAttributeText(const std::string &text);
+
+/// The one-time hints of web publishing, bits of the shown-hints mask.
+enum TWebHintBit : unsigned
+{
+    whViewAppletPage = 0x100,
+    whAppletAlphabet = 0x200,
+    whDefaultOptions = 0x800,
+    whTemplateOptions = 0x2000,
+    whPropertiesNote = 0x4000,
+};
 
 /// A font name with what would end a style sheet or an attribute dropped.
 std::string CssSafeFontName(const std::string &fontName);
