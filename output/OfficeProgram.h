@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/Exceptions.h"
+
+#include <string>
+
+/// The office program did not do what was asked of it (not found, failed or too slow).
+class EOfficeError : public EQvError
+{
+public:
+    using EQvError::EQvError;
+};
+
+/// What the office program does with a document it is given.
+enum class TOfficeAction
+{
+    View,  // opens it read-only, to look at before printing
+    Print, // prints it on the default printer
+    Edit   // opens it for editing
+};
+
+/// The word processor of the desktop's office suite, which lays out, prints and edits the
+/// worksheet document. It is started with an argument vector; conversions run headless in a
+/// profile of the program's own, so a running office window is not disturbed.
+class TOfficeProgram
+{
+public:
+    /// The office program on the PATH; empty when there is none.
+    static std::string Locate();
+
+    /// program is the office program's path; profileFolder holds the headless profile.
+    TOfficeProgram(std::string program, std::string profileFolder);
+
+    /// How many pages the document has once the office program has laid it out. Throws
+    /// EOfficeError when it cannot tell.
+    int CountPages(const std::string &documentFile) const;
+    /// Hands the document to the office program and returns at once.
+    void Open(const std::string &documentFile, TOfficeAction action) const;
+
+private:
+    std::string program_;
+    std::string profileFolder_;
+};
