@@ -3,9 +3,10 @@
 // whole-list searches in the dialogs' order, an for anagrams.
 //
 // Both sides are timed the same way: as whole processes, started with an argument vector and
-// waited for. Ours is the wordsearch program beside this one, reading the list file; theirs read
-// a plain-text file of the list's own words, one a line, decoded from that list file, so both
-// sides see exactly the same words. The runs alternate, so that both meet the same load on a busy
+// waited for. Ours is the wordsearch program beside this one, reading the list file (and the
+// decoded copy of it that searches keep in the cache folder); theirs read a plain-text file of
+// the list's own words, one a line, decoded from that list file, so both sides see exactly the
+// same words. The runs alternate, so that both meet the same load on a busy
 // machine, and the medians are printed. Before a ratio is printed both sides must have counted
 // the same matches in every run (and, where both print words, the same words); a row where they
 // differ is an error.
@@ -170,12 +171,14 @@ struct TRun
     std::string output;
 };
 
-/// Runs the commands joined by pipes, each with an argument vector and in the C locale, and
-/// waits for all of them. The processor time is that of all of them together.
-TRun RunPipeline(const TPipeline &pipeline)
+/// Runs the commands joined by pipes, each with an argument vector, in the C locale and with
+/// the given cache folder, and waits for all of them. The processor time is that of all of them
+/// together.
+TRun RunPipeline(const TPipeline &pipeline, const std::string &cacheFolder)
 {
     std::string locale = "LC_ALL=C", path = "PATH=/usr/bin:/bin";
-    char *envp[] = {locale.data(), path.data(), nullptr};
+    std::string cache = "XDG_CACHE_HOME=" + cacheFolder;
+    char *envp[] = {locale.data(), path.data(), cache.data(), nullptr};
     const Clock::time_point start = Clock::now();
     std::vector<pid_t> pids;
     int input = -1;
@@ -421,14 +424,19 @@ struct TRow
     bool agree = true;
 };
 
-TRow TimeSearch(const TSearch &search)
+TRow TimeSearch(const TSearch &search, const std::string &cacheFolder)
 {
     std::vector<double> ms[2], cpuMs[2];
     TRow row;
+    // One untimed run of each side first: ours makes the list's decoded copy in the cache on
+    // its first wide search, as the program does once after each change of a list, and both
+    // sides then find their files in memory.
+    for (int side = 0; side < 2; ++side)
+        RunPipeline(side == 0 ? search.ours : search.theirs, cacheFolder);
     for (int i = 0; i < Runs; ++i) {
         TResult results[2];
         for (int side = 0; side < 2; ++side) {
-            const TRun run = RunPipeline(side == 0 ? search.ours : search.theirs);
+            const TRun run = RunPipeline(side == 0 ? search.ours : search.theirs, cacheFolder);
             ms[side].push_back(run.ms);
             cpuMs[side].push_back(run.cpuMs);
             results[side] = ResultOf(run.output, search);
@@ -464,7 +472,7 @@ int BenchSource(const TSource &source, const std::filesystem::path &folder, doub
                 "theirs ms", "ratio", "ours cpu", "their cpu", "ours #", "theirs #");
     int errors = 0;
     for (const TSearch &search : Searches(OurProgram(), listPath, plainPath, utf8Path)) {
-        const TRow row = TimeSearch(search);
+        const TRow row = TimeSearch(search, (folder / "cache").string());
         std::printf("%-9s %-22s %9.2f %9.2f ", search.kind.c_str(), search.name.c_str(), row.ms[0],
                     row.ms[1]);
         if (row.agree) {

@@ -53,11 +53,10 @@ int Count(const TWordList &list, const std::string &pattern)
 {
     TWordFinder finder;
     finder.SetPattern(list, pattern, Vowels);
-    // The search itself, without the sort for display: grep -c does not sort either.
+    // The search itself, without the sort for display: grep -c does not sort either, nor keep
+    // the lines it counts.
     TWordListSource source(list);
-    TFoundWords found;
-    finder.Finder().Search(source, found, 1, false, MaxWordLetters);
-    return static_cast<int>(found.size());
+    return finder.Finder().Count(source, 1, MaxWordLetters);
 }
 
 void Sorted(const TWordList &list, const std::string &pattern)

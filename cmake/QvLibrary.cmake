@@ -62,10 +62,11 @@ function(qv_test name)
   qv_test_environment(${name})
 endfunction()
 
-# What every test program runs with: Qt offscreen and, in the thread-sanitized build, our
+# What every test program runs with: Qt offscreen, a cache folder in the build folder (word
+# searches keep decoded copies of the lists there) and, in the thread-sanitized build, our
 # suppressions for the uninstrumented Qt libraries (a report left makes the program fail).
 function(qv_test_environment test)
-  set(environment "QT_QPA_PLATFORM=offscreen")
+  set(environment "QT_QPA_PLATFORM=offscreen" "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
   if(QV_SANITIZE STREQUAL "thread")
     list(APPEND environment
       "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/tsan-suppressions.txt:second_deadlock_stack=1")

@@ -217,6 +217,11 @@ void TFileStream::ReadExactAt(int64_t position, void *buffer, size_t count)
     }
 }
 
+int TFileStream::Descriptor() const
+{
+    return fileno(file_);
+}
+
 void TFileStream::Flush()
 {
     if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0)

@@ -90,6 +90,8 @@ public:
     /// Flushes the stream and the file's data to the disk.
     void Flush();
     const std::string &Path() const { return path_; }
+    /// The descriptor of the open file, for asking the system about the file itself.
+    int Descriptor() const;
 
 private:
     std::FILE *file_ = nullptr;

@@ -76,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SetMessageBoxHandler([](TMessageOwner, const std::string &, const std::string &, unsigned) {
             return static_cast<int>(IDOK);
         });
+        // The searches' decoded copies of the list are made but never written: the cache
+        // folder cannot be made there.
+        ::setenv("XDG_CACHE_HOME", "/dev/null", 1);
         return true;
     }();
     (void)silenced;

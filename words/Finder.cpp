@@ -6,6 +6,7 @@
 #include "common/TextUtils.h"
 #include "platform/MessageBox.h"
 #include "words/CandidateForm.h"
+#include "words/DecodedWords.h"
 #include "words/PatternMatcher.h"
 #include "words/RegexSearch.h"
 #include "words/RegexSearchBatch.h"
@@ -26,6 +27,21 @@ constexpr uint8_t VerdictUnknown = 0, VerdictMay = 1, VerdictNever = 2;
 /// less (an entry takes about seven): then following where words hold it costs less than
 /// looking for it in every word.
 constexpr size_t RareByteSpacing = 128;
+/// A search for words beginning with at most this many characters reads only their runs of the
+/// list, which costs less than scanning every decoded word.
+constexpr size_t FewFirstCharacters = 16;
+/// Decoded candidates are looked through in pieces of about this many bytes: an expression's
+/// limits apply to each piece, as they apply to a batch, and a rare byte is sought in each.
+constexpr size_t DecodedPieceBytes = 32 * 1024;
+
+/// The number of scores of at least min.
+uint64_t CountScoresFrom(const uint8_t *scores, uint32_t count, uint8_t min)
+{
+    uint64_t found = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        found += scores[i] >= min ? 1 : 0;
+    return found;
+}
 bool IsSeparator(uint8_t c)
 {
     return c == ' ' || c == '-' || c == '\'';
@@ -213,6 +229,18 @@ void TFinder::CompileWildcards(const std::string &pattern, const std::string &vo
 void TFinder::Search(TWordSource &list, TFoundWords &output, int minLength, bool byLength,
                      int maxLength)
 {
+    Run(list, &output, minLength, byLength, maxLength);
+}
+
+int TFinder::Count(TWordSource &list, int minLength, int maxLength)
+{
+    Run(list, nullptr, minLength, false, maxLength);
+    return matchCount_;
+}
+
+void TFinder::Run(TWordSource &list, TFoundWords *output, int minLength, bool byLength,
+                  int maxLength)
+{
     const TWordSourceReading reading(list);
     matchCount_ = 0;
     int first = std::max({minLength, letterCount_, 1});
@@ -224,10 +252,10 @@ void TFinder::Search(TWordSource &list, TFoundWords &output, int minLength, bool
         // Without separators a candidate has exactly its letters, so shorter ones cannot match.
         first = std::max<int>(first, std::min<size_t>(regex_->MinLength(), MaxLetterCount + 1));
     }
-    TSearchTables tables = MakeSearchTables(list.LetterMap());
+    TSearchTables tables = MakeSearchTables(list);
     TFoundWords lengthMatches;
     for (int length = first; length <= last; ++length) {
-        TFoundWords &target = byLength ? lengthMatches : output;
+        TFoundWords *target = byLength ? &lengthMatches : output;
         bool more = true;
         try {
             more = SearchLength(list, target, length, tables);
@@ -236,7 +264,7 @@ void TFinder::Search(TWordSource &list, TFoundWords &output, int minLength, bool
         }
         if (byLength) {
             SortFoundWords(lengthMatches);
-            output.Append(lengthMatches);
+            output->Append(lengthMatches);
         } else if (!more) {
             break;
         }
@@ -278,13 +306,19 @@ TFinder::TSearchTables::TSearchTables(const TCandidateForm &candidateForm) : for
 TFinder::TSearchTables::~TSearchTables() = default;
 TFinder::TSearchTables::TSearchTables(TSearchTables &&) noexcept = default;
 
-TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &map) const
+TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource &list) const
 {
+    const TWordSource::TCharTable &map = list.LetterMap();
     TWordSource::TCharTable candidateMap;
     for (int c = 0; c < 256; ++c)
         candidateMap[c] = literal_ ? static_cast<uint8_t>(c) : map[c];
     TSearchTables tables(TCandidateForm(candidateMap, separatorMode_));
     tables.minScore = MinFindScore;
+    tables.firstCharacters = FirstCharacters(list);
+    tables.scansDecoded =
+        !separatorMode_ && !literal_ &&
+        (!tables.firstCharacters || tables.firstCharacters->size() > FewFirstCharacters) &&
+        (matcher_ || (regex_->ScansLines() && !regex_->PrunesByPrefix()));
     if (matcher_) {
         tables.storedMatcher =
             std::make_unique<TPatternMatcher>(literal_ ? *matcher_ : matcher_->ThroughMap(map));
@@ -294,6 +328,10 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource::TCharTable &
             tables.storedMatcher->TokenCharacters(TTokens::BetweenStars, TByteSet::MaxBytes);
         if (!inner.empty())
             tables.requiredSets.emplace_back(inner);
+        const std::vector<uint8_t> candidateInner =
+            matcher_->TokenCharacters(TTokens::BetweenStars, TByteSet::MaxBytes);
+        if (!candidateInner.empty())
+            tables.candidateSets.emplace_back(candidateInner);
         tables.runBytes = tables.storedMatcher->TokenCharacters(TTokens::All, TByteSet::MaxBytes);
         tables.hasRequired = !tables.requiredSets.empty();
         if (!tables.everyWord && !tables.hasRequired)
@@ -389,26 +427,48 @@ bool TFinder::HoldsRequiredUnits(const uint8_t *word, size_t length,
 class TFinder::TCollector
 {
 public:
-    TCollector(TFoundWords &output, uint32_t cap, int &matchCount)
-        : output_(output), cap_(cap), matchCount_(matchCount)
+    /// Without an output, the words are only counted.
+    TCollector(TFoundWords *output, uint32_t cap, int &matchCount)
+        : output_(output), cap_(cap), matchCount_(matchCount),
+          count_(output ? output->size() : static_cast<uint64_t>(matchCount))
     {
     }
 
     /// Adds a padded word (see PaddedWords.h).
     bool Add(const uint8_t *word, size_t length, uint8_t score)
     {
-        output_.AddPadded(word, length, score);
-        ++matchCount_;
-        capReached_ = output_.size() >= cap_;
+        if (output_)
+            output_->AddPadded(word, length, score);
+        return AddCount(1);
+    }
+    /// Counts words; on its own only when it keeps none.
+    bool AddCount(uint64_t count)
+    {
+        count = std::min(count, cap_ - count_);
+        count_ += count;
+        matchCount_ += static_cast<int>(count);
+        capReached_ = count_ >= cap_;
         return !capReached_;
     }
 
+    /// Adds word i of a letter count's decoded words.
+    bool Add(const TDecodedLetterCount &words, uint32_t i)
+    {
+        if (!output_)
+            return AddCount(1);
+        const std::string_view word = words.Word(i);
+        return Add(reinterpret_cast<const uint8_t *>(word.data()), word.size(), words.scores[i]);
+    }
+
+    bool KeepsWords() const { return output_ != nullptr; }
     bool CapReached() const { return capReached_; }
 
 private:
-    TFoundWords &output_;
+    TFoundWords *output_;
     uint64_t cap_;
     int &matchCount_;
+    /// The words in the output, or counted, so far.
+    uint64_t count_;
     bool capReached_ = false;
 };
 
@@ -502,22 +562,107 @@ void TFinder::EnumerateLength(TWordSource &list, int letterCount, const TSearchT
         if (!list.EnumEntries(letterCount, first, decode))
             list.EnumWords(letterCount, first, visit);
     };
-    const std::optional<std::string> firstCharacters = FirstCharacters(list);
-    if (!firstCharacters) {
+    if (!tables.firstCharacters) {
         enumerate(0);
         return;
     }
-    for (const char c : *firstCharacters) {
+    for (const char c : *tables.firstCharacters) {
         enumerate(static_cast<uint8_t>(c));
         if (collect.CapReached())
             return;
     }
 }
 
-bool TFinder::SearchLength(TWordSource &list, TFoundWords &output, int letterCount,
+const TDecodedLetterCount *TFinder::DecodedLetterCount(TWordSource &list, int letterCount,
+                                                       const TSearchTables &tables,
+                                                       const TCollector &collect) const
+{
+    if (!tables.scansDecoded)
+        return nullptr;
+    TDecodedWords *decoded = list.DecodedWords();
+    // A count of every word reads the scores alone.
+    return decoded ? decoded->Words(letterCount, {.candidates = !(matcher_ && tables.everyWord),
+                                                  .words = collect.KeepsWords()})
+                   : nullptr;
+}
+
+bool TFinder::SearchDecodedWildcards(const TDecodedLetterCount &words, TSearchTables &tables,
+                                     TCollector &collect) const
+{
+    const uint8_t minScore = tables.minScore;
+    if (tables.everyWord) {
+        if (!matcher_->LengthFits(static_cast<size_t>(words.letters)))
+            return true;
+        if (!collect.KeepsWords())
+            return collect.AddCount(CountScoresFrom(words.scores, words.count, minScore));
+        for (uint32_t i = 0; i < words.count; ++i)
+            if (words.scores[i] >= minScore && !collect.Add(words, i))
+                return false;
+        return true;
+    }
+    const size_t width = static_cast<size_t>(words.letters) + 1;
+    const auto test = [&](size_t i) {
+        return !matcher_->Matches(words.candidates + i * width, width - 1) ||
+               words.scores[i] < minScore || collect.Add(words, static_cast<uint32_t>(i));
+    };
+    // Where a character that every match holds is rare, only the lines holding it are tested.
+    const size_t pieceLines = std::max<size_t>(1, DecodedPieceBytes / width);
+    std::vector<uint32_t> places;
+    for (size_t first = 0; first < words.count; first += pieceLines) {
+        const size_t lines = std::min<size_t>(pieceLines, words.count - first);
+        const uint8_t *piece = words.candidates + first * width;
+        bool rare = false;
+        for (const TByteSet &set : tables.candidateSets) {
+            places.clear();
+            rare = set.FindRare(piece, lines * width, RareByteSpacing, places);
+            if (rare)
+                break;
+        }
+        size_t tested = SIZE_MAX;
+        for (size_t k = 0; rare && k < places.size(); ++k) {
+            const size_t line = places[k] / width;
+            if (line != tested && !test(first + line))
+                return false;
+            tested = line;
+        }
+        for (size_t line = 0; !rare && line < lines; ++line)
+            if (!test(first + line))
+                return false;
+    }
+    return true;
+}
+
+bool TFinder::SearchDecodedExpression(const TDecodedLetterCount &words, TSearchTables &tables,
+                                      TCollector &collect)
+{
+    // The candidates are lines of one length already, which the expression scans a piece at a
+    // time as it scans a batch.
+    const size_t width = static_cast<size_t>(words.letters) + 1;
+    const size_t pieceLines = std::max<size_t>(1, DecodedPieceBytes / width);
+    std::vector<uint32_t> &starts = tables.lineStarts;
+    starts.resize(pieceLines + 1);
+    for (size_t k = 0; k <= pieceLines; ++k)
+        starts[k] = static_cast<uint32_t>(k * width);
+    for (size_t first = 0; first < words.count; first += pieceLines) {
+        const size_t lines = std::min<size_t>(pieceLines, words.count - first);
+        const bool more = batch_->ScanText(
+            words.candidates + first * width, starts.data(), lines, [&](uint32_t line) {
+                const auto i = static_cast<uint32_t>(first + line);
+                return words.scores[i] < tables.minScore || collect.Add(words, i);
+            });
+        if (!more)
+            return false;
+    }
+    return true;
+}
+
+bool TFinder::SearchLength(TWordSource &list, TFoundWords *output, int letterCount,
                            TSearchTables &tables)
 {
     TCollector collect(output, ResultCap, matchCount_);
+    if (const TDecodedLetterCount *words = DecodedLetterCount(list, letterCount, tables, collect))
+        return matcher_ ? SearchDecodedWildcards(*words, tables, collect)
+                        : SearchDecodedExpression(*words, tables, collect);
     if (matcher_) {
         // A pattern that takes any characters needs only the length: without separators every
         // candidate has the letter count as its length.
@@ -618,15 +763,15 @@ bool TWordFinder::AnyMatch(TWordSource &list, int minLength, int maxLength)
     // One word answers the question; the caller's own cap stays for its next search.
     const uint32_t cap = finder_->ResultCap;
     finder_->ResultCap = 1;
-    TFoundWords found;
+    int found = 0;
     try {
-        finder_->Search(list, found, minLength, false, maxLength);
+        found = finder_->Count(list, minLength, maxLength);
     } catch (...) {
         finder_->ResultCap = cap;
         throw;
     }
     finder_->ResultCap = cap;
-    return !found.empty();
+    return found > 0;
 }
 
 void TWordFinder::SetPattern(const TWordList &list, const std::string &pattern,

@@ -18,6 +18,7 @@
 
 class TPatternMatcher;
 class TPatternRegex;
+struct TDecodedLetterCount;
 class TRegexBatch;
 class TWordList;
 
@@ -52,6 +53,9 @@ public:
     /// a list that cannot be opened throws.
     void Search(TWordSource &list, TFoundWords &output, int minLength, bool byLength,
                 int maxLength);
+    /// The number of words the same search without sorting by length finds, up to the cap;
+    /// the words themselves are not kept.
+    int Count(TWordSource &list, int minLength, int maxLength);
 
 private:
     void CompileWildcards(const std::string &pattern, const std::string &vowelSet);
@@ -97,14 +101,36 @@ private:
         TWordBlockDecoder::TWordReads reads = TWordBlockDecoder::TWordReads::ByBlocks;
         /// The words whose candidates wait in the expression's batch.
         TWordPiece batchWords;
+        /// The characters a matching candidate may begin with, when the pattern fixes them.
+        std::optional<std::string> firstCharacters;
+        /// Whether the search scans the list's decoded text where it has one: without
+        /// separators, mapped, not confined to a few first characters (whose runs the list
+        /// reads faster itself), and for an expression, not one that turns words away by their
+        /// beginnings (which costs less than scanning every line).
+        bool scansDecoded = false;
+        /// Characters of which a matching candidate holds one, looked for across the decoded
+        /// candidates.
+        std::vector<TByteSet> candidateSets;
+        /// Where the lines of a piece of decoded candidates begin, for the expression.
+        std::vector<uint32_t> lineStarts;
     };
     class TCollector;
 
-    TSearchTables MakeSearchTables(const TWordSource::TCharTable &map) const;
+    TSearchTables MakeSearchTables(const TWordSource &list) const;
+    void Run(TWordSource &list, TFoundWords *output, int minLength, bool byLength, int maxLength);
     /// Whether the word holds a code unit of each of the tables of required units.
     bool HoldsRequiredUnits(const uint8_t *word, size_t length, const TSearchTables &tables) const;
-    bool SearchLength(TWordSource &list, TFoundWords &output, int letterCount,
+    bool SearchLength(TWordSource &list, TFoundWords *output, int letterCount,
                       TSearchTables &tables);
+    /// The words of a letter count from the list's decoded text, when it has them; null
+    /// otherwise.
+    const TDecodedLetterCount *DecodedLetterCount(TWordSource &list, int letterCount,
+                                                  const TSearchTables &tables,
+                                                  const TCollector &collect) const;
+    bool SearchDecodedWildcards(const TDecodedLetterCount &words, TSearchTables &tables,
+                                TCollector &collect) const;
+    bool SearchDecodedExpression(const TDecodedLetterCount &words, TSearchTables &tables,
+                                 TCollector &collect);
     /// Calls test(word, length, score) for the words of the letter count that may match, until
     /// it returns false or the cap is reached.
     template <typename Test>

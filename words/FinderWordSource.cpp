@@ -2,14 +2,22 @@
 
 #include "common/Charsets.h"
 #include "common/Stream.h"
+#include "words/DecodedWordsFile.h"
 #include "words/WordList.h"
 #include "words/WordListBlock.h"
 #include "words/WordListIndex.h"
 #include "words/WordListReader.h"
 
+#include <exception>
+
 bool TWordSource::EnumEntries(int, uint8_t, const TEntriesVisitor &)
 {
     return false;
+}
+
+TDecodedWords *TWordSource::DecodedWords()
+{
+    return nullptr;
 }
 
 TWordListSource::TWordListSource(const TWordList &list) : list_(list)
@@ -60,7 +68,24 @@ void TWordListSource::Open()
 
 void TWordListSource::Close()
 {
+    decoded_.reset();
+    decodedAsked_ = false;
     reader_.reset();
+}
+
+TDecodedWords *TWordListSource::DecodedWords()
+{
+    if (!reader_)
+        Open();
+    if (!decodedAsked_) {
+        decodedAsked_ = true;
+        // Without a copy the search reads the list itself, as it can always do.
+        try {
+            decoded_ = TDecodedWordsFile::Open(*reader_, list_.FileName());
+        } catch (const std::exception &) {
+        }
+    }
+    return decoded_ ? &decoded_->Words() : nullptr;
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class TDecodedWords;
+class TDecodedWordsFile;
 class TWordList;
 class TWordListReader;
 
@@ -52,6 +54,11 @@ public:
     /// and passes over a run that lacks a character every match needs. False when the source
     /// holds no entries; then nothing is visited.
     virtual bool EnumEntries(int letterCount, uint8_t first, const TEntriesVisitor &visit);
+
+    /// The same words decoded as text once (see TDecodedWords), their candidates mapped through
+    /// LetterMap; made when first asked for in a series of reads, valid until Close. Null when
+    /// the source keeps no such copy or it cannot be made.
+    virtual TDecodedWords *DecodedWords();
 };
 
 /// Opens a word source for the life of a search and closes it whatever happens.
@@ -83,6 +90,7 @@ public:
     void Close() override;
     void EnumWords(int letterCount, uint8_t first, const TVisitor &visit) override;
     bool EnumEntries(int letterCount, uint8_t first, const TEntriesVisitor &visit) override;
+    TDecodedWords *DecodedWords() override;
 
 private:
     void SetTables(const TCharTable &letterMap, uint32_t charSet);
@@ -98,4 +106,6 @@ private:
     mutable std::optional<TCharTable> lowerCase_;
     mutable std::optional<std::array<bool, 256>> alphaNumeric_;
     std::string entries_;
+    std::unique_ptr<TDecodedWordsFile> decoded_;
+    bool decodedAsked_ = false;
 };

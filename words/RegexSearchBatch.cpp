@@ -27,6 +27,12 @@ bool TRegexBatch::Flush(const TFound &found)
     return ScanLines(lines_.data(), starts_.data(), Count(), holdsLineEnds_, found);
 }
 
+bool TRegexBatch::ScanText(const uint8_t *text, const uint32_t *starts, size_t count,
+                           const TFound &found)
+{
+    return ScanLines(text, starts, count, false, found);
+}
+
 void TRegexBatch::GrowLines(size_t needed)
 {
     lines_.resize(std::max(2 * lines_.size(), needed + 4096));

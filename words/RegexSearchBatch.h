@@ -53,6 +53,10 @@ public:
     /// Reports the numbers of the matching candidates in the order they were added and empties
     /// the batch. Returns false when found asked to stop.
     bool Flush(const TFound &found);
+    /// The same for lines held elsewhere, without a copy: count lines beginning at starts
+    /// (count + 1 places, the last where the last line ends), each ended by a line end and
+    /// holding no other. The batch's own candidates stay as they were.
+    bool ScanText(const uint8_t *text, const uint32_t *starts, size_t count, const TFound &found);
 
 private:
     /// Large enough that the scan, not the calls into the engine, takes the time; small enough

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -180,6 +181,75 @@ inline std::string RunProgram(const std::vector<std::string> &arguments)
     int status = 0;
     waitpid(pid, &status, 0);
     return output;
+}
+
+/// A random expression from pieces of a real word: letters, any, classes, alternatives,
+/// quantifiers, anchors, word boundaries, back references, and now and then something that
+/// looks past a word's ends (lookaround, \z, verbs), which must not change the results either.
+inline std::string RandomExpression(const std::string &word, std::mt19937 &random)
+{
+    const auto letter = [&] { return std::string(1, static_cast<char>('A' + random() % 26)); };
+    std::string expression = random() % 3 == 0 ? "^" : "";
+    const size_t start = random() % word.size();
+    const size_t count = 1 + random() % std::min<size_t>(5, word.size() - start);
+    for (size_t i = start; i < start + count; ++i) {
+        const std::string c(1, word[i]);
+        switch (random() % 15) {
+        case 0:
+            expression += ".";
+            break;
+        case 1:
+            expression += "[" + c + letter() + "]";
+            break;
+        case 2:
+            expression += "[^" + letter() + letter() + "]";
+            break;
+        case 3:
+            expression += "(" + c + "|" + letter() + letter() + ")";
+            break;
+        case 4:
+            expression += "(?:" + c + "|" + letter() + ")";
+            break;
+        case 5:
+            expression += c + std::string(1, "*+?"[random() % 3]);
+            break;
+        case 6:
+            expression += ".{0,2}";
+            break;
+        case 7:
+            expression += "(.)\\1";
+            break;
+        case 8:
+            expression += "\\b" + c;
+            break;
+        case 9:
+            expression += random() % 2 ? "(?=" + c + ")" + c : "(?!" + letter() + ")" + c;
+            break;
+        case 10:
+            expression += c + "\\B";
+            break;
+        case 11:
+            // Classes that take a line end, so that a match may run on into the next line.
+            expression += std::string(random() % 2 ? "\\W?" : "\\s*") + c;
+            break;
+        default:
+            expression += c;
+        }
+    }
+    switch (random() % 8) {
+    case 0:
+        expression += "$";
+        break;
+    case 1:
+        expression += "\\z";
+        break;
+    case 2:
+        expression += "(?<![^S])";
+        break;
+    default:
+        break;
+    }
+    return expression;
 }
 
 } // namespace finder_test

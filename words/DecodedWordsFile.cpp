@@ -1,0 +1,121 @@
+#include "words/DecodedWordsFile.h"
+
+#include "common/Exceptions.h"
+#include "common/OSProcs.h"
+#include "common/Stream.h"
+#include "words/WordListReader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+/// The folder code of the user's cache folder.
+constexpr int CacheFolderCode = 13;
+
+/// Writes the copy under a temporary name beside its place and renames it there, so that a
+/// search never maps half a copy; readable by the user alone. Nothing is flushed to the disk:
+/// a copy cut short by a crash fails its checks and is made again. False when it cannot be
+/// written.
+bool WriteCopy(const std::string &path, std::string_view bytes)
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return false;
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0)
+        return false;
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t wrote = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (wrote <= 0)
+            break;
+        written += static_cast<size_t>(wrote);
+    }
+    const bool whole = ::close(descriptor) == 0 && written == bytes.size() &&
+                       std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!whole)
+        ::unlink(temporary.c_str());
+    return whole;
+}
+
+} // namespace
+
+std::string DecodedWordsPath(const std::string &listFileName)
+{
+    // The full name, hashed (FNV-1a), tells lists of the same name in different folders apart.
+    const std::string full = std::filesystem::absolute(listFileName).lexically_normal().string();
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (const char c : full)
+        hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.words", static_cast<unsigned long long>(hash));
+    return GetSpecialFolder(CacheFolderCode) + "quorvane/word-lists/" + name;
+}
+
+std::unique_ptr<TDecodedWordsFile> TDecodedWordsFile::Open(TWordListReader &reader,
+                                                           const std::string &listFileName)
+{
+    const TListFileStamp stamp = TListFileStamp::Of(reader.File().Descriptor());
+    const std::string path = DecodedWordsPath(listFileName);
+    std::unique_ptr<TDecodedWordsFile> copy(new TDecodedWordsFile);
+    if (copy->Map(path)) {
+        try {
+            copy->words_.emplace(
+                std::string_view(static_cast<const char *>(copy->mapping_), copy->mappedBytes_));
+            if (copy->words_->IsOf(stamp, reader.Index()))
+                return copy;
+        } catch (const EStreamError &) {
+        }
+        copy.reset(new TDecodedWordsFile);
+    }
+    copy->made_ = TDecodedWords::Make(reader, stamp);
+    WriteCopy(path, copy->made_);
+    copy->words_.emplace(copy->made_);
+    return copy;
+}
+
+bool TDecodedWordsFile::Map(const std::string &path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        mappedPath_ = path;
+        mappedStamp_ = TListFileStamp::Of(descriptor);
+        mappedBytes_ = static_cast<size_t>(status.st_size);
+        void *mapping = ::mmap(nullptr, mappedBytes_, PROT_READ, MAP_PRIVATE, descriptor, 0);
+        mapping_ = mapping == MAP_FAILED ? nullptr : mapping;
+    }
+    ::close(descriptor);
+    return mapping_ != nullptr;
+}
+
+TDecodedWordsFile::~TDecodedWordsFile()
+{
+    // Removed only while it is still the copy that was read: another search may have put a
+    // new one in its place.
+    if (mapping_ && words_ && words_->FoundDamage()) {
+        struct stat status
+        {
+        };
+        if (::stat(mappedPath_.c_str(), &status) == 0 &&
+            static_cast<uint64_t>(status.st_ino) == mappedStamp_.inode &&
+            static_cast<uint64_t>(status.st_dev) == mappedStamp_.device)
+            ::unlink(mappedPath_.c_str());
+    }
+    words_.reset();
+    if (mapping_)
+        ::munmap(mapping_, mappedBytes_);
+}
