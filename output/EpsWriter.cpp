@@ -4,13 +4,18 @@
 #include "common/Scripter.h"
 #include "common/StrConst.h"
 #include "common/Stream.h"
+#include "common/TempFolder.h"
 #include "model/Grid.h"
 #include "output/GridRendering.h"
+#include "output/OutsideProgram.h"
 #include "output/TiffWriter.h"
 #include "platform/LocaleFormats.h"
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -170,6 +175,18 @@ void dropBlackLetterColour(std::vector<std::string> &lines)
         }
 }
 
+std::vector<std::string> splitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.ends_with('\r'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::string joinLines(const std::vector<std::string> &lines)
 {
     std::string text;
@@ -213,6 +230,25 @@ std::string WriteEps(TGrid &grid, TContentItem item, const std::string &fileName
     if (!fileName.empty())
         WritePictureFile(fileName, text);
     return text;
+}
+
+std::string WriteEpsThroughPdf(TGrid &grid, TContentItem item)
+{
+    const TTempFolder folder("eps");
+    const std::string pdf = folder.Path() + "/picture.pdf", eps = folder.Path() + "/picture.eps";
+    WritePictureFile(pdf, RenderPdfPicture(grid, item));
+    RunOutsideProgram("pdftops", {"-eps", pdf, eps}, 60'000);
+    std::ifstream in(eps, std::ios::binary);
+    std::vector<std::string> lines = splitLines(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    if (lines.size() < 2)
+        throw EOutsideProgramError("pdftops wrote no EPS file.");
+    lines[1] = "%%Creator: " + ProductName();
+    if (!grid.Title.empty())
+        lines.insert(lines.begin() + 1, "%%Title: " + commentText(grid.WideToGridText(grid.Title)));
+    lines.insert(lines.begin() + std::min<size_t>(3, lines.size()),
+                 "%%CreationDate: " + LocaleShortDate(LocalToday()));
+    return joinLines(lines);
 }
 
 void WriteEpsFile(TGrid &grid, TContentItem item, const std::string &text,

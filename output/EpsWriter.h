@@ -14,6 +14,11 @@ class TGrid;
 std::string WriteEps(TGrid &grid, TContentItem item, const std::string &fileName,
                      const std::string &fontName);
 
+/// The PostScript (EPSF 3.0) text of the item's grid by way of a PDF picture converted by
+/// pdftops, which embeds the fonts: the program's own creator, the puzzle's title and today's
+/// date in its comments. Throws EOutsideProgramError when the conversion fails.
+std::string WriteEpsThroughPdf(TGrid &grid, TContentItem item);
+
 /// Whether an EPS file carries a picture of itself for programs that cannot draw PostScript.
 enum class TEpsPreview
 {

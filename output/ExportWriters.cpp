@@ -6,6 +6,8 @@
 #include "model/KeyGrids.h"
 #include "model/XmlPuzzleFile.h"
 #include "output/ClipboardCopy.h"
+#include "output/CrossdownWriter.h"
+#include "output/EpsWriter.h"
 #include "output/Exporter.h"
 #include "output/GridRendering.h"
 #include "output/KeyGridItems.h"
@@ -141,6 +143,8 @@ void TExporter::ExportByFormat(int format, const TExportSettings &settings,
         return exportPicture(settings, fileName);
     case efMetafile:
         return exportMetafile(settings, fileName);
+    case efEps:
+        return exportEps(settings, fileName);
     case efPdfImage:
         return exportPdfImage(settings, fileName);
     case efXmlPuzzle:
@@ -149,6 +153,8 @@ void TExporter::ExportByFormat(int format, const TExportSettings &settings,
         return exportAcrossLite(fileName);
     case efMaestro:
         return exportMaestro(fileName);
+    case efCrossdown:
+        return ExportCrossdown(grid_, fileName);
     default:
         throw EExportError("Invalid export format");
     }
@@ -248,6 +254,11 @@ void TExporter::exportPicture(const TExportSettings &settings, const std::string
     const TPictureFileKind kind = PictureFileKindOf(fileName);
     if (kind == TPictureFileKind::Gif && colours == TBitmapColours::Millions)
         colours = TBitmapColours::TwoHundredFiftySix;
+    // A TIFF has 16 colours, or millions, so that its palette fits 4 bits a pixel or none.
+    if (kind == TPictureFileKind::Tiff && colours == TBitmapColours::Monochrome)
+        colours = TBitmapColours::Sixteen;
+    if (kind == TPictureFileKind::Tiff && colours == TBitmapColours::TwoHundredFiftySix)
+        colours = TBitmapColours::Millions;
     WritePictureFile(fileName, EncodePictureFile(
                                    RenderBitmap(grid, item, resolution, antiAlias, colours), kind));
 }
@@ -271,6 +282,17 @@ void TExporter::exportMetafile(const TExportSettings &settings, const std::strin
         return WritePictureFile(fileName, MakeEnhancedMetafile(grid, item));
     const TOldMetafile metafile = RenderOldMetafile(grid, item);
     WritePictureFile(fileName, PlaceableMetafile(metafile.Bits, metafile.Width, metafile.Height));
+}
+
+void TExporter::exportEps(const TExportSettings &settings, const std::string &fileName)
+{
+    const TPictureSource source = pictureSource(grid_, settings);
+    const std::string text =
+        settings.IsOn("EPSAdvancedPS")
+            ? WriteEpsThroughPdf(*source.Grid, source.Item)
+            : WriteEps(*source.Grid, source.Item, {}, settings.ValueOr("EPSFont", ""));
+    WriteEpsFile(*source.Grid, source.Item, text, fileName,
+                 settings.IsOn("EPSIncTiffPrev") ? TEpsPreview::Tiff : TEpsPreview::None);
 }
 
 void TExporter::exportPdfImage(const TExportSettings &settings, const std::string &fileName)

@@ -185,8 +185,6 @@ TFormatSet TExporter::AvailableFormats() const
         set &= ~(formatBit(efAcrossLite) | formatBit(efMaestro) | formatBit(efCrossdown));
     if (grid_.HasBars() && !grid_.HasBlocks())
         set &= ~formatBit(efMaestro);
-    // EPS and Crossdown files are not written yet.
-    set &= ~(formatBit(efEps) | formatBit(efCrossdown));
     return set;
 }
 

@@ -152,6 +152,7 @@ private:
     void exportPdf(const TExportSettings &settings, const std::string &fileName);
     void exportPicture(const TExportSettings &settings, const std::string &fileName);
     void exportMetafile(const TExportSettings &settings, const std::string &fileName);
+    void exportEps(const TExportSettings &settings, const std::string &fileName);
     void exportPdfImage(const TExportSettings &settings, const std::string &fileName);
     void exportXml(const std::string &fileName);
     void exportAcrossLite(const std::string &fileName);

@@ -1,5 +1,7 @@
 #include "output/OfficeProgram.h"
 
+#include "output/OutsideProgram.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,26 +20,6 @@ constexpr int ConversionTimeout = 120'000;
 QString qs(const std::string &text)
 {
     return QString::fromStdString(text);
-}
-
-// Runs a program to its end and returns its standard output; throws EOfficeError when it cannot
-// start, fails or runs too long (it is then stopped).
-QByteArray runToEnd(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        throw EOfficeError("Cannot start " + program.toStdString() + ".");
-    if (!process.waitForFinished(ConversionTimeout)) {
-        process.kill();
-        process.waitForFinished();
-        throw EOfficeError(program.toStdString() + " did not finish in time.");
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw EOfficeError(program.toStdString() +
-                           " failed: " + process.readAllStandardError().trimmed().toStdString());
-    return process.readAllStandardOutput();
 }
 
 } // namespace
@@ -61,20 +43,23 @@ int TOfficeProgram::CountPages(const std::string &documentFile) const
 {
     const QTemporaryDir output;
     if (!output.isValid())
-        throw EOfficeError("Cannot make a temporary folder for the worksheet.");
+        throw EOutsideProgramError("Cannot make a temporary folder for the worksheet.");
     QDir().mkpath(qs(profileFolder_));
-    runToEnd(qs(program_),
-             {"-env:UserInstallation=" + QUrl::fromLocalFile(qs(profileFolder_)).toString(),
-              "--headless", "--norestore", "--convert-to", "pdf", "--outdir", output.path(),
-              qs(documentFile)});
+    RunOutsideProgram(program_,
+                      {"-env:UserInstallation=" +
+                           QUrl::fromLocalFile(qs(profileFolder_)).toString().toStdString(),
+                       "--headless", "--norestore", "--convert-to", "pdf", "--outdir",
+                       output.path().toStdString(), documentFile},
+                      ConversionTimeout);
     const QString pdf = output.filePath(QFileInfo(qs(documentFile)).completeBaseName() + ".pdf");
     if (!QFileInfo::exists(pdf))
-        throw EOfficeError("The office program did not lay out the worksheet.");
-    const QString info = QString::fromUtf8(runToEnd("pdfinfo", {pdf}));
+        throw EOutsideProgramError("The office program did not lay out the worksheet.");
+    const QString info = QString::fromStdString(
+        RunOutsideProgram("pdfinfo", {pdf.toStdString()}, ConversionTimeout));
     const QRegularExpressionMatch pages =
         QRegularExpression(R"(^Pages:\s+(\d+))", QRegularExpression::MultilineOption).match(info);
     if (!pages.hasMatch())
-        throw EOfficeError("Cannot count the pages of the worksheet.");
+        throw EOutsideProgramError("Cannot count the pages of the worksheet.");
     return pages.captured(1).toInt();
 }
 
@@ -84,5 +69,5 @@ void TOfficeProgram::Open(const std::string &documentFile, TOfficeAction action)
                            : action == TOfficeAction::Print ? "-p"
                                                             : "--writer";
     if (!QProcess::startDetached(qs(program_), {"--norestore", option, qs(documentFile)}))
-        throw EOfficeError("Cannot start " + program_ + ".");
+        throw EOutsideProgramError("Cannot start " + program_ + ".");
 }

@@ -1,15 +1,6 @@
 #pragma once
 
-#include "common/Exceptions.h"
-
 #include <string>
-
-/// The office program did not do what was asked of it (not found, failed or too slow).
-class EOfficeError : public EQvError
-{
-public:
-    using EQvError::EQvError;
-};
 
 /// What the office program does with a document it is given.
 enum class TOfficeAction
@@ -32,7 +23,7 @@ public:
     TOfficeProgram(std::string program, std::string profileFolder);
 
     /// How many pages the document has once the office program has laid it out. Throws
-    /// EOfficeError when it cannot tell.
+    /// EOutsideProgramError when it cannot tell.
     int CountPages(const std::string &documentFile) const;
     /// Hands the document to the office program and returns at once.
     void Open(const std::string &documentFile, TOfficeAction action) const;

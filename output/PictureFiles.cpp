@@ -1,14 +1,17 @@
 #include "output/PictureFiles.h"
 
 #include "common/Exceptions.h"
+#include "common/Stream.h"
 #include "model/BmpCodec.h"
 #include "model/ColorReduction.h"
 #include "model/GifCodec.h"
 #include "model/JpegCodec.h"
+#include "output/TiffWriter.h"
 #include "platform/RasterImage.h"
 
 #include <QBuffer>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -63,6 +66,14 @@ std::string encodePng(const QImage &image)
     return buffer.data().toStdString();
 }
 
+std::string encodeTiff(const QImage &image)
+{
+    TMemoryStream stream;
+    const int resolution = static_cast<int>(std::lround(image.dotsPerMeterX() * 0.0254));
+    WriteBitmapAsTiff(stream, image, std::max(1, resolution));
+    return stream.Data();
+}
+
 } // namespace
 
 TPictureFileKind PictureFileKindOf(const std::string &fileName)
@@ -74,6 +85,8 @@ TPictureFileKind PictureFileKindOf(const std::string &fileName)
         return TPictureFileKind::Jpeg;
     if (extension == ".GIF")
         return TPictureFileKind::Gif;
+    if (extension == ".TIF")
+        return TPictureFileKind::Tiff;
     return TPictureFileKind::Bitmap;
 }
 
@@ -87,6 +100,8 @@ std::string EncodePictureFile(const QImage &image, TPictureFileKind kind)
     case TPictureFileKind::Gif:
         return EncodeGif(isPalettePicture(image) ? toIndexed(image)
                                                  : QuantizeColors(toRaster(image), 256));
+    case TPictureFileKind::Tiff:
+        return encodeTiff(image);
     case TPictureFileKind::Bitmap:
         break;
     }

@@ -123,25 +123,26 @@ TEST(ExportRules, FormatsAndItemsByKindOfPuzzle)
         const char *RichTextItems;
     };
     const Case cases[] = {
-        {"crossword", [](TGrid &) {}, "0 1 2 3 4 6 7 8 9 ", "0 1 3 4 5 11 14 ", "0 1 2 3 4 5 "},
-        {"word search", [](TGrid &g) { g.Kind = pkWordSearch; }, "0 1 2 3 4 6 7 ", "0 12 14 ",
+        {"crossword", [](TGrid &) {}, "0 1 2 3 4 5 6 7 8 9 10 ", "0 1 3 4 5 11 14 ",
+         "0 1 2 3 4 5 "},
+        {"word search", [](TGrid &g) { g.Kind = pkWordSearch; }, "0 1 2 3 4 5 6 7 ", "0 12 14 ",
          "0 1 12 "},
-        {"sudoku", [](TGrid &g) { g.Kind = pkSudoku; }, "0 1 2 3 4 6 7 ", "0 1 14 ", "0 1 "},
-        {"coded", [](TGrid &g) { g.Numbering = nsCoded; }, "0 1 2 3 4 6 7 ", "1 4 8 11 14 ",
+        {"sudoku", [](TGrid &g) { g.Kind = pkSudoku; }, "0 1 2 3 4 5 6 7 ", "0 1 14 ", "0 1 "},
+        {"coded", [](TGrid &g) { g.Numbering = nsCoded; }, "0 1 2 3 4 5 6 7 ", "1 4 8 11 14 ",
          "0 1 2 4 7 8 "},
         {"one key word",
          [](TGrid &g) {
              addKeyWord(g, {1, 1}, {4, 1});
          },
-         "0 1 2 3 4 6 7 8 9 ", "0 1 3 4 5 11 14 ", "0 1 2 3 4 5 9 10 "},
+         "0 1 2 3 4 5 6 7 8 9 10 ", "0 1 3 4 5 11 14 ", "0 1 2 3 4 5 9 10 "},
         {"two key words",
          [](TGrid &g) {
              addKeyWord(g, {1, 1}, {4, 1});
              addKeyWord(g, {1, 2}, {4, 2});
          },
-         "0 1 2 3 4 6 7 8 9 ", "0 1 3 4 5 11 14 ", "0 1 2 3 4 5 "},
+         "0 1 2 3 4 5 6 7 8 9 10 ", "0 1 3 4 5 11 14 ", "0 1 2 3 4 5 "},
         {"placed clue square", [](TGrid &g) { g.MakeClueSquare(*g.SquareAt(5, 1)); },
-         "0 1 2 3 4 6 7 ", "0 1 3 4 5 11 14 ", "0 1 2 3 4 5 "},
+         "0 1 2 3 4 5 6 7 ", "0 1 3 4 5 11 14 ", "0 1 2 3 4 5 "},
     };
     for (const Case &c : cases) {
         ExportFixture f;
@@ -158,7 +159,7 @@ TEST(ExportRules, BarsWithoutBlocksRefuseOnlyTheBarredFileFormat)
 {
     ExportFixture f({"ABC", "DEF", "GHI"}, TextRows{});
     f.Puzzle.Grid->ToggleLeftBar(false, *f.Puzzle.Grid->SquareAt(2, 2));
-    EXPECT_EQ(formatNames(f.Exporter->AvailableFormats()), "0 1 2 3 4 6 7 8 ");
+    EXPECT_EQ(formatNames(f.Exporter->AvailableFormats()), "0 1 2 3 4 5 6 7 8 10 ");
 }
 
 TEST(ExportRules, FormatNamesAreExactAndNamesStayInTheExportsFolder)
@@ -326,9 +327,10 @@ TEST(ExportWriters, PictureFilesDecodeInNetpbm)
         const char *Decoder;
         const char *Colours;
     };
-    const Case cases[] = {{"p.bmp", "bmptopnm", "1"}, {"p16.bmp", "bmptopnm", "1"},
-                          {"p.png", "pngtopnm", "0"}, {"p.jpg", "jpegtopnm", "3"},
-                          {"p.gif", "giftopnm", "3"}, {"pm.bmp", "bmptopnm", "0"}};
+    const Case cases[] = {{"p.bmp", "bmptopnm", "1"},   {"p16.bmp", "bmptopnm", "1"},
+                          {"p.png", "pngtopnm", "0"},   {"p.jpg", "jpegtopnm", "3"},
+                          {"p.gif", "giftopnm", "3"},   {"pm.bmp", "bmptopnm", "0"},
+                          {"pm.tif", "tifftopnm", "0"}, {"p256.tif", "tifftopnm", "2"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         f.Exporter->ExportByFormat(efPicture,
@@ -379,6 +381,42 @@ TEST(ExportWriters, PdfAndPdfImageInPoppler)
     EXPECT_TRUE(std::regex_search(text, std::regex("Producer: +Quorvane\n"))) << text;
     EXPECT_EQ(RunAndRead({"pdftotext", f.Path("i.pdf"), "-"}, status, f.Folder).find("ABCD"),
               std::string::npos);
+}
+
+// The three EPS routes, read by Ghostscript; the DOS EPS file carries its TIFF picture.
+TEST(ExportWriters, EpsRoutesRenderInGhostscript)
+{
+    ExportFixture f;
+    struct Case
+    {
+        const char *Name;
+        std::vector<std::string> Options;
+        std::string Start;
+    };
+    const Case cases[] = {
+        {"basic.eps", {"EPSFont=Times-Roman"}, "%!PS-Adobe-3.0 EPSF-3.0\n"},
+        {"preview.eps", {"EPSIncTiffPrev=1"}, "\xC5\xD0\xD3\xC6"},
+        {"advanced.eps", {"EPSAdvancedPS=1"}, "%!PS-Adobe-3.0 EPSF-3.0\n%%Title: "},
+    };
+    f.Puzzle.Grid->Title = u"Test title";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> lines = {"format=EPS", "Solution=1"};
+        lines.insert(lines.end(), c.Options.begin(), c.Options.end());
+        f.Exporter->ExportByFormat(efEps, TExportSettings(lines), f.Path(c.Name));
+        const std::string bytes = ReadWholeFile(f.Path(c.Name));
+        EXPECT_EQ(bytes.substr(0, c.Start.size()), c.Start);
+        EXPECT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                              "-sDEVICE=ppmraw", "-r72", "-sOutputFile=" + f.Path("eps.ppm"),
+                              f.Path(c.Name)}),
+                  0);
+        const TPpmImage page(f.Path("eps.ppm"));
+        // 7 mm squares: the block at (5, 1) is centred 89 points across, 10 down.
+        EXPECT_LT(page.Grey(89, 10), 60) << "a block";
+        EXPECT_GT(page.Grey(56, 23), 200) << "a letter square's corner";
+    }
+    f.Exporter->ExportByFormat(efCrossdown, TExportSettings({"format=Crossdown"}), f.Path("p.xwd"));
+    EXPECT_EQ(ReadWholeFile(f.Path("p.xwd")).size(), 14156u);
 }
 
 TEST(ExportWriters, XmlPassesXmllintAndReadsBack)
