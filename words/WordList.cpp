@@ -380,6 +380,12 @@ void TWordList::RewriteIndex(const TLetterMap &letterMap)
     replaceIndex([&](TWordListIndex &index) { index.LetterMap = letterMap; });
 }
 
+void TWordList::RewriteCharSet(uint32_t charSet)
+{
+    CheckWritable();
+    replaceIndex([&](TWordListIndex &index) { index.CharSet = charSet; });
+}
+
 void TWordList::replaceIndex(const std::function<void(TWordListIndex &)> &change)
 {
     const auto reader = OpenReader();

@@ -140,6 +140,8 @@ public:
     /// Stores a new letter map in the file, which is rewritten in the current layout; a
     /// read-only file is made writable first (CheckWritable).
     void RewriteIndex(const TLetterMap &letterMap);
+    /// Stores a new character set in the file, in the same way.
+    void RewriteCharSet(uint32_t charSet);
 
     /// Asks to make a read-only list file writable; a refusal ends the command (EAbort).
     void CheckWritable();

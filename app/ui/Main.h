@@ -218,6 +218,16 @@ public:
     TAnagDi &GetAnagramDialog(QWidget *owner = nullptr);
     /// Hides the Find Word and Find Anagrams windows, which a modal dialog would block.
     void HideWordDialogs();
+    /// Words > Word List Manager...: the manager, shown modally; refused while a fill runs,
+    /// since the lists it changes are the ones a fill reads.
+    void ShowWordMan();
+    /// Frees the Find Word, AutoFind and Find Anagrams windows, which hold open lists.
+    void FreeWordDialogs();
+    /// Opens every list of the word-list folder again (the word windows go first) and lists the
+    /// theme lists again.
+    void ReloadWordLists();
+    /// Lists the theme lists again, also in the vocabulary dialog.
+    void ReloadThemeLists();
     /// Words > Find Word...: the dialog bound to the active grid, unless the clue editor is
     /// open, to which the dialog then gives its words.
     void FindWord1Click();

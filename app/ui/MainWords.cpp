@@ -24,6 +24,7 @@ void TMain::buildWordsMenu()
                 window->AutoFind(window->Grid().Direction, mode);
         });
     connect(ui_->FindWord1, &QAction::triggered, this, &TMain::FindWord1Click);
+    connect(ui_->WordListManager1, &QAction::triggered, this, &TMain::ShowWordMan);
     connect(ui_->Anagram1, &QAction::triggered, this, [this] {
         TAnagDi &dialog = GetAnagramDialog();
         dialog.show();
