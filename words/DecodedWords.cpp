@@ -10,6 +10,10 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char Magic[8] = {'Q', 'V', 'D', 'W', 'O', 'R', 'D', 'S'};
@@ -28,24 +32,36 @@ constexpr uint64_t GrowthAllowance = 1 << 20;
 
 uint64_t Checksum(std::string_view bytes)
 {
-    // Four independent lanes keep the multiplier busy; a change of any eight bytes changes
-    // their lane, and every later step keeps lanes apart, so it changes the sum.
-    constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
-    uint64_t lanes[4] = {1, 2, 3, 4};
+    // Two running sums over 64-bit words, the second summing the first, as in Fletcher's sum:
+    // a change of any word changes the first, and a change of order the second. Sixteen bytes
+    // at a time, a checksum costs less than reading the bytes from memory.
     const char *data = bytes.data();
     size_t i = 0;
-    for (; i + 32 <= bytes.size(); i += 32)
-        for (int k = 0; k < 4; ++k) {
+    uint64_t first[2] = {0, 0}, second[2] = {0, 0};
+#if defined(__SSE2__)
+    __m128i sum = _mm_setzero_si128(), sumOfSums = _mm_setzero_si128();
+    for (; i + 16 <= bytes.size(); i += 16) {
+        sum = _mm_add_epi64(sum, _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i)));
+        sumOfSums = _mm_add_epi64(sumOfSums, sum);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(first), sum);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(second), sumOfSums);
+#endif
+    for (; i + 16 <= bytes.size(); i += 16)
+        for (int k = 0; k < 2; ++k) {
             uint64_t word;
             std::memcpy(&word, data + i + 8 * k, 8);
-            lanes[k] = (lanes[k] ^ word) * Multiplier;
+            first[k] += word;
+            second[k] += first[k];
         }
+    constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+    uint64_t tail = 0;
     for (; i < bytes.size(); ++i)
-        lanes[0] = (lanes[0] ^ static_cast<uint8_t>(data[i])) * Multiplier;
-    uint64_t sum = bytes.size();
-    for (const uint64_t lane : lanes)
-        sum = (sum ^ lane ^ (lane >> 31)) * Multiplier;
-    return sum;
+        tail = (tail ^ static_cast<uint8_t>(data[i])) * Multiplier;
+    uint64_t mixed = bytes.size();
+    for (const uint64_t part : {first[0], first[1], second[0], second[1], tail})
+        mixed = (mixed ^ part ^ (part >> 29)) * Multiplier;
+    return mixed;
 }
 
 void PutU32(std::string &out, size_t at, uint32_t value)

@@ -4,6 +4,7 @@
 #include "common/LocaleCompare.h"
 #include "common/OSProcs.h"
 #include "common/TextUtils.h"
+#include "common/ValueRollback.h"
 #include "platform/MessageBox.h"
 #include "words/CandidateForm.h"
 #include "words/DecodedWords.h"
@@ -33,6 +34,14 @@ constexpr size_t FewFirstCharacters = 16;
 /// Decoded candidates are looked through in pieces of about this many bytes: an expression's
 /// limits apply to each piece, as they apply to a batch, and a rare byte is sought in each.
 constexpr size_t DecodedPieceBytes = 32 * 1024;
+
+/// A code unit of an expression as a candidate may hold it: an ASCII letter in either case.
+std::vector<uint8_t> UnitAndItsCase(uint8_t unit)
+{
+    const bool letter = (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z';
+    return letter ? std::vector<uint8_t>{unit, static_cast<uint8_t>(unit ^ 0x20)}
+                  : std::vector<uint8_t>{unit};
+}
 
 /// The number of scores of at least min.
 uint64_t CountScoresFrom(const uint8_t *scores, uint32_t count, uint8_t min)
@@ -318,7 +327,7 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource &list) const
     tables.scansDecoded =
         !separatorMode_ && !literal_ &&
         (!tables.firstCharacters || tables.firstCharacters->size() > FewFirstCharacters) &&
-        (matcher_ || (regex_->ScansLines() && !regex_->PrunesByPrefix()));
+        (matcher_ || regex_->ScansLines());
     if (matcher_) {
         tables.storedMatcher =
             std::make_unique<TPatternMatcher>(literal_ ? *matcher_ : matcher_->ThroughMap(map));
@@ -358,6 +367,8 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource &list) const
         }
     }
     tables.hasRequired = !tables.requiredSets.empty() || !tables.required.empty();
+    for (const uint8_t unit : regex_->RequiredUnits())
+        tables.candidateSets.emplace_back(UnitAndItsCase(unit));
     if (regex_->PrunesByPrefix()) {
         tables.prefixVerdicts.assign(size_t(1) << 16, VerdictUnknown);
         tables.thirdUnitTables.assign(size_t(1) << 16, 0);
@@ -371,6 +382,10 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource &list) const
             // $ matches before a final line end as well.
             allowed[c] = seen == *last || (letter && seen == (*last ^ 0x20)) || seen == '\n';
         }
+        auto &candidateAllowed = tables.candidateLastAllowed.emplace();
+        candidateAllowed.fill(false);
+        for (const uint8_t unit : UnitAndItsCase(*last))
+            candidateAllowed[unit] = true;
     }
     return tables;
 }
@@ -605,29 +620,21 @@ bool TFinder::SearchDecodedWildcards(const TDecodedLetterCount &words, TSearchTa
         return !matcher_->Matches(words.candidates + i * width, width - 1) ||
                words.scores[i] < minScore || collect.Add(words, static_cast<uint32_t>(i));
     };
-    // Where a character that every match holds is rare, only the lines holding it are tested.
-    const size_t pieceLines = std::max<size_t>(1, DecodedPieceBytes / width);
-    std::vector<uint32_t> places;
-    for (size_t first = 0; first < words.count; first += pieceLines) {
-        const size_t lines = std::min<size_t>(pieceLines, words.count - first);
-        const uint8_t *piece = words.candidates + first * width;
-        bool rare = false;
-        for (const TByteSet &set : tables.candidateSets) {
-            places.clear();
-            rare = set.FindRare(piece, lines * width, RareByteSpacing, places);
-            if (rare)
-                break;
-        }
-        size_t tested = SIZE_MAX;
-        for (size_t k = 0; rare && k < places.size(); ++k) {
-            const size_t line = places[k] / width;
-            if (line != tested && !test(first + line))
+    // Only the lines holding a character that every match holds are tested: the next such
+    // line is found sixteen characters at a time.
+    if (tables.candidateSets.empty()) {
+        for (size_t line = 0; line < words.count; ++line)
+            if (!test(line))
                 return false;
-            tested = line;
-        }
-        for (size_t line = 0; !rare && line < lines; ++line)
-            if (!test(first + line))
-                return false;
+        return true;
+    }
+    const TByteSet &required = tables.candidateSets.front();
+    const size_t bytes = words.count * width;
+    for (size_t at = required.FindFrom(words.candidates, bytes, 0); at < bytes;) {
+        const size_t line = at / width;
+        if (!test(line))
+            return false;
+        at = required.FindFrom(words.candidates, bytes, (line + 1) * width);
     }
     return true;
 }
@@ -635,6 +642,10 @@ bool TFinder::SearchDecodedWildcards(const TDecodedLetterCount &words, TSearchTa
 bool TFinder::SearchDecodedExpression(const TDecodedLetterCount &words, TSearchTables &tables,
                                       TCollector &collect)
 {
+    // An expression that names its last unit or turns beginnings away is asked about few
+    // candidates; one that does neither scans them all.
+    if (tables.candidateLastAllowed || !tables.prefixVerdicts.empty())
+        return SearchDecodedCandidates(words, tables, collect);
     // The candidates are lines of one length already, which the expression scans a piece at a
     // time as it scans a batch.
     const size_t width = static_cast<size_t>(words.letters) + 1;
@@ -654,6 +665,54 @@ bool TFinder::SearchDecodedExpression(const TDecodedLetterCount &words, TSearchT
             return false;
     }
     return true;
+}
+
+bool TFinder::SearchDecodedCandidates(const TDecodedLetterCount &words, TSearchTables &tables,
+                                      TCollector &collect)
+{
+    const size_t length = static_cast<size_t>(words.letters);
+    const size_t width = length + 1;
+    tables.batchLines.clear();
+    // The last beginning seen is one of candidates here, of stored words elsewhere.
+    const TValueRollback<uint32_t> beginning(tables.lastBeginning, UINT32_MAX);
+    const TValueRollback<bool> verdict(tables.lastBeginningMayMatch, true);
+    for (uint32_t i = 0; i < words.count; ++i) {
+        const uint8_t *candidate = words.candidates + i * width;
+        if (words.scores[i] < tables.minScore ||
+            (tables.candidateLastAllowed && !(*tables.candidateLastAllowed)[candidate[length - 1]]))
+            continue;
+        if (!tables.prefixVerdicts.empty() && length >= 2) {
+            // Most candidates begin as the one before did, and then cost one comparison.
+            const uint32_t beginning = uint32_t(candidate[0]) | uint32_t(candidate[1]) << 8 |
+                                       uint32_t(length >= 3 ? candidate[2] : 0) << 16;
+            if (beginning != tables.lastBeginning) {
+                tables.lastBeginning = beginning;
+                tables.lastBeginningMayMatch =
+                    BeginningVerdict(candidate, std::min<size_t>(length, 3), tables);
+            }
+            if (!tables.lastBeginningMayMatch)
+                continue;
+        }
+        bool holds = true;
+        for (size_t k = 0; holds && k < tables.candidateSets.size(); ++k)
+            holds = tables.candidateSets[k].FoundIn(candidate, length);
+        if (!holds)
+            continue;
+        tables.batchLines.push_back(i);
+        batch_->Add(candidate, length);
+        if (batch_->Full() && !FlushDecodedBatch(words, tables, collect))
+            return false;
+    }
+    return FlushDecodedBatch(words, tables, collect);
+}
+
+bool TFinder::FlushDecodedBatch(const TDecodedLetterCount &words, TSearchTables &tables,
+                                TCollector &collect)
+{
+    const bool more = batch_->Flush(
+        [&](uint32_t number) { return collect.Add(words, tables.batchLines[number]); });
+    tables.batchLines.clear();
+    return more;
 }
 
 bool TFinder::SearchLength(TWordSource &list, TFoundWords *output, int letterCount,

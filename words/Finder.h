@@ -111,6 +111,11 @@ private:
         /// Characters of which a matching candidate holds one, looked for across the decoded
         /// candidates.
         std::vector<TByteSet> candidateSets;
+        /// When every match of the expression ends with one code unit: for each byte, whether
+        /// a candidate may end with it.
+        std::optional<std::array<bool, 256>> candidateLastAllowed;
+        /// The decoded words whose candidates wait in the expression's batch.
+        std::vector<uint32_t> batchLines;
         /// Where the lines of a piece of decoded candidates begin, for the expression.
         std::vector<uint32_t> lineStarts;
     };
@@ -131,6 +136,12 @@ private:
                                 TCollector &collect) const;
     bool SearchDecodedExpression(const TDecodedLetterCount &words, TSearchTables &tables,
                                  TCollector &collect);
+    /// The same, testing each candidate against what every match needs before the expression
+    /// sees it.
+    bool SearchDecodedCandidates(const TDecodedLetterCount &words, TSearchTables &tables,
+                                 TCollector &collect);
+    bool FlushDecodedBatch(const TDecodedLetterCount &words, TSearchTables &tables,
+                           TCollector &collect);
     /// Calls test(word, length, score) for the words of the letter count that may match, until
     /// it returns false or the cap is reached.
     template <typename Test>

@@ -1,5 +1,6 @@
 #include "words/PaddedWords.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -49,4 +50,30 @@ bool TByteSet::FindRare(const uint8_t *text, size_t length, size_t spacing,
                 break;
             }
     return rare(length);
+}
+
+size_t TByteSet::FindFrom(const uint8_t *text, size_t length, size_t from) const
+{
+    size_t i = from;
+#if defined(__SSE2__)
+    const auto *each = reinterpret_cast<const __m128i *>(repeated_);
+    const __m128i b0 = _mm_load_si128(each), b1 = _mm_load_si128(each + 1);
+    const __m128i b2 = _mm_load_si128(each + 2), b3 = _mm_load_si128(each + 3);
+    for (; i < length; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, b0), _mm_cmpeq_epi8(block, b1)),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, b2), _mm_cmpeq_epi8(block, b3)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+        if (mask != 0)
+            return std::min(length, i + static_cast<size_t>(__builtin_ctz(mask)));
+    }
+    return length;
+#else
+    for (; i < length; ++i)
+        for (size_t k = 0; k < MaxBytes; ++k)
+            if (text[i] == repeated_[k][0])
+                return i;
+    return length;
+#endif
 }

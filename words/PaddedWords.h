@@ -60,6 +60,9 @@ public:
     /// cluster). Gives up and returns false as soon as they are not.
     bool FindRare(const uint8_t *text, size_t length, size_t spacing,
                   std::vector<uint32_t> &places) const;
+    /// Where in the padded text the first of the bytes is from place from on; length when
+    /// none is.
+    size_t FindFrom(const uint8_t *text, size_t length, size_t from) const;
 
 private:
     /// Each value sixteen times over.
