@@ -4,7 +4,6 @@
 #include "common/LocaleCompare.h"
 #include "common/OSProcs.h"
 #include "common/TextUtils.h"
-#include "common/ValueRollback.h"
 #include "platform/MessageBox.h"
 #include "words/CandidateForm.h"
 #include "words/DecodedWords.h"
@@ -670,27 +669,31 @@ bool TFinder::SearchDecodedExpression(const TDecodedLetterCount &words, TSearchT
 bool TFinder::SearchDecodedCandidates(const TDecodedLetterCount &words, TSearchTables &tables,
                                       TCollector &collect)
 {
+    // The loop keeps what it reads in locals: the batch it calls could otherwise change any of
+    // them, for all the compiler knows, and each would be read again for every line.
     const size_t length = static_cast<size_t>(words.letters);
-    const size_t width = length + 1;
+    const uint8_t *const scores = words.scores;
+    const uint8_t minScore = tables.minScore;
+    const std::array<bool, 256> *const lastAllowed =
+        tables.candidateLastAllowed ? &*tables.candidateLastAllowed : nullptr;
+    const bool byBeginning = !tables.prefixVerdicts.empty() && length >= 2;
+    // Most candidates begin as the one before did, and then cost one comparison.
+    uint32_t lastBeginning = UINT32_MAX;
+    bool lastBeginningMayMatch = true;
     tables.batchLines.clear();
-    // The last beginning seen is one of candidates here, of stored words elsewhere.
-    const TValueRollback<uint32_t> beginning(tables.lastBeginning, UINT32_MAX);
-    const TValueRollback<bool> verdict(tables.lastBeginningMayMatch, true);
-    for (uint32_t i = 0; i < words.count; ++i) {
-        const uint8_t *candidate = words.candidates + i * width;
-        if (words.scores[i] < tables.minScore ||
-            (tables.candidateLastAllowed && !(*tables.candidateLastAllowed)[candidate[length - 1]]))
+    const uint8_t *candidate = words.candidates;
+    for (uint32_t i = 0; i < words.count; ++i, candidate += length + 1) {
+        if (scores[i] < minScore || (lastAllowed && !(*lastAllowed)[candidate[length - 1]]))
             continue;
-        if (!tables.prefixVerdicts.empty() && length >= 2) {
-            // Most candidates begin as the one before did, and then cost one comparison.
+        if (byBeginning) {
             const uint32_t beginning = uint32_t(candidate[0]) | uint32_t(candidate[1]) << 8 |
                                        uint32_t(length >= 3 ? candidate[2] : 0) << 16;
-            if (beginning != tables.lastBeginning) {
-                tables.lastBeginning = beginning;
-                tables.lastBeginningMayMatch =
+            if (beginning != lastBeginning) {
+                lastBeginning = beginning;
+                lastBeginningMayMatch =
                     BeginningVerdict(candidate, std::min<size_t>(length, 3), tables);
             }
-            if (!tables.lastBeginningMayMatch)
+            if (!lastBeginningMayMatch)
                 continue;
         }
         bool holds = true;
