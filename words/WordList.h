@@ -145,6 +145,8 @@ public:
 
     /// Asks to make a read-only list file writable; a refusal ends the command (EAbort).
     void CheckWritable();
+    /// The progress display of later rebuilds; set on the user-interface thread between them.
+    void SetProgressFactory(TProgressFactory factory) { progressFactory_ = std::move(factory); }
     /// Asks the running rebuild to stop; it ends with EAbort and leaves the list untouched.
     void Cancel() { cancelled_ = true; }
 

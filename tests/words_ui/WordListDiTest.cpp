@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -120,10 +121,13 @@ class WordListDiTest : public testing::Test
 protected:
     void SetUp() override { QtTestApplication(); }
 
-    void open()
+    /// The manager on the folder; keepProgress leaves the rebuilds their progress dialog.
+    void open(bool keepProgress = false)
     {
         host_.ReloadWordLists();
         dialog_ = std::make_unique<TWordListDi>(nullptr, host_);
+        if (!keepProgress)
+            dialog_->RebuildProgress = {};
         dialog_->ExecDialog = [this](QDialog &dialog) {
             const auto answer =
                 dialogAnswers_.empty() ? std::function<int(QDialog &)>() : dialogAnswers_.front();
@@ -287,6 +291,38 @@ TEST_F(WordListDiTest, MergeAsksOnlyAboutReallyDifferentCharacterSets)
         TWordList reread(host_.List("Target").FileName());
         EXPECT_EQ(ListWords(reread), expected);
     }
+}
+
+TEST_F(WordListDiTest, CancelInTheProgressDialogLeavesTheListAsItWas)
+{
+    host_.MakeList("Target", DictionaryWords("/usr/share/dict/american-english", 30000));
+    host_.MakeList("Source", DictionaryWords("/usr/share/dict/british-english", 30000));
+    const std::string path = WordListFile(host_.Folder(), "Target");
+    std::ifstream before(path, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(before), {});
+    open(true);
+    selectList("Target");
+    dialogAnswers_.push_back([](QDialog &merge) {
+        NamedChild<QListWidget>(merge, "Lists")->item(0)->setSelected(true);
+        return int(QDialog::Accepted);
+    });
+    bool cancelled = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == "AddWaitDi" && window->isVisible() && !cancelled) {
+                EXPECT_TRUE(window->isModal());
+                NamedChild<QPushButton>(*window, "CancelBut")->click();
+                cancelled = true;
+            }
+    });
+    cancel.start(0);
+    trigger("MergeMen");
+    EXPECT_TRUE(cancelled);
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes);
+    EXPECT_FALSE(fs::exists(host_.Folder() + "/Target.$$M"));
+    EXPECT_EQ(dialog_->ShownCount(), 30000);
 }
 
 TEST_F(WordListDiTest, ThemeListsConvertSortAndDropExactRepeats)

@@ -12,6 +12,7 @@
 #include "ui_WordListDi.h"
 #include "words/WordList.h"
 #include "words/WordListEdits.h"
+#include "words/ui/AddWaitDi.h"
 #include "words/ui/ListWords.h"
 #include "words/ui/StartLetChooser.h"
 #include "words/ui/WordListManagerHost.h"
@@ -140,6 +141,7 @@ TWordListDi::TWordListDi(QWidget *parent, TWordListManagerHost &host)
     OpenFolder = [](const std::string &folder) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
     };
+    RebuildProgress = TAddWaitDi::Factory([this] { return this; });
     MoveToTrash = [](const std::string &path) {
         return QFile::moveToTrash(QString::fromStdString(path));
     };
@@ -153,7 +155,11 @@ TWordListDi::TWordListDi(QWidget *parent, TWordListManagerHost &host)
     lastKeyTime_ = std::chrono::steady_clock::now();
 }
 
-TWordListDi::~TWordListDi() = default;
+TWordListDi::~TWordListDi()
+{
+    for (const TWordListEntry &entry : host_.OpenWordLists())
+        entry.List->SetProgressFactory({});
+}
 
 void TWordListDi::connectControls()
 {
@@ -252,8 +258,10 @@ void TWordListDi::RefreshLists()
     const QSignalBlocker blockLists(ui_->ListNames);
     const QSignalBlocker blockThemes(ui_->ThemeLists);
     ui_->ListNames->clear();
-    for (const TWordListEntry &entry : host_.OpenWordLists())
+    for (const TWordListEntry &entry : host_.OpenWordLists()) {
         ui_->ListNames->addItem(QString::fromStdString(entry.Name));
+        entry.List->SetProgressFactory(RebuildProgress);
+    }
     ui_->ThemeLists->clear();
     for (const std::string &name : host_.ThemeListNames())
         ui_->ThemeLists->addItem(QString::fromStdString(name));

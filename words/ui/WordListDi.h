@@ -2,6 +2,7 @@
 
 #include "words/PendingWordEdits.h"
 #include "words/WordListEdits.h"
+#include "words/WordListProgress.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -56,6 +57,9 @@ public:
     std::function<std::optional<std::string>(const std::string &caption, const std::string &prompt,
                                              const std::string &proposed)>
         AskText;
+    /// The progress display the lists' rebuilds get while the manager is open ("Changing Word
+    /// List", owned by the manager); applied to the lists by RefreshLists.
+    TProgressFactory RebuildProgress;
     /// Opens a folder in the desktop's file manager.
     std::function<void(const std::string &folder)> OpenFolder;
     /// Sends a file to the desktop's trash; false when it could not.
