@@ -171,9 +171,14 @@ void TDdeServer::run(uint64_t id)
     }
     connection.Socket->write((reply + "\n").c_str());
     connection.Socket->flush();
-    connection.Deadline->start(limits_.RequestTimeoutMs);
+    // Writing to a client that has gone disconnects the socket at once, and that drops the
+    // connection: look it up again.
+    const auto written = connections_.find(id);
+    if (written == connections_.end())
+        return;
+    written->second->Deadline->start(limits_.RequestTimeoutMs);
     // The last use of the connection: it may go at once.
-    connection.Socket->disconnectFromServer();
+    written->second->Socket->disconnectFromServer();
 }
 
 std::string TDdeServer::answer(const std::string &verb, const std::string &macro)

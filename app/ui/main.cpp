@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -114,6 +115,9 @@ int main(int argc, char *argv[])
     if (channel.HandedOver)
         return channel.FilesOpened ? 0 : 1;
 
+    // A channel client that gives up before its answer is written must not end the program:
+    // the write fails instead of raising SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     ApplyLocaleOfEnvironment();
     QApplication application(argc, argv);
     InstallQtPlatform();
