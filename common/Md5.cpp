@@ -3,6 +3,7 @@
 #include "common/TextUtils.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -135,6 +136,23 @@ void Md5OfBuffer(const void *bytes, size_t count, TMd5Digest &digest)
 void Md5OfString(const std::string &text, TMd5Digest &digest)
 {
     Md5OfBuffer(text.data(), text.size(), digest);
+}
+
+bool Md5OfFile(const std::string &fileName, TMd5Digest &digest)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return false;
+    TMd5Context context;
+    md5Init(context);
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        md5Update(context, reinterpret_cast<const uint8_t *>(buffer),
+                  static_cast<size_t>(in.gcount()));
+    if (in.bad())
+        return false;
+    md5Final(context, digest);
+    return true;
 }
 
 std::string DigestToHex(const TMd5Digest &digest)

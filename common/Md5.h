@@ -14,5 +14,7 @@ void Md5OfBuffer(const void *bytes, size_t count, TMd5Digest &digest);
 /// The MD5 digest of the text's bytes, as they stand.
 void Md5OfString(const std::string &text, TMd5Digest &digest);
 
+/// The MD5 digest of a file's bytes, read a block at a time; false when it cannot be read.
+bool Md5OfFile(const std::string &fileName, TMd5Digest &digest);
 /// The digest as 32 upper-case hexadecimal digits.
 std::string DigestToHex(const TMd5Digest &digest);

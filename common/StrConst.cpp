@@ -45,3 +45,15 @@ void SetDirectionName(int direction, const std::string &name)
 {
     directionNames().at(direction ? 1 : 0) = name;
 }
+
+const char *ProductWebAddress()
+{
+    return "https://quorvane.example.org/";
+}
+
+std::string ProductWebSiteName()
+{
+    const std::string address = ProductWebAddress();
+    const size_t start = address.find("//") + 2;
+    return address.substr(start, address.find('/', start) - start);
+}

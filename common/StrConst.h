@@ -36,6 +36,11 @@ inline const std::string &ProductTitle()
     return Product().ProductTitle;
 }
 
+/// The address of the maker's web site (the About box links to it), ending with "/".
+const char *ProductWebAddress();
+/// The web site's name as texts mention it: the address's host.
+std::string ProductWebSiteName();
+
 /// Names of the colour combo box's entries, in the order of its colour table.
 extern const std::array<const char *, 20> ColorNames;
 

@@ -33,11 +33,6 @@ QPixmap productPicture()
 
 } // namespace
 
-const char *ProductWebAddress()
-{
-    return "https://quorvane.example.org/";
-}
-
 TAboutDi::TAboutDi(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), ui_(std::make_unique<Ui::AboutDi>())
 {

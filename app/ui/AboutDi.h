@@ -24,6 +24,3 @@ protected:
 private:
     std::unique_ptr<Ui::AboutDi> ui_;
 };
-
-/// The address of the product's web site that the About box links to.
-const char *ProductWebAddress();

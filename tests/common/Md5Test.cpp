@@ -69,13 +69,19 @@ TEST(Md5, AgreesWithMd5sumOnEveryLengthUpTo200AndALargeBuffer)
         command.push_back(folder.Write("input" + std::to_string(i), inputs[i]));
 
     std::istringstream lines(streams_test::RunProgram(command, folder));
-    for (const std::string &input : inputs) {
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const std::string &input = inputs[i];
         std::string expected, name;
         ASSERT_TRUE(lines >> expected >> name);
         TMd5Digest digest;
         Md5OfBuffer(input.data(), input.size(), digest);
         EXPECT_EQ(DigestToHex(digest), upper(expected)) << "length " << input.size();
+        TMd5Digest fileDigest;
+        ASSERT_TRUE(Md5OfFile(command[i + 1], fileDigest));
+        EXPECT_EQ(fileDigest, digest) << "file of length " << input.size();
     }
+    TMd5Digest digest;
+    EXPECT_FALSE(Md5OfFile(folder.Write("x", "") + "-missing", digest));
 }
 
 TEST(Md5, HexIsUpperCaseAndTextIsHashedAsItsBytes)

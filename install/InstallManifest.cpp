@@ -1,0 +1,145 @@
+#include "install/InstallManifest.h"
+
+#include "common/Exceptions.h"
+#include "common/Md5.h"
+#include "platform/SafeFile.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far beyond any installation's record; a bigger file is not an install manifest.
+constexpr std::uintmax_t MaxManifestSize = 16 << 20;
+
+constexpr const char *Header = "Quorvane install manifest 1";
+
+// A path can be written on one line after a tab only when it holds no control character.
+bool isWritablePath(const fs::path &path)
+{
+    const std::string &text = path.native();
+    return path.is_absolute() && std::none_of(text.begin(), text.end(), [](unsigned char c) {
+               return c < 0x20 || c == 0x7F;
+           });
+}
+
+std::string hiveName(HKEY root)
+{
+    return root == HKEY_LOCAL_MACHINE ? "machine" : "user";
+}
+
+[[noreturn]] void damaged(const fs::path &file, int line)
+{
+    throw EQvError("The install record \"" + file.string() + "\" is damaged (line " +
+                   std::to_string(line) + ").");
+}
+
+bool isDigest(const std::string &text)
+{
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c));
+           });
+}
+
+void addUnique(std::vector<fs::path> &list, const fs::path &path)
+{
+    if (std::find(list.begin(), list.end(), path) == list.end())
+        list.push_back(path);
+}
+
+void readLine(TInstallManifest &manifest, const std::string &line, const fs::path &file, int number)
+{
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos)
+        damaged(file, number);
+    const std::string kind = line.substr(0, tab);
+    std::string rest = line.substr(tab + 1);
+    if (kind == "file") {
+        const size_t second = rest.find('\t');
+        if (second == std::string::npos || !isDigest(rest.substr(0, second)))
+            damaged(file, number);
+        const fs::path path = rest.substr(second + 1);
+        if (!isWritablePath(path))
+            damaged(file, number);
+        manifest.Files[path] = rest.substr(0, second);
+        return;
+    }
+    if (kind == "hive") {
+        if (rest != "user" && rest != "machine")
+            damaged(file, number);
+        manifest.Hives.insert(rest == "user" ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
+        return;
+    }
+    const fs::path path = rest;
+    if (!isWritablePath(path))
+        damaged(file, number);
+    if (kind == "folder")
+        addUnique(manifest.Folders, path);
+    else if (kind == "generated")
+        addUnique(manifest.GeneratedFolders, path);
+    else if (kind == "edited")
+        manifest.EditedFiles.insert(path);
+    else
+        damaged(file, number);
+}
+
+} // namespace
+
+TInstallManifest TInstallManifest::Read(const fs::path &file)
+{
+    TInstallManifest manifest;
+    std::error_code error;
+    if (!fs::exists(file, error))
+        return manifest;
+    if (fs::file_size(file, error) > MaxManifestSize || error)
+        damaged(file, 0);
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line) || line != Header)
+        damaged(file, 1);
+    for (int number = 2; std::getline(in, line); ++number)
+        readLine(manifest, line, file, number);
+    if (in.bad())
+        damaged(file, 0);
+    return manifest;
+}
+
+void TInstallManifest::Write(const fs::path &file) const
+{
+    std::string text = std::string(Header) + "\n";
+    for (const HKEY root : Hives)
+        text += "hive\t" + hiveName(root) + "\n";
+    for (const fs::path &folder : Folders)
+        if (isWritablePath(folder))
+            text += "folder\t" + folder.string() + "\n";
+    for (const auto &[path, digest] : Files)
+        if (isWritablePath(path))
+            text += "file\t" + digest + "\t" + path.string() + "\n";
+    for (const fs::path &folder : GeneratedFolders)
+        if (isWritablePath(folder))
+            text += "generated\t" + folder.string() + "\n";
+    for (const fs::path &edited : EditedFiles)
+        if (isWritablePath(edited))
+            text += "edited\t" + edited.string() + "\n";
+    WriteFileSafely(file.string(), text, 0600);
+}
+
+void TInstallManifest::Merge(const TInstallManifest &later)
+{
+    for (const auto &[path, digest] : later.Files)
+        Files[path] = digest;
+    for (const fs::path &folder : later.Folders)
+        addUnique(Folders, folder);
+    for (const fs::path &folder : later.GeneratedFolders)
+        addUnique(GeneratedFolders, folder);
+    EditedFiles.insert(later.EditedFiles.begin(), later.EditedFiles.end());
+    Hives.insert(later.Hives.begin(), later.Hives.end());
+}
+
+std::string FileDigest(const fs::path &file)
+{
+    TMd5Digest digest;
+    return Md5OfFile(file.string(), digest) ? DigestToHex(digest) : std::string();
+}

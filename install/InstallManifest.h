@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/RegTypes.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+/// The record an installation leaves in its program folder: every file it installed with the MD5
+/// digest of what it wrote, the folders it made, the folders generated from its files, the
+/// shared files it added entries to and the registry hive that holds its settings. The
+/// uninstaller removes nothing that is not named here.
+struct TInstallManifest
+{
+    /// The file name in the program folder.
+    static constexpr const char *FileName = "install.manifest";
+
+    /// Installed files and the digest (32 hexadecimal digits) of their content as installed.
+    std::map<std::filesystem::path, std::string> Files;
+    /// Folders made, in the order they were made (a parent before its children).
+    std::vector<std::filesystem::path> Folders;
+    /// Folders the desktop's tools generated from our files alone.
+    std::vector<std::filesystem::path> GeneratedFolders;
+    /// Shared files (the desktop's list of default applications) that hold entries of ours.
+    std::set<std::filesystem::path> EditedFiles;
+    /// The registry hives the settings were written to.
+    std::set<HKEY> Hives;
+
+    /// Reads a manifest; a missing file gives an empty one. A damaged one throws EQvError
+    /// naming the file and the line.
+    static TInstallManifest Read(const std::filesystem::path &file);
+    /// Writes it through a safe replacement, readable by its user alone.
+    void Write(const std::filesystem::path &file) const;
+    /// Takes in the entries of a later installation into the same folder.
+    void Merge(const TInstallManifest &later);
+};
+
+/// The MD5 digest of a file as 32 hexadecimal digits; empty when it cannot be read.
+std::string FileDigest(const std::filesystem::path &file);

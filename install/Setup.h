@@ -1,0 +1,156 @@
+#pragma once
+
+#include "install/InstallJournal.h"
+#include "platform/RegTypes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+/// The answers of the replace dialog ("A file named ... already exists").
+enum class TReplaceAnswer
+{
+    Yes,
+    No,
+    YesToAll,
+    NoToAll
+};
+
+/// The answers of the replace-list dialog ("Word List ... already exists").
+enum class TReplaceListAnswer
+{
+    Yes,
+    No,
+    RenameOld
+};
+
+/// What the install engine needs of the windows: the progress page and the two replace
+/// dialogs. Message boxes go through the program's message-box routine.
+class IInstallUi
+{
+public:
+    virtual ~IInstallUi() = default;
+    /// The file being installed (in capitals) and the bar's position, 0 to 200.
+    virtual void ShowProgress(const std::string &fileName, int position) = 0;
+    virtual TReplaceAnswer AskReplace(const std::string &fileName) = 0;
+    virtual TReplaceListAnswer AskReplaceList(const std::string &listName) = 0;
+};
+
+/// Where the wizard decided the installation goes.
+struct TInstallPlace
+{
+    /// The program folder, ending with "/".
+    std::string InstallRoot;
+    /// The folder of the templates, word lists and clue databases, ending with "/".
+    std::string DataFolder;
+    /// The puzzles folder, without a final "/".
+    std::string PuzzlesFolder;
+    /// Settings, menu entries and file types for every user of the machine.
+    bool MachineWide = false;
+};
+
+/// The variety of English the default word list and template are for, as stored.
+enum TEnglishVariety
+{
+    evAmerican = 0,
+    evBritish = 1,
+    evCanadian = 2,
+    evAustralasian = 3
+};
+
+/// The places of the program's shortcuts the user chose.
+enum TShortcutPlace : unsigned
+{
+    spStartMenu = 0x1,
+    spPrograms = 0x2,
+    spDesktop = 0x4,
+    spProgramFolder = 0x8,
+};
+
+/// The folder names below the data folder that the wizard and the engine share.
+inline constexpr const char *TemplatesFolderName = "Templates";
+inline constexpr const char *WordListsFolderName = "Word Lists";
+
+/// The install engine: copies every file of the source folder to the place its extension calls
+/// for, writes the settings the main program reads, the uninstall entry, the file types and the
+/// shortcuts. Every change goes through a journal: until Commit, Rollback (or destroying the
+/// engine) puts the machine back as it was.
+class TBack
+{
+public:
+    /// sourceFolder: the folder the program files come from (the installer's own);
+    /// installerFile: the installer itself, installed as the uninstaller.
+    TBack(IInstallUi &ui, std::string sourceFolder, std::string installerFile);
+
+    /// Makes the program folder (and the folders above it that are missing) as part of the
+    /// installation, so that a rollback removes it again.
+    void MakeProgramFolder(const std::string &folder);
+    void SetPlace(const TInstallPlace &place);
+    const TInstallPlace &Place() const { return place_; }
+    /// The longest file-name component the program folder's volume takes.
+    void SetMaxComponentLength(long length) { maxComponentLength_ = length; }
+
+    void PerformInstall();
+    void CopyAllFiles();
+    /// Installs one file; targetName replaces the file's base name when given.
+    void InstallFile(const std::filesystem::path &source, const std::string &targetName = {});
+    void ApplyEnglishVariety(TEnglishVariety variety);
+    void RemoveOldShortcuts();
+    void CreateProgramShortcuts(unsigned places);
+    /// Keeps the installation and leaves its manifest in the program folder.
+    void Commit();
+    /// Puts everything back as it was before the installation.
+    void Rollback();
+
+    /// "Quorvane 8".
+    static std::string GetDisplayName();
+    /// The name of the program's desktop entry, the type package and the menu folder files.
+    static std::string DesktopName();
+    /// The class name of the puzzle files: "Quorvane.8." and the language.
+    static std::string ProgId();
+    /// Whether two files hold the same bytes; the second is read unscrambled when the stored
+    /// name's extension ends in "_". A file that cannot be read counts as different.
+    static bool SameFileContents(const std::filesystem::path &a, const std::filesystem::path &b,
+                                 const std::string &storedName);
+    /// The path with its file name cut to eight characters when the volume takes names of
+    /// fewer than 37 characters.
+    std::string ShortenFileName(const std::string &path) const;
+
+private:
+    HKEY hive() const;
+    std::filesystem::path destinationOf(const std::filesystem::path &source,
+                                        const std::string &baseName) const;
+    bool mayCopyWordList(const std::filesystem::path &source,
+                         const std::filesystem::path &destination, const std::string &baseName,
+                         int &step);
+    bool mayReplace(const std::filesystem::path &source, const std::filesystem::path &destination,
+                    int &step);
+    void copyInto(const std::filesystem::path &source, const std::filesystem::path &destination);
+    void writeSettings();
+    void writeUninstallEntry();
+    void registerExtension(const std::string &extension, bool always);
+    void writeAssociations();
+    void writeDesktopEntry(bool inMenu);
+    void writeDesktopTypes();
+    std::filesystem::path dataHome() const;
+    std::filesystem::path configHome() const;
+    void writeFile(const std::filesystem::path &file, const std::string &text, mode_t mode);
+    void deleteFile(const std::filesystem::path &file);
+
+    IInstallUi &ui_;
+    std::string sourceFolder_;
+    std::string installerFile_;
+    TInstallPlace place_;
+    TInstallJournal journal_;
+    long maxComponentLength_ = 255;
+    uint64_t copiedBytes_ = 0;
+    bool replaceAll_ = false;
+    bool keepAll_ = false;
+    bool defaultListInstalled_ = false;
+    bool ownsJpz_ = false;
+};
+
+/// Restores the bytes of a stored file (one whose extension ends in "_"), or stores plain ones:
+/// the operation is its own inverse.
+void UnscrambleStoredBytes(std::string &bytes);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// The jobs of the installer program, chosen by its first argument.
+enum class TInstallerJob
+{
+    /// "-uninsttmp" and the program folder: the uninstaller's second phase.
+    UninstallFromCopy,
+    /// No argument, or only blanks: the uninstaller's first phase.
+    StartUninstall,
+    /// Any other first argument: the install wizard.
+    Install
+};
+
+TInstallerJob ChooseInstallerJob(const std::vector<std::string> &arguments);
+
+/// Whether the main program runs (for this user): it is asked over its command channel to come
+/// forward. Then the user is told to close it first, and true is returned.
+bool CheckProgramRunning();

@@ -1,0 +1,395 @@
+#include "install/Uninstall.h"
+
+#include "common/OSProcs.h"
+#include "common/StrConst.h"
+#include "install/DesktopFiles.h"
+#include "install/InstallManifest.h"
+#include "install/Setup.h"
+#include "platform/RegHive.h"
+#include "platform/Registry.h"
+#include "platform/SafeFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <strings.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *TempCopyName = "uninstqv";
+constexpr const char *TempFolderPrefix = "qvuninstall-";
+
+std::string caption()
+{
+    return ProductName() + " uninstall";
+}
+
+int ask(const std::string &question)
+{
+    return ShowMessageBox(question, caption(), MB_YESNO | MB_ICONQUESTION);
+}
+
+fs::path normal(const std::string &path)
+{
+    fs::path result = fs::path(path).lexically_normal();
+    if (result.has_filename() || result == result.root_path())
+        return result;
+    return result.parent_path();
+}
+
+bool isInside(const fs::path &file, const fs::path &folder)
+{
+    if (folder.empty())
+        return false;
+    const fs::path relative = file.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+/// The settings key of the installation and the hive it was found in.
+struct TProgramKey
+{
+    HKEY Root = HKEY_CURRENT_USER;
+    std::string InstallRoot, ListDir, TemplateDir, DatabaseDir, PuzzleDir, SettingsFile;
+};
+
+std::optional<TProgramKey> openProgramKey()
+{
+    for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        try {
+            TRegistry reg(root);
+            if (!reg.OpenKeyReadOnly(ProductKey()))
+                continue;
+            return TProgramKey{root,
+                               reg.ReadString("InstallRoot"),
+                               reg.ReadString("List Dir"),
+                               reg.ReadString("Template Dir"),
+                               reg.ReadString("Database Dir"),
+                               reg.ReadString("Puzzle Dir"),
+                               reg.ReadString("Settings File")};
+        } catch (const std::exception &) {
+        }
+    }
+    return std::nullopt;
+}
+
+bool unchanged(const fs::path &file, const std::string &digest)
+{
+    return FileDigest(file) == digest;
+}
+
+bool isEmptyFile(const fs::path &file)
+{
+    std::error_code error;
+    return fs::file_size(file, error) == 0 && !error;
+}
+
+void removeFile(const fs::path &file)
+{
+    std::error_code error;
+    fs::remove(file, error);
+}
+
+/// One kind of user data, with its question asked at most once.
+class TAskedKind
+{
+public:
+    explicit TAskedKind(std::string question) : question_(std::move(question)) {}
+    bool MayDelete()
+    {
+        if (!answer_)
+            answer_ = ask(question_) == IDYES;
+        return *answer_;
+    }
+
+private:
+    std::string question_;
+    std::optional<bool> answer_;
+};
+
+/// Removes the recorded files: unchanged ones, and changed ones of user data when the user says
+/// so; a changed template stays.
+class TFileRemoval
+{
+public:
+    TFileRemoval(const TProgramKey &key, const TInstallManifest &manifest)
+        : key_(key), manifest_(manifest)
+    {
+    }
+
+    void Run()
+    {
+        for (const auto &[file, digest] : manifest_.Files)
+            removeRecorded(file, digest);
+        removeProgramMadeFiles();
+    }
+
+private:
+    void removeRecorded(const fs::path &file, const std::string &digest)
+    {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(file, error)))
+            return;
+        const std::string ext = file.extension().string();
+        const bool same = unchanged(file, digest);
+        if (isInside(file, normal(key_.DatabaseDir)) && strcasecmp(ext.c_str(), ".csv") == 0) {
+            if (same || isEmptyFile(file) || databases_.MayDelete())
+                removeDatabase(file);
+            return;
+        }
+        if (isInside(file, normal(key_.ListDir))) {
+            if (same || lists_.MayDelete())
+                removeFile(file);
+            return;
+        }
+        if (isInside(file, normal(key_.PuzzleDir))) {
+            const std::string stem = file.stem().string();
+            const bool sample = stem.rfind("Blank", 0) == 0 ||
+                                (stem.size() >= 4 && stem.substr(stem.size() - 4) == "Demo");
+            if (same || sample || puzzles_.MayDelete())
+                removeFile(file);
+            return;
+        }
+        if (isInside(file, normal(key_.TemplateDir)) && !same)
+            return;
+        removeFile(file);
+    }
+
+    void removeDatabase(const fs::path &file)
+    {
+        removeFile(file);
+        fs::path index = file;
+        removeFile(index.replace_extension(".~ix"));
+    }
+
+    // The settings file and the icon cache the program writes beside it belong to the
+    // installation when they lie in a folder it made.
+    void removeProgramMadeFiles()
+    {
+        if (key_.SettingsFile.empty())
+            return;
+        const fs::path settings = normal(key_.SettingsFile);
+        const fs::path folder = settings.parent_path();
+        const bool ours = std::find(manifest_.Folders.begin(), manifest_.Folders.end(), folder) !=
+                              manifest_.Folders.end() ||
+                          folder == normal(key_.InstallRoot);
+        if (!ours)
+            return;
+        removeFile(settings);
+        removeFile(folder / "iconcache.bin");
+    }
+
+    const TProgramKey &key_;
+    const TInstallManifest &manifest_;
+    TAskedKind lists_{"Do you want to delete all your word lists?"};
+    TAskedKind puzzles_{"Do you want to delete all your puzzles?"};
+    TAskedKind databases_{"Do you want to delete your clue databases?"};
+};
+
+void removeFolders(const TInstallManifest &manifest)
+{
+    std::vector<fs::path> folders = manifest.Folders;
+    // Deepest first, so that a parent is tried once its children are gone.
+    std::sort(folders.begin(), folders.end(), [](const fs::path &a, const fs::path &b) {
+        return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+    });
+    for (const fs::path &folder : folders) {
+        std::error_code error;
+        fs::remove(folder, error);
+    }
+}
+
+void deleteWhenEmpty(TRegistry &reg, const std::string &key)
+{
+    if (reg.OpenKey(key, false) && !reg.HasSubKeys()) {
+        reg.CloseKey();
+        reg.DeleteKey(key);
+    }
+    reg.CloseKey();
+}
+
+// The extension's association goes only when it is ours; another program's default stays.
+void removeFileAssociation(TRegistry &reg, const std::string &extension, const std::string &progId)
+{
+    const std::string key = "\\Software\\Classes\\" + extension;
+    if (!reg.OpenKey(key + "\\OpenWithProgids", false))
+        return;
+    reg.DeleteValue(progId);
+    const bool othersRemain = !reg.GetValueNames().empty();
+    reg.CloseKey();
+    if (!reg.OpenKey(key, false))
+        return;
+    const bool ourDefault = reg.ReadString("") == progId;
+    if (ourDefault && othersRemain)
+        reg.WriteString("", "");
+    reg.CloseKey();
+    if (ourDefault && !othersRemain)
+        reg.DeleteKey(key);
+    else if (!othersRemain)
+        reg.DeleteKey(key + "\\OpenWithProgids");
+}
+
+void removeRegistry(HKEY root, const std::string &progId)
+{
+    try {
+        TRegistry reg(root);
+        reg.DeleteKey(ProductKey());
+        deleteWhenEmpty(reg, ProductKeyRoot());
+        deleteWhenEmpty(reg, "\\Software\\Vorkant");
+        reg.DeleteKey("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                      TBack::GetDisplayName());
+        for (const char *extension : {".jpz", ".QVN", ".QV4"})
+            removeFileAssociation(reg, extension, progId);
+        reg.DeleteKey("\\Software\\Classes\\" + progId);
+        for (const char *key :
+             {"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+              "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "\\SOFTWARE\\Microsoft\\Windows",
+              "\\SOFTWARE\\Microsoft", "\\Software\\Classes", "\\Software"})
+            deleteWhenEmpty(reg, key);
+        reg.CloseKey();
+        FlushRegistry();
+        // A hive left without any key is no settings file at all.
+        if (!reg.OpenKey("\\", false) || !reg.HasSubKeys()) {
+            reg.CloseKey();
+            removeFile(RegistryFileName(root));
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+std::string readText(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void removeDesktopEntries(const TInstallManifest &manifest)
+{
+    const std::string entry = TBack::DesktopName() + ".desktop";
+    for (const fs::path &list : manifest.EditedFiles) {
+        std::error_code error;
+        if (!fs::is_regular_file(list, error))
+            continue;
+        const std::string text = readText(list);
+        const std::string kept = WithoutMimeAppsEntries(text, entry);
+        try {
+            if (kept.find_first_not_of("\n") == std::string::npos ||
+                kept.find('=') == std::string::npos)
+                removeFile(list);
+            else if (kept != text)
+                WriteFileSafely(list.string(), kept);
+        } catch (const std::exception &) {
+        }
+    }
+    for (const fs::path &mime : manifest.GeneratedFolders)
+        RemoveGeneratedMimeFolder(mime.string());
+    for (const auto &[file, digest] : manifest.Files) {
+        const fs::path folder = file.parent_path();
+        if (folder.filename() == "packages" && folder.parent_path().filename() == "mime") {
+            std::error_code error;
+            if (fs::exists(folder.parent_path(), error))
+                UpdateMimeDatabase(folder.parent_path().string());
+        }
+    }
+}
+
+// A copy in a folder this uninstaller made for it removes itself and that folder.
+void removeOwnCopy(const std::string &selfFile)
+{
+    const fs::path self(selfFile);
+    const fs::path folder = self.parent_path();
+    if (self.filename() != TempCopyName ||
+        folder.filename().string().rfind(TempFolderPrefix, 0) != 0)
+        return;
+    removeFile(self);
+    std::error_code error;
+    fs::remove(folder, error);
+}
+
+std::string homeFolder()
+{
+    const char *home = std::getenv("HOME");
+    return home && *home ? home : "";
+}
+
+} // namespace
+
+bool IsAcceptableProgramFolder(const std::string &folder)
+{
+    if (folder.empty() || folder[0] != '/')
+        return false;
+    const fs::path path = normal(folder);
+    if (path == path.root_path())
+        return false;
+    const std::string home = homeFolder();
+    return home.empty() || !(path == normal(home) || isInside(normal(home), path));
+}
+
+void StartUninstall(const std::string &selfFile, const std::string &programFolder,
+                    const TProgramLauncher &launch)
+{
+    if (ShowMessageBox("This will remove " + ProductName() + ".\r\rDo you wish to continue?",
+                       caption(), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+        return;
+    std::string pattern =
+        (fs::path(GetSpecialFolder(20)) / (std::string(TempFolderPrefix) + "XXXXXX")).string();
+    std::error_code error;
+    if (!::mkdtemp(pattern.data())) {
+        ShowMessageBox(std::string("Cannot make a temporary folder: ") + std::strerror(errno),
+                       caption(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    const fs::path copy = fs::path(pattern) / TempCopyName;
+    fs::copy_file(selfFile, copy, error);
+    if (!error)
+        fs::permissions(copy, fs::perms::owner_all, error);
+    if (error) {
+        fs::remove_all(pattern, error);
+        ShowMessageBox("Cannot copy the uninstaller to " + pattern, caption(),
+                       MB_OK | MB_ICONERROR);
+        return;
+    }
+    std::string folder = programFolder;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    launch(copy.string(), {TempCopyName, "-uninsttmp", folder});
+    removeOwnCopy(copy.string());
+    ShowMessageBox("Cannot start " + copy.string(), caption(), MB_OK | MB_ICONERROR);
+}
+
+void RunUninstall(const std::string &programFolder, const std::string &selfFile)
+{
+    removeOwnCopy(selfFile);
+    const std::optional<TProgramKey> key = openProgramKey();
+    const fs::path root = key ? normal(key->InstallRoot) : fs::path();
+    const fs::path manifestFile = root / TInstallManifest::FileName;
+    std::error_code error;
+    if (!key || !IsAcceptableProgramFolder(root.string()) || root != normal(programFolder) ||
+        !fs::exists(manifestFile, error)) {
+        ShowMessageBox("Seems to be uninstalled already.", caption(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    TInstallManifest manifest;
+    try {
+        manifest = TInstallManifest::Read(manifestFile);
+    } catch (const std::exception &failure) {
+        ShowMessageBox(failure.what(), caption(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    TFileRemoval(*key, manifest).Run();
+    removeDesktopEntries(manifest);
+    manifest.Hives.insert(key->Root);
+    for (const HKEY hive : manifest.Hives)
+        removeRegistry(hive, TBack::ProgId());
+    removeFile(manifestFile);
+    removeFolders(manifest);
+    ShowMessageBox("Uninstall complete.", caption(), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+}

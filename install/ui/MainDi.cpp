@@ -1,0 +1,251 @@
+#include "install/ui/MainDi.h"
+
+#include "common/LangSet.h"
+#include "common/OSProcs.h"
+#include "common/StrConst.h"
+#include "install/ui/ReplaceDi.h"
+#include "install/ui/ReplaceListDi.h"
+#include "ui_MainInstallDi.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QScreen>
+#include <ctime>
+
+TMainInstallDi::TMainInstallDi(const std::string &sourceFolder, const std::string &installerFile,
+                               QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui_(std::make_unique<Ui::MainInstallDi>()), sourceFolder_(sourceFolder),
+      back_(std::make_unique<TBack>(*this, sourceFolder, installerFile))
+{
+    ui_->setupUi(this);
+    ui_->QuickLaunchBox->hide();
+    connect(ui_->OKBtn, &QPushButton::clicked, this, [this] { (this->*next_)(); });
+    connect(ui_->CancelBtn, &QPushButton::clicked, this, &TMainInstallDi::CancelBtnClick);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TMainInstallDi::Button1Click);
+    FormCreate();
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainInstallDi::~TMainInstallDi() = default;
+
+void TMainInstallDi::FormCreate()
+{
+    const std::string program = sourceFolder_ + "/" + LanguageProgram();
+    if (ProgramFileIsOld(program, std::time(nullptr)))
+        ui_->OldVersionLabel->setText(QString::fromStdString(
+            "This version is quite old - you might like to check " + ProductWebSiteName() +
+            " for the latest version before installing"));
+    else
+        ui_->OldVersionLabel->hide();
+    ShowPage(ui_->WelcomeGroup);
+    setNext(QStringLiteral("&Next >"), &TMainInstallDi::OKBtnClick);
+    detection_ = DetectInstallation();
+    ui_->DirEdit->clear();
+}
+
+void TMainInstallDi::ShowPage(QGroupBox *page)
+{
+    for (QGroupBox *group : findChildren<QGroupBox *>()) {
+        group->setVisible(group == page);
+        group->setEnabled(group == page);
+    }
+    page->setFocus();
+}
+
+void TMainInstallDi::setNext(const QString &caption, void (TMainInstallDi::*action)())
+{
+    ui_->OKBtn->setText(caption);
+    next_ = action;
+}
+
+void TMainInstallDi::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+}
+
+void TMainInstallDi::OKBtnClick()
+{
+    if (ui_->DirEdit->text().isEmpty())
+        ui_->DirEdit->setText(QString::fromStdString(DefaultInstallFolder(detection_)));
+    const QLocale locale = QLocale::system();
+    if (LangSet().Language != "EN" && locale.language() == QLocale::English)
+        ShowMessageBoxFor(this,
+                          "This version is in " + LangSet().LangName +
+                              ".\r\rTo get an English version of the program please see " +
+                              ProductWebSiteName() + ".",
+                          "Other languages", MB_OK | MB_ICONINFORMATION);
+    const std::pair<TEnglishVariety, QRadioButton *> varieties[] = {
+        {evAmerican, ui_->AmericanBtn},
+        {evBritish, ui_->BritishBtn},
+        {evCanadian, ui_->CanadianBtn},
+        {evAustralasian, ui_->AustralasianBtn}};
+    const TEnglishVariety variety = VarietyOfLocale(locale.name().toStdString());
+    for (const auto &[value, button] : varieties)
+        if (value == variety)
+            button->setChecked(true);
+    ShowPage(ui_->FolderGroup);
+    setNext(QStringLiteral("&Install"), &TMainInstallDi::InstallClick);
+    ui_->DirEdit->setFocus();
+}
+
+void TMainInstallDi::InstallClick()
+{
+    std::string folder = ui_->DirEdit->text().trimmed().toStdString();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    ui_->DirEdit->setText(QString::fromStdString(folder));
+    if (const auto problem = ProgramFolderProblem(folder, sourceFolder_)) {
+        ShowMessageBoxFor(nullptr, *problem, "Install", MB_OK | MB_ICONERROR);
+        return;
+    }
+    try {
+        back_->MakeProgramFolder(folder);
+        const TInstallPlace place = PlaceOfInstallation(folder, detection_.MachineWide);
+        back_->SetPlace(place);
+        ShowPage(ui_->ProgressGroup);
+        ui_->OKBtn->setEnabled(false);
+        ui_->CancelBtn->setEnabled(false);
+        installing_ = true;
+        back_->PerformInstall();
+    } catch (const std::exception &error) {
+        installing_ = false;
+        ui_->OKBtn->setEnabled(true);
+        ui_->CancelBtn->setEnabled(true);
+        back_->Rollback();
+        ShowMessageBoxFor(nullptr, std::string("Error installing: ") + error.what(), "Install",
+                          MB_OK | MB_ICONERROR);
+        back_ = nullptr;
+        close();
+        return;
+    }
+    installing_ = false;
+    ui_->OKBtn->setEnabled(true);
+    ui_->CancelBtn->setEnabled(true);
+    if (LangSet().Language == "EN") {
+        ShowPage(ui_->EnglishGroup);
+        setNext(QStringLiteral("&Install"), &TMainInstallDi::EnglishVarietyClick);
+        return;
+    }
+    back_->RemoveOldShortcuts();
+    ShowPage(ui_->ShortcutsGroup);
+    setNext(QStringLiteral("&Install"), &TMainInstallDi::ShortcutsClick);
+}
+
+void TMainInstallDi::EnglishVarietyClick()
+{
+    TEnglishVariety variety = evBritish;
+    if (ui_->AmericanBtn->isChecked())
+        variety = evAmerican;
+    else if (ui_->CanadianBtn->isChecked())
+        variety = evCanadian;
+    else if (ui_->AustralasianBtn->isChecked())
+        variety = evAustralasian;
+    back_->ApplyEnglishVariety(variety);
+    back_->RemoveOldShortcuts();
+    ShowPage(ui_->ShortcutsGroup);
+    setNext(QStringLiteral("&Install"), &TMainInstallDi::ShortcutsClick);
+}
+
+void TMainInstallDi::ShortcutsClick()
+{
+    unsigned places = 0;
+    const std::pair<QCheckBox *, TShortcutPlace> boxes[] = {{ui_->StartMenuBox, spStartMenu},
+                                                            {ui_->ProgramsBox, spPrograms},
+                                                            {ui_->DesktopBox, spDesktop},
+                                                            {ui_->FolderBox, spProgramFolder}};
+    for (const auto &[box, place] : boxes)
+        if (box->isChecked())
+            places |= place;
+    back_->CreateProgramShortcuts(places);
+    try {
+        back_->Commit();
+    } catch (const std::exception &error) {
+        back_->Rollback();
+        ShowMessageBoxFor(nullptr, std::string("Error installing: ") + error.what(), "Install",
+                          MB_OK | MB_ICONERROR);
+        back_ = nullptr;
+        close();
+        return;
+    }
+    ShowPage(ui_->FinishedGroup);
+    setNext(QStringLiteral("Close"), &TMainInstallDi::CancelBtnClick);
+    ui_->CancelBtn->setEnabled(false);
+    finished_ = true;
+}
+
+void TMainInstallDi::Button1Click()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Install folder"),
+                                                             ui_->DirEdit->text());
+    if (!folder.isEmpty())
+        ui_->DirEdit->setText(folder + "/" + QString::fromStdString(TBack::GetDisplayName()));
+}
+
+void TMainInstallDi::CancelBtnClick()
+{
+    if (!close() || !finished_)
+        return;
+    startProgram();
+}
+
+void TMainInstallDi::startProgram()
+{
+    const QString root = QString::fromStdString(back_->Place().InstallRoot);
+    QProcess::startDetached(root + QString::fromStdString(LanguageProgram()), {}, root);
+}
+
+void TMainInstallDi::reject()
+{
+    close();
+}
+
+void TMainInstallDi::closeEvent(QCloseEvent *event)
+{
+    if (installing_) {
+        event->ignore();
+        return;
+    }
+    if (finished_ || !back_) {
+        event->accept();
+        return;
+    }
+    if (ShowMessageBoxFor(this, "Are you sure you want to cancel the installation?", "Install",
+                          MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        event->ignore();
+        return;
+    }
+    // What was installed so far goes again: a cancelled installation leaves nothing behind.
+    back_->Rollback();
+    event->accept();
+}
+
+void TMainInstallDi::ShowProgress(const std::string &fileName, int position)
+{
+    ui_->FileLabel->setText(QString::fromStdString(fileName));
+    ui_->ProgressBar->setValue(position);
+    QCoreApplication::processEvents();
+}
+
+TReplaceAnswer TMainInstallDi::AskReplace(const std::string &fileName)
+{
+    TReplaceDi dialog(fileName, this);
+    dialog.exec();
+    return dialog.Answer();
+}
+
+TReplaceListAnswer TMainInstallDi::AskReplaceList(const std::string &listName)
+{
+    TReplaceListDi dialog(listName, this);
+    dialog.exec();
+    return dialog.Answer();
+}

@@ -1,0 +1,199 @@
+#include "install/ui/MainDi.h"
+
+#include "InstallTestHome.h"
+#include "common/OSProcs.h"
+#include "install/ui/ReplaceDi.h"
+#include "platform/Registry.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using install_test::InstallHome;
+namespace fs = std::filesystem;
+
+QApplication &testApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_install_ui";
+    static char *argv[] = {name, nullptr};
+    static QApplication *application = new QApplication(argc, argv);
+    return *application;
+}
+
+template <typename T> T *control(QWidget &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QString visiblePage(QWidget &wizard)
+{
+    for (QGroupBox *group : wizard.findChildren<QGroupBox *>())
+        if (group->isVisibleTo(&wizard))
+            return group->objectName();
+    return {};
+}
+
+/// The wizard over a small program folder whose program leaves a mark when it is started.
+class MainDiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testApplication();
+        home_.Write("src/Default.lst", "word\n");
+        home_.Write("src/Default.ctm", "template");
+        home_.Write("src/qvn", "#!/bin/sh\ntouch \"$HOME/started\"\n");
+        home_.Write("src/install", "installer");
+        fs::permissions(home_.Path("src/qvn"), fs::perms::owner_all);
+        fs::permissions(home_.Path("src/install"), fs::perms::owner_all);
+        CanWriteLocalMachine();
+        before_ = home_.Snapshot();
+        wizard_ = std::make_unique<TMainInstallDi>(home_.Path("src").string(),
+                                                   home_.Path("src/install").string());
+        wizard_->show();
+    }
+
+    void next() { control<QPushButton>(*wizard_, "OKBtn")->click(); }
+
+    // From the welcome page through the installation to the page after it.
+    void installInto(const fs::path &folder)
+    {
+        next();
+        EXPECT_EQ(visiblePage(*wizard_), "FolderGroup");
+        control<QLineEdit>(*wizard_, "DirEdit")->setText(QString::fromStdString(folder));
+        next();
+    }
+
+    InstallHome home_;
+    std::map<std::string, std::string> before_;
+    std::unique_ptr<TMainInstallDi> wizard_;
+};
+
+} // namespace
+
+TEST_F(MainDiTest, LeadsFromWelcomeToTheStartedProgram)
+{
+    EXPECT_EQ(visiblePage(*wizard_), "WelcomeGroup");
+    EXPECT_EQ(wizard_->windowTitle(), "Quorvane Installation");
+    next();
+    // A first installation for this user goes below the user's data folder.
+    EXPECT_EQ(control<QLineEdit>(*wizard_, "DirEdit")->text().toStdString(),
+              GetSpecialFolder(CanWriteLocalMachine() ? 19 : 1) + "Quorvane");
+    EXPECT_EQ(control<QPushButton>(*wizard_, "OKBtn")->text(), "&Install");
+    control<QLineEdit>(*wizard_, "DirEdit")
+        ->setText(QString::fromStdString(home_.Path("opt/QV").string()));
+    next();
+    EXPECT_EQ(visiblePage(*wizard_), "EnglishGroup");
+    control<QRadioButton>(*wizard_, "AmericanBtn")->setChecked(true);
+    next();
+    EXPECT_EQ(visiblePage(*wizard_), "ShortcutsGroup");
+    EXPECT_FALSE(control<QCheckBox>(*wizard_, "QuickLaunchBox")->isVisibleTo(wizard_.get()));
+    control<QCheckBox>(*wizard_, "DesktopBox")->setChecked(false);
+    next();
+    EXPECT_EQ(visiblePage(*wizard_), "FinishedGroup");
+    EXPECT_TRUE(wizard_->Finished());
+    EXPECT_EQ(control<QPushButton>(*wizard_, "OKBtn")->text(), "Close");
+    EXPECT_FALSE(control<QPushButton>(*wizard_, "CancelBtn")->isEnabled());
+
+    UnloadRegistryHives();
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Quorvane\\8"));
+    EXPECT_EQ(reg.ReadString("InstallRoot"), home_.Path("opt/QV").string() + "/");
+    EXPECT_EQ(reg.ReadInteger("British English"), evAmerican);
+    EXPECT_TRUE(fs::exists(home_.Path("opt/QV/install.manifest")));
+    EXPECT_TRUE(fs::exists(home_.Path("home/.local/share/applications/quorvane-8.desktop")));
+    EXPECT_FALSE(fs::exists(home_.Path("home/Desktop/quorvane-8.desktop")));
+
+    next();
+    EXPECT_FALSE(wizard_->isVisible());
+    for (int i = 0; i < 100 && !fs::exists(home_.Path("home/started")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fs::exists(home_.Path("home/started")));
+}
+
+TEST_F(MainDiTest, CancellingAsksAndThenPutsEverythingBack)
+{
+    installInto(home_.Path("opt/QV"));
+    ASSERT_EQ(visiblePage(*wizard_), "EnglishGroup");
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        control<QPushButton>(*wizard_, "CancelBtn")->click();
+        EXPECT_TRUE(wizard_->isVisible());
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes.ShownBoxes()[0].text, "Are you sure you want to cancel the installation?");
+    }
+    next();
+    ASSERT_EQ(visiblePage(*wizard_), "ShortcutsGroup");
+    ScriptedMessageBoxes boxes({IDYES});
+    wizard_->close();
+    EXPECT_FALSE(wizard_->isVisible());
+    UnloadRegistryHives();
+    EXPECT_EQ(home_.Snapshot(), before_);
+}
+
+TEST_F(MainDiTest, RefusesFoldersThatHoldOtherThings)
+{
+    home_.Write("opt/full/letter.txt", "mine");
+    before_ = home_.Snapshot();
+    const struct
+    {
+        fs::path folder;
+        const char *message;
+    } cases[] = {
+        {home_.Path("home"), "Could not create directory. Please check your directory entry."},
+        {home_.Path(""), "Could not create directory. Please check your directory entry."},
+        {"relative/folder", "Could not create directory. Please check your directory entry."},
+        {home_.Path("src/inside"), "The program cannot be installed into the folder it is "
+                                   "installed from. Please choose another folder."},
+        {home_.Path("opt/full"), nullptr},
+    };
+    next();
+    for (const auto &c : cases) {
+        ScriptedMessageBoxes boxes;
+        control<QLineEdit>(*wizard_, "DirEdit")->setText(QString::fromStdString(c.folder));
+        next();
+        EXPECT_EQ(visiblePage(*wizard_), "FolderGroup") << c.folder;
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << c.folder;
+        if (c.message) {
+            EXPECT_EQ(boxes.ShownBoxes()[0].text, c.message);
+        } else {
+            EXPECT_NE(boxes.ShownBoxes()[0].text.find("already holds other files"),
+                      std::string::npos);
+        }
+    }
+    UnloadRegistryHives();
+    EXPECT_EQ(home_.Snapshot(), before_);
+}
+
+TEST_F(MainDiTest, AChangedFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    home_.Write("home/.local/share/Quorvane 8/Templates/Default.ctm", "my own");
+    const auto answerWith = [](const char *button) {
+        QTimer::singleShot(0, [button] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Install");
+            EXPECT_TRUE(dialog->findChild<QLabel *>("Message")->text().contains(
+                "A file named default.ctm already exists. Replace it?"));
+            dialog->findChild<QPushButton *>(button)->click();
+        });
+    };
+    answerWith("NoBtn");
+    installInto(home_.Path("opt/QV"));
+    EXPECT_EQ(InstallHome::Read(home_.Path("home/.local/share/Quorvane 8/Templates/Default.ctm")),
+              "my own");
+}
