@@ -102,6 +102,9 @@ public:
     /// File > Print: the print dialog for the puzzle, then the printout on the printer (or into
     /// a file).
     void Print1Click();
+    /// File > Print/Export Worksheet: the worksheet dialog for the puzzle (the print dialog for
+    /// a coded puzzle or a sudoku), then the printout when it asks for one.
+    void WordPrintClick();
     /// File > Copy to Clipboard: a content item of the puzzle (a grid picture or a clue list).
     void DoClipboardCopy(int item);
     /// The new re-sized puzzle's window; this window stays as it was. Null when none was made.

@@ -85,6 +85,18 @@ void TMain::buildPrintMenu()
         if (TCWWin *window = ActivePuzzleWindow())
             window->Print1Click();
     });
+    connect(ui_->WordPrintMen, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow(); window && window->FillStateValue == 0)
+            window->WordPrintClick();
+    });
+    // A worksheet needs clues to show, or words to find.
+    connect(ui_->File1, &QMenu::aboutToShow, this, [this] {
+        const TCWWin *window = ActivePuzzleWindow();
+        const TGrid *grid = ActiveGrid();
+        ui_->WordPrintMen->setVisible(window && grid && window->FillStateValue == 0 &&
+                                      !grid->IsCoded() && !grid->IsSudoku() &&
+                                      (grid->HasCluesToShow() || grid->IsWordSearch()));
+    });
     connect(ui_->Printersetup1, &QAction::triggered, this, [this] {
         QPrintDialog setup(&Printer(), this);
         setup.exec();

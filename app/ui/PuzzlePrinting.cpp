@@ -5,9 +5,11 @@
 #include "model/Grid.h"
 #include "output/ClipboardCopy.h"
 #include "output/ClueListFormatter.h"
+#include "output/OfficeProgram.h"
 #include "output/Printout.h"
 #include "output/ui/AbortPrintDi.h"
 #include "output/ui/ThePrintDi.h"
+#include "output/ui/WordPrintDi.h"
 #include "platform/MessageBox.h"
 
 #include <QFileDialog>
@@ -36,6 +38,37 @@ std::string askPrintFile(QWidget *owner, const TGrid &grid)
         .toStdString();
 }
 
+// Prints a job on the main window's printer, or into a PDF file the user names when the job
+// is marked "Print to file".
+void printJob(TCWWin &window, TMain &main, TGrid &grid, const TPrintOptions &options)
+{
+    QPrinter &printer = main.Printer();
+    if (options.PrintToFile) {
+        const std::string file = askPrintFile(&window, grid);
+        if (file.empty())
+            return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file));
+    } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+        RunMessageBox(&window, "No printers are installed - you must install a printer to print.",
+                      "Print", MB_OK | MB_ICONERROR);
+        return;
+    } else {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setOutputFileName(QString());
+    }
+    TPrintout printout(grid, options, main.PrintSettings());
+    TAbortPrintDi &progress = GetAbortPrintDialog();
+    progress.Start(printout, window.windowTitle(), printer.printerName());
+    try {
+        printout.Print(printer);
+    } catch (...) {
+        progress.Finish();
+        throw;
+    }
+    progress.Finish();
+}
+
 } // namespace
 
 // The dialog opens without printers too, for the preview and the PDF file; only printing on
@@ -53,31 +86,24 @@ void TCWWin::Print1Click()
         SyncClueFontSize(grid);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        QPrinter &printer = main_.Printer();
-        if (dialog.Options().PrintToFile) {
-            const std::string file = askPrintFile(this, grid);
-            if (file.empty())
-                return;
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString::fromStdString(file));
-        } else if (QPrinterInfo::availablePrinters().isEmpty()) {
-            RunMessageBox(this, "No printers are installed - you must install a printer to print.",
-                          "Print", MB_OK | MB_ICONERROR);
-            return;
-        } else {
-            printer.setOutputFormat(QPrinter::NativeFormat);
-            printer.setOutputFileName(QString());
-        }
-        TPrintout printout(grid, dialog.Options(), main_.PrintSettings());
-        TAbortPrintDi &progress = GetAbortPrintDialog();
-        progress.Start(printout, windowTitle(), printer.printerName());
-        try {
-            printout.Print(printer);
-        } catch (...) {
-            progress.Finish();
-            throw;
-        }
-        progress.Finish();
+        printJob(*this, main_, grid, dialog.Options());
+    });
+}
+
+// Worksheets print through the worksheet dialog; coded puzzles and sudokus have no worksheet.
+void TCWWin::WordPrintClick()
+{
+    TGrid &grid = *grid_;
+    if (grid.IsCoded() || grid.IsSudoku())
+        return Print1Click();
+    Reporting(this, "Print", [&] {
+        grid.SyncCluesWithAnswers(false);
+        grid.CheckFinished(false);
+        TWordPrintDi dialog(this, grid, main_.PrintSettings(), TOfficeProgram::Locate());
+        dialog.Page = WorksheetPage(main_.Printer(), main_.PrintSettings());
+        grid.ClearSelection();
+        if (dialog.exec() == QDialog::Accepted)
+            printJob(*this, main_, grid, dialog.Options());
     });
 }
 
