@@ -166,6 +166,21 @@ void applyDirectionNames(const ConfigLines &config)
         SetDirectionName(0, *down);
 }
 
+void applyStartButtons(const ConfigLines &config, LanguageSettings &values)
+{
+    std::array<StartButtonConfig, 9> buttons;
+    const auto value = [&config](const char *key, size_t number) {
+        return config.Value(key + std::to_string(number)).value_or(std::string());
+    };
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i].Caption = value("Caption", i + 1);
+        buttons[i].Style = value("Style", i + 1);
+        buttons[i].Template = value("Template", i + 1);
+        buttons[i].Icon = value("Icon", i + 1);
+    }
+    values.StartButtons = buttons;
+}
+
 void apply(const ConfigLines &config, LanguageSettings &values)
 {
     applyProductName(config);
@@ -178,6 +193,7 @@ void apply(const ConfigLines &config, LanguageSettings &values)
     }
     applyNames(config, values);
     applyDirectionNames(config);
+    applyStartButtons(config, values);
 }
 
 } // namespace

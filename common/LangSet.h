@@ -1,6 +1,19 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+
+/// One of the new-puzzle wizard's nine buttons as config.ini describes it (the keys Caption,
+/// Style, Template and Icon followed by the button's number), each value trimmed; a missing key
+/// gives an empty text.
+struct StartButtonConfig
+{
+    std::string Caption;
+    std::string Style;
+    std::string Template;
+    std::string Icon;
+};
 
 /// The values that a config.ini beside the program can change for a localised edition or one
 /// sold under another name, with their built-in values. The product strings and direction names
@@ -23,6 +36,8 @@ struct LanguageSettings
     std::string ShapeName = "Shape";
     /// Name of the grid library for American-style grids.
     std::string AmericanName;
+    /// The new-puzzle wizard's buttons 1 to 9; set exactly when there is a config.ini.
+    std::optional<std::array<StartButtonConfig, 9>> StartButtons;
 };
 
 /// The values set at start-up; read-only afterwards.

@@ -161,6 +161,10 @@ public:
     void VocabMenClick(bool fromMenu);
     /// "Create word search pu&zzle...".
     void WordSearchMenClick(bool fromMenu);
+    /// Message 0x64F: a new puzzle starts as a vocabulary puzzle (0) or a word search (1).
+    void WMStartVocabOrWordSearch(int lParam);
+    /// Message 0x653: the one-time hint on designing the outline of a new shape.
+    void WMDesignShapeHint();
     /// "Hidden word (unused squares)...": retypes the letters no word of a word search covers.
     void HiddenMenClick();
     /// "Words used...": the words of the word search on show, beside the main window.

@@ -8,6 +8,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/EditDi.h"
 #include "app/ui/OpenDialog.h"
+#include "app/ui/StartWizDi.h"
 #include "app/ui/TemplateDi.h"
 #include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
@@ -96,6 +97,8 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
 
 TMain::~TMain()
 {
+    // The wizard has no parent, to stay usable while the main window is disabled; it goes first.
+    delete startWiz_;
     doDestroy();
     // The puzzles go before the word lists and clue databases they borrow.
     for (QMdiSubWindow *window : mdi_->subWindowList())
@@ -236,7 +239,7 @@ void TMain::updateClueMenu()
 
 void TMain::buildFileMenu()
 {
-    connect(ui_->New1, &QAction::triggered, this, &TMain::newPuzzle);
+    connect(ui_->New1, &QAction::triggered, this, &TMain::ShowStartWiz);
     connect(ui_->Open1, &QAction::triggered, this, &TMain::Open1Click);
     connect(ui_->Save1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
@@ -308,6 +311,16 @@ void TMain::updateWindowMenu()
                 [this, window] { mdi_->setActiveSubWindow(window); });
         windowActions_.push_back(entry);
     }
+}
+
+std::vector<std::string> TMain::RecentFileCaptions()
+{
+    updateRecentFilesMenu();
+    std::vector<std::string> captions;
+    for (const QAction *action : recentActions_)
+        if (action->isVisible())
+            captions.push_back(action->text().toStdString());
+    return captions;
 }
 
 void TMain::updateRecentFilesMenu()
@@ -436,7 +449,8 @@ void TMain::StartupContinue(const QStringList &arguments)
             break;
         }
     }
-    if (opened.empty()) {
+    const bool openedNone = opened.empty();
+    if (openedNone) {
         const auto noDefaultTemplate = [this] {
             RunMessageBox(this, "Could not open default template: " + LangSet().DefaultName,
                           "Open Error", MB_OK | MB_ICONERROR);
@@ -459,6 +473,8 @@ void TMain::StartupContinue(const QStringList &arguments)
     for (const QPointer<TCWWin> &window : opened)
         if (window)
             ShowPuzzleWindow(window);
+    if (openedNone && Settings.NewAtStartUp)
+        ShowStartWiz();
 }
 
 void TMain::ShowCouldNotOpen(const std::string &fileName)
@@ -507,16 +523,17 @@ void TMain::zoom(bool in)
     SetStatusText("Zoom: " + std::to_string(next) + "%");
 }
 
-void TMain::newPuzzle()
+TStartWizDi *TMain::StartWizard() const
 {
-    try {
-        NewPuzzleFromTemplate(LangSet().DefaultName, 0, 0);
-    } catch (const EAbort &) {
-    } catch (const ECaptionedError &error) {
-        ShowCaptionedError(this, error);
-    } catch (const std::exception &error) {
-        RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
-    }
+    return startWiz_;
+}
+
+void TMain::ShowStartWiz()
+{
+    delete startWiz_;
+    startWiz_ = new TStartWizDi(*this);
+    startWiz_->ShowFirstPage(Settings.NewAtStartUp);
+    startWiz_->show();
 }
 
 void TMain::setSymmetry(int symmetry)
@@ -535,6 +552,11 @@ void TMain::ReplaceTemplate(const std::string &name, const std::string &fileName
 {
     templates_.erase(name);
     templates_.emplace(name, std::make_unique<TTemplate>(fileName));
+}
+
+void TMain::RemoveTemplate(const std::string &name)
+{
+    templates_.erase(name);
 }
 
 void TMain::AddRecentFile(const std::string &fileName)
@@ -612,6 +634,9 @@ void TMain::BringToFront()
 
 std::string TMain::ExecuteDdeMacro(const std::string &text)
 {
+    // An open new-puzzle wizard gives way to the other program.
+    if (startWiz_)
+        startWiz_->CancelClick();
     if (IsBusy())
         return "BUSY";
     const TDdeMacro macro = ParseDdeMacro(text);

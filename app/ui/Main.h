@@ -38,6 +38,7 @@ class TCWWin;
 class TEditDi;
 class TAnagDi;
 class TMainHeaderDi;
+class TStartWizDi;
 class TPageSetupDi;
 class TThePrintDi;
 class TVocabDi;
@@ -79,6 +80,8 @@ public:
     bool Importing = false;
     /// The number behind "Untitled" of new puzzles.
     int UntitledCounter = 0;
+    /// Set while a puzzle window is made that stays hidden until its maker shows it.
+    bool QuietCreation = false;
     /// The size wanted for the next puzzle window; a height of 0 takes the file's size.
     int NextGridWidth = 0;
     int NextGridHeight = 0;
@@ -165,6 +168,14 @@ public:
     std::function<std::optional<TResizePlacement>(TCWWin &window)> ChooseResizePlacement;
     /// Lists a template saved under that name, in place of one of the same name.
     void ReplaceTemplate(const std::string &name, const std::string &fileName);
+    /// Takes a template whose file has gone off the list.
+    void RemoveTemplate(const std::string &name);
+    /// The captions of the File menu's recent files, made anew from the list.
+    std::vector<std::string> RecentFileCaptions();
+    /// File > New: a new new-puzzle wizard (an open one goes first), shown without being modal.
+    void ShowStartWiz();
+    /// The open new-puzzle wizard; null when none is open.
+    TStartWizDi *StartWizard() const;
     /// The window has closed and is going.
     void WindowClosed(TCWWin *window);
     void UpdateZoomButtons(int zoom, int squareSize);
@@ -340,7 +351,6 @@ private:
     void updateWindowMenu();
     void updateRecentFilesMenu();
     void zoom(bool in);
-    void newPuzzle();
     void setSymmetry(int symmetry);
     void about();
     void doDestroy();
@@ -392,6 +402,8 @@ private:
     TWordListTable wordLists_;
     std::vector<std::string> themeLists_;
     std::unique_ptr<TVocabDi> vocabDi_;
+    // Deletes itself when it closes.
+    QPointer<TStartWizDi> startWiz_;
     TTemplateTable templates_;
     TRecentFiles recent_;
     // No clue-database reader is part of the program yet: nothing opens, and puzzles that name

@@ -126,7 +126,7 @@ void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWW
         } else {
             ReadNativeGridInto(window->Grid(), stream, fileStart, request);
         }
-        if (!noShow && !Batch)
+        if (!noShow && !Batch && !QuietCreation)
             SizeMainFormToGrid(*window);
     } catch (const std::exception &error) {
         // A window made for the file goes; a puzzle the file was read into is left as it was.
@@ -137,7 +137,7 @@ void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWW
         // The reason stays nested: an error message the file carries is shown first.
         std::throw_with_nested(ECaptionedError(error.what(), "Error"));
     }
-    if (!noShow && !Batch && isVisible())
+    if (!noShow && !Batch && !QuietCreation && isVisible())
         ShowPuzzleWindow(window);
     if (!Batch && window->Grid().Locked)
         ShowHintOnce("Open Puzzle",

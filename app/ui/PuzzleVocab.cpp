@@ -316,3 +316,21 @@ void TCWWin::RefreshWordsUsed()
     }
     wordsUsed_->SetWords(words);
 }
+
+void TCWWin::WMStartVocabOrWordSearch(int lParam)
+{
+    if (lParam == 1)
+        WordSearchMenClick(false);
+    else
+        VocabMenClick(false);
+}
+
+void TCWWin::WMDesignShapeHint()
+{
+    constexpr unsigned DesignShapeHintBit = 0x20000;
+    main_.ShowHintOnce("Design Shape",
+                       "Use the mouse or cursor keys to select squares you want to remove, then "
+                       "press Ctrl+Delete to remove them to give a non-square outline.\r\rYou can "
+                       "use the symmetry options on the Grid menu to help make a symmetric shape.",
+                       MB_OK, DesignShapeHintBit);
+}
