@@ -682,12 +682,15 @@ bool TFinder::SearchDecodedCandidates(const TDecodedLetterCount &words, TSearchT
     bool lastBeginningMayMatch = true;
     tables.batchLines.clear();
     const uint8_t *candidate = words.candidates;
+    // A line holds its candidate and a line end, so its first three bytes are one load; of a
+    // candidate of two letters the third is the line end.
     for (uint32_t i = 0; i < words.count; ++i, candidate += length + 1) {
-        if (scores[i] < minScore || (lastAllowed && !(*lastAllowed)[candidate[length - 1]]))
+        if (lastAllowed && !(*lastAllowed)[candidate[length - 1]])
             continue;
         if (byBeginning) {
-            const uint32_t beginning = uint32_t(candidate[0]) | uint32_t(candidate[1]) << 8 |
-                                       uint32_t(length >= 3 ? candidate[2] : 0) << 16;
+            uint32_t beginning;
+            std::memcpy(&beginning, candidate, sizeof beginning);
+            beginning &= 0xFFFFFF;
             if (beginning != lastBeginning) {
                 lastBeginning = beginning;
                 lastBeginningMayMatch =
@@ -696,6 +699,8 @@ bool TFinder::SearchDecodedCandidates(const TDecodedLetterCount &words, TSearchT
             if (!lastBeginningMayMatch)
                 continue;
         }
+        if (scores[i] < minScore)
+            continue;
         bool holds = true;
         for (size_t k = 0; holds && k < tables.candidateSets.size(); ++k)
             holds = tables.candidateSets[k].FoundIn(candidate, length);
