@@ -206,14 +206,21 @@ void TThePrintDi::savePdf()
     if (fileName.empty() || !grid_)
         return;
     FillPrintOptions(false);
+    if (WritePrintablePdf(this, *grid_, options_, settings_, fileName))
+        reject();
+}
+
+bool WritePrintablePdf(QWidget *owner, TGrid &grid, const TPrintOptions &options,
+                       const TPrintSettings &settings, const std::string &fileName)
+{
     try {
-        TPrintout(*grid_, options_, settings_).PrintToPdf(fileName);
+        TPrintout(grid, options, settings).PrintToPdf(fileName);
+        return true;
     } catch (const EQvError &error) {
-        RunMessageBox(this,
+        RunMessageBox(owner,
                       "Cannot write to file - it may be open in another program.\n\n" +
                           std::string(error.what()),
                       "Export", MB_OK | MB_ICONERROR);
-        return;
+        return false;
     }
-    reject();
 }

@@ -15,6 +15,11 @@ namespace Ui {
 class ThePrintDi;
 }
 
+/// Writes a job as a PDF file, whole or not at all. A file that cannot be written is told to the
+/// user (caption "Export") and gives false.
+bool WritePrintablePdf(QWidget *owner, TGrid &grid, const TPrintOptions &options,
+                       const TPrintSettings &settings, const std::string &fileName);
+
 /// The print dialog of a puzzle window: what to print and how, saved as defaults in the
 /// registry ("Print Options", "Def Num Copies", "Header A"); it prints (the caller prints on OK
 /// with Options()), previews and saves the pages as PDF.

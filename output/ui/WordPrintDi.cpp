@@ -5,9 +5,9 @@
 #include "model/Grid.h"
 #include "output/ClueListFormatter.h"
 #include "output/GridRendering.h"
-#include "output/Printout.h"
 #include "output/WebTemplate.h"
 #include "output/ui/PrintPrevDi.h"
+#include "output/ui/ThePrintDi.h"
 #include "platform/MessageBox.h"
 #include "ui_WordPrintDi.h"
 
@@ -242,24 +242,15 @@ void TWordPrintDi::preview(bool thenPdf)
         print();
 }
 
-// The PDF replaces the old file only once it is written whole, so an old file that is open
-// elsewhere is not lost; a file that cannot be written leaves the dialog open.
+// A file that cannot be written leaves the dialog open.
 void TWordPrintDi::savePdf()
 {
     const std::string fileName = AskPdfFileName();
     if (fileName.empty())
         return;
     SyncClueFontSize(grid_);
-    try {
-        TPrintout(grid_, WorksheetPrintOptions(choices()), settings_).PrintToPdf(fileName);
-    } catch (const EQvError &error) {
-        RunMessageBox(this,
-                      "Cannot write to file - it may be open in another program.\n\n" +
-                          std::string(error.what()),
-                      "Export", MB_OK | MB_ICONERROR);
-        return;
-    }
-    reject();
+    if (WritePrintablePdf(this, grid_, WorksheetPrintOptions(choices()), settings_, fileName))
+        reject();
 }
 
 void TWordPrintDi::officeAction(TOfficeAction officeAction)
