@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -89,24 +90,32 @@ void readLine(TInstallManifest &manifest, const std::string &line, const fs::pat
 
 TInstallManifest TInstallManifest::Read(const fs::path &file)
 {
-    TInstallManifest manifest;
     std::error_code error;
     if (!fs::exists(file, error))
-        return manifest;
+        return {};
     if (fs::file_size(file, error) > MaxManifestSize || error)
         damaged(file, 0);
     std::ifstream in(file, std::ios::binary);
-    std::string line;
-    if (!std::getline(in, line) || line != Header)
-        damaged(file, 1);
-    for (int number = 2; std::getline(in, line); ++number)
-        readLine(manifest, line, file, number);
+    std::ostringstream text;
+    text << in.rdbuf();
     if (in.bad())
         damaged(file, 0);
+    return Parse(text.str(), file);
+}
+
+TInstallManifest TInstallManifest::Parse(std::string_view text, const fs::path &sourceName)
+{
+    TInstallManifest manifest;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    if (!std::getline(in, line) || line != Header)
+        damaged(sourceName, 1);
+    for (int number = 2; std::getline(in, line); ++number)
+        readLine(manifest, line, sourceName, number);
     return manifest;
 }
 
-void TInstallManifest::Write(const fs::path &file) const
+std::string TInstallManifest::Text() const
 {
     std::string text = std::string(Header) + "\n";
     for (const HKEY root : Hives)
@@ -123,7 +132,12 @@ void TInstallManifest::Write(const fs::path &file) const
     for (const fs::path &edited : EditedFiles)
         if (isWritablePath(edited))
             text += "edited\t" + edited.string() + "\n";
-    WriteFileSafely(file.string(), text, 0600);
+    return text;
+}
+
+void TInstallManifest::Write(const fs::path &file) const
+{
+    WriteFileSafely(file.string(), Text(), 0600);
 }
 
 void TInstallManifest::Merge(const TInstallManifest &later)

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// The record an installation leaves in its program folder: every file it installed with the MD5
@@ -31,6 +32,10 @@ struct TInstallManifest
     /// Reads a manifest; a missing file gives an empty one. A damaged one throws EQvError
     /// naming the file and the line.
     static TInstallManifest Read(const std::filesystem::path &file);
+    /// Reads the text of a manifest; sourceName names it in the error a damaged one throws.
+    static TInstallManifest Parse(std::string_view text, const std::filesystem::path &sourceName);
+    /// The text of the manifest.
+    std::string Text() const;
     /// Writes it through a safe replacement, readable by its user alone.
     void Write(const std::filesystem::path &file) const;
     /// Takes in the entries of a later installation into the same folder.

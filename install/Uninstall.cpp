@@ -281,8 +281,8 @@ void removeDesktopEntries(const TInstallManifest &manifest)
         const std::string text = readText(list);
         const std::string kept = WithoutMimeAppsEntries(text, entry);
         try {
-            if (kept.find_first_not_of("\n") == std::string::npos ||
-                kept.find('=') == std::string::npos)
+            // A list that held only our entries was made by the installation.
+            if (kept.find_first_not_of("\n") == std::string::npos)
                 removeFile(list);
             else if (kept != text)
                 WriteFileSafely(list.string(), kept);

@@ -113,24 +113,14 @@ void TMainInstallDi::InstallClick()
         const TInstallPlace place = PlaceOfInstallation(folder, detection_.MachineWide);
         back_->SetPlace(place);
         ShowPage(ui_->ProgressGroup);
-        ui_->OKBtn->setEnabled(false);
-        ui_->CancelBtn->setEnabled(false);
-        installing_ = true;
+        setInstalling(true);
         back_->PerformInstall();
+        setInstalling(false);
     } catch (const std::exception &error) {
-        installing_ = false;
-        ui_->OKBtn->setEnabled(true);
-        ui_->CancelBtn->setEnabled(true);
-        back_->Rollback();
-        ShowMessageBoxFor(nullptr, std::string("Error installing: ") + error.what(), "Install",
-                          MB_OK | MB_ICONERROR);
-        back_ = nullptr;
-        close();
+        setInstalling(false);
+        failInstallation(error);
         return;
     }
-    installing_ = false;
-    ui_->OKBtn->setEnabled(true);
-    ui_->CancelBtn->setEnabled(true);
     if (LangSet().Language == "EN") {
         ShowPage(ui_->EnglishGroup);
         setNext(QStringLiteral("&Install"), &TMainInstallDi::EnglishVarietyClick);
@@ -139,6 +129,23 @@ void TMainInstallDi::InstallClick()
     back_->RemoveOldShortcuts();
     ShowPage(ui_->ShortcutsGroup);
     setNext(QStringLiteral("&Install"), &TMainInstallDi::ShortcutsClick);
+}
+
+void TMainInstallDi::setInstalling(bool installing)
+{
+    installing_ = installing;
+    ui_->OKBtn->setEnabled(!installing);
+    ui_->CancelBtn->setEnabled(!installing);
+}
+
+// An installation that cannot go on is put back, and the installer ends.
+void TMainInstallDi::failInstallation(const std::exception &error)
+{
+    back_->Rollback();
+    ShowMessageBoxFor(nullptr, std::string("Error installing: ") + error.what(), "Install",
+                      MB_OK | MB_ICONERROR);
+    back_ = nullptr;
+    close();
 }
 
 void TMainInstallDi::EnglishVarietyClick()
@@ -170,11 +177,7 @@ void TMainInstallDi::ShortcutsClick()
     try {
         back_->Commit();
     } catch (const std::exception &error) {
-        back_->Rollback();
-        ShowMessageBoxFor(nullptr, std::string("Error installing: ") + error.what(), "Install",
-                          MB_OK | MB_ICONERROR);
-        back_ = nullptr;
-        close();
+        failInstallation(error);
         return;
     }
     ShowPage(ui_->FinishedGroup);

@@ -4,6 +4,7 @@
 #include "install/Setup.h"
 
 #include <QDialog>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,8 @@ private:
     void CancelBtnClick();
     void setNext(const QString &caption, void (TMainInstallDi::*action)());
     void startProgram();
+    void setInstalling(bool installing);
+    void failInstallation(const std::exception &error);
 
     std::unique_ptr<Ui::MainInstallDi> ui_;
     std::string sourceFolder_;

@@ -1,0 +1,129 @@
+#include "install/InstallChoices.h"
+
+#include "InstallTestHome.h"
+#include "common/OSProcs.h"
+#include "install/Uninstall.h"
+#include "platform/Registry.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using install_test::InstallHome;
+using install_test::ScriptedInstallUi;
+namespace fs = std::filesystem;
+
+struct TKeyValue
+{
+    HKEY root;
+    const char *key, *name, *value;
+};
+
+void write(const std::vector<TKeyValue> &values)
+{
+    for (const TKeyValue &v : values) {
+        TRegistry reg(v.root);
+        ASSERT_TRUE(reg.OpenKey(v.key, true));
+        if (*v.name)
+            reg.WriteString(v.name, v.value);
+    }
+    FlushRegistry();
+}
+
+} // namespace
+
+TEST(InstallChoicesTest, EarlierInstallationsDecideWhereAndForWhom)
+{
+    // Whether the machine's settings may be written is tried once a process; here they may.
+    {
+        InstallHome home;
+        ASSERT_TRUE(CanWriteLocalMachine());
+    }
+    const char *earlier7 = "\\SOFTWARE\\Quorvane\\7";
+    const char *earlier6 = "\\SOFTWARE\\Vorkant\\Quorvane\\6.0";
+    const char *paths6 = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\qvn6.exe";
+    const struct
+    {
+        std::vector<TKeyValue> values;
+        bool machineWide, earlier;
+    } cases[] = {
+        {{}, false, false},
+        {{{HKEY_LOCAL_MACHINE, "\\Software\\Quorvane\\8", "", ""}}, true, false},
+        {{{HKEY_LOCAL_MACHINE, earlier7, "Author", "me"},
+          {HKEY_LOCAL_MACHINE, earlier7, "InstallRoot", "/opt/Quorvane 7/"}},
+         true,
+         true},
+        // A key without its author is no installation.
+        {{{HKEY_LOCAL_MACHINE, earlier7, "InstallRoot", "/opt/Quorvane 7/"}}, false, false},
+        {{{HKEY_LOCAL_MACHINE, earlier6, "Author", "me"}, {HKEY_LOCAL_MACHINE, paths6, "", ""}},
+         true,
+         true},
+        {{{HKEY_LOCAL_MACHINE, earlier6, "Author", "me"}}, true, false},
+        {{{HKEY_CURRENT_USER, "\\Software\\Quorvane\\8", "InstallRoot", "/x/"}}, false, false},
+        {{{HKEY_CURRENT_USER, "\\SOFTWARE\\Vorkant\\Quorvane\\5.0", "Author", "me"},
+          {HKEY_CURRENT_USER, "\\SOFTWARE\\Vorkant\\Quorvane\\5.0", "InstallRoot", "/x/"}},
+         false,
+         true},
+    };
+    for (const auto &c : cases) {
+        InstallHome home;
+        write(c.values);
+        UnloadRegistryHives();
+        const TInstallDetection found = DetectInstallation();
+        EXPECT_EQ(found.MachineWide, c.machineWide) << &c - cases;
+        EXPECT_EQ(found.EarlierVersion, c.earlier) << &c - cases;
+        if (c.earlier) {
+            EXPECT_EQ(DefaultInstallFolder(found), GetSpecialFolder(19) + "Quorvane 8");
+        }
+    }
+    InstallHome home;
+    write({{HKEY_CURRENT_USER, "\\Software\\Quorvane\\8", "InstallRoot", " /srv/qv/ "}});
+    EXPECT_EQ(DefaultInstallFolder({}), "/srv/qv");
+}
+
+TEST(InstallChoicesTest, AnInstallationForEveryUserKeepsItsSettingsAndEntriesMachineWide)
+{
+    InstallHome home;
+    home.Write("src/Default.lst", "word\n");
+    home.Write("src/qvn", "program");
+    fs::permissions(home.Path("src/qvn"), fs::perms::owner_all);
+    const std::string folder = home.Path("opt/QV").string();
+    {
+        ScriptedInstallUi ui;
+        TBack back(ui, home.Path("src").string(), home.Path("src/qvn").string());
+        back.MakeProgramFolder(folder);
+        back.SetPlace(PlaceOfInstallation(folder, true));
+        back.PerformInstall();
+        back.CreateProgramShortcuts(spPrograms);
+        back.Commit();
+    }
+    UnloadRegistryHives();
+    EXPECT_FALSE(fs::exists(RegistryFileName(HKEY_CURRENT_USER)));
+    {
+        TRegistry reg(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Quorvane\\8"));
+        EXPECT_EQ(reg.ReadString("List Dir"), folder + "/Word Lists");
+        EXPECT_EQ(reg.ReadString("Puzzle Dir"), folder + "/Puzzles");
+        EXPECT_EQ(reg.ReadString("IsUpgrade"), "0");
+        EXPECT_EQ(reg.ReadInteger("Use Count"), 0);
+    }
+    EXPECT_EQ(InstallHome::Read(home.Path("opt/QV/Word Lists/Default.lst")), "word\n");
+    EXPECT_TRUE(fs::exists(home.Path("machine/share/applications/quorvane-8.desktop")));
+    EXPECT_TRUE(fs::exists(home.Path("machine/share/mime/packages/quorvane-8.xml")));
+    EXPECT_NE(InstallHome::Read(home.Path("machine/etc/mimeapps.list")).find("quorvane-8.desktop"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(home.Path("home/.local/share/applications")));
+
+    ScriptedMessageBoxes boxes;
+    RunUninstall(folder, "");
+    UnloadRegistryHives();
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Uninstall complete.");
+    EXPECT_FALSE(fs::exists(home.Path("opt/QV")));
+    EXPECT_FALSE(fs::exists(home.Path("machine/share/applications")));
+    EXPECT_FALSE(fs::exists(home.Path("machine/share/mime")));
+    EXPECT_FALSE(fs::exists(home.Path("machine/etc/mimeapps.list")));
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(reg.KeyExists("\\Software\\Quorvane"));
+}
