@@ -48,8 +48,6 @@ public:
     /// there) and drops the copies set aside.
     void Commit(const std::filesystem::path &manifestFile);
 
-    bool Finished() const { return finished_; }
-
 private:
     struct FileChange
     {

@@ -1,12 +1,17 @@
 #include "install/InstallChoices.h"
 
 #include "InstallTestHome.h"
+#include "app/CommandChannel.h"
 #include "common/OSProcs.h"
+#include "install/StartUp.h"
 #include "install/Uninstall.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -126,4 +131,59 @@ TEST(InstallChoicesTest, AnInstallationForEveryUserKeepsItsSettingsAndEntriesMac
     EXPECT_FALSE(fs::exists(home.Path("machine/etc/mimeapps.list")));
     TRegistry reg(HKEY_LOCAL_MACHINE);
     EXPECT_FALSE(reg.KeyExists("\\Software\\Quorvane"));
+}
+
+TEST(InstallChoicesTest, TheFirstArgumentChoosesTheJob)
+{
+    using J = TInstallerJob;
+    const struct
+    {
+        std::vector<std::string> arguments;
+        TInstallerJob job;
+    } cases[] = {
+        {{}, J::StartUninstall},
+        {{"   "}, J::StartUninstall},
+        {{"-uninsttmp", "/opt/QV/"}, J::UninstallFromCopy},
+        // Compared exactly: another case is any other argument.
+        {{"-UNINSTTMP", "/opt/QV/"}, J::Install},
+        {{"setup"}, J::Install},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChooseInstallerJob(c.arguments), c.job) << &c - cases;
+}
+
+TEST(InstallChoicesTest, NothingStartsWhileTheProgramRuns)
+{
+    InstallHome home;
+    {
+        ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(CheckProgramRunning());
+        EXPECT_TRUE(boxes.ShownBoxes().empty());
+    }
+    // The running program answers on its channel and comes forward when asked.
+    const TChannelClaim claim = ClaimCommandChannel(CommandChannelPath("qvn"));
+    ASSERT_GE(claim.ListenSocket, 0);
+    std::string verb;
+    std::thread program([&] {
+        const int peer = ::accept(claim.ListenSocket, nullptr, nullptr);
+        TChannelRequestReader reader;
+        char buffer[100];
+        while (reader.State() == TChannelRequestReader::Incomplete) {
+            const ssize_t count = ::recv(peer, buffer, sizeof buffer, 0);
+            if (count <= 0)
+                break;
+            reader.Feed(buffer, static_cast<size_t>(count));
+        }
+        verb = reader.Verb();
+        ::send(peer, "OK\n", 3, MSG_NOSIGNAL);
+        ::close(peer);
+    });
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(CheckProgramRunning());
+    program.join();
+    ::close(claim.ListenSocket);
+    EXPECT_EQ(verb, "ACTIVATE");
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Close Quorvane before installing");
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Install");
 }
