@@ -99,8 +99,8 @@ void TCWWin::WordPrintClick()
     Reporting(this, "Print", [&] {
         grid.SyncCluesWithAnswers(false);
         grid.CheckFinished(false);
-        TWordPrintDi dialog(this, grid, main_.PrintSettings(), TOfficeProgram::Locate());
-        dialog.Page = WorksheetPage(main_.Printer(), main_.PrintSettings());
+        TWordPrintDi dialog(this, grid, main_.Printer(), main_.PrintSettings(),
+                            TOfficeProgram::Locate());
         grid.ClearSelection();
         if (dialog.exec() == QDialog::Accepted)
             printJob(*this, main_, grid, dialog.Options());

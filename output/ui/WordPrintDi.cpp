@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <filesystem>
@@ -29,8 +30,7 @@ public:
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
 
-} // namespace
-
+// The printer's paper with the program's margins.
 TWorksheetPage WorksheetPage(const QPrinter &printer, const TPrintSettings &settings)
 {
     const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
@@ -46,12 +46,15 @@ TWorksheetPage WorksheetPage(const QPrinter &printer, const TPrintSettings &sett
     return page;
 }
 
-TWordPrintDi::TWordPrintDi(QWidget *parent, TGrid &grid, const TPrintSettings &settings,
-                           std::string officeProgram)
+} // namespace
+
+TWordPrintDi::TWordPrintDi(QWidget *parent, TGrid &grid, QPrinter &printer,
+                           const TPrintSettings &settings, std::string officeProgram)
     : QDialog(parent), DocumentFolder(GetSpecialFolder(13) + "/" + ProductName() + "/Worksheets"),
-      ui_(std::make_unique<Ui::WordPrintDi>()), grid_(grid), settings_(settings)
+      ui_(std::make_unique<Ui::WordPrintDi>()), grid_(grid), printer_(printer), settings_(settings)
 {
     ui_->setupUi(this);
+    Page = WorksheetPage(printer, settings);
     HasPrinter = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
     AskPdfFileName = [this] {
         return QFileDialog::getSaveFileName(this, "Save printable PDF", QString(), "*.pdf")
@@ -65,6 +68,12 @@ TWordPrintDi::TWordPrintDi(QWidget *parent, TGrid &grid, const TPrintSettings &s
     connectRules();
     connect(ui_->PrintBut, &QPushButton::clicked, this, &TWordPrintDi::print);
     connect(ui_->PrevPrint, &QPushButton::clicked, this, [this] { preview(false); });
+    connect(ui_->SetupBut, &QPushButton::clicked, this, [this] {
+        QPrintDialog setup(&printer_, this);
+        setup.exec();
+        Page = WorksheetPage(printer_, settings_);
+        ui_->Collate->setEnabled(!QPrinterInfo(printer_).isNull());
+    });
     connect(ui_->PDFPrev, &QPushButton::clicked, this, [this] { preview(true); });
     connect(ui_->PDFBut, &QPushButton::clicked, this, &TWordPrintDi::savePdf);
     connect(ui_->PreviewBut, &QPushButton::clicked, this,
@@ -157,6 +166,7 @@ void TWordPrintDi::showEvent(QShowEvent *event)
         ui_->PrintClues->hide();
     }
     const bool printer = HasPrinter();
+    ui_->Collate->setEnabled(printer);
     ui_->ActionPrint->setEnabled(printer);
     ui_->PDFPrev->setEnabled(printer);
     ui_->WordPrintBut->setEnabled(printer);

@@ -17,9 +17,6 @@ namespace Ui {
 class WordPrintDi;
 }
 
-/// The printer's paper with the program's margins.
-TWorksheetPage WorksheetPage(const QPrinter &printer, const TPrintSettings &settings);
-
 /// The worksheet dialog: the puzzle with its clues (or fill-in words) in columns, sent to the
 /// printer (the caller prints Options() when the dialog is accepted), to a PDF file, or to the
 /// office suite's word processor as a document to look at, print or edit. The office action is
@@ -29,8 +26,9 @@ class TWordPrintDi : public QDialog
     Q_OBJECT
 
 public:
-    /// officeProgram: the word processor's program, empty when none is installed.
-    TWordPrintDi(QWidget *parent, TGrid &grid, const TPrintSettings &settings,
+    /// officeProgram: the word processor's program, empty when none is installed. The printer
+    /// is the one the caller prints on; its paper is the office document's.
+    TWordPrintDi(QWidget *parent, TGrid &grid, QPrinter &printer, const TPrintSettings &settings,
                  std::string officeProgram);
     ~TWordPrintDi() override;
 
@@ -70,6 +68,7 @@ private:
 
     std::unique_ptr<Ui::WordPrintDi> ui_;
     TGrid &grid_;
+    QPrinter &printer_;
     TPrintSettings settings_;
     TPrintOptions options_;
 };

@@ -8,6 +8,7 @@
 #include "tests/output/PdfCheck.h"
 
 #include <QCheckBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -28,7 +29,8 @@ protected:
     // A dialog for the puzzle that never starts the office program.
     std::unique_ptr<TWordPrintDi> makeDialog(TGrid &grid, const std::string &office = "office")
     {
-        auto dialog = std::make_unique<TWordPrintDi>(nullptr, grid, TPrintSettings(), office);
+        auto dialog =
+            std::make_unique<TWordPrintDi>(nullptr, grid, printer, TPrintSettings(), office);
         dialog->DocumentFolder = folder + "/worksheets";
         dialog->HasPrinter = [this] { return printers; };
         dialog->CountPages = [](const std::string &) { return 1; };
@@ -62,6 +64,7 @@ protected:
     }
 
     QTemporaryDir registryDir;
+    QPrinter printer{QPrinter::HighResolution};
     std::string folder;
     bool printers = true;
     std::vector<std::pair<std::string, TOfficeAction>> opened;
