@@ -4,11 +4,15 @@
 #include "OutputFixture.h"
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
+#include "common/StrConst.h"
 #include "model/XmlPuzzle.h"
 #include "model/ZipArchive.h"
 #include "output/AppletBinary.h"
 #include "output/JavaAppProps.h"
+#include "output/JavaExportDefaults.h"
 #include "output/WebExporter.h"
+#include "platform/RegHive.h"
+#include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <filesystem>
@@ -302,6 +306,49 @@ TEST_F(AppletFixture, BinaryDataFileOfASmallGrid)
     // A grid the format cannot carry is refused with the Java export error.
     grid.MakeClueSquare(*grid.SquareAt(2, 2));
     EXPECT_THROW(BuildAppletBinary(grid, p, input), ECaptionedError);
+}
+
+// The interactive-puzzle dialog's saved choices in the registry subkey "JavaExport".
+TEST_F(AppletFixture, SavedChoicesComeBackAndMissingOnesFallBack)
+{
+    SetRegistryFolder(HKEY_CURRENT_USER, folder);
+    PuzzleFixture big(std::vector<std::string>(19, std::string(19, 'A')), TextRows{});
+    big.Grid->PuzzleSquareSize = 700; // 7 mm: 26 pixels at 96 dpi, 21 at most for 19 squares
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(ProductKey(), true));
+    const TJavaExportDefaults fresh = LoadJavaExportDefaults(reg, *big.Grid, 96);
+    EXPECT_EQ(fresh.Props.SquareSize, 21);
+    EXPECT_EQ(fresh.Props.ExportFlags, 41);
+    EXPECT_EQ(fresh.Props.Captions[6], u"Reveal Letter");
+    EXPECT_EQ(fresh.Props.CompleteMsg, u"Congratulations, you have completed the puzzle!");
+    EXPECT_EQ(fresh.TemplateName, "Default");
+
+    TJavaExportDefaults saved;
+    saved.Props = sampleProps();
+    saved.Props.HtmlOpts = {1, 0, 1, 1, 3};
+    saved.TemplateName = "Fancy";
+    saved.V7Applet = true;
+    // Kept by the dialog's controls and the settings files, not among the defaults.
+    saved.Props.MaxCheats = 0;
+    saved.Props.TimerOnLoad = false;
+    saved.Props.InteractiveClues = false;
+    SaveJavaExportDefaults(reg, saved, {false, true});
+    // The misspelled value names are the ones kept.
+    ASSERT_TRUE(reg.OpenKeyReadOnly(ProductKey() + "\\JavaExport"));
+    EXPECT_EQ(reg.ReadString("Java Templage"), "Fancy");
+    EXPECT_EQ(reg.ReadString("Sumit URL"), "https://example.org/submit");
+    EXPECT_EQ(reg.ReadInteger("Scroll heigth"), 480);
+    ASSERT_TRUE(reg.OpenKey(ProductKey(), false));
+    const TJavaExportDefaults back = LoadJavaExportDefaults(reg, *big.Grid, 96);
+    EXPECT_EQ(kept(back.Props), kept(saved.Props));
+    EXPECT_EQ(back.TemplateName, "Fancy");
+    EXPECT_TRUE(back.V7Applet);
+
+    // A required value that cannot be read brings the built-in defaults back.
+    ASSERT_TRUE(reg.OpenKey(ProductKey() + "\\JavaExport", false));
+    reg.DeleteValue("Bar punctuation");
+    ASSERT_TRUE(reg.OpenKey(ProductKey(), false));
+    EXPECT_EQ(kept(LoadJavaExportDefaults(reg, *big.Grid, 96).Props), kept(fresh.Props));
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+#include "output/ui/WebExportUi.h"
+
+#include "model/Grid.h"
+#include "output/WebTemplate.h"
+#include "output/ui/UploadDi.h"
+#include "platform/MessageBox.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+} // namespace
+
+TQtWebExportHost::TQtWebExportHost(QWidget *owner) : owner_(owner)
+{
+}
+
+TQtWebExportHost::~TQtWebExportHost() = default;
+
+void TQtWebExportHost::ShowProgress(const std::string &text)
+{
+    if (!progress_) {
+        progress_ = std::make_unique<QDialog>(owner_);
+        progress_->setObjectName("WebExportProgress");
+        progress_->setWindowTitle("Export");
+        progressText_ = new QLabel(progress_.get());
+        progressText_->setMinimumWidth(260);
+        (new QVBoxLayout(progress_.get()))->addWidget(progressText_);
+        progress_->show();
+    }
+    progressText_->setText(QString::fromStdString(text));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TQtWebExportHost::HideProgress()
+{
+    progress_.reset();
+    progressText_ = nullptr;
+}
+
+std::string TQtWebExportHost::AskPrompt(const std::string &prompt)
+{
+    return QInputDialog::getText(owner_, "Export", QString::fromStdString(prompt)).toStdString();
+}
+
+int TQtWebExportHost::ScreenResolution() const
+{
+    return owner_ ? owner_->logicalDpiX() : 96;
+}
+
+void TQtWebExportHost::ShowResult(const std::string &pageFile, bool applet,
+                                  const std::vector<std::string> &files)
+{
+    TUploadDi dialog(owner_, pageFile, applet, files);
+    dialog.exec();
+}
+
+std::string ChooseOutputFile(QWidget *owner, const TGrid &grid, std::string &htmlExt,
+                             const std::string &initialFolder)
+{
+    std::string extension = htmlExt.empty() ? ".html" : htmlExt;
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = GetPuzzleName(grid);
+    const std::string proposed = name.empty() ? "" : SafeFileName(name) + extension;
+    QFileDialog dialog(owner, "Save As", QString::fromStdString(initialFolder),
+                       "HTML file (*.html *.htm)");
+    dialog.setObjectName("WebPageFileDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromStdString(extension.substr(1)));
+    dialog.selectFile(QString::fromStdString(proposed));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const std::string file = dialog.selectedFiles().first().toStdString();
+    const std::string chosen = std::filesystem::path(file).extension().string();
+    if (!chosen.empty())
+        htmlExt = chosen;
+    return file;
+}
+
+bool ListTemplates(const std::string &folder, QComboBox &combo, const std::string &current)
+{
+    combo.setEditable(false);
+    combo.clear();
+    QStringList names;
+    for (const QFileInfo &file :
+         QDir(QString::fromStdString(folder)).entryInfoList(QDir::Files, QDir::Name)) {
+        if (file.fileName().endsWith(".html", Qt::CaseInsensitive))
+            names << file.fileName().chopped(5);
+    }
+    if (names.isEmpty()) {
+        combo.setEditable(true);
+        combo.setEditText("No Templates Found");
+        return false;
+    }
+    combo.addItems(names);
+    const int at = combo.findText(QString::fromStdString(current));
+    combo.setCurrentIndex(at >= 0 ? at : 0);
+    return true;
+}
+
+std::string RememberFolder(QWidget *owner, const std::string &pageFile,
+                           const std::string &remembered, const std::string &question)
+{
+    const std::string folder = std::filesystem::path(pageFile).parent_path().string();
+    if (upper(folder) == upper(remembered))
+        return remembered;
+    return RunMessageBox(owner, question, "Export", MB_YESNO | MB_ICONQUESTION) == IDYES
+               ? folder
+               : remembered;
+}

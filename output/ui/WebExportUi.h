@@ -1,0 +1,63 @@
+#pragma once
+
+#include "output/WebExporter.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+class TGrid;
+
+/// What the web export dialogs take from the program's settings and windows.
+struct TWebDialogContext
+{
+    /// The template folder; its "HTML" and "Java" sub-folders hold the page templates.
+    std::string TemplateDir;
+    TWebExportSettings Export;
+    /// The page extension of the save dialog ("HTML Ext"), kept when the user chooses another.
+    std::string *HtmlExt = nullptr;
+    /// The puzzle window's grid and clue properties dialogs.
+    std::function<void()> GridProperties;
+    std::function<void()> ClueProperties;
+};
+
+/// The user interface of one web page export: a progress window, the prompts of the template
+/// and the result dialog.
+class TQtWebExportHost : public TWebExportHost
+{
+public:
+    explicit TQtWebExportHost(QWidget *owner);
+    ~TQtWebExportHost() override;
+
+    TMessageOwner Owner() const override { return owner_; }
+    void ShowProgress(const std::string &text) override;
+    void HideProgress() override;
+    std::string AskPrompt(const std::string &prompt) override;
+    int ScreenResolution() const override;
+    void ShowResult(const std::string &pageFile, bool applet,
+                    const std::vector<std::string> &files) override;
+
+private:
+    QWidget *owner_;
+    std::unique_ptr<QDialog> progress_;
+    QLabel *progressText_ = nullptr;
+};
+
+/// Asks where the page goes: a save dialog in the initial folder proposing the puzzle's name as
+/// a file name; the chosen extension becomes the page extension. Empty when cancelled.
+std::string ChooseOutputFile(QWidget *owner, const TGrid &grid, std::string &htmlExt,
+                             const std::string &initialFolder);
+
+/// Fills the combo with the templates (".html" files) of a folder and selects the current
+/// name, else the first. Without templates the combo shows "No Templates Found" and the
+/// result is false.
+bool ListTemplates(const std::string &folder, QComboBox &combo, const std::string &current);
+
+/// Asks whether a chosen folder becomes the remembered one, when it differs from it (compared
+/// in upper case); returns the folder to remember.
+std::string RememberFolder(QWidget *owner, const std::string &pageFile,
+                           const std::string &remembered, const std::string &question);
