@@ -107,6 +107,8 @@ public:
     void WordPrintClick();
     /// File > Copy to Clipboard: a content item of the puzzle (a grid picture or a clue list).
     void DoClipboardCopy(int item);
+    /// File > Web export > Printable static page: the static web page dialog for the puzzle.
+    void ExportStaticWebPage();
     /// The new re-sized puzzle's window; this window stays as it was. Null when none was made.
     TCWWin *MakeResizedPuzzle(const TResizePlacement &placement);
 

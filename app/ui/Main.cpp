@@ -172,6 +172,7 @@ void TMain::buildMenus()
     zoomOut_ = ui_->ZoomOutBut;
     buildFileMenu();
     buildPrintMenu();
+    buildWebMenu();
     symmetryActions_ = {ui_->None1, ui_->Normal1, ui_->Dual1, ui_->Leftright1, ui_->Topbottom1};
     for (size_t i = 0; i < symmetryActions_.size(); ++i)
         connect(symmetryActions_[i], &QAction::triggered, this,

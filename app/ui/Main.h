@@ -330,6 +330,7 @@ private:
     void buildFileMenu();
     void buildClueMenu();
     void buildPrintMenu();
+    void buildWebMenu();
     void updateClueMenu();
     void buildFillPanel();
     void buildVocabMenus();

@@ -3,7 +3,6 @@
 #include "output/WebExporter.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,9 +19,6 @@ struct TWebDialogContext
     TWebExportSettings Export;
     /// The page extension of the save dialog ("HTML Ext"), kept when the user chooses another.
     std::string *HtmlExt = nullptr;
-    /// The puzzle window's grid and clue properties dialogs.
-    std::function<void()> GridProperties;
-    std::function<void()> ClueProperties;
 };
 
 /// The user interface of one web page export: a progress window, the prompts of the template

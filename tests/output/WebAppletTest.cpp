@@ -215,6 +215,26 @@ TEST_F(AppletFixture, AppletPagesCarryTheSettingsAndThePuzzle)
     }
 }
 
+// The applet page template the program ships gives a page that HTML parsers read without
+// complaint.
+TEST_F(AppletFixture, TheShippedAppletTemplateMakesValidPages)
+{
+    PuzzleFixture puzzle("test.jpz");
+    TJavaAppProps p = sampleProps();
+    TWebExporter exporter(host, &p, *puzzle.Grid, {folder, ""});
+    TWebPageOptions options;
+    options.Clues = true;
+    options.SolutionLink = true;
+    const std::string pageFile = folder + "/shipped.html";
+    exporter.ExportPage(QV_TEST_SOURCE_DIR "/../../resources/templates/Java/Default.html", pageFile,
+                        false, options, true);
+    int status = 0;
+    const std::string complaints =
+        RunAndRead({"sh", "-c", "xmllint --html --noout \"$0\" 2>&1", pageFile}, status, folder);
+    EXPECT_EQ(complaints, "") << ReadWholeFile(pageFile);
+    EXPECT_NE(ReadWholeFile(pageFile).find("<applet class=\"QVJava\""), std::string::npos);
+}
+
 // The upload's document: friendly submit, and no script addresses.
 TEST_F(AppletFixture, UploadDocumentsCarryNoScriptAddresses)
 {

@@ -183,19 +183,6 @@ public:
     std::vector<std::string> Files;
 };
 
-const char *const staticTemplate = R"(<!DOCTYPE html>
-<html><head><meta charset="<QVCLUECHARSET>"><title><QVTITLE></title><QVSTYLES></head>
-<body><QVFONT>
-<QVIFTITLE><h1><QVTITLE></h1></QVIFTITLE><QVIFNOAUTHOR><p>Anonymous</p></QVIFNOAUTHOR>
-<QVIFCOPYRIGHT><p>&copy; <QVCOPYRIGHT></p></QVIFCOPYRIGHT>
-<p>File <QVFILEROOT> of <QVDAY>/<QVMONTH>/<QVYEAR>, <QVPROMPT Issue?></p>
-<QVIFPUZZLE><div><QVPUZZLE></div></QVIFPUZZLE>
-<QVIFCLUES><div class="Clues"><QVCLUES></div></QVIFCLUES>
-<QVIFGRIDCLUECOLUMNS><QVGRIDCLUECOLUMNS></QVIFGRIDCLUECOLUMNS>
-<QVIFSOLUTION><p><a href="<QVSOLUTIONURL>">Solution</a></p><QVSOLUTION></QVIFSOLUTION>
-<QVENDFONT></body></html>
-)";
-
 TEST_F(WebFiles, StaticPagesOfARealPuzzleAreValidHtml)
 {
     PuzzleFixture puzzle("test.jpz");
@@ -209,8 +196,12 @@ TEST_F(WebFiles, StaticPagesOfARealPuzzleAreValidHtml)
     for (const auto &[at, citation] : citations)
         if (TClue *clue = grid.SquareAt(at)->Clue(at.X == 1 ? wdAcross : wdDown))
             clue->Citation = citation;
+    // The static page template the program ships, and one more that takes a prompt's answer.
     const std::string templateFile = folder + "/Plain.html";
-    WriteWholeFile(templateFile, staticTemplate);
+    WriteWholeFile(
+        templateFile,
+        ReadWholeFile(QV_TEST_SOURCE_DIR "/../../resources/templates/HTML/Default.html") +
+            "<!-- <QVFILEROOT> <QVDAY>/<QVMONTH>/<QVYEAR> <QVPROMPT Issue?> -->");
     struct Case
     {
         bool puzzle, clues, columns, solution, numbered;
@@ -243,15 +234,19 @@ TEST_F(WebFiles, StaticPagesOfARealPuzzleAreValidHtml)
         EXPECT_EQ(page.find("<QV"), std::string::npos) << page;
         EXPECT_NE(page.find("<h1>Cats &amp; &lt;b&gt;Dogs&lt;/b&gt;</h1>"), std::string::npos);
         EXPECT_NE(page.find("&copy; 2026 &quot;Q&quot;"), std::string::npos);
-        EXPECT_NE(page.find("File a&amp;b&quot; of "), std::string::npos);
+        EXPECT_NE(page.find("<!-- a&amp;b&quot; "), std::string::npos);
         EXPECT_NE(page.find("answer to Issue?"), std::string::npos);
-        EXPECT_NE(page.find("<p>Anonymous</p>"), std::string::npos);
+        EXPECT_EQ(page.find("<p>by "), std::string::npos);
+        EXPECT_NE(page.find("<title>Cats &amp;"), std::string::npos);
         EXPECT_NE(page.find("font-family: Arial,Helvetica,Sans Serif;"), std::string::npos);
         for (const std::string &file : c.files) {
             EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
             if (file.ends_with(".png")) {
                 pngcheck(folder + "/" + file);
-                EXPECT_NE(page.find("src=\"" + RelativeUrlOf(file) + "\""), std::string::npos);
+                const bool linked = file.ends_with("_sol.png");
+                EXPECT_NE(page.find((linked ? "href=\"" : "src=\"") + RelativeUrlOf(file) + "\""),
+                          std::string::npos)
+                    << file;
             }
         }
         EXPECT_EQ(page.find("Solution</a>") != std::string::npos, c.solution || c.numbered);
