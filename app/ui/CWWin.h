@@ -100,13 +100,20 @@ public:
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();
     /// File > Print: the print dialog for the puzzle, then the printout on the printer (or into
-    /// a file).
-    void Print1Click();
+    /// a file). False when printing failed (after telling the user why).
+    bool Print1Click();
     /// File > Print/Export Worksheet: the worksheet dialog for the puzzle (the print dialog for
     /// a coded puzzle or a sudoku), then the printout when it asks for one.
     void WordPrintClick();
     /// File > Copy to Clipboard: a content item of the puzzle (a grid picture or a clue list).
-    void DoClipboardCopy(int item);
+    /// False when nothing was copied.
+    bool DoClipboardCopy(int item);
+    /// File > Export: the export dialog for the puzzle.
+    void Export1Click();
+    /// Exports the puzzle with a saved export format or group to the file (asked for when
+    /// empty). False when the export failed or was cancelled (after telling the user why).
+    bool ExportWithFormat(const std::string &name, const std::string &fileName);
+    bool ExportWithGroup(const std::string &name, const std::string &fileName);
     /// File > Web export > Printable static page: the static web page dialog for the puzzle.
     void ExportStaticWebPage();
     /// The new re-sized puzzle's window; this window stays as it was. Null when none was made.

@@ -655,9 +655,7 @@ std::string TMain::ExecuteDdeMacro(const std::string &text)
             close();
             return "OK";
         default:
-            // Printing and export through the channel are not part of this program yet: the macro
-            // stops here.
-            if (ActivePuzzleWindow())
+            if (!runOutputCommand(command))
                 return "FAIL";
             break;
         }

@@ -46,6 +46,8 @@ class TWordFindDiQV;
 class TGrid;
 class TRegistry;
 class TStream;
+struct TDdeCommand;
+struct TExportEnvironment;
 struct TOpenChoice;
 
 /// The keys held while a file is opened by the user: Ctrl opens a blank copy to be saved under
@@ -304,6 +306,12 @@ public:
     void Pagesetup1Click();
     /// The settings printing reads: margins, clue-list settings and the default page headers.
     TPrintSettings PrintSettings() const;
+    /// What exports read: the exports folder (made when missing), the clue-list and print
+    /// settings.
+    TExportEnvironment ExportEnvironment() const;
+    /// The save dialog of exports (a filter such as "PDF|*.pdf" in, the file chosen out, empty
+    /// when cancelled); tests put their own answers here.
+    std::function<std::string(const std::string &filter)> ChooseExportFile;
 
 signals:
     /// The start-up work is done: the splash goes and the main window shows.
@@ -316,6 +324,8 @@ protected:
 
 private:
     void doCreate(const std::function<void()> &hideSplash);
+    bool runOutputCommand(const TDdeCommand &command);
+    bool copyClipboardPosition(TCWWin &window, int position);
     void setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys);
     void openOneFile(const std::string &fileName, TOpenKeys keys);
     /// Imports a file of another program's format into a new window.
@@ -331,6 +341,8 @@ private:
     void buildClueMenu();
     void buildPrintMenu();
     void buildWebMenu();
+    void buildExportMenu();
+    void fillExportFormatMenu();
     void updateClueMenu();
     void buildFillPanel();
     void buildVocabMenus();

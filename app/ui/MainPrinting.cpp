@@ -1,10 +1,14 @@
-// The main window's printing commands: File > Print, Printer setup and Copy to Clipboard, and
-// the printer and print dialog that every puzzle window shares.
+// The main window's output commands: File > Print, Printer setup, Copy to Clipboard and the
+// exports, the same commands from other programs, and the printer and print dialog that every
+// puzzle window shares.
+#include "app/DdeMacro.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/ExportFileDialog.h"
 #include "app/ui/Main.h"
 #include "common/StrConst.h"
 #include "model/Grid.h"
 #include "output/ContentItems.h"
+#include "output/Exporter.h"
 #include "output/PageHeaders.h"
 #include "output/ui/MainHeaderDi.h"
 #include "output/ui/PageSetupDi.h"
@@ -19,6 +23,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <filesystem>
 
 QPrinter &TMain::Printer()
 {
@@ -77,6 +82,115 @@ TPrintSettings TMain::PrintSettings() const
     settings.ColumnSpace = Settings.ColumnSpace;
     settings.DefaultHeaders = ReadHeaderFile(Settings.SettingsFile);
     return settings;
+}
+
+TExportEnvironment TMain::ExportEnvironment() const
+{
+    TExportEnvironment environment;
+    environment.ExportsFolder =
+        (std::filesystem::path(Settings.SettingsFile).parent_path() / "Exports").string();
+    std::error_code ignored;
+    std::filesystem::create_directories(environment.ExportsFolder, ignored);
+    environment.Clues.NoClueText = Settings.NoClueText;
+    environment.Print = PrintSettings();
+    environment.ScreenResolution = logicalDpiX();
+    return environment;
+}
+
+// Print and export act on the active puzzle; without one they do nothing.
+bool TMain::runOutputCommand(const TDdeCommand &command)
+{
+    TCWWin *window = ActivePuzzleWindow();
+    if (!window)
+        return true;
+    switch (command.Kind) {
+    case TDdeCommand::Print:
+        return window->Print1Click();
+    case TDdeCommand::ExportDialog:
+        window->Export1Click();
+        return true;
+    case TDdeCommand::ExportFormat:
+        return window->ExportWithFormat(command.Name, command.File);
+    case TDdeCommand::ExportGroup:
+        return window->ExportWithGroup(command.Name, command.File);
+    case TDdeCommand::ExportClipboard:
+        return copyClipboardPosition(*window, command.Item);
+    default:
+        return true;
+    }
+}
+
+// The Copy to Clipboard items by their place in the menu, as EXPORT(n) numbers them: the code
+// solution text (5) and the word list (10) are texts, the others content items.
+bool TMain::copyClipboardPosition(TCWWin &window, int position)
+{
+    constexpr int codeSolutionText = 5, wordList = 10;
+    const TGrid &grid = window.Grid();
+    if (position == codeSolutionText || position == wordList) {
+        const std::string text =
+            position == wordList ? window.Grid().GetAnswerListText() : grid.GetCodeKeyText();
+        QApplication::clipboard()->setText(QString::fromStdU16String(grid.GridTextToWide(text)));
+        return true;
+    }
+    constexpr TContentItem items[DdeClipboardItemCount] = {
+        ciPuzzle, ciSolution,    ciNumberedSolution, ciCodeGrid,     ciCodeSolution,
+        ciPuzzle, ciClues,       ciAnswers,          ciExplanations, ciFillInWords,
+        ciPuzzle, ciKeyWordGrid, ciKeyWordSolution};
+    if (position < 0 || position >= DdeClipboardItemCount)
+        return false;
+    return window.DoClipboardCopy(items[position]);
+}
+
+// File > Export format: the saved groups first (at most 10), a separator when there are groups
+// and room, then the saved formats, 10 items in all.
+void TMain::fillExportFormatMenu()
+{
+    QMenu &menu = *ui_->Exportformat1;
+    menu.clear();
+    TGrid *grid = ActiveGrid();
+    if (!grid)
+        return;
+    TExportFileDialog none(*ActivePuzzleWindow());
+    const TExporter exporter(*grid, none, ExportEnvironment());
+    constexpr size_t items = 10;
+    std::vector<std::string> groups = exporter.ListGroups();
+    groups.resize(std::min(groups.size(), items));
+    for (const std::string &group : groups)
+        connect(menu.addAction(QString::fromStdString(group)), &QAction::triggered, this,
+                [this, group] {
+                    if (TCWWin *window = ActivePuzzleWindow())
+                        window->ExportWithGroup(group, {});
+                });
+    size_t used = groups.size();
+    if (!groups.empty() && groups.size() < items - 1) {
+        menu.addSeparator();
+        ++used;
+    }
+    for (const std::string &format : exporter.ListFormats()) {
+        if (used++ >= items)
+            break;
+        connect(menu.addAction(QString::fromStdString(format)), &QAction::triggered, this,
+                [this, format] {
+                    if (TCWWin *window = ActivePuzzleWindow())
+                        window->ExportWithFormat(format, {});
+                });
+    }
+}
+
+void TMain::buildExportMenu()
+{
+    connect(ui_->Export1, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            window->Export1Click();
+    });
+    connect(ui_->Exportformat1, &QMenu::aboutToShow, this, &TMain::fillExportFormatMenu);
+    // "Export format" shows once anything is saved in the exports folder.
+    connect(ui_->File1, &QMenu::aboutToShow, this, [this] {
+        std::error_code error;
+        const std::filesystem::directory_iterator files(ExportEnvironment().ExportsFolder, error);
+        ui_->Exportformat1->menuAction()->setVisible(
+            !error && files != std::filesystem::directory_iterator());
+    });
 }
 
 void TMain::buildPrintMenu()
@@ -149,7 +263,8 @@ void TMain::buildPrintMenu()
             QApplication::clipboard()->setText(
                 QString::fromStdU16String(grid->GridTextToWide(grid->GetCodeKeyText())));
     });
-    for (QAction *action :
-         {ui_->Print1, ui_->Printersetup1, ui_->Headers1, ui_->Copytoclipboard1->menuAction()})
+    buildExportMenu();
+    for (QAction *action : {ui_->Print1, ui_->Printersetup1, ui_->Headers1, ui_->Export1,
+                            ui_->Exportformat1->menuAction(), ui_->Copytoclipboard1->menuAction()})
         editingActions_.push_back(action);
 }

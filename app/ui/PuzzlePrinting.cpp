@@ -1,5 +1,6 @@
-// The puzzle window's printing and clipboard commands.
+// The puzzle window's output commands: print, the clipboard copies and the exports.
 #include "app/ui/CWWin.h"
+#include "app/ui/ExportFileDialog.h"
 #include "app/ui/Main.h"
 #include "common/Exceptions.h"
 #include "model/Grid.h"
@@ -8,6 +9,7 @@
 #include "output/OfficeProgram.h"
 #include "output/Printout.h"
 #include "output/ui/AbortPrintDi.h"
+#include "output/ui/ExportDi.h"
 #include "output/ui/ThePrintDi.h"
 #include "output/ui/WordPrintDi.h"
 #include "platform/MessageBox.h"
@@ -15,18 +17,22 @@
 #include <QFileDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
-// Runs a command; a failure is told to the user and ends the command.
-template <typename Work> void Reporting(QWidget *owner, const std::string &caption, Work work)
+// Runs a command; a failure is told to the user and ends the command. False when it failed
+// (also silently).
+template <typename Work> bool Reporting(QWidget *owner, const std::string &caption, Work work)
 {
     try {
         work();
+        return true;
     } catch (const EAbort &) {
     } catch (const std::exception &error) {
         RunMessageBox(owner, error.what(), caption, MB_OK | MB_ICONERROR);
     }
+    return false;
 }
 
 // Where a job marked "Print to file" goes: a PDF file the user names; empty when cancelled.
@@ -73,10 +79,10 @@ void printJob(TCWWin &window, TMain &main, TGrid &grid, const TPrintOptions &opt
 
 // The dialog opens without printers too, for the preview and the PDF file; only printing on
 // paper needs one.
-void TCWWin::Print1Click()
+bool TCWWin::Print1Click()
 {
     TGrid &grid = *grid_;
-    Reporting(this, "Print", [&] {
+    return Reporting(this, "Print", [&] {
         grid.SyncCluesWithAnswers(false);
         grid.CheckFinished(false);
         TThePrintDi &dialog = main_.PrintDialog();
@@ -94,8 +100,10 @@ void TCWWin::Print1Click()
 void TCWWin::WordPrintClick()
 {
     TGrid &grid = *grid_;
-    if (grid.IsCoded() || grid.IsSudoku())
-        return Print1Click();
+    if (grid.IsCoded() || grid.IsSudoku()) {
+        Print1Click();
+        return;
+    }
     Reporting(this, "Print", [&] {
         grid.SyncCluesWithAnswers(false);
         grid.CheckFinished(false);
@@ -107,15 +115,49 @@ void TCWWin::WordPrintClick()
     });
 }
 
-void TCWWin::DoClipboardCopy(int item)
+bool TCWWin::DoClipboardCopy(int item)
 {
     TGrid &grid = *grid_;
-    Reporting(this, "Export", [&] {
+    return Reporting(this, "Export", [&] {
         grid.SyncCluesWithAnswers(false);
         if (item == ciClues)
             grid.CheckFinished(false);
         grid.ClearSelection();
         CopyToClipboard(grid, static_cast<TContentItem>(item),
                         TClueListContext{main_.Settings.NoClueText}, logicalDpiX());
+    });
+}
+
+void TCWWin::Export1Click()
+{
+    TGrid &grid = *grid_;
+    Reporting(this, "Export", [&] {
+        grid.SyncCluesWithAnswers(false);
+        SyncClueFontSize(grid);
+        grid.CheckFinished(false);
+        grid.ClearSelection();
+        TExportFileDialog host(*this);
+        TExportDiActions actions;
+        if (!TOfficeProgram::Locate().empty())
+            actions.WordPrint = [this] { WordPrintClick(); };
+        TExportDi dialog(this, grid, host, main_.ExportEnvironment(), actions);
+        const QScopedValueRollback<bool> busy(Busy, true);
+        dialog.ShowForGrid();
+    });
+}
+
+bool TCWWin::ExportWithFormat(const std::string &name, const std::string &fileName)
+{
+    return Reporting(this, "Export", [&] {
+        TExportFileDialog host(*this);
+        TExporter(*grid_, host, main_.ExportEnvironment()).ExportWithFormat(name, fileName);
+    });
+}
+
+bool TCWWin::ExportWithGroup(const std::string &name, const std::string &fileName)
+{
+    return Reporting(this, "Export", [&] {
+        TExportFileDialog host(*this);
+        TExporter(*grid_, host, main_.ExportEnvironment()).ExportWithGroup(name, fileName);
     });
 }

@@ -3,10 +3,12 @@
 #include "ShellFixture.h"
 #include "app/ui/CWWin.h"
 #include "model/Grid.h"
+#include "output/Exporter.h"
 #include "output/ui/PageSetupDi.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/RunProgram.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,6 +20,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -166,6 +170,35 @@ TEST_F(PrintCommandsTest, PageSetupStoresTheMarginsForTheNextStart)
     main_ = makeMain();
     EXPECT_EQ(main_->PrintSettings().LeftMargin, 3250);
     EXPECT_EQ(main_->PrintSettings().RightMargin, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Other programs export the active puzzle with saved formats and groups, and copy it to the
+// clipboard by the menu item's place; a name that would leave the exports folder fails.
+TEST_F(PrintCommandsTest, ChannelExportsWithSavedFormatsAndGroups)
+{
+    ScriptedMessageBoxes boxes({IDOK, IDOK, IDOK});
+    const std::string folder = main_->ExportEnvironment().ExportsFolder;
+    window_->Grid().MakeBlock(*window_->Grid().SquareAt(1, 1));
+    TExportSettings({"format=Plain text", "filter=Plain text|*.txt", "Solution=1", "TxtCharSet=1",
+                     "TxtAnswerCase=0"})
+        .Save(folder + "/Text.exp");
+    WriteExportListFile(folder + "/Both.egp", {"Text", "Zipped"});
+    const std::string out = folder + "/../out";
+    EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORT(\"Text\", \"" + out + ".txt\")]"), "OK");
+    std::ifstream text(out + ".txt");
+    EXPECT_EQ(text.get(), '#');
+    EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORTGROUP(\"Both\", \"" + out + ".zip\")]"), "OK");
+    EXPECT_EQ(RunProgram({"unzip", "-tq", out + ".zip"}), 0);
+    EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORT(\"../Text\", \"" + out + "2.txt\")]"), "FAIL");
+    EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORT(\"Missing\", \"" + out + "3.txt\")]"), "FAIL");
+    EXPECT_FALSE(std::filesystem::exists(out + "2.txt"));
+    EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORT(2)]"), "OK");
+    EXPECT_FALSE(
+        qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData()).isNull());
 }
 
 } // namespace
