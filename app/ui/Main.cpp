@@ -7,6 +7,7 @@
 #include "app/ui/AboutDi.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/EditDi.h"
+#include "app/ui/InfoDi.h"
 #include "app/ui/OpenDialog.h"
 #include "app/ui/StartWizDi.h"
 #include "app/ui/TemplateDi.h"
@@ -262,8 +263,12 @@ void TMain::buildFileMenu()
         if (TCWWin *window = ActivePuzzleWindow())
             ApplyTemplateFile(*window);
     });
-    editingActions_ = {ui_->Save1, ui_->Saveas1, ui_->Close1, ui_->Templates1->menuAction(),
-                       ui_->UndoBut};
+    connect(ui_->Information1, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            EditPuzzleInfo(window, window->Grid());
+    });
+    editingActions_ = {ui_->Save1,        ui_->Saveas1, ui_->Close1, ui_->Templates1->menuAction(),
+                       ui_->Information1, ui_->UndoBut};
     recentActions_ = {ui_->Recent0, ui_->Recent1, ui_->Recent2, ui_->Recent3, ui_->Recent4};
     recentSeparator_ = fileMenu_->insertSeparator(ui_->Recent0);
     for (size_t i = 0; i < recentActions_.size(); ++i)

@@ -1,6 +1,7 @@
 // Opening puzzle files: every road by which a file reaches the main window.
 #include "app/NativeFile.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/InfoDi.h"
 #include "app/ui/Main.h"
 #include "app/ui/OpenDialog.h"
 #include "common/CaptionedErrorBox.h"
@@ -270,6 +271,11 @@ void TMain::ReopenFile(size_t index)
         return;
     const std::string name = recent_.Names()[index];
     openOneFile(name, CurrentOpenKeys());
+    if (!Settings.InfoOnOpen)
+        return;
+    TCWWin *window = ActivePuzzleWindow();
+    if (window && window->Grid().FileName == name)
+        EditPuzzleInfo(window, window->Grid());
 }
 
 void TMain::openOneFile(const std::string &fileName, TOpenKeys keys)
