@@ -367,6 +367,20 @@ std::string RenderPdfPicture(TGrid &grid, TContentItem item)
     return buffer.data().toStdString();
 }
 
+TIndexedImage IndexedImageOf(const QImage &bitmap)
+{
+    const QImage source = bitmap.convertToFormat(QImage::Format_Indexed8);
+    TIndexedImage image;
+    image.Width = source.width();
+    image.Height = source.height();
+    for (const QRgb colour : source.colorTable())
+        image.Palette.push_back(colour | 0xFF000000u);
+    for (int y = 0; y < source.height(); ++y)
+        image.Indices.insert(image.Indices.end(), source.constScanLine(y),
+                             source.constScanLine(y) + source.width());
+    return image;
+}
+
 bool NeedsEnhancedMetafile(const TGrid &grid)
 {
     if (grid.IsWordSearch() || grid.HasPictures())

@@ -8,6 +8,7 @@
 #include <string>
 
 class TCanvas;
+struct TIndexedImage;
 class TGrid;
 class TRasterImage;
 
@@ -109,6 +110,9 @@ bool NeedsEnhancedMetafile(const TGrid &grid);
 
 /// The bitmap's pixels, opaque, as the picture codecs take them.
 TRasterImage ToRasterImage(const QImage &image);
+
+/// The palette and indices of a bitmap with a colour table (a monochrome one gets two entries).
+TIndexedImage IndexedImageOf(const QImage &bitmap);
 
 /// Writes a picture file whole or not at all: the bytes go to a temporary file in the same
 /// folder that is renamed over the file. Throws EFileError naming the file on failure.

@@ -6,6 +6,7 @@
 #include "model/ColorReduction.h"
 #include "model/GifCodec.h"
 #include "model/JpegCodec.h"
+#include "output/GridRendering.h"
 #include "output/TiffWriter.h"
 #include "platform/RasterImage.h"
 
@@ -22,33 +23,6 @@ std::string upperExtension(const std::string &fileName)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return extension;
-}
-
-TRasterImage toRaster(const QImage &image)
-{
-    const QImage source = image.convertToFormat(QImage::Format_RGB32);
-    TRasterImage result(source.width(), source.height());
-    for (int y = 0; y < source.height(); ++y)
-        std::copy_n(reinterpret_cast<const uint32_t *>(source.constScanLine(y)), source.width(),
-                    result.Scanline(y));
-    return result;
-}
-
-TIndexedImage toIndexed(const QImage &image)
-{
-    const QImage source = image.format() == QImage::Format_Indexed8
-                              ? image
-                              : image.convertToFormat(QImage::Format_Indexed8);
-    TIndexedImage result;
-    result.Width = source.width();
-    result.Height = source.height();
-    for (const QRgb colour : source.colorTable())
-        result.Palette.push_back(colour | 0xFF000000u);
-    result.Indices.resize(static_cast<size_t>(result.Width) * result.Height);
-    for (int y = 0; y < result.Height; ++y)
-        std::copy_n(source.constScanLine(y), result.Width,
-                    result.Indices.data() + static_cast<size_t>(y) * result.Width);
-    return result;
 }
 
 bool isPalettePicture(const QImage &image)
@@ -96,15 +70,15 @@ std::string EncodePictureFile(const QImage &image, TPictureFileKind kind)
     case TPictureFileKind::Png:
         return encodePng(image);
     case TPictureFileKind::Jpeg:
-        return EncodeJpeg(toRaster(image));
+        return EncodeJpeg(ToRasterImage(image));
     case TPictureFileKind::Gif:
-        return EncodeGif(isPalettePicture(image) ? toIndexed(image)
-                                                 : QuantizeColors(toRaster(image), 256));
+        return EncodeGif(isPalettePicture(image) ? IndexedImageOf(image)
+                                                 : QuantizeColors(ToRasterImage(image), 256));
     case TPictureFileKind::Tiff:
         return encodeTiff(image);
     case TPictureFileKind::Bitmap:
         break;
     }
-    return isPalettePicture(image) ? EncodeIndexedBmp(toIndexed(image))
-                                   : EncodeBmp(toRaster(image));
+    return isPalettePicture(image) ? EncodeIndexedBmp(IndexedImageOf(image))
+                                   : EncodeBmp(ToRasterImage(image));
 }

@@ -16,21 +16,6 @@
 
 namespace {
 
-// The palette and indices of a bitmap that already has a colour table.
-TIndexedImage indexedOf(const QImage &bitmap)
-{
-    const QImage source = bitmap.convertToFormat(QImage::Format_Indexed8);
-    TIndexedImage image;
-    image.Width = source.width();
-    image.Height = source.height();
-    for (const QRgb colour : source.colorTable())
-        image.Palette.push_back(colour | 0xFF000000u);
-    for (int y = 0; y < source.height(); ++y)
-        image.Indices.insert(image.Indices.end(), source.constScanLine(y),
-                             source.constScanLine(y) + source.width());
-    return image;
-}
-
 std::string fullColourPng(const QImage &bitmap)
 {
     QByteArray bytes;
@@ -77,7 +62,7 @@ void SaveGridPicture(const QImage &bitmap, const std::string &fileName)
     }
     if (bitmap.format() == QImage::Format_Indexed8 || bitmap.format() == QImage::Format_Mono ||
         bitmap.format() == QImage::Format_MonoLSB) {
-        WritePictureFile(fileName, EncodePng(indexedOf(bitmap)));
+        WritePictureFile(fileName, EncodePng(IndexedImageOf(bitmap)));
         return;
     }
     const int colours = CountBitmapColours(bitmap);
