@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -32,13 +31,7 @@ protected:
     static void typeWordsAndBuild(TVocabDi &dialog, const std::vector<std::string> &words,
                                   bool wordSearch)
     {
-        auto *strs = dialog.findChild<QPlainTextEdit *>("Strs");
-        strs->clear();
-        strs->setFocus();
-        for (const std::string &word : words) {
-            QTest::keyClicks(strs, QString::fromStdString(word));
-            QTest::keyClick(strs, Qt::Key_Return);
-        }
+        app_test::TypeBuilderWords(dialog, words);
         if (wordSearch) {
             auto *check = dialog.findChild<QCheckBox *>("CheckAccidental");
             if (check->isChecked()) {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace app_test {
 
@@ -55,6 +57,20 @@ inline void WriteWordList(const std::string &path, const std::map<std::string, i
     for (const auto &[word, score] : words)
         scored.push_back(word + static_cast<char>(score));
     list.UpdateWords(scored, {}, false, true);
+}
+
+/// Types the words into the word box ("Strs") of the vocabulary and word-search dialog, one a
+/// line, in place of what it held.
+inline void TypeBuilderWords(QWidget &dialog, const std::vector<std::string> &words)
+{
+    auto *strs = dialog.findChild<QPlainTextEdit *>("Strs");
+    ASSERT_NE(strs, nullptr);
+    strs->clear();
+    strs->setFocus();
+    for (const std::string &word : words) {
+        QTest::keyClicks(strs, QString::fromStdString(word));
+        QTest::keyClick(strs, Qt::Key_Return);
+    }
 }
 
 /// Runs action on the modal dialog of that class as soon as it shows (within the timeout).

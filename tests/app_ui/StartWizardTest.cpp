@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -168,13 +167,7 @@ protected:
 
     static void typeWordsAndBuild(TVocabDi &dialog, const std::vector<std::string> &words)
     {
-        auto *strs = dialog.findChild<QPlainTextEdit *>("Strs");
-        strs->clear();
-        strs->setFocus();
-        for (const std::string &word : words) {
-            QTest::keyClicks(strs, QString::fromStdString(word));
-            QTest::keyClick(strs, Qt::Key_Return);
-        }
+        app_test::TypeBuilderWords(dialog, words);
         if (auto *check = dialog.findChild<QCheckBox *>("CheckAccidental");
             check && check->isVisible() && check->isChecked())
             check->click();
