@@ -12,6 +12,7 @@
 #include "output/KeyGridItems.h"
 #include "output/WebPictures.h"
 #include "output/WebTemplate.h"
+#include "output/WorksheetPdf.h"
 #include "platform/SafeFile.h"
 #include "platform/SystemLocale.h"
 
@@ -343,7 +344,21 @@ void TWebExporter::replacePictures(std::string &text, const std::string &pageFil
     } else {
         ReplaceTemplateTag(text, "SOLUTION", "");
     }
-    ReplaceTemplateTag(text, "PDFURL", "");
+    if (o.PdfLink && text.find("PDFURL") != std::string::npos) {
+        const std::string file = root + ".pdf";
+        WritePagePdf(file);
+        ReplaceTemplateTag(text, "PDFURL", RelativeUrlOf(baseName(file)));
+    } else {
+        ReplaceTemplateTag(text, "PDFURL", "");
+    }
+}
+
+void TWebExporter::WritePagePdf(const std::string &fileName)
+{
+    host_.ShowProgress("Writing: " + baseName(fileName));
+    confirmReplace(fileName);
+    SavePdf(grid_, fileName, settings_.Print);
+    files_.push_back(baseName(fileName));
 }
 
 int TWebExporter::ChooseCharset()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/ContentItems.h"
+#include "output/PrintOptions.h"
 #include "platform/MessageBox.h"
 
 #include <cstdint>
@@ -72,6 +73,8 @@ struct TWebExportSettings
     std::string ProgramFolder;
     /// Stands in for an entry without a clue.
     std::string NoClueText;
+    /// Margins and texts of the printable worksheet.
+    TPrintSettings Print;
 };
 
 /// Turns the puzzle of one grid into a web page from a template: the page, its pictures and the
@@ -91,6 +94,9 @@ public:
     /// The character set of the applet's texts: the clue font's, else the one the user's
     /// language probably uses, when the user agrees to it (asked once per exporter).
     int ChooseCharset();
+
+    /// Writes the printable worksheet of the puzzle as a PDF file and lists it.
+    void WritePagePdf(const std::string &fileName);
 
     /// The names (without folder) of the files the last export wrote.
     const std::vector<std::string> &Files() const { return files_; }

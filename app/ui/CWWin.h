@@ -116,6 +116,9 @@ public:
     bool ExportWithGroup(const std::string &name, const std::string &fileName);
     /// File > Web export > Printable static page: the static web page dialog for the puzzle.
     void ExportStaticWebPage();
+    /// File > Web export > Publish to the web (upload) or Export to files: the interactive
+    /// puzzle dialog, unless the puzzle cannot be an interactive one.
+    void ExportInteractivePuzzle(bool upload);
     /// The new re-sized puzzle's window; this window stays as it was. Null when none was made.
     TCWWin *MakeResizedPuzzle(const TResizePlacement &placement);
 

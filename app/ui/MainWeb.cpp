@@ -5,6 +5,12 @@
 
 void TMain::buildWebMenu()
 {
+    for (const auto &[action, upload] :
+         {std::pair{ui_->Publishtotheweb1, true}, std::pair{ui_->Exporttofiles1, false}})
+        connect(action, &QAction::triggered, this, [this, upload] {
+            if (TCWWin *window = ActivePuzzleWindow())
+                window->ExportInteractivePuzzle(upload);
+        });
     connect(ui_->ExportClick, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
             window->ExportStaticWebPage();

@@ -3,18 +3,44 @@
 #include "app/ui/Main.h"
 #include "common/ValueRollback.h"
 #include "model/Grid.h"
+#include "model/XmlPuzzle.h"
 #include "output/ClueListFormatter.h"
+#include "output/ui/AppletExportDi.h"
 #include "output/ui/ExportWebStaticDi.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
-TWebDialogContext webContext(TSettings &settings)
+TWebDialogContext webContext(TMain &main)
 {
+    TSettings &settings = main.Settings;
     TWebDialogContext context;
     context.TemplateDir = settings.TemplateDir;
-    context.Export = {settings.ProgramFolder, settings.NoClueText};
+    context.Export = {settings.ProgramFolder, settings.NoClueText, main.PrintSettings()};
     context.HtmlExt = &settings.HtmlExt;
+    context.ServiceBase = std::string(XmlNamespaceBase);
     return context;
+}
+
+// Why the puzzle cannot be an interactive one, as the box that says so; empty when it can.
+struct TRefusal
+{
+    std::string Text, Caption;
+};
+
+TRefusal interactiveRefusal(const TGrid &grid)
+{
+    if (!grid.IsWordSearch() && grid.KeyWords.size() >= 2)
+        return {"The solving applet only supports one key word per puzzle.", "Key Words"};
+    if (grid.IsWordSearch() && grid.KeyWords.empty() && grid.CountLetterSquares(true) == 0)
+        return {"There are no letters in the grid.\r\rMake the puzzle first (e.g. see the Words "
+                "menu), then export.",
+                "Web Export"};
+    if (grid.HasCluesToShow() && CountClueSquares(grid) > 0)
+        return {"Puzzle cannot contain clue squares and normal clues.\r\re.g. use \"Delete all "
+                "clues\" on the Clue menu to make a clues-in-squares puzzle",
+                "Export"};
+    return {};
 }
 
 } // namespace
@@ -27,8 +53,36 @@ void TCWWin::ExportStaticWebPage()
         SyncClueFontSize(grid);
         grid.CheckFinished(false);
         const TValueRollback<bool> busy(Busy, true);
-        TExportWebStaticDi dialog(this, webContext(main_.Settings));
+        TExportWebStaticDi dialog(this, webContext(main_));
         dialog.InitStaticWebExport(grid);
         dialog.exec();
+    });
+}
+
+void TCWWin::ExportInteractivePuzzle(bool upload)
+{
+    TGrid &grid = *grid_;
+    const TRefusal refusal = interactiveRefusal(grid);
+    if (!refusal.Text.empty()) {
+        RunMessageBox(this, refusal.Text, refusal.Caption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    RunWebExportStep(this, [&] {
+        grid.SyncCluesWithAnswers(false);
+        SyncClueFontSize(grid);
+        grid.CheckFinished(false);
+        const TValueRollback<bool> busy(Busy, true);
+        TSettings &settings = main_.Settings;
+        TProxySettings proxy{settings.ProxyServer, settings.ProxyPort, settings.ProxyName,
+                             settings.ProxyPass};
+        TWebDialogContext context = webContext(main_);
+        context.Proxy = &proxy;
+        TAppletExportDi dialog(this, context);
+        dialog.InitAppletExport(grid, upload);
+        dialog.exec();
+        settings.ProxyServer = proxy.Server;
+        settings.ProxyPort = proxy.Port;
+        settings.ProxyName = proxy.UserName;
+        settings.ProxyPass = proxy.Password;
     });
 }

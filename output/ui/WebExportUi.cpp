@@ -76,7 +76,7 @@ std::string ChooseOutputFile(QWidget *owner, const TGrid &grid, std::string &htm
     std::string extension = htmlExt.empty() ? ".html" : htmlExt;
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string name = GetPuzzleName(grid);
+    const std::string name = std::filesystem::path(GetPuzzleName(grid)).filename().string();
     const std::string proposed = name.empty() ? "" : SafeFileName(name) + extension;
     QFileDialog dialog(owner, "Save As", QString::fromStdString(initialFolder),
                        "HTML file (*.html *.htm)");

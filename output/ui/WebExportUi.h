@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/HttpThread.h"
 #include "output/WebExporter.h"
 
 #include <QDialog>
@@ -19,6 +20,10 @@ struct TWebDialogContext
     TWebExportSettings Export;
     /// The page extension of the save dialog ("HTML Ext"), kept when the user chooses another.
     std::string *HtmlExt = nullptr;
+    /// The puzzle hosting service's address (scheme and host) that uploads go to.
+    std::string ServiceBase;
+    /// The proxy settings the program keeps for the session.
+    TProxySettings *Proxy = nullptr;
 };
 
 /// The user interface of one web page export: a progress window, the prompts of the template

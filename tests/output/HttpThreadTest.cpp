@@ -1,0 +1,118 @@
+// The HTTP worker against a web server on the loopback address: the three kinds of request and
+// what reaches the server, failures, a reply too large to keep, and a cancel that ends a
+// request the server never answers.
+#include "output/HttpThread.h"
+
+#include "LoopbackServer.h"
+#include "OutputFixture.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+class HttpWorker : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QtTestApplication();
+        folder = dir.path().toStdString();
+        server = std::make_unique<LoopbackServer>(folder);
+    }
+
+    // Runs a request to its end on the worker's thread.
+    static void run(THTTPThread &request)
+    {
+        request.Start();
+        request.Join();
+        ASSERT_TRUE(request.Finished());
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    std::unique_ptr<LoopbackServer> server;
+};
+
+TEST_F(HttpWorker, RequestsReachTheServerAsSent)
+{
+    server->SetReply("\r\n  url=http://127.0.0.1/p/7 \r\n");
+    const std::string attachment = folder + "/puzzle.jpz";
+    WriteWholeFile(attachment, std::string("PK\x03\x04 zipped\0bytes", 18));
+    struct Case
+    {
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::vector<TMultipartField> parts;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{}, {}, {"GET /path?q=1\n", "Cache-Control: no-cache", "Accept: text/html, */*"}},
+        {{{"username", "a b"}, {"password", "p&w=d"}},
+         {},
+         {"POST /path?q=1", "username=a%20b&password=p%26w%3Dd"}},
+        {{},
+         {{"filename", "My_Puzzle", {}, {}},
+          {"sub_type", "Mark", {}, {}},
+          {"xml_file", {}, attachment, "application/octet-stream"}},
+         {"multipart/form-data; boundary=", "name=\"filename\"\r\n\r\nMy_Puzzle\r\n",
+          "name=\"sub_type\"\r\n\r\nMark\r\n", "name=\"xml_file\"; filename=\"puzzle.jpz\"",
+          "Content-Type: application/octet-stream\r\n\r\n" +
+              std::string("PK\x03\x04 zipped\0bytes", 18)}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        THTTPThread request;
+        request.Url = server->Base() + "/path?q=1";
+        request.FormFields = cases[i].fields;
+        request.Multipart = cases[i].parts;
+        run(request);
+        EXPECT_FALSE(request.Failed()) << request.Error();
+        EXPECT_EQ(request.Reply(), "url=http://127.0.0.1/p/7");
+        const std::string received = server->Request(static_cast<int>(i));
+        for (const std::string &part : cases[i].expected)
+            EXPECT_NE(received.find(part), std::string::npos) << i << ": " << part << "\n"
+                                                              << received;
+    }
+}
+
+TEST_F(HttpWorker, FailuresAreReportedNotThrown)
+{
+    const std::string urls[] = {server->Base() + "/status/500", server->Base() + "/big",
+                                "http://127.0.0.1:1/", "file:///etc/passwd"};
+    for (const std::string &url : urls) {
+        THTTPThread request;
+        request.Url = url;
+        run(request);
+        EXPECT_TRUE(request.Failed()) << url;
+        EXPECT_TRUE(request.Reply().empty()) << url;
+    }
+}
+
+TEST_F(HttpWorker, CancelEndsARequestTheServerNeverAnswers)
+{
+    THTTPThread request;
+    request.Url = server->Base() + "/sleep";
+    request.Start();
+    // Wait until the server has the request, so the cancel meets a running transfer.
+    for (int i = 0; i < 500 && server->Request(0).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto start = std::chrono::steady_clock::now();
+    request.Cancel();
+    request.Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(request.Finished());
+    EXPECT_TRUE(request.Failed());
+}
+
+// The pages a reply may open are recognised by their scheme, host and port.
+TEST(HttpAddresses, OriginsOfAddresses)
+{
+    const std::pair<std::string, std::string> origins[] = {
+        {"https://example.org/p/1?x#y", "https://example.org"},
+        {"http://user:pw@example.org:8080/p", "http://example.org:8080"},
+        {"javascript:alert(1)", ""},
+        {"https://example.org.evil.test/p", "https://example.org.evil.test"}};
+    for (const auto &[url, origin] : origins)
+        EXPECT_EQ(AddressOrigin(url), origin) << url;
+}
+
+} // namespace
