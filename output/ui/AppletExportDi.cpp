@@ -445,22 +445,10 @@ void TAppletExportDi::getSolution()
 void TAppletExportDi::ExportPage(std::string pageFile)
 {
     RunWebExportStep(this, [&] {
-        TRegistry reg;
-        const bool open = reg.OpenKey(ProductKey(), true);
-        const std::string remembered =
-            open && reg.GetDataType("Java Folder") == rdString ? reg.ReadString("Java Folder") : "";
-        if (pageFile.empty()) {
-            std::string ignored;
-            pageFile = ChooseOutputFile(this, *grid_,
-                                        context_.HtmlExt ? *context_.HtmlExt : ignored, remembered);
-            if (pageFile.empty())
-                return;
-        }
-        const std::string folder =
-            RememberFolder(this, pageFile, remembered,
-                           "Save this folder as the default for exporting Java puzzles?");
-        if (open && folder != remembered)
-            reg.WriteString("Java Folder", folder);
+        pageFile = ChoosePageFile(this, *grid_, context_.HtmlExt, pageFile, "Java Folder",
+                                  "Save this folder as the default for exporting Java puzzles?");
+        if (pageFile.empty())
+            return;
         TWebPageOptions options;
         options.SolutionLink = ui_->JSol->isChecked();
         options.NumberedSolutionLink = ui_->JSolNum->isChecked();

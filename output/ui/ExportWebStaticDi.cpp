@@ -183,21 +183,10 @@ void TExportWebStaticDi::SaveOptions()
 void TExportWebStaticDi::ExportAs(std::string pageFile)
 {
     RunWebExportStep(this, [&] {
-        TRegistry reg;
-        const bool open = reg.OpenKey(ProductKey(), true);
-        const std::string remembered =
-            open && reg.GetDataType("Web Folder") == rdString ? reg.ReadString("Web Folder") : "";
-        if (pageFile.empty()) {
-            std::string ignored;
-            pageFile = ChooseOutputFile(this, *grid_,
-                                        context_.HtmlExt ? *context_.HtmlExt : ignored, remembered);
-            if (pageFile.empty())
-                return;
-        }
-        const std::string folder = RememberFolder(
-            this, pageFile, remembered, "Save this folder as the default for exporting web pages?");
-        if (open && folder != remembered)
-            reg.WriteString("Web Folder", folder);
+        pageFile = ChoosePageFile(this, *grid_, context_.HtmlExt, pageFile, "Web Folder",
+                                  "Save this folder as the default for exporting web pages?");
+        if (pageFile.empty())
+            return;
         const std::string templateFile =
             templateFolder() + "/" + ui_->TemplateCombo->currentText().toStdString() + ".html";
         exporter_->ExportPage(templateFile, pageFile, false, PageOptions(), false);

@@ -1,9 +1,11 @@
 #include "output/ui/WebExportUi.h"
 
+#include "common/StrConst.h"
 #include "model/Grid.h"
 #include "output/WebTemplate.h"
 #include "output/ui/UploadDi.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -114,13 +116,25 @@ bool ListTemplates(const std::string &folder, QComboBox &combo, const std::strin
     return true;
 }
 
-std::string RememberFolder(QWidget *owner, const std::string &pageFile,
-                           const std::string &remembered, const std::string &question)
+std::string ChoosePageFile(QWidget *owner, const TGrid &grid, std::string *htmlExt,
+                           std::string pageFile, const char *folderValue,
+                           const std::string &question)
 {
+    TRegistry reg;
+    const bool open = reg.OpenKey(ProductKey(), true);
+    const std::string remembered =
+        open && reg.GetDataType(folderValue) == rdString ? reg.ReadString(folderValue) : "";
+    if (pageFile.empty()) {
+        std::string extension = htmlExt ? *htmlExt : ".html";
+        pageFile = ChooseOutputFile(owner, grid, extension, remembered);
+        if (htmlExt)
+            *htmlExt = extension;
+        if (pageFile.empty())
+            return {};
+    }
     const std::string folder = std::filesystem::path(pageFile).parent_path().string();
-    if (upper(folder) == upper(remembered))
-        return remembered;
-    return RunMessageBox(owner, question, "Export", MB_YESNO | MB_ICONQUESTION) == IDYES
-               ? folder
-               : remembered;
+    if (open && upper(folder) != upper(remembered) &&
+        RunMessageBox(owner, question, "Export", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        reg.WriteString(folderValue, folder);
+    return pageFile;
 }

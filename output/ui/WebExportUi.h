@@ -58,7 +58,9 @@ std::string ChooseOutputFile(QWidget *owner, const TGrid &grid, std::string &htm
 /// result is false.
 bool ListTemplates(const std::string &folder, QComboBox &combo, const std::string &current);
 
-/// Asks whether a chosen folder becomes the remembered one, when it differs from it (compared
-/// in upper case); returns the folder to remember.
-std::string RememberFolder(QWidget *owner, const std::string &pageFile,
-                           const std::string &remembered, const std::string &question);
+/// The page file of an export: pageFile when given, else asked for with ChooseOutputFile in the
+/// folder kept under the program key's value folderValue. A page in another folder than that
+/// one asks the question whether it becomes the kept folder. Empty when cancelled.
+std::string ChoosePageFile(QWidget *owner, const TGrid &grid, std::string *htmlExt,
+                           std::string pageFile, const char *folderValue,
+                           const std::string &question);
