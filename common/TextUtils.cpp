@@ -68,6 +68,23 @@ bool IsValidFileName(const std::string &name)
     return !name.empty() && name.find_first_of("\"*/:<>?\\|") == std::string::npos;
 }
 
+std::vector<std::string> SplitTextLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 bool HasUrlPrefix(const std::string &text)
 {
     static const std::array<std::string, 5> prefixes = {"WWW.", "HTTP:", "HTTPS:", "FTP:", "FILE:"};

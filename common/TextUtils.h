@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Paths here are the program's own names as the settings hold them: folder names end with "\".
 
@@ -43,6 +44,9 @@ std::string_view TrimXmlWhiteSpace(std::string_view text);
 /// The text without blanks and tabs at either end (the space around "=" in a settings line).
 std::string_view TrimBlanksAndTabs(std::string_view text);
 
+/// The lines of a text, each without its line feed or carriage return and line feed; a line
+/// break at the end opens no further line.
+std::vector<std::string> SplitTextLines(std::string_view text);
 /// The text without its carriage returns and line feeds.
 std::string RemoveLineBreaks(const std::string &text);
 /// The text without its carriage returns.

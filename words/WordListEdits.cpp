@@ -2,6 +2,7 @@
 
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
+#include "common/TextUtils.h"
 #include "common/WordFormat.h"
 #include "platform/CodePage.h"
 #include "words/RegexSearch.h"
@@ -21,14 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string trimBlanks(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::string upperAscii(std::string text)
 {
     for (char &c : text)
@@ -46,22 +39,6 @@ bool storable(const std::string &word)
 {
     const int letters = CountLetters(word);
     return letters > 0 && letters <= MaxWordLetters && word.size() <= MaxWordChars;
-}
-
-/// Each line of a text, without its line end.
-template <typename Each> void forEachLine(const std::string &text, Each each)
-{
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        each(line);
-        start = end + 1;
-    }
 }
 
 /// Words that became equal keep the highest score.
@@ -201,12 +178,10 @@ std::set<std::string> comparisonForms(TWordList &other, const TWordList &list, b
 
 std::string CheckListName(const std::string &typed)
 {
-    const std::string name = trimBlanks(typed);
-    const bool bad = name.empty() || name == "." || name == ".." || name.size() > 200 ||
-                     std::any_of(name.begin(), name.end(), [](char c) {
-                         return static_cast<unsigned char>(c) < 32 ||
-                                std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
-                     });
+    const std::string name(TrimBlanksAndTabs(typed));
+    const bool bad = !IsValidFileName(name) || name == "." || name == ".." || name.size() > 200 ||
+                     std::any_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 32; });
     if (bad)
         throw ECaptionedError("Invalid list name: " + typed, "Word Lists");
     return name;
@@ -274,26 +249,26 @@ std::vector<std::string> ReadTextWords(const std::string &text, TTextEncoding en
 {
     const int codePage = CharsetToCodePage(charset);
     std::vector<std::string> words;
-    forEachLine(text, [&](const std::string &line) {
+    for (const std::string &line : SplitTextLines(text)) {
         std::string word = line;
         if (encoding == TTextEncoding::Utf8)
             word = WideToCodePage(Utf8ToUtf16(line), codePage, true);
         word = CleanWordEntry(word);
         if (storable(word))
             words.push_back(std::move(word));
-    });
+    }
     return words;
 }
 
 TScoredWords ReadScoredTextWords(const std::string &text, int defaultScore)
 {
     TScoredWords words;
-    forEachLine(text, [&](const std::string &line) {
+    for (const std::string &line : SplitTextLines(text)) {
         const size_t split = line.find_last_of(";\t");
         int score = defaultScore;
         std::string word = line;
         if (split != std::string::npos) {
-            const std::string number = trimBlanks(line.substr(split + 1));
+            const std::string number(TrimBlanksAndTabs(std::string_view(line).substr(split + 1)));
             if (!number.empty() && number.size() <= 4 &&
                 std::all_of(number.begin(), number.end(), ::isdigit)) {
                 score = std::stoi(number);
@@ -303,7 +278,7 @@ TScoredWords ReadScoredTextWords(const std::string &text, int defaultScore)
         word = CleanWordEntry(word);
         if (storable(word))
             words.push_back({word, static_cast<unsigned char>(std::clamp(score, 0, 100))});
-    });
+    }
     return words;
 }
 
