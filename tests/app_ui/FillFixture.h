@@ -77,7 +77,8 @@ inline void TypeBuilderWords(QWidget &dialog, const std::vector<std::string> &wo
 template <class Dialog>
 void OnModalDialog(const std::function<void(Dialog &)> &action, int timeoutMs = 10000)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(&TestApplication());
+    timer->setObjectName(ModalDialogWaitName);
     auto waited = std::make_shared<int>(0);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, waited, action, timeoutMs] {

@@ -21,7 +21,11 @@ protected:
         main_ = makeMain();
         main_->show();
     }
-    void TearDown() override { ::unsetenv("TMPDIR"); }
+    void TearDown() override
+    {
+        ::unsetenv("TMPDIR");
+        ShellTest::TearDown();
+    }
 
     std::unique_ptr<TMain> main_;
 };

@@ -37,6 +37,9 @@ inline bool RunEventsUntil(const std::function<bool()> &condition, int timeoutMs
     return true;
 }
 
+/// The name of the timers that wait for a modal dialog to act on it (OnModalDialog).
+inline constexpr char ModalDialogWaitName[] = "modal dialog wait";
+
 /// A temporary home with an installed program folder (machine-wide settings pointing at its
 /// data), ready for a main window to start in.
 class ShellTest : public testing::Test
@@ -69,6 +72,14 @@ protected:
         if (std::filesystem::exists(staged))
             std::filesystem::copy_file(staged, home_.Path("program/Templates/Default.ctm"));
         std::filesystem::create_directories(home_.Path("program/Word Lists"));
+    }
+
+    /// A wait for a dialog that never showed must not act on the next test's dialog.
+    void TearDown() override
+    {
+        for (QTimer *wait : TestApplication().findChildren<QTimer *>(ModalDialogWaitName,
+                                                                     Qt::FindDirectChildrenOnly))
+            delete wait;
     }
 
     std::unique_ptr<TMain> makeMain()

@@ -30,7 +30,11 @@ protected:
             return name;
         };
     }
-    void TearDown() override { ::unsetenv("TMPDIR"); }
+    void TearDown() override
+    {
+        ::unsetenv("TMPDIR");
+        ShellTest::TearDown();
+    }
 
     TCWWin *newPuzzle(int width = 0, int height = 0)
     {
