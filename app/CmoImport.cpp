@@ -337,12 +337,13 @@ void readClues(TStream &stream, TGrid &grid)
 
 } // namespace
 
-TGrid &ImportCmoFile(TImportTarget &target, const TImportRequest &request)
+TImportResult ImportCmoFile(TImportTarget &target, const TImportRequest &request)
 {
     return ImportCmoData(target, request, ReadImportFile(request.FileName));
 }
 
-TGrid &ImportCmoData(TImportTarget &target, const TImportRequest &request, const std::string &data)
+TImportResult ImportCmoData(TImportTarget &target, const TImportRequest &request,
+                            const std::string &data)
 {
     if (!isCmoFile(data))
         RefuseImport("File is not a Crossword Maestro file");

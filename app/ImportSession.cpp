@@ -37,21 +37,19 @@ TGrid &TImportSession::Begin(int width, int height, int maxSide)
     return *grid_;
 }
 
-TGrid &TImportSession::Finish()
+TImportResult TImportSession::Finish()
 {
     grid_->Numbering = nsStandard;
     grid_->Kind = pkCrossword;
     handOver();
     grid_->RenumberAndShowStats();
-    showLosses();
-    return *grid_;
+    return result();
 }
 
-TGrid &TImportSession::FinishAsRead()
+TImportResult TImportSession::FinishAsRead()
 {
     handOver();
-    showLosses();
-    return *grid_;
+    return result();
 }
 
 // A file may bring links that name the wrong members or go round in a loop; a grid saved with
@@ -71,8 +69,14 @@ void TImportSession::NoteUnplacedClues(const TXmlReadReport &report)
     unplacedCount_ += report.UnplacedCount;
 }
 
-void TImportSession::showLosses() const
+void TImportSession::NoteReport(const TReadReport &report)
 {
+    report_.Append(report);
+}
+
+TImportResult TImportSession::result() const
+{
+    TImportResult result{grid_, report_};
     std::string text;
     if (unplacedCount_ > 0) {
         text = "These clues of the file have no place in the grid and were left out:\n";
@@ -86,7 +90,8 @@ void TImportSession::showLosses() const
                 "Links between clues that did not form proper groups were removed; the clues "
                 "keep their texts.";
     if (!text.empty())
-        RunMessageBox(nullptr, text, ImportCaption, MB_OK | MB_ICONWARNING);
+        result.Report.Add({text, ImportCaption, MB_OK | MB_ICONWARNING});
+    return result;
 }
 
 void RefuseImport(const std::string &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ReadReport.h"
 #include "model/GridTypes.h"
 
 #include <string>
@@ -36,9 +37,16 @@ public:
     virtual void DiscardImport(TGrid &grid) = 0;
 };
 
+/// An imported puzzle, with what the import tells the user about it.
+struct TImportResult
+{
+    TGrid *Grid = nullptr;
+    TReadReport Report;
+};
+
 /// The frame of one import: checks the size, keeps the importing flag set from then on, opens
 /// the new grid with undo recording off, and finishes the puzzle with an empty undo history and
-/// links that hold together. What the import could not keep is told in one message at the end.
+/// links that hold together. What the import could not keep is told in one notice at the end.
 /// Whatever ends the import early, the flag is cleared and a grid opened for it is discarded.
 class TImportSession
 {
@@ -52,17 +60,19 @@ public:
     TGrid &Begin(int width, int height, int maxSide = MaxGridSide);
     /// Numbering normal, kind crossword, then as FinishAsRead, the grid renumbered and its
     /// statistics shown. The grid is the target's from here on.
-    TGrid &Finish();
+    TImportResult Finish();
     /// The end of an import whose file brings the puzzle's kind and numbering: links that do
     /// not hold together are dropped, undo recording is back on with nothing recorded, and the
-    /// message on what was left out is shown. The grid is the target's from here on.
-    TGrid &FinishAsRead();
-    /// Keeps the clues that the grid could not hold, to name them in the closing message.
+    /// notice on what was left out closes the report. The grid is the target's from here on.
+    TImportResult FinishAsRead();
+    /// Keeps the clues that the grid could not hold, to name them in the closing notice.
     void NoteUnplacedClues(const TXmlReadReport &report);
+    /// Keeps the notices of a reading into the grid for the report.
+    void NoteReport(const TReadReport &report);
 
 private:
     void handOver();
-    void showLosses() const;
+    TImportResult result() const;
 
     TImportTarget &target_;
     const TImportRequest &request_;
@@ -72,6 +82,7 @@ private:
     std::vector<std::string> unplacedClues_;
     size_t unplacedCount_ = 0;
     bool linksDropped_ = false;
+    TReadReport report_;
 };
 
 /// The caption of the importers' messages.

@@ -46,8 +46,6 @@ public:
     std::string DefaultWordListName() const override { return real_.DefaultWordListName(); }
     std::string ClueDatabaseFolder() const override { return real_.ClueDatabaseFolder(); }
     int ScreenPixelsPerInch() const override { return real_.ScreenPixelsPerInch(); }
-    /// The information the file carries waits for the real reading.
-    void ShowFileMessage(const std::string &) override {}
 
 private:
     TGridFileServices &real_;
@@ -109,13 +107,6 @@ void keepBackup(const std::string &fileName)
     }
 }
 
-/// Services that keep a check quiet: no messages, no clue databases.
-class SilentServices : public TGridFileServices
-{
-public:
-    void ShowFileMessage(const std::string &) override {}
-};
-
 // The file a save writes must open again: it is read back into a scratch grid first, and
 // whatever the reader refuses, the save refuses before the old file is touched.
 void requireReadsBack(const std::string &data, TGrid &grid)
@@ -123,7 +114,7 @@ void requireReadsBack(const std::string &data, TGrid &grid)
     try {
         TMemoryStream stream(data);
         const TNativeFileStart start = ReadNativeFileStart(stream);
-        SilentServices services;
+        TGridFileServices services;
         TGridHost host;
         TGrid scratch(start.Width, start.Height, grid.Main(), host);
         scratch.FileServices = &services;
@@ -229,26 +220,26 @@ TNativeFileStart ReadNativeFileStart(TStream &stream)
     return start;
 }
 
-std::unique_ptr<TGrid> ReadNativeGrid(TStream &stream, const TNativeFileStart &start,
-                                      const TNativeLoadRequest &request, TMainServices &main,
-                                      TGridHost &host, TGridFileServices *services)
+TNativeRead ReadNativeGrid(TStream &stream, const TNativeFileStart &start,
+                           const TNativeLoadRequest &request, TMainServices &main, TGridHost &host,
+                           TGridFileServices *services)
 {
-    std::unique_ptr<TGrid> grid;
+    TNativeRead read;
     readOrRefuse([&] {
-        grid = std::make_unique<TGrid>(start.Width, start.Height, main, host);
-        grid->FileServices = services;
-        grid->FileVersion = start.Version;
-        grid->LoadFromStream(stream, request.ReadSquares, request.KeepSettings,
-                             request.BlankAnswers);
-        grid->History().Clear();
+        read.Grid = std::make_unique<TGrid>(start.Width, start.Height, main, host);
+        read.Grid->FileServices = services;
+        read.Grid->FileVersion = start.Version;
+        read.Report = read.Grid->LoadFromStream(stream, request.ReadSquares, request.KeepSettings,
+                                                request.BlankAnswers);
+        read.Grid->History().Clear();
         if (request.AsTemplate)
-            makeTemplateRandom(*grid);
+            makeTemplateRandom(*read.Grid);
     });
-    return grid;
+    return read;
 }
 
-void ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &start,
-                        const TNativeLoadRequest &request)
+TReadReport ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &start,
+                               const TNativeLoadRequest &request)
 {
     if (request.ReadSquares && (start.Width != grid.Width() || start.Height != grid.Height()))
         throw EQvError("File could not be opened.");
@@ -257,13 +248,15 @@ void ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &st
     const int64_t sectionStart = stream.Position();
     ReadNativeGrid(stream, start, request, grid.Main(), grid.Host(), &quiet);
     stream.Seek(sectionStart);
+    TReadReport report;
     readOrRefuse([&] {
         grid.FileVersion = start.Version;
-        grid.LoadFromStream(stream, request.ReadSquares, request.KeepSettings,
-                            request.BlankAnswers);
+        report = grid.LoadFromStream(stream, request.ReadSquares, request.KeepSettings,
+                                     request.BlankAnswers);
         if (request.AsTemplate)
             makeTemplateRandom(grid);
     });
+    return report;
 }
 
 std::unique_ptr<TGrid> LoadNativePuzzleFile(const std::string &fileName,
@@ -274,7 +267,8 @@ std::unique_ptr<TGrid> LoadNativePuzzleFile(const std::string &fileName,
     if (stream.Size() == 0)
         return nullptr;
     const TNativeFileStart start = ReadNativeFileStart(stream);
-    std::unique_ptr<TGrid> grid = ReadNativeGrid(stream, start, request, main, host, services);
+    std::unique_ptr<TGrid> grid =
+        std::move(ReadNativeGrid(stream, start, request, main, host, services).Grid);
     if (!request.AsTemplate)
         grid->FileName = fileName;
     return grid;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ReadReport.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,21 +69,30 @@ struct TNativeLoadRequest
     bool AsTemplate = false;   // a template: new random code and clue order
 };
 
+/// A grid read from a native file, with what the file tells the user.
+struct TNativeRead
+{
+    std::unique_ptr<TGrid> Grid;
+    TReadReport Report;
+};
+
 /// Reads the rest of a native file (after its start) into a new grid of the start's size,
 /// without a window. Any failure throws EQvError "File could not be opened." with the reason
 /// nested in it (an error message the file itself carries is a nested ECaptionedError); nothing
 /// of the file is then kept.
-std::unique_ptr<TGrid> ReadNativeGrid(TStream &stream, const TNativeFileStart &start,
-                                      const TNativeLoadRequest &request, TMainServices &main,
-                                      TGridHost &host, TGridFileServices *services);
+TNativeRead ReadNativeGrid(TStream &stream, const TNativeFileStart &start,
+                           const TNativeLoadRequest &request, TMainServices &main, TGridHost &host,
+                           TGridFileServices *services);
 
 /// Reads the rest of a native file into an existing grid (a template's settings into an open
 /// puzzle); the squares only from a file of the grid's own size. The section is read into a scratch
 /// grid first, so a damaged file leaves the grid as it was; failures throw as ReadNativeGrid.
-void ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &start,
-                        const TNativeLoadRequest &request);
+/// Returns what the file tells the user.
+TReadReport ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileStart &start,
+                               const TNativeLoadRequest &request);
 
-/// Opens a native puzzle file or template by name into a new grid without a window. Returns
+/// Opens a native puzzle file or template by name into a new grid without a window, for those
+/// who read a file without showing it (what the file tells the user is not kept). Returns
 /// null for an empty file (the opener makes a new puzzle from the default template instead).
 /// Throws EFileError when the file cannot be read and EQvError with the text to show for a file
 /// that is not valid.

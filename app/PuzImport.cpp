@@ -130,13 +130,13 @@ void readClues(TMemoryStream &stream, TGrid &grid)
 
 } // namespace
 
-TPuzImportResult ImportPuzFile(TImportTarget &target, const TImportRequest &request)
+TImportResult ImportPuzFile(TImportTarget &target, const TImportRequest &request)
 {
     return ImportPuzData(target, request, ReadImportFile(request.FileName));
 }
 
-TPuzImportResult ImportPuzData(TImportTarget &target, const TImportRequest &request,
-                               const std::string &data)
+TImportResult ImportPuzData(TImportTarget &target, const TImportRequest &request,
+                            const std::string &data)
 {
     const PuzHeader header = readHeader(data);
     const size_t cells = static_cast<size_t>(header.Width) * header.Height;
@@ -150,11 +150,9 @@ TPuzImportResult ImportPuzData(TImportTarget &target, const TImportRequest &requ
     setTitles(grid, titles);
     readClues(stream, grid);
     ReadPuzExtraSections(stream, grid);
-    return {&session.Finish(), header.Scrambled};
-}
-
-void ShowRestrictedSolutionMessage()
-{
-    RunMessageBox(nullptr, "The solution to this puzzle is restricted", ImportCaption,
-                  MB_OK | MB_ICONINFORMATION);
+    TImportResult result = session.Finish();
+    if (header.Scrambled)
+        result.Report.Add({"The solution to this puzzle is restricted", ImportCaption,
+                           MB_OK | MB_ICONINFORMATION});
+    return result;
 }

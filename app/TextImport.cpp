@@ -107,12 +107,13 @@ void setTitles(TGrid &grid, const TextTitles &titles)
 
 } // namespace
 
-TGrid &ImportTextPuzzle(TImportTarget &target, const TImportRequest &request)
+TImportResult ImportTextPuzzle(TImportTarget &target, const TImportRequest &request)
 {
     return ImportTextData(target, request, ReadImportFile(request.FileName));
 }
 
-TGrid &ImportTextData(TImportTarget &target, const TImportRequest &request, const std::string &data)
+TImportResult ImportTextData(TImportTarget &target, const TImportRequest &request,
+                             const std::string &data)
 {
     const std::vector<std::string> lines = trimmedLines(data);
     const TextTitles titles = readTitles(lines);
@@ -128,7 +129,7 @@ TGrid &ImportTextData(TImportTarget &target, const TImportRequest &request, cons
     fillSquares(grid, lines, *start);
     const auto clues = std::find_if(lines.begin() + *start + height, lines.end(), startsClues);
     if (clues != lines.end())
-        grid.ImportClues(std::vector<std::string>(clues, lines.end()));
+        session.NoteReport(grid.ImportClues(std::vector<std::string>(clues, lines.end())));
     return session.Finish();
 }
 

@@ -10,10 +10,10 @@ class TGrid;
 /// on the next line, the grid as the first run of at least three non-empty lines of equal
 /// length, and the clues from the first line that names ACROSS. The main window switches to the
 /// puzzle view afterwards when Shift is held.
-TGrid &ImportTextPuzzle(TImportTarget &target, const TImportRequest &request);
+TImportResult ImportTextPuzzle(TImportTarget &target, const TImportRequest &request);
 /// The same for the file's bytes, already read.
-TGrid &ImportTextData(TImportTarget &target, const TImportRequest &request,
-                      const std::string &data);
+TImportResult ImportTextData(TImportTarget &target, const TImportRequest &request,
+                             const std::string &data);
 /// Refuses a text that is not a puzzle: throws ECaptionedError "Invalid text file format."
 /// (caption "Open Puzzle").
 [[noreturn]] void RaiseInvalidTextFormat();

@@ -4,7 +4,7 @@
 #include "model/XmlPuzzle.h"
 #include "model/XmlPuzzleFile.h"
 
-TGrid &ImportXmlPuzzleFile(TImportTarget &target, const TImportRequest &request)
+TImportResult ImportXmlPuzzleFile(TImportTarget &target, const TImportRequest &request)
 {
     const TXmlPuzzleImport content = ReadXmlPuzzleFile(request.FileName);
     TImportRequest withTemplate = request;

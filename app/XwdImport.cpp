@@ -86,12 +86,13 @@ void readClues(TGrid &grid, const std::string &data, const XwdLayout &layout)
 
 } // namespace
 
-TGrid &ImportXwdFile(TImportTarget &target, const TImportRequest &request)
+TImportResult ImportXwdFile(TImportTarget &target, const TImportRequest &request)
 {
     return ImportXwdData(target, request, ReadImportFile(request.FileName));
 }
 
-TGrid &ImportXwdData(TImportTarget &target, const TImportRequest &request, const std::string &data)
+TImportResult ImportXwdData(TImportTarget &target, const TImportRequest &request,
+                            const std::string &data)
 {
     const XwdLayout &layout = layoutOf(data);
     const int16_t side =

@@ -39,7 +39,7 @@ template <typename Import> int RunImportFuzz(const uint8_t *data, size_t size, I
     const std::string bytes(reinterpret_cast<const char *>(data), size);
     for (const bool ctrl : {false, true}) {
         try {
-            TGrid &grid = import(target, TImportRequest{"fuzz", "", ctrl}, bytes);
+            TGrid &grid = *import(target, TImportRequest{"fuzz", "", ctrl}, bytes).Grid;
             SaveNativePuzzleToString(grid, "fuzz.qvn");
             grid.Undo();
         } catch (const ECaptionedError &) {

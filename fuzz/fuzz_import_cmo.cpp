@@ -8,6 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     return RunImportFuzz(data, size,
-                         [](ImportFuzzTarget &t, const TImportRequest &r,
-                            const std::string &d) -> TGrid & { return ImportCmoData(t, r, d); });
+                         [](ImportFuzzTarget &t, const TImportRequest &r, const std::string &d) {
+                             return ImportCmoData(t, r, d);
+                         });
 }

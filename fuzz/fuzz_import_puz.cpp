@@ -7,9 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return RunImportFuzz(
-        data, size,
-        [](ImportFuzzTarget &t, const TImportRequest &r, const std::string &d) -> TGrid & {
-            return *ImportPuzData(t, r, d).Grid;
-        });
+    return RunImportFuzz(data, size,
+                         [](ImportFuzzTarget &t, const TImportRequest &r, const std::string &d) {
+                             return ImportPuzData(t, r, d);
+                         });
 }

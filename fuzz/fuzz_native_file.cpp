@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         TMemoryStream stream(bytes);
         start = ReadNativeFileStart(stream);
-        grid = ReadNativeGrid(stream, start, {}, main, host, nullptr);
+        grid = std::move(ReadNativeGrid(stream, start, {}, main, host, nullptr).Grid);
     } catch (const EQvError &) {
         return 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AutoFillRec.h"
+#include "common/ReadReport.h"
 #include "model/CluePropRec.h"
 #include "model/GridImage.h"
 #include "model/GridTypes.h"
@@ -328,8 +329,9 @@ public:
 
     // --- Clues ------------------------------------------------------------------------------
     /// Assigns text lines as clues to the across entries, then the down entries. Too few lines,
-    /// or lines that cannot be read, throw ECaptionedError (caption "Open Puzzle").
-    void ImportClues(std::vector<std::string> lines);
+    /// or lines that cannot be read, throw ECaptionedError (caption "Open Puzzle"); more lines
+    /// than entries are a notice in the report.
+    TReadReport ImportClues(std::vector<std::string> lines);
     void DeleteAllClues(bool confirm);
     /// Fills the missing reference texts of later members of linked groups.
     void FillLinkTexts();
@@ -417,7 +419,9 @@ public:
     /// Reads the grid section after its width and height. Throws EStreamError for a damaged
     /// section and ECaptionedError with an error message the file carries; the grid is then to
     /// be discarded.
-    void LoadFromStream(TStream &stream, bool readSquares, bool keepSettings, bool blankAnswers);
+    /// The information the file carries for the user is handed back, not shown.
+    TReadReport LoadFromStream(TStream &stream, bool readSquares, bool keepSettings,
+                               bool blankAnswers);
     /// The key-word record: a count, then each key word's geometry and display text.
     std::string SaveKeyWords() const;
     /// Replaces the key words from a key-word record; throws EStreamError, changing nothing, for

@@ -67,7 +67,7 @@ constexpr unsigned ClueImportErrorStyle = MB_OK | MB_ICONERROR | MB_TASKMODAL;
 
 } // namespace
 
-void TGrid::ImportClues(std::vector<std::string> lines)
+TReadReport TGrid::ImportClues(std::vector<std::string> lines)
 {
     try {
         SpareClues.clear();
@@ -142,11 +142,12 @@ void TGrid::ImportClues(std::vector<std::string> lines)
                        return std::isalnum(static_cast<unsigned char>(c)) != 0;
                    });
         });
+        TReadReport report;
         if (tooMany)
-            RunMessageBox(
-                host_.MessageOwner(),
-                "Warning: text file seems to have too many clue lines - import may not be correct",
-                ClueImportCaption, MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+            report.Add(
+                {"Warning: text file seems to have too many clue lines - import may not be correct",
+                 ClueImportCaption, MB_OK | MB_ICONINFORMATION | MB_TASKMODAL});
+        return report;
     } catch (const ECaptionedError &) {
         throw;
     } catch (const std::exception &) {

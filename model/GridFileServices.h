@@ -18,7 +18,7 @@ enum class TDatabaseOpening
 
 /// What reading and writing a puzzle file asks of the main window and of the puzzle window that
 /// shows the grid. Each default is what a grid read or written without the program around it
-/// gets: no clue databases, no dialogs; messages go to the program's message box.
+/// gets: no clue databases, no dialogs.
 class TGridFileServices
 {
 public:
@@ -43,9 +43,6 @@ public:
     virtual int ScreenPixelsPerInch() const { return 96; }
     /// Hides the Find Word and Find Anagrams dialogs before a grid is read.
     virtual void HideSearchDialogs() {}
-    /// Shows the information a file carries for the user (caption "Open Puzzle"); the load goes
-    /// on. An error the file carries is not shown here: it ends the load as an ECaptionedError.
-    virtual void ShowFileMessage(const std::string &text);
     /// Hides the puzzle window's clue menu (word searches and sudokus have no clues to edit).
     virtual void HideClueMenu() {}
     /// Sets the puzzle window's margin around the grid, in pixels (room for side labels).

@@ -111,7 +111,8 @@ public:
     {
     }
 
-    void Read();
+    /// Reads the section; the information the file carries for the user is in the report.
+    TReadReport Read();
 
 private:
     void readLayout();
@@ -147,9 +148,10 @@ private:
     std::string clueLabels_;
     bool hasLinkTexts_ = false;
     bool hasClueLabels_ = false;
+    TReadReport report_;
 };
 
-void GridSectionReader::Read()
+TReadReport GridSectionReader::Read()
 {
     services_.HideSearchDialogs();
     readLayout();
@@ -170,6 +172,7 @@ void GridSectionReader::Read()
         grid_.Author.clear();
     grid_.CheckGridStyle();
     grid_.Renumber();
+    return std::move(report_);
 }
 
 void GridSectionReader::readLayout()
@@ -368,7 +371,8 @@ void GridSectionReader::readTaggedRecord(int32_t tag, const std::string &value)
         throw ECaptionedError(WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)),
                               FileMessageCaption);
     if (tag >= gtFirstInfoText && tag <= gtLastInfoText) {
-        services_.ShowFileMessage(WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)));
+        report_.Add({WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)), FileMessageCaption,
+                     MB_OK | MB_ICONINFORMATION});
         return;
     }
     std::u16string *title = nullptr;
@@ -634,7 +638,8 @@ void GridSectionReader::applyScreenSettings()
 
 } // namespace
 
-void TGrid::LoadFromStream(TStream &stream, bool readSquares, bool keepSettings, bool blankAnswers)
+TReadReport TGrid::LoadFromStream(TStream &stream, bool readSquares, bool keepSettings,
+                                  bool blankAnswers)
 {
-    GridSectionReader(*this, stream, readSquares, keepSettings, blankAnswers).Read();
+    return GridSectionReader(*this, stream, readSquares, keepSettings, blankAnswers).Read();
 }

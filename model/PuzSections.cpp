@@ -148,14 +148,12 @@ void ShowFormattingLostWarning()
 
 void RaiseUnsupportedFeature(const std::string &feature)
 {
-    RunMessageBox(nullptr, "Crossword contains " + feature + " not supported by this file format",
-                  "Error", MB_OK | MB_ICONERROR);
-    throw EAbort();
+    throw ECaptionedError("Crossword contains " + feature + " not supported by this file format",
+                          "Error");
 }
 
 void RaiseUnsupportedNumbering()
 {
-    RunMessageBox(nullptr, "Grid uses a numbering scheme not supported by this file format",
-                  "Error", MB_OK | MB_ICONERROR);
-    throw EAbort();
+    throw ECaptionedError("Grid uses a numbering scheme not supported by this file format",
+                          "Error");
 }

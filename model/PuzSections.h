@@ -15,7 +15,8 @@ void ReadPuzExtraSections(TMemoryStream &stream, TGrid &grid);
 /// Tells that the exported puzzle lost the formatting of its clues.
 void ShowFormattingLostWarning();
 /// Refuses an export whose format cannot hold a feature of the puzzle (the feature named in the
-/// message), then ends the export silently.
+/// message): throws ECaptionedError (caption "Error").
 [[noreturn]] void RaiseUnsupportedFeature(const std::string &feature);
-/// Refuses an export whose format cannot hold the puzzle's numbering, then ends it silently.
+/// Refuses an export whose format cannot hold the puzzle's numbering: throws ECaptionedError
+/// (caption "Error").
 [[noreturn]] void RaiseUnsupportedNumbering();

@@ -9,7 +9,6 @@
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
 #include "model/ZipArchive.h"
-#include "platform/MessageBox.h"
 
 namespace {
 
@@ -146,14 +145,8 @@ std::string PuzzleXmlDocument(TGrid &grid, bool raise)
     ApplySaveOptions(options);
     std::string error;
     grid.SaveToXml(root, options, nullptr, error);
-    if (!error.empty()) {
-        if (raise)
-            throw EQvError(error);
-        if (error != MoreArrowsError) {
-            RunMessageBox(grid.Host().MessageOwner(), error, "Save", MB_OK | MB_ICONERROR);
-            throw EAbort();
-        }
-    }
+    if (!error.empty() && (raise || error != MoreArrowsError))
+        throw ECaptionedError(error, "Save");
     RequireReadsBack(grid, document);
     if (options.Unwritten)
         grid.Main().ShowHintOnce("Finished?", "There are unwritten clues", MB_OK, 0x40000);

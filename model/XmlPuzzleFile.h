@@ -38,8 +38,8 @@ TXmlPuzzleImport ReadXmlPuzzleContent(std::string content);
 std::vector<std::string> CluesLeftOutOfXml(const TGrid &grid);
 
 /// Writes the puzzle as a whole document to the stream, as a ".xml" save does. A clue-square
-/// problem is thrown as EQvError with raise set; otherwise it is shown (caption "Save") and the
-/// save ends with EAbort, unless it is only that a clue square has more arrows than clues.
+/// problem refuses the save with ECaptionedError (caption "Save"); without raise, a clue square
+/// with more arrows than clues is let pass.
 /// Unwritten clues give the one-time hint "There are unwritten clues". A document that would
 /// not read again is refused with ESaveRefused.
 void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise);

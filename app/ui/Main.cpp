@@ -433,12 +433,14 @@ void TMain::StartupContinue(const QStringList &arguments)
     }
     // The main window is not shown yet, so neither are the puzzles opened meanwhile: each is
     // shown once it is, the last one opened in front.
+    // What the files tell the user is shown once the puzzles it concerns are to be seen.
     std::vector<QPointer<TCWWin>> opened;
+    TReadReport notices;
     for (const QString &argument : arguments) {
         const std::string name = argument.toStdString();
         try {
             TCWWin *file = nullptr;
-            OpenPuzzleFile(name, false, false, file, {}, {});
+            notices.Append(OpenPuzzleFile(name, false, false, file, {}, {}));
             opened.emplace_back(file);
             // Files of other programs' formats are not offered again from the recent list.
             const TPuzzleFileKind kind = PuzzleFileKindOf(name);
@@ -463,7 +465,7 @@ void TMain::StartupContinue(const QStringList &arguments)
             ShowEditingTools(false);
         };
         try {
-            TCWWin *window = NewFromDefaultTemplate();
+            TCWWin *window = NewFromDefaultTemplate(&notices);
             window->SetCaption("Untitled");
             window->Grid().FileName = "Untitled";
             UntitledCounter = 1;
@@ -479,6 +481,7 @@ void TMain::StartupContinue(const QStringList &arguments)
     for (const QPointer<TCWWin> &window : opened)
         if (window)
             ShowPuzzleWindow(window);
+    ShowReadNotices(notices);
     if (openedNone && Settings.NewAtStartUp)
         ShowStartWiz();
 }

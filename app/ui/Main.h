@@ -115,8 +115,9 @@ public:
     void ShowEditingTools(bool visible);
     /// The Undo button is enabled when the active puzzle has something to undo and may change.
     void UpdateUndoButton();
-    /// A new puzzle from the default template. Throws EAbort when there is none.
-    TCWWin *NewFromDefaultTemplate();
+    /// A new puzzle from the default template. Throws EAbort when there is none. What the
+    /// template tells the user is added to the notices when they are wanted.
+    TCWWin *NewFromDefaultTemplate(TReadReport *notices = nullptr);
     /// "Couldn't open " and the file name.
     void ShowCouldNotOpen(const std::string &fileName);
     /// Saves the window's puzzle under its file name (or asks for one); false when it was not
@@ -125,26 +126,33 @@ public:
     /// Asks for a new name and saves there; false when cancelled or not saved.
     bool SaveWindowAs(TCWWin &window);
 
-    /// Opens a puzzle file by its extension into a new window (or into the given one). Throws
-    /// ECaptionedError with what to tell the user when it could not, or EAbort when there is
-    /// nothing to tell.
-    void OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow, TCWWin *&window,
-                        const std::string &templateName, TOpenKeys keys);
+    /// Opens a puzzle file by its extension into a new window (or into the given one) and
+    /// returns what the file tells the user, unshown. Throws ECaptionedError with what to tell
+    /// the user when it could not, or EAbort when there is nothing to tell.
+    TReadReport OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow,
+                               TCWWin *&window, const std::string &templateName, TOpenKeys keys);
     /// Reads a native file from its start: the header, then the grid into a new window (or the
-    /// given one). Throws ECaptionedError with what to tell the user when it could not; a window
-    /// it made is then closed, a given one keeps its puzzle as it was.
-    void LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWWin *&window,
-                          bool ctrlHeld);
+    /// given one), and returns what the file tells the user (a locked grid adds its hint).
+    /// Throws ECaptionedError with what to tell the user when it could not; a window it made is
+    /// then closed, a given one keeps its puzzle as it was.
+    TReadReport LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWWin *&window,
+                                 bool ctrlHeld);
     /// A new puzzle from a listed template (or a template file), of the wanted size (0 height:
-    /// the template's), titled "Untitled" with the next number.
-    TCWWin *NewPuzzleFromTemplate(const std::string &templateName, int width, int height);
-    /// Opens a file, with a listed template's settings when one is named.
+    /// the template's), titled "Untitled" with the next number. What the template tells the user
+    /// is added to the notices when they are wanted.
+    TCWWin *NewPuzzleFromTemplate(const std::string &templateName, int width, int height,
+                                  TReadReport *notices = nullptr);
+    /// Opens a file, with a listed template's settings when one is named. What the files tell
+    /// the user is added to the notices when they are wanted.
     TCWWin *OpenWithTemplate(const std::string &fileName, const std::string &templateName,
-                             TOpenKeys keys);
-    /// Opens a file and gives it the settings, not the layout, of a template. When either cannot
-    /// be read, a window it opened is closed again.
-    void ApplyTemplateToFile(const std::string &fileName, const std::string &templateFile,
-                             TCWWin *&window, TOpenKeys keys);
+                             TOpenKeys keys, TReadReport *notices = nullptr);
+    /// Opens a file and gives it the settings, not the layout, of a template; returns what the
+    /// two files tell the user. When either cannot be read, a window it opened is closed again.
+    TReadReport ApplyTemplateToFile(const std::string &fileName, const std::string &templateFile,
+                                    TCWWin *&window, TOpenKeys keys);
+    /// Shows what a read file tells the user, each notice in its box; a hint only while its bit
+    /// is not in the shown-hints mask.
+    void ShowReadNotices(const TReadReport &report);
     /// File > Open.
     void Open1Click();
     /// Opens the recent file at that place of the list.
@@ -328,9 +336,10 @@ private:
     bool copyClipboardPosition(TCWWin &window, int position);
     void setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys);
     void openOneFile(const std::string &fileName, TOpenKeys keys);
-    /// Imports a file of another program's format into a new window.
-    void importFile(const std::string &fileName, const std::string &templateName, TOpenKeys keys,
-                    TCWWin *&window);
+    /// Imports a file of another program's format into a new window; returns what the import
+    /// tells the user.
+    TReadReport importFile(const std::string &fileName, const std::string &templateName,
+                           TOpenKeys keys, TCWWin *&window);
     TCWWin *windowOf(const TGrid &grid) const;
     int toolBarHeight() const;
     int statusBarHeight() const;

@@ -99,6 +99,7 @@ void TMain::AddPuzzleFilesToDatabase(TClueDatabase &database)
             progress.setLabelText(QString::fromStdString("Adding clues... " + file));
             const std::string date = dated == IDYES ? FileDateText(file) : std::string();
             TCWWin *window = nullptr;
+            // A batch shows nothing of what the files tell the user.
             OpenPuzzleFile(file, false, true, window, {}, {});
             const std::unique_ptr<TCWWin> read(window);
             QApplication::processEvents();

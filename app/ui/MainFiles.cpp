@@ -54,8 +54,8 @@ double FileTimeOf(const std::string &fileName)
     return static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
 }
 
-void TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow,
-                           TCWWin *&window, const std::string &templateName, TOpenKeys keys)
+TReadReport TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow,
+                                  TCWWin *&window, const std::string &templateName, TOpenKeys keys)
 {
     switch (PuzzleFileKindOf(fileName)) {
     case TPuzzleFileKind::Native:
@@ -65,8 +65,7 @@ void TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool no
     case TPuzzleFileKind::Cmo:
     case TPuzzleFileKind::Xwd:
     case TPuzzleFileKind::Text:
-        importFile(fileName, templateName, keys, window);
-        return;
+        return importFile(fileName, templateName, keys, window);
     case TPuzzleFileKind::OldVersion:
         // The layout of the first versions' files is not known here.
         refuse("Files of versions 1 to 3.11 (.CWD) cannot be opened.");
@@ -76,19 +75,21 @@ void TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool no
     const std::string name = WithNativeExtension(fileName);
     TMemoryStream stream(ReadFileToString(name, false));
     if (stream.Size() == 0) {
-        window = NewFromDefaultTemplate();
+        TReadReport report;
+        window = NewFromDefaultTemplate(&report);
         setOpenFileName(*window, name, keys);
-        return;
+        return report;
     }
-    LoadNativePuzzle(stream, asTemplate, noShow, window, keys.Ctrl);
+    TReadReport report = LoadNativePuzzle(stream, asTemplate, noShow, window, keys.Ctrl);
     if (!window || asTemplate || Batch)
-        return;
+        return report;
     setOpenFileName(*window, name, keys);
     window->SaveTime = FileTimeOf(name);
+    return report;
 }
 
-void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWWin *&window,
-                             bool ctrlHeld)
+TReadReport TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWWin *&window,
+                                    bool ctrlHeld)
 {
     TNativeFileStart start;
     try {
@@ -120,12 +121,15 @@ void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWW
     request.BlankAnswers = ctrlHeld;
     request.AsTemplate = asTemplate;
     const bool madeWindow = window == nullptr;
+    TReadReport report;
     try {
         if (madeWindow) {
             window = CreatePuzzleWindow();
-            window->AdoptGrid(ReadNativeGrid(stream, start, request, *this, window->Host(), this));
+            TNativeRead read = ReadNativeGrid(stream, start, request, *this, window->Host(), this);
+            window->AdoptGrid(std::move(read.Grid));
+            report = std::move(read.Report);
         } else {
-            ReadNativeGridInto(window->Grid(), stream, fileStart, request);
+            report = ReadNativeGridInto(window->Grid(), stream, fileStart, request);
         }
         if (!noShow && !Batch && !QuietCreation)
             SizeMainFormToGrid(*window);
@@ -140,11 +144,21 @@ void TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWW
     }
     if (!noShow && !Batch && !QuietCreation && isVisible())
         ShowPuzzleWindow(window);
-    if (!Batch && window->Grid().Locked)
-        ShowHintOnce("Open Puzzle",
-                     "This grid is locked so you can't edit it.\r\rTo enable editing select Lock "
-                     "Grid from the Grid menu.",
-                     MB_OK, LockedGridHint);
+    if (window->Grid().Locked)
+        report.Add({"This grid is locked so you can't edit it.\r\rTo enable editing select Lock "
+                    "Grid from the Grid menu.",
+                    "Open Puzzle", MB_OK, LockedGridHint});
+    return report;
+}
+
+void TMain::ShowReadNotices(const TReadReport &report)
+{
+    for (const TReadNotice &notice : report.Notices) {
+        if (notice.HintBit != 0)
+            ShowHintOnce(notice.Caption, notice.Text, notice.Style, notice.HintBit);
+        else
+            RunMessageBox(this, notice.Text, notice.Caption, notice.Style);
+    }
 }
 
 void TMain::setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys)
@@ -163,27 +177,32 @@ void TMain::setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKe
         window.ShowPuzzleView();
 }
 
-TCWWin *TMain::NewFromDefaultTemplate()
+TCWWin *TMain::NewFromDefaultTemplate(TReadReport *notices)
 {
     const auto found = templates_.find(LangSet().DefaultName);
     if (found == templates_.end())
         throw EAbort();
     NextGridHeight = 0;
     TCWWin *window = nullptr;
-    OpenPuzzleFile(found->second->FileName, true, false, window, {}, {});
+    const TReadReport report = OpenPuzzleFile(found->second->FileName, true, false, window, {}, {});
+    if (notices)
+        notices->Append(report);
     if (window)
         window->Grid().TemplateName = found->first;
     return window;
 }
 
-TCWWin *TMain::NewPuzzleFromTemplate(const std::string &templateName, int width, int height)
+TCWWin *TMain::NewPuzzleFromTemplate(const std::string &templateName, int width, int height,
+                                     TReadReport *notices)
 {
     const auto found = templates_.find(templateName);
     const std::string file = found != templates_.end() ? found->second->FileName : templateName;
     NextGridWidth = width;
     NextGridHeight = height;
     TCWWin *window = nullptr;
-    OpenPuzzleFile(file, true, false, window, {}, {});
+    const TReadReport report = OpenPuzzleFile(file, true, false, window, {}, {});
+    if (notices)
+        notices->Append(report);
     if (!window)
         return nullptr;
     ++UntitledCounter;
@@ -197,28 +216,31 @@ TCWWin *TMain::NewPuzzleFromTemplate(const std::string &templateName, int width,
 }
 
 TCWWin *TMain::OpenWithTemplate(const std::string &fileName, const std::string &templateName,
-                                TOpenKeys keys)
+                                TOpenKeys keys, TReadReport *notices)
 {
     TCWWin *window = nullptr;
+    TReadReport report;
     const auto found = templates_.find(templateName);
     if (found != templates_.end() && !isImportedKind(fileName)) {
-        ApplyTemplateToFile(fileName, found->second->FileName, window, keys);
+        report = ApplyTemplateToFile(fileName, found->second->FileName, window, keys);
         if (window)
             window->Grid().TemplateName = found->first;
     } else {
-        OpenPuzzleFile(fileName, false, false, window, templateName, keys);
+        report = OpenPuzzleFile(fileName, false, false, window, templateName, keys);
     }
     RemoveRecentFile(fileName);
+    if (notices)
+        notices->Append(report);
     return window;
 }
 
-void TMain::ApplyTemplateToFile(const std::string &fileName, const std::string &templateFile,
-                                TCWWin *&window, TOpenKeys keys)
+TReadReport TMain::ApplyTemplateToFile(const std::string &fileName, const std::string &templateFile,
+                                       TCWWin *&window, TOpenKeys keys)
 {
     const bool madeWindow = window == nullptr;
-    OpenPuzzleFile(fileName, false, true, window, {}, keys);
+    TReadReport report = OpenPuzzleFile(fileName, false, true, window, {}, keys);
     if (!window)
-        return;
+        return report;
     // The height stays the file's: a template of another size then brings no layout.
     NextGridWidth = 0;
     TGrid &grid = window->Grid();
@@ -227,7 +249,7 @@ void TMain::ApplyTemplateToFile(const std::string &fileName, const std::string &
     try {
         TMemoryStream stream(ReadFileToString(templateFile, false));
         TCWWin *same = window;
-        LoadNativePuzzle(stream, true, false, same, false);
+        report.Append(LoadNativePuzzle(stream, true, false, same, false));
     } catch (...) {
         // The window opened, unseen, for the file must not outlive the command.
         if (madeWindow) {
@@ -238,6 +260,7 @@ void TMain::ApplyTemplateToFile(const std::string &fileName, const std::string &
     }
     grid.Numbering = numbering;
     grid.Kind = kind;
+    return report;
 }
 
 void TMain::Open1Click()
@@ -251,7 +274,9 @@ void TMain::Open1Click()
     const TOpenKeys keys = CurrentOpenKeys();
     for (const std::string &file : choice.Files) {
         try {
-            OpenWithTemplate(file, choice.TemplateName, keys);
+            TReadReport notices;
+            OpenWithTemplate(file, choice.TemplateName, keys, &notices);
+            ShowReadNotices(notices);
         } catch (const EAbort &) {
             break;
         } catch (const ECaptionedError &error) {
@@ -282,7 +307,7 @@ void TMain::openOneFile(const std::string &fileName, TOpenKeys keys)
 {
     try {
         TCWWin *window = nullptr;
-        OpenPuzzleFile(fileName, false, false, window, {}, keys);
+        ShowReadNotices(OpenPuzzleFile(fileName, false, false, window, {}, keys));
     } catch (const EAbort &) {
     } catch (const ECaptionedError &error) {
         ShowCaptionedError(this, error);
@@ -300,7 +325,8 @@ bool TMain::OpenDdeFile(const std::string &fileName, const std::string &template
         return true;
     } catch (const std::exception &) {
         // No one watches the channel's commands: the failure is the answer, and nothing waits
-        // on a box that no one would close.
+        // on a box that no one would close. For the same reason what the file tells the user
+        // goes unseen.
         return false;
     }
 }

@@ -37,6 +37,7 @@ TGrid &TMain::NewGridForImport(const TImportRequest &request, int width, int hei
     NextGridWidth = width;
     NextGridHeight = height;
     TCWWin *window = nullptr;
+    // The imported file's notices are the ones that concern the user, not the template's.
     OpenPuzzleFile(templates_.at(name)->FileName, true, false, window, {}, {});
     if (!window)
         throw EAbort();
@@ -63,40 +64,35 @@ TCWWin *TMain::windowOf(const TGrid &grid) const
     return nullptr;
 }
 
-void TMain::importFile(const std::string &fileName, const std::string &templateName, TOpenKeys keys,
-                       TCWWin *&window)
+TReadReport TMain::importFile(const std::string &fileName, const std::string &templateName,
+                              TOpenKeys keys, TCWWin *&window)
 {
     const TImportRequest request{fileName, templateName, keys.Ctrl};
-    TGrid *grid = nullptr;
-    bool scrambled = false;
+    TImportResult result;
     switch (PuzzleFileKindOf(fileName)) {
     case TPuzzleFileKind::Xml:
-        grid = &ImportXmlPuzzleFile(*this, request);
+        result = ImportXmlPuzzleFile(*this, request);
         break;
-    case TPuzzleFileKind::Puz: {
-        const TPuzImportResult result = ImportPuzFile(*this, request);
-        grid = result.Grid;
-        scrambled = result.Scrambled;
+    case TPuzzleFileKind::Puz:
+        result = ImportPuzFile(*this, request);
         break;
-    }
     case TPuzzleFileKind::Cmo:
-        grid = &ImportCmoFile(*this, request);
+        result = ImportCmoFile(*this, request);
         break;
     case TPuzzleFileKind::Xwd:
-        grid = &ImportXwdFile(*this, request);
+        result = ImportXwdFile(*this, request);
         break;
     case TPuzzleFileKind::Text:
-        grid = &ImportTextPuzzle(*this, request);
+        result = ImportTextPuzzle(*this, request);
         break;
     default:
         throw EAbort();
     }
-    window = grid ? windowOf(*grid) : nullptr;
+    window = result.Grid ? windowOf(*result.Grid) : nullptr;
     if (window) {
         if (keys.Shift && !Batch)
             window->ShowPuzzleView();
         SizeMainFormToGrid(*window);
     }
-    if (scrambled && !Batch)
-        ShowRestrictedSolutionMessage();
+    return result.Report;
 }

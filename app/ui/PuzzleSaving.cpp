@@ -2,6 +2,7 @@
 #include "app/NativeFile.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
+#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
 #include "model/Grid.h"
@@ -95,6 +96,10 @@ bool TMain::SaveWindow(TCWWin &window, bool silent)
         return true;
     } catch (const EAbort &) {
         throw;
+    } catch (const ECaptionedError &error) {
+        // The puzzle itself cannot be written in this form; the command ends here.
+        ShowCaptionedError(&window, error);
+        throw EAbort();
     } catch (const ESaveRefused &error) {
         // Another name would get the same file: the puzzle itself cannot be written.
         RunMessageBox(&window, error.what(), ProductName(), MB_OK | MB_ICONERROR);

@@ -34,7 +34,8 @@ struct Imported : ImportRun
 
     explicit Imported(const std::string &data, bool ctrl = false)
     {
-        Run([&] { Grid = &ImportCmoData(Target, {"/puzzles/linked.cmo", "Plain", ctrl}, data); });
+        Run([&] { return ImportCmoData(Target, {"/puzzles/linked.cmo", "Plain", ctrl}, data); });
+        Grid = Result.Grid;
     }
 };
 

@@ -24,14 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 using streams_test::ScratchFolder;
 
-TGrid &Import(ImportTestTarget &target, const std::string &path)
+TImportResult Import(ImportTestTarget &target, const std::string &path)
 {
     const TImportRequest request{path, "", false};
     switch (PuzzleFileKindOf(path)) {
     case TPuzzleFileKind::Xml:
         return ImportXmlPuzzleFile(target, request);
     case TPuzzleFileKind::Puz:
-        return *ImportPuzFile(target, request).Grid;
+        return ImportPuzFile(target, request);
     case TPuzzleFileKind::Cmo:
         return ImportCmoFile(target, request);
     case TPuzzleFileKind::Xwd:
@@ -159,10 +159,10 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
     for (const std::string &path : FilesTheImportersOpen(folder)) {
         SCOPED_TRACE(path);
         ImportRun imported;
-        TGrid *grid = nullptr;
-        imported.Run([&] { grid = &Import(imported.Target, path); });
+        imported.Run([&] { return Import(imported.Target, path); });
         if (imported.Refused)
             continue;
+        TGrid *grid = imported.Result.Grid;
         ++opened;
         // Reference texts that are missing are filled in by the first save as XML; the user sees
         // them in the clue lists from the start.
@@ -180,25 +180,21 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
         EXPECT_EQ(Describe(*native), original);
 
         // A clue square without a clue linked to an entry (an empty one, say) stops a save as
-        // XML with a message; only the native file holds such a puzzle.
+        // XML with a message for the save to show; only the native file holds such a puzzle.
         std::string xml;
-        {
-            ScriptedMessageBoxes boxes;
-            try {
-                xml = PuzzleXmlDocument(*native, false);
-            } catch (const EAbort &) {
-                ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-                EXPECT_EQ(boxes.ShownBoxes()[0].text,
-                          "Some clue square clues are not linked to words");
-                EXPECT_TRUE(native->HasClueSquares());
-                continue;
-            }
+        try {
+            xml = PuzzleXmlDocument(*native, false);
+        } catch (const ECaptionedError &error) {
+            EXPECT_EQ(error.what(), std::string("Some clue square clues are not linked to words"));
+            EXPECT_EQ(error.Caption(), "Save");
+            EXPECT_TRUE(native->HasClueSquares());
+            continue;
         }
         const std::string xmlName = folder.Write("saved.xml", xml);
         ImportRun reopened;
-        TGrid *again = nullptr;
-        reopened.Run([&] { again = &Import(reopened.Target, xmlName); });
+        reopened.Run([&] { return Import(reopened.Target, xmlName); });
         ASSERT_FALSE(reopened.Refused);
+        TGrid *again = reopened.Result.Grid;
         EXPECT_EQ(reopened.Messages(), std::vector<std::string>{}) << "nothing left out";
         // What the document cannot carry is exactly what the save names.
         EXPECT_EQ(Describe(*again), Describe(*grid, true));
@@ -235,7 +231,7 @@ TEST(XmlImport, CluesTheGridCannotHoldAreNamedInOneMessage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         ImportRun run;
-        run.Run([&] { ImportXmlPuzzleFile(run.Target, {c.path, "", false}); });
+        run.Run([&] { return ImportXmlPuzzleFile(run.Target, {c.path, "", false}); });
         ASSERT_FALSE(run.Refused);
         if (c.named.empty()) {
             EXPECT_TRUE(run.Messages().empty());
@@ -265,7 +261,7 @@ TEST(ImportSessionLinks, DamagedLinksAreDroppedWithAMessage)
             clue.Link->NextX = clue.Link->PrevX = 1;
             clue.Link->NextY = clue.Link->PrevY = 4 - y;
         }
-        session.Finish();
+        return session.Finish();
     });
     ASSERT_FALSE(run.Refused);
     TGrid &grid = *run.Target.Windows.back()->Grid;

@@ -54,36 +54,38 @@ public:
     const FakeMain &LastMain() const { return Windows.back()->Main; }
 };
 
-/// One import in a test: the target it opens windows in, the message boxes it shows, and whether it
-/// was refused (the importers report a refusal as an ECaptionedError, and show nothing).
+/// One import in a test: the target it opens windows in, its result, and whether it was refused.
+/// The importers show nothing: a refusal is an ECaptionedError, and what the import tells the
+/// user is in the result's report.
 struct ImportRun
 {
     ImportTestTarget Target;
     ScriptedMessageBoxes Boxes;
+    TImportResult Result;
     bool Refused = false;
     std::string Refusal; // "caption: text" of the refusal
 
     template <typename Import> void Run(Import import)
     {
         try {
-            import();
+            Result = import();
         } catch (const ECaptionedError &error) {
             Refused = true;
             Refusal = error.Caption() + ": " + error.what();
-            EXPECT_TRUE(Boxes.ShownBoxes().empty()) << "a refusal is reported, not shown";
         }
+        EXPECT_TRUE(Boxes.ShownBoxes().empty()) << "an import reports, it shows nothing";
     }
-    /// Each box shown, then the refusal, as "caption: text".
+    /// Each notice of the report, then the refusal, as "caption: text".
     std::vector<std::string> Messages() const
     {
         std::vector<std::string> texts;
-        for (const auto &box : Boxes.ShownBoxes())
-            texts.push_back(box.caption + ": " + box.text);
+        for (const TReadNotice &notice : Result.Report.Notices)
+            texts.push_back(notice.Caption + ": " + notice.Text);
         if (Refused)
             texts.push_back(Refusal);
         return texts;
     }
-    /// The one message (box or refusal), or "" when there were none or several.
+    /// The one message (notice or refusal), or "" when there were none or several.
     std::string Message() const
     {
         const std::vector<std::string> texts = Messages();

@@ -107,11 +107,9 @@ std::map<int, std::string> rebusTable(const std::string &table)
 
 struct Imported : ImportRun
 {
-    TPuzImportResult Result;
-
     Imported(const std::string &data, bool ctrl = false, const std::string &name = "test.puz")
     {
-        Run([&] { Result = ImportPuzData(Target, {name, "", ctrl}, data); });
+        Run([&] { return ImportPuzData(Target, {name, "", ctrl}, data); });
     }
     TGrid &Grid() { return *Result.Grid; }
 };
@@ -204,9 +202,12 @@ TEST(PuzImport, EveryTestFileOpensWithWhatItsBytesHoldOrIsRefused)
             continue;
         }
         ASSERT_FALSE(imported.Refused) << name;
-        EXPECT_TRUE(imported.Messages().empty()) << name;
+        EXPECT_EQ(imported.Messages(),
+                  p.Locked ? std::vector<std::string>{"File Open: The solution to this puzzle is "
+                                                      "restricted"}
+                           : std::vector<std::string>{})
+            << name;
         TGrid &g = imported.Grid();
-        EXPECT_EQ(imported.Result.Scrambled, p.Locked) << name;
         EXPECT_EQ(g.FileName, path.string());
         ASSERT_EQ(p.Strings[0].find("Note:"), std::string::npos) << name;
         EXPECT_EQ(g.Title, widened(trim(p.Strings[0]))) << name;
@@ -246,17 +247,12 @@ TEST(PuzImport, ScrambledFileAndCtrlHideEveryLetter)
          {std::tuple{locked, false, true}, std::tuple{plain, true, false}}) {
         Imported imported(data, ctrl);
         TGrid &g = imported.Grid();
-        EXPECT_EQ(imported.Result.Scrambled, scrambled);
+        EXPECT_EQ(imported.Result.Report.Notices.size(), scrambled ? 1u : 0u);
         for (int i = 0; i < g.SquareCount(); ++i) {
             const TSquare &s = g.SquareAtIndex(i);
             EXPECT_TRUE(!s.IsLetterSquare() || s.Letter == '?') << i;
         }
     }
-    ScriptedMessageBoxes boxes;
-    ShowRestrictedSolutionMessage();
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].text, "The solution to this puzzle is restricted");
-    EXPECT_EQ(boxes.ShownBoxes()[0].style & MB_ICONMASK, MB_ICONINFORMATION);
 }
 
 // A small version-1 file: 3 x 3 with a block in the middle and four entries, or an open grid

@@ -21,7 +21,8 @@ struct Imported : ImportRun
     explicit Imported(const std::string &data, std::function<void(GridFixture &)> layout = nullptr)
     {
         Target.Template = std::move(layout);
-        Run([&] { Grid = &ImportTextData(Target, {"puzzle.txt", "", true}, data); });
+        Run([&] { return ImportTextData(Target, {"puzzle.txt", "", true}, data); });
+        Grid = Result.Grid;
     }
 };
 

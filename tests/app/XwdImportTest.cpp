@@ -25,7 +25,8 @@ struct Imported : ImportRun
 
     explicit Imported(const std::string &data, bool ctrl = false)
     {
-        Run([&] { Grid = &ImportXwdData(Target, {"small.xwd", "", ctrl}, data); });
+        Run([&] { return ImportXwdData(Target, {"small.xwd", "", ctrl}, data); });
+        Grid = Result.Grid;
     }
 };
 

@@ -189,6 +189,9 @@ TEST_F(DdeServerTest, BrokenMacroRunsWhatCameBeforeTheBreak)
 TEST_F(DdeServerTest, AClientThatLeavesWhileItsRequestWaitsOnADialogEndsNothing)
 {
     server_->SetReady();
+    TCWWin *changed = main_->NewPuzzleFromTemplate("Default", 0, 0);
+    ASSERT_NE(changed, nullptr);
+    changed->Grid().SetModified(true);
     std::atomic<bool> left = false;
     bool deletedUnderTheBox = false;
     ModalBoxes boxes(
@@ -199,11 +202,11 @@ TEST_F(DdeServerTest, AClientThatLeavesWhileItsRequestWaitsOnADialogEndsNothing)
         },
         [&] { return left.load(); });
     // The client leaves while the box is up; the box's own event loop sees it go. The box is the
-    // notice on the clues that the opened file's grid cannot hold.
-    const std::string file = QV_TESTDATA_DIR "/jpz/gaps.jpz";
+    // question whether to save the changed puzzle that the channel's CLOSE closes: the user
+    // answers it, not the client.
     std::thread client([&] {
         const int socket = connectRaw(path_);
-        sendRaw(socket, std::string("EXECUTE\n") + MakeDdeOpenCommand(file) + '\0');
+        sendRaw(socket, std::string("EXECUTE\n[CLOSE()]") + '\0');
         for (int i = 0; i < 500 && !boxes.Up(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ::close(socket);
@@ -213,10 +216,20 @@ TEST_F(DdeServerTest, AClientThatLeavesWhileItsRequestWaitsOnADialogEndsNothing)
     client.join();
     RunEventsUntil([] { return false; }, 200);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].rfind("These clues of the file have no place in the grid", 0), 0u)
-        << boxes.Shown()[0];
+    EXPECT_EQ(boxes.Shown()[0].rfind("Do you wish to save ", 0), 0u) << boxes.Shown()[0];
     EXPECT_FALSE(deletedUnderTheBox) << "the connection outlives the request it carries";
     EXPECT_EQ(send("ACTIVATE", ""), "OK") << "the program still answers";
+}
+
+// What a file tells the user on opening waits for no one on the channel: no one may be there
+// to close its box.
+TEST_F(DdeServerTest, OpenShowsNothingOfWhatTheFileTells)
+{
+    server_->SetReady();
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(send("EXECUTE", MakeDdeOpenCommand(QV_TESTDATA_DIR "/jpz/gaps.jpz")), "OK");
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
+    EXPECT_EQ(main_->PuzzleWindows().size(), 1u);
 }
 
 TEST_F(DdeServerTest, RunningOutOfDescriptorsLeavesTheChannelOpen)

@@ -72,17 +72,18 @@ TEST_F(ImportWindowTest, AcrossFilesOpenWithTheirBlocksInAWindowOfTheirOwn)
     for (const auto &c : cases) {
         const std::string file = (fs::path(QV_TESTDATA_DIR) / "puz" / c.file).string();
         ScriptedMessageBoxes boxes;
-        TCWWin *window = main_->OpenWithTemplate(file, "", {});
+        TReadReport notices;
+        TCWWin *window = main_->OpenWithTemplate(file, "", {}, &notices);
         ASSERT_NE(window, nullptr) << c.file;
         EXPECT_FALSE(main_->Importing);
         EXPECT_EQ(blockPattern(window->Grid()), patternFile(c.pattern)) << c.file;
         EXPECT_EQ(window->Grid().FileName, file);
         EXPECT_EQ(window->Grid().TemplateName, "Default");
         EXPECT_EQ(main_->ActivePuzzleWindow(), window);
-        const auto shown = boxes.ShownBoxes();
-        ASSERT_EQ(shown.size(), c.restricted ? 1u : 0u) << c.file;
+        EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the command that opened it shows the notices";
+        ASSERT_EQ(notices.Notices.size(), c.restricted ? 1u : 0u) << c.file;
         if (c.restricted) {
-            EXPECT_EQ(shown[0].text, "The solution to this puzzle is restricted");
+            EXPECT_EQ(notices.Notices[0].Text, "The solution to this puzzle is restricted");
         }
     }
     EXPECT_EQ(main_->PuzzleWindows().size(), std::size(cases));
@@ -91,18 +92,20 @@ TEST_F(ImportWindowTest, AcrossFilesOpenWithTheirBlocksInAWindowOfTheirOwn)
 TEST_F(ImportWindowTest, TextAndXmlPuzzlesOpen)
 {
     ScriptedMessageBoxes boxes;
+    TReadReport notices;
     TCWWin *text = main_->OpenWithTemplate(
-        (fs::path(QV_TESTDATA_DIR) / "txt/text_format_v1.txt").string(), "", {});
+        (fs::path(QV_TESTDATA_DIR) / "txt/text_format_v1.txt").string(), "", {}, &notices);
     ASSERT_NE(text, nullptr);
     EXPECT_GT(text->Grid().Width(), 2);
     // The file's clue list runs on past its grid's words, and the reader says so.
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Open Puzzle");
+    ASSERT_EQ(notices.Notices.size(), 1u);
+    EXPECT_EQ(notices.Notices[0].Caption, "Open Puzzle");
     const std::string jpz = (fs::path(QV_TESTDATA_DIR) / "jpz/test.jpz").string();
-    TCWWin *xml = main_->OpenWithTemplate(jpz, "", {});
+    TCWWin *xml = main_->OpenWithTemplate(jpz, "", {}, &notices);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->Grid().FileName, jpz);
-    EXPECT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(notices.Notices.size(), 1u);
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
     EXPECT_FALSE(main_->Importing);
     // A puzzle just read from its XML file has no changes and nothing to undo.
     QAction *undo = main_->findChild<QAction *>("UndoBut");

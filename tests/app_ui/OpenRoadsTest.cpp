@@ -244,4 +244,38 @@ TEST_F(OpenRoadsTest, ADamagedTemplateLeavesThePuzzleItWasForAlone)
     EXPECT_EQ(SaveNativePuzzleToString(open->Grid(), "kept.qvn"), kept);
 }
 
+// What the files tell the user is shown by the command that opened them, once each, over the main
+// window; the readers themselves show nothing.
+TEST_F(OpenRoadsTest, OpenedFilesTellTheirNoticesOnceInTheWindow)
+{
+    TMemoryStream native;
+    WriteNativeHeader(native, NativeFileVersion);
+    SectionSpec spec;
+    spec.Tags = {{2000, "Made for the club"}};
+    native.WriteBytes(BuildSection(spec));
+    const std::string informed = home_.Write("home/informed.qvn", native.Data()).string();
+    const std::string gaps = QV_TESTDATA_DIR "/jpz/gaps.jpz";
+    const std::string locked = QV_TESTDATA_DIR "/puz/nyt_locked.puz";
+    main_->ChooseFilesToOpen = [&](const std::vector<std::string> &) {
+        return TOpenChoice{{informed, gaps, locked}, ""};
+    };
+    ScriptedMessageBoxes boxes;
+    main_->findChild<QAction *>("Open1")->trigger();
+    EXPECT_EQ(main_->PuzzleWindows().size(), 3u);
+    drop({informed});
+    EXPECT_EQ(main_->PuzzleWindows().size(), 4u);
+    std::vector<std::string> shown;
+    for (const auto &box : boxes.ShownBoxes()) {
+        shown.push_back(box.caption + ": " + box.text.substr(0, box.text.find('\n')));
+        EXPECT_EQ(box.owner, static_cast<QWidget *>(main_.get()));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Open Puzzle: Made for the club",
+                         "File Open: These clues of the file have no place in the grid and were "
+                         "left out:",
+                         "File Open: The solution to this puzzle is restricted",
+                         "Open Puzzle: Made for the club",
+                     }));
+}
+
 } // namespace

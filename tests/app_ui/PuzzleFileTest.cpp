@@ -399,7 +399,12 @@ TEST_F(PuzzleFileTest, ALockedGridOpensWithTheLockHint)
         text = OpenHintForm->findChild<QLabel *>("Label1")->text();
         OpenHintForm->done(THintForm::mrCancel);
     });
-    TCWWin *opened = main_->OpenWithTemplate(file, "", {});
+    main_->ChooseFilesToOpen = [&](const std::vector<std::string> &) {
+        return TOpenChoice{{file}, ""};
+    };
+    main_->Open1Click();
+    const TCWWin *opened = main_->ActivePuzzleWindow();
+    ASSERT_NE(opened, window);
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->Grid().Locked);
     EXPECT_EQ(caption.toStdString(), "Open Puzzle");

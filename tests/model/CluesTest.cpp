@@ -74,7 +74,7 @@ TEST(ImportClues, NumberedCluesOfRealPuzzlesFillEveryEntry)
         std::vector<std::string> lines = across;
         lines.insert(lines.end(), down.begin(), down.end());
         ScriptedMessageBoxes user;
-        f.Grid->ImportClues(lines);
+        EXPECT_TRUE(f.Grid->ImportClues(lines).Notices.empty()) << entry.path();
         EXPECT_TRUE(user.ShownBoxes().empty()) << entry.path();
         EXPECT_EQ(f.Grid->CountUncluedWords(), 0) << entry.path();
         // Every entry has the clue of its number, as the text splitter makes it.
@@ -144,9 +144,10 @@ TEST(ImportClues, TooManyLinesAreReported)
 {
     ScriptedMessageBoxes user;
     GridFixture f({"AB", "#C"});
-    f.Grid->ImportClues({"1 One", "2 Two", "3 Three"});
-    ASSERT_EQ(user.ShownBoxes().size(), 1u);
-    EXPECT_EQ(user.ShownBoxes()[0].caption, "Open Puzzle");
+    const TReadReport report = f.Grid->ImportClues({"1 One", "2 Two", "3 Three"});
+    EXPECT_TRUE(user.ShownBoxes().empty());
+    ASSERT_EQ(report.Notices.size(), 1u);
+    EXPECT_EQ(report.Notices[0].Caption, "Open Puzzle");
     EXPECT_EQ(f.At(2, 1).DownClue->Text, "Two");
 }
 

@@ -18,7 +18,6 @@ class RecordingServices : public TGridFileServices
 {
 public:
     std::vector<std::string> Opened;
-    std::vector<std::string> Messages;
     int ClueMenuHidden = 0;
 
     std::string ClueDatabaseFolder() const override { return "/clues/"; }
@@ -27,7 +26,6 @@ public:
         Opened.push_back(path);
         return nullptr;
     }
-    void ShowFileMessage(const std::string &text) override { Messages.push_back(text); }
     void HideClueMenu() override { ++ClueMenuHidden; }
 };
 
@@ -37,6 +35,7 @@ struct Reading
     TGridHost Host;
     RecordingServices Services;
     std::unique_ptr<TGrid> Grid;
+    TReadReport Report;
 
     /// Reads the section; true when it loaded.
     bool Read(const SectionSpec &spec)
@@ -47,7 +46,7 @@ struct Reading
         Grid = std::make_unique<TGrid>(spec.Width, spec.Height, Main, Host);
         Grid->FileServices = &Services;
         Grid->FileVersion = 6;
-        Grid->LoadFromStream(stream, true, false, false);
+        Report = Grid->LoadFromStream(stream, true, false, false);
         return stream.Position() == stream.Size();
     }
 };
@@ -244,11 +243,18 @@ TEST(HostileSection, ExtrasCountAboveOneThousandIsADamagedRecord)
 
 TEST(HostileSection, MessagesTheFileCarries)
 {
+    ScriptedMessageBoxes boxes;
     SectionSpec info;
-    info.Tags = {{2500, "Made for the club"}};
+    info.Tags = {{2000, "Hello"}, {2500, "Made for the club"}};
     Reading r;
     EXPECT_TRUE(r.Read(info));
-    EXPECT_EQ(r.Services.Messages, std::vector<std::string>{"Made for the club"});
+    ASSERT_EQ(r.Report.Notices.size(), 2u);
+    EXPECT_EQ(r.Report.Notices[1].Text, "Made for the club");
+    for (const TReadNotice &notice : r.Report.Notices) {
+        EXPECT_EQ(notice.Caption, "Open Puzzle");
+        EXPECT_EQ(notice.Style & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+    }
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the information is reported, not shown";
 
     SectionSpec error;
     error.Tags = {{1500, "Needs the next version"}};
@@ -258,24 +264,6 @@ TEST(HostileSection, MessagesTheFileCarries)
     EXPECT_EQ(refusal.Caption, "Open Puzzle");
     EXPECT_EQ(refusal.Style, unsigned(MB_OK | MB_ICONERROR));
     EXPECT_EQ(refusal.BoxesShown, 0u);
-    EXPECT_TRUE(e.Services.Messages.empty()) << "the error is reported, not shown";
-}
-
-TEST(HostileSection, DefaultServicesShowFileMessagesInABox)
-{
-    ScriptedMessageBoxes boxes;
-    SectionSpec info;
-    info.Tags = {{2000, "Hello"}};
-    FakeMain main;
-    TGridHost host;
-    TMemoryStream stream(BuildSection(info));
-    stream.Seek(8);
-    TGrid grid(2, 2, main, host);
-    grid.FileVersion = 6;
-    grid.LoadFromStream(stream, true, false, false);
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Open Puzzle");
-    EXPECT_EQ(boxes.ShownBoxes()[0].style & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
 }
 
 TEST(HostileSection, TemplateNameMakesWordSearchesAndSudokus)

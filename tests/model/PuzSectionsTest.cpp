@@ -5,6 +5,7 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -148,20 +149,26 @@ TEST(PuzSections, DamagedTailsKeepWhatCameBefore)
 TEST(PuzSections, ExportRefusalsAndWarning)
 {
     ScriptedMessageBoxes boxes;
-    EXPECT_THROW(RaiseUnsupportedFeature("squares types or bars"), EAbort);
-    EXPECT_THROW(RaiseUnsupportedNumbering(), EAbort);
+    const ReaderRefusal feature =
+        RefusalOf([] { RaiseUnsupportedFeature("squares types or bars"); });
+    EXPECT_EQ(feature.Text,
+              "Crossword contains squares types or bars not supported by this file format");
+    const ReaderRefusal numbering = RefusalOf([] { RaiseUnsupportedNumbering(); });
+    EXPECT_EQ(numbering.Text, "Grid uses a numbering scheme not supported by this file format");
+    for (const ReaderRefusal &refusal : {feature, numbering}) {
+        EXPECT_TRUE(refusal.Refused);
+        EXPECT_EQ(refusal.Caption, "Error");
+        EXPECT_EQ(refusal.Style & MB_ICONMASK, unsigned(MB_ICONERROR));
+        EXPECT_EQ(refusal.BoxesShown, 0u);
+    }
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
     ShowFormattingLostWarning();
     const auto shown = boxes.ShownBoxes();
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].text,
-              "Crossword contains squares types or bars not supported by this file format");
-    EXPECT_EQ(shown[0].caption, "Error");
-    EXPECT_EQ(shown[0].style & MB_ICONMASK, MB_ICONERROR);
-    EXPECT_EQ(shown[1].text, "Grid uses a numbering scheme not supported by this file format");
-    EXPECT_EQ(shown[2].text, "The puzzle contains clues with formatting.\rThe formatting has been "
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The puzzle contains clues with formatting.\rThe formatting has been "
                              "lost in the exported puzzle.");
-    EXPECT_EQ(shown[2].caption, "Export warning");
-    EXPECT_EQ(shown[2].style & MB_ICONMASK, MB_ICONINFORMATION);
+    EXPECT_EQ(shown[0].caption, "Export warning");
+    EXPECT_EQ(shown[0].style & MB_ICONMASK, MB_ICONINFORMATION);
 }
 
 } // namespace

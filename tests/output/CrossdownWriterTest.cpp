@@ -5,6 +5,7 @@
 #include "OutputFixture.h"
 #include "common/Exceptions.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <filesystem>
 #include <functional>
@@ -165,12 +166,11 @@ TEST_F(Crossdown, PuzzlesTheRecordCannotHoldAreRefusedBeforeWriting)
         PuzzleFixture f(c.Rows, TextRows{});
         if (c.Change)
             c.Change(*f.Grid);
-        ScriptedMessageBoxes boxes;
-        EXPECT_THROW(ExportCrossdown(*f.Grid, file), EAbort) << c.Name;
-        const auto shown = boxes.ShownBoxes();
-        ASSERT_EQ(shown.size(), 1u) << c.Name;
-        EXPECT_EQ(shown[0].text, c.Message) << c.Name;
-        EXPECT_EQ(shown[0].caption, "Error") << c.Name;
+        const ReaderRefusal refusal = RefusalOf([&] { ExportCrossdown(*f.Grid, file); });
+        EXPECT_TRUE(refusal.Refused) << c.Name;
+        EXPECT_EQ(refusal.Text, c.Message) << c.Name;
+        EXPECT_EQ(refusal.Caption, "Error") << c.Name;
+        EXPECT_EQ(refusal.BoxesShown, 0u) << c.Name;
         EXPECT_FALSE(std::filesystem::exists(file)) << c.Name;
     }
 }

@@ -509,7 +509,7 @@ TEST(PuzzleFileExport, CmoFilesReadBackWithBarsAndLinks)
     grid.Title = u"Barred \u00e9";
     grid.Author = u"Setter";
     ImportTestTarget target;
-    TGrid &back = ImportCmoData(target, {"p.cmo", "", false}, BuildCmoFile(grid));
+    TGrid &back = *ImportCmoData(target, {"p.cmo", "", false}, BuildCmoFile(grid)).Grid;
     expectSamePuzzle(grid, back);
     for (int i = 0; i < back.SquareCount(); ++i) {
         EXPECT_EQ(back.SquareAtIndex(i).LeftBar != 0, grid.SquareAtIndex(i).LeftBar != 0) << i;
@@ -524,13 +524,15 @@ TEST(PuzzleFileExport, CmoFilesReadBackWithBarsAndLinks)
 
 TEST(PuzzleFileExport, PuzRefusesWhatItCannotHold)
 {
-    ScriptedMessageBoxes boxes({IDOK, IDOK});
+    ScriptedMessageBoxes boxes;
     PuzzleFixture barred("test-barred.jpz");
-    EXPECT_THROW(BuildPuzFile(*barred.Grid), EAbort);
+    EXPECT_THROW(BuildPuzFile(*barred.Grid), ECaptionedError);
     // A square of several letters.
     ImportTestTarget target;
     const std::string rebus = ReadWholeFile(QV_TESTDATA_DIR "/puz/kw-test-iso-8859-1.puz");
-    EXPECT_THROW(BuildPuzFile(*ImportPuzData(target, {"r.puz", "", false}, rebus).Grid), EAbort);
+    EXPECT_THROW(BuildPuzFile(*ImportPuzData(target, {"r.puz", "", false}, rebus).Grid),
+                 ECaptionedError);
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the command that exports shows the refusal";
     PuzzleFixture big(std::vector<std::string>(40, std::string(40, 'A')), TextRows{});
     EXPECT_THROW(BuildPuzFile(*big.Grid), EExportError);
 }
