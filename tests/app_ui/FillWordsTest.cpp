@@ -86,6 +86,10 @@ TEST_F(FillWordsTest, WordsUsedListsTheFillAndRefillsWithoutAWord)
     std::string rejected;
     app_test::OnModalDialog<TFillWdsDi>([&](TFillWdsDi &dialog) {
         auto *tree = dialog.findChild<QTreeWidget *>("TheWords");
+        // On a busy machine the dialog can be found before its first layout: clicks need the
+        // header and the rows where they will be drawn.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        tree->doItemsLayout();
         const std::vector<std::string> texts = column(*tree, 1);
         listed = texts;
         QHeaderView *header = tree->header();
@@ -101,6 +105,10 @@ TEST_F(FillWordsTest, WordsUsedListsTheFillAndRefillsWithoutAWord)
                           tree->visualItemRect(first).center());
         rejected = first->text(1).toStdString();
         QTest::mouseClick(without, Qt::LeftButton);
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "refilling without the selected word left the dialog open";
+            dialog.reject();
+        }
     });
     action("FromWordMen")->trigger();
     EXPECT_EQ(std::multiset<std::string>(listed.begin(), listed.end()), words);
