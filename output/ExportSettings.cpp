@@ -1,5 +1,6 @@
 #include "output/ExportSettings.h"
 
+#include "common/TextUtils.h"
 #include "platform/SafeFile.h"
 
 #include <cerrno>
@@ -72,19 +73,7 @@ std::vector<std::string> ReadExportListFile(const std::string &fileName)
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > MaxExportListFileSize)
         throw EFileError("File \"" + fileName + "\" is too large");
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
+    return SplitTextLines(text);
 }
 
 void WriteExportListFile(const std::string &fileName, const std::vector<std::string> &lines)
