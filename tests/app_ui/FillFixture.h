@@ -85,6 +85,10 @@ void OnModalDialog(const std::function<void(Dialog &)> &action, int timeoutMs = 
         if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            // On a busy machine the dialog can turn modal before it is first shown and laid
+            // out; clicks need its controls where they will be drawn.
+            if (!QTest::qWaitForWindowExposed(dialog))
+                ADD_FAILURE() << "the dialog was never shown";
             action(*dialog);
         } else if ((*waited += 10) > timeoutMs) {
             timer->stop();

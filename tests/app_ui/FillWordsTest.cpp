@@ -86,9 +86,7 @@ TEST_F(FillWordsTest, WordsUsedListsTheFillAndRefillsWithoutAWord)
     std::string rejected;
     app_test::OnModalDialog<TFillWdsDi>([&](TFillWdsDi &dialog) {
         auto *tree = dialog.findChild<QTreeWidget *>("TheWords");
-        // On a busy machine the dialog can be found before its first layout: clicks need the
-        // header and the rows where they will be drawn.
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // The rows' places are laid out lazily; the click on the first row needs them.
         tree->doItemsLayout();
         const std::vector<std::string> texts = column(*tree, 1);
         listed = texts;
