@@ -6,6 +6,7 @@
 #include "common/StreamUtils.h"
 #include "common/TextUtils.h"
 #include "model/Grid.h"
+#include "model/GridHost.h"
 #include "platform/MessageBox.h"
 
 #include <charconv>
@@ -138,9 +139,9 @@ void ReadPuzExtraSections(TMemoryStream &stream, TGrid &grid)
         applyCircles(grid, *flags);
 }
 
-void ShowFormattingLostWarning()
+void ShowFormattingLostWarning(TGrid &grid)
 {
-    RunMessageBox(nullptr,
+    RunMessageBox(grid.Host().MessageOwner(),
                   "The puzzle contains clues with formatting.\rThe formatting has been lost in the "
                   "exported puzzle.",
                   "Export warning", MB_OK | MB_ICONINFORMATION);

@@ -12,8 +12,8 @@ class TMemoryStream;
 /// compared. A damaged tail ends the reading quietly, keeping what was read before it.
 void ReadPuzExtraSections(TMemoryStream &stream, TGrid &grid);
 
-/// Tells that the exported puzzle lost the formatting of its clues.
-void ShowFormattingLostWarning();
+/// Tells that the exported puzzle lost the formatting of its clues, over the grid's window.
+void ShowFormattingLostWarning(TGrid &grid);
 /// Refuses an export whose format cannot hold a feature of the puzzle (the feature named in the
 /// message): throws ECaptionedError (caption "Error").
 [[noreturn]] void RaiseUnsupportedFeature(const std::string &feature);

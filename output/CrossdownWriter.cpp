@@ -116,5 +116,5 @@ void ExportCrossdown(TGrid &grid, const std::string &fileName)
     const TCrossdownRecord record = buildRecord(grid);
     WritePictureFile(fileName, record.Bytes);
     if (record.FormattingLost)
-        ShowFormattingLostWarning();
+        ShowFormattingLostWarning(grid);
 }

@@ -162,7 +162,8 @@ TEST(PuzSections, ExportRefusalsAndWarning)
         EXPECT_EQ(refusal.BoxesShown, 0u);
     }
     EXPECT_TRUE(boxes.ShownBoxes().empty());
-    ShowFormattingLostWarning();
+    GridFixture f({"AB", "CD"});
+    ShowFormattingLostWarning(*f.Grid);
     const auto shown = boxes.ShownBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "The puzzle contains clues with formatting.\rThe formatting has been "
