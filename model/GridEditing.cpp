@@ -18,6 +18,17 @@ struct BarEdge
     bool operator==(const BarEdge &) const = default;
 };
 
+// The partner edges without the bar's own and without repeats: an edge that two symmetries both
+// name would otherwise be toggled back.
+std::vector<BarEdge> distinctPartners(const BarEdge &own, const std::vector<BarEdge> &partners)
+{
+    std::vector<BarEdge> distinct;
+    for (const BarEdge &edge : partners)
+        if (edge != own && std::find(distinct.begin(), distinct.end(), edge) == distinct.end())
+            distinct.push_back(edge);
+    return distinct;
+}
+
 void clearArrow(TSquare *square, int kind)
 {
     if (square && square->SquareType == stClue)
@@ -235,13 +246,8 @@ void TGrid::ToggleTopBarSymmetric(TSquare &square)
     if (Symmetry == symTopBottom)
         edges.push_back({{x, h - y + 2}, wdDown});
     ToggleTopBar(true, square);
-    std::vector<BarEdge> done{own};
-    for (const BarEdge &edge : edges) {
-        if (std::find(done.begin(), done.end(), edge) != done.end())
-            continue;
-        done.push_back(edge);
+    for (const BarEdge &edge : distinctPartners(own, edges))
         toggleBarAt(edge.Square, edge.Kind);
-    }
     CheckGridStyle();
 }
 
@@ -261,13 +267,8 @@ void TGrid::ToggleLeftBarSymmetric(TSquare &square)
     if (Symmetry == symTopBottom)
         edges.push_back({{x, h - y + 1}, wdAcross});
     ToggleLeftBar(true, square);
-    std::vector<BarEdge> done{own};
-    for (const BarEdge &edge : edges) {
-        if (std::find(done.begin(), done.end(), edge) != done.end())
-            continue;
-        done.push_back(edge);
+    for (const BarEdge &edge : distinctPartners(own, edges))
         toggleBarAt(edge.Square, edge.Kind);
-    }
     CheckGridStyle();
 }
 

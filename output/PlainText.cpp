@@ -28,36 +28,32 @@ char otherSquareChar(const TSquare &square, const TPlainTextOpts &options)
     return square.SquareType == stVoid ? options.VoidChar : options.BlockChar;
 }
 
-std::string solutionRows(const TGrid &grid, const TPlainTextOpts &options)
+// The grid a row a line; letter squares show what letterChar gives them.
+template <typename LetterChar>
+std::string gridRows(const TGrid &grid, const TPlainTextOpts &options, LetterChar letterChar)
 {
     std::string text;
     for (int y = 1; y <= grid.Height(); ++y) {
         for (int x = 1; x <= grid.Width(); ++x) {
             const TSquare &square = grid.GetSquare(x, y);
-            if (!square.IsLetterSquare())
-                text += otherSquareChar(square, options);
-            else
-                text += square.HasLetter() ? square.Letter : ' ';
+            text += square.IsLetterSquare() ? letterChar(square) : otherSquareChar(square, options);
         }
         text += "\r\n";
     }
     return text;
 }
 
+std::string solutionRows(const TGrid &grid, const TPlainTextOpts &options)
+{
+    return gridRows(grid, options,
+                    [](const TSquare &square) { return square.HasLetter() ? square.Letter : ' '; });
+}
+
 std::string puzzleRows(const TGrid &grid, const TPlainTextOpts &options)
 {
-    std::string text;
-    for (int y = 1; y <= grid.Height(); ++y) {
-        for (int x = 1; x <= grid.Width(); ++x) {
-            const TSquare &square = grid.GetSquare(x, y);
-            if (!square.IsLetterSquare())
-                text += otherSquareChar(square, options);
-            else
-                text += square.IsHintLetter() && square.HasLetter() ? square.Letter : '?';
-        }
-        text += "\r\n";
-    }
-    return text;
+    return gridRows(grid, options, [](const TSquare &square) {
+        return square.IsHintLetter() && square.HasLetter() ? square.Letter : '?';
+    });
 }
 
 std::string toUtf8(const std::string &text, int charset)

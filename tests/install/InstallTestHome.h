@@ -3,13 +3,12 @@
 #include "install/InstallManifest.h"
 #include "install/Setup.h"
 #include "platform/RegHive.h"
+#include "tests/support/AppTestFolder.h"
 
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,59 +16,31 @@ namespace install_test {
 
 namespace fs = std::filesystem;
 
-/// A machine in a temporary folder: the user's home with its XDG folders, and the machine's data
-/// and settings folders, both registry hives where the installed program looks for them. All of
-/// it goes when the test ends.
-class InstallHome
+/// A machine in a temporary home: besides the user's home with its XDG folders, the machine's
+/// data and settings folders and a private temporary folder, and both registry hives where the
+/// installed program looks for them. All of it goes when the test ends.
+class InstallHome : public app_test::TempHome
 {
 public:
     InstallHome()
     {
-        std::string pattern = (fs::temp_directory_path() / "qvinst-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        set("HOME", root_ / "home");
-        set("XDG_CONFIG_HOME", root_ / "home/.config");
-        set("XDG_DATA_HOME", root_ / "home/.local/share");
-        set("XDG_CACHE_HOME", root_ / "home/.cache");
-        set("XDG_RUNTIME_DIR", root_ / "run");
-        set("XDG_DATA_DIRS", root_ / "machine/share");
-        set("XDG_CONFIG_DIRS", root_ / "machine/etc");
-        set("TMPDIR", root_ / "tmp");
-        for (const char *folder : {"home", "run", "tmp", "machine/share", "machine/etc"})
-            fs::create_directories(root_ / folder);
-        fs::permissions(root_ / "run", fs::perms::owner_all);
-        SetRegistryFolder(HKEY_CURRENT_USER, (root_ / "home/.config/quorvane").string());
-        SetRegistryFolder(HKEY_LOCAL_MACHINE, (root_ / "machine/etc/quorvane").string());
+        set("XDG_DATA_DIRS", Path("machine/share"));
+        set("XDG_CONFIG_DIRS", Path("machine/etc"));
+        set("TMPDIR", Path("tmp"));
+        for (const char *folder : {"tmp", "machine/share", "machine/etc"})
+            fs::create_directories(Path(folder));
+        SetRegistryFolder(HKEY_CURRENT_USER, Path("home/.config/quorvane").string());
+        SetRegistryFolder(HKEY_LOCAL_MACHINE, Path("machine/etc/quorvane").string());
     }
-    ~InstallHome()
-    {
-        UnloadRegistryHives();
-        ::unsetenv("TMPDIR");
-        std::error_code error;
-        fs::remove_all(root_, error);
-    }
-    InstallHome(const InstallHome &) = delete;
-    InstallHome &operator=(const InstallHome &) = delete;
-
-    fs::path Path(const std::string &relative) const { return root_ / relative; }
-
-    fs::path Write(const std::string &relative, const std::string &bytes) const
-    {
-        const fs::path file = root_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
+    ~InstallHome() { ::unsetenv("TMPDIR"); }
 
     /// Every file and folder below the root (the runtime folder left out) with the digest of
     /// its content.
     std::map<std::string, std::string> Snapshot() const
     {
         std::map<std::string, std::string> tree;
-        for (const auto &entry : fs::recursive_directory_iterator(root_)) {
-            const std::string relative = entry.path().lexically_relative(root_).string();
+        for (const auto &entry : fs::recursive_directory_iterator(Root())) {
+            const std::string relative = entry.path().lexically_relative(Root()).string();
             if (relative.rfind("run", 0) == 0)
                 continue;
             tree[relative] = entry.is_regular_file() ? FileDigest(entry.path()) : "<folder>";
@@ -77,16 +48,10 @@ public:
         return tree;
     }
 
-    static std::string Read(const fs::path &file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string Read(const fs::path &file) { return app_test::ReadFile(file); }
 
 private:
     static void set(const char *name, const fs::path &value) { ::setenv(name, value.c_str(), 1); }
-
-    fs::path root_;
 };
 
 /// The user at the wizard's progress page and replace dialogs.
