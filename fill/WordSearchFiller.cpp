@@ -302,10 +302,6 @@ bool TWordSearchFiller::placeCrossing(int k, const std::vector<int> &directions)
                         if (!work_.FitsAt(word, crossing, d, static_cast<int>(j)))
                             continue;
                         const TPoint start = advance(crossing, d, -static_cast<int>(j));
-                        if (!Options.AllowOverlaps && placed_.LiesAlong(word, start, d))
-                            continue;
-                        if (!passesChecks(word, k))
-                            continue;
                         const TLayoutEnd end = tryWord(k, c, start, d);
                         if (end >= 0)
                             return end == 1;
@@ -334,10 +330,6 @@ bool TWordSearchFiller::placeFree(int k, const std::vector<int> &directions)
                 const std::string &word = words_[c].Letters;
                 if (!work_.Fits(word, start, d))
                     continue;
-                if (!Options.AllowOverlaps && placed_.LiesAlong(word, start, d))
-                    continue;
-                if (!passesChecks(word, k))
-                    continue;
                 const TLayoutEnd end = tryWord(k, c, start, d);
                 if (end >= 0)
                     return end == 1;
@@ -349,6 +341,12 @@ bool TWordSearchFiller::placeFree(int k, const std::vector<int> &directions)
 TWordSearchFiller::TLayoutEnd TWordSearchFiller::tryWord(int k, int index, TPoint start,
                                                          int direction)
 {
+    const std::string &letters = words_[index].Letters;
+    if (!Options.AllowOverlaps && placed_.LiesAlong(letters, start, direction))
+        return -1;
+    if (!passesChecks(letters, k))
+        return -1;
+    // A copy: the swap below moves the word, and deeper levels may move it again.
     const TWord word = words_[index];
     const TKwdList::TEntry entry{
         start, advance(start, direction, static_cast<int>(word.Letters.size()) - 1), word.Letters,

@@ -105,6 +105,8 @@ private:
     bool placeCrossing(int k, const std::vector<int> &directions);
     bool placeFree(int k, const std::vector<int> &directions);
     void wordWindow(int k, bool crossing, int &first, int &last);
+    /// Places word `index` at level k unless it would lie along a placed word (without overlaps
+    /// allowed) or fails the word checks, and goes on to the next level.
     TLayoutEnd tryWord(int k, int index, TPoint start, int direction);
     bool passesChecks(const std::string &word, int k) const;
     bool fillUnusedSquares();

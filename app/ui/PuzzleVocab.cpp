@@ -68,6 +68,19 @@ TWordList *listNamed(const TWordListTable &lists, const std::string &name)
     return found == lists.end() ? nullptr : found->second.get();
 }
 
+/// The words the dialog's chosen page gives: its word list, or the words typed (or taken with
+/// their clues, where the page of clues is offered).
+std::pair<TWordList *, std::vector<std::string>>
+chosenWords(const TVocabDi &dialog, const TWordListTable &lists, bool cluesPageOffered)
+{
+    const TVocabPage page = dialog.WordsPage();
+    if (page == vpWordList)
+        return {listNamed(lists, dialog.ChosenWordList()), {}};
+    if (page == vpWords || (cluesPageOffered && page == vpClues))
+        return {nullptr, dialog.CollectedWords()};
+    return {nullptr, {}};
+}
+
 /// Every complete word once with its clue, as clue-database lines.
 std::string extractWords(TGrid &grid)
 {
@@ -187,12 +200,7 @@ void TCWWin::VocabMenClick(bool fromMenu)
         return;
     const TVocabFillSettings settings = dialog.CurrentSettings();
     const TVocabPage page = dialog.WordsPage();
-    TWordList *list = nullptr;
-    std::vector<std::string> strings;
-    if (page == vpWordList)
-        list = listNamed(main_.WordLists(), dialog.ChosenWordList());
-    else if (page == vpWords || page == vpClues)
-        strings = dialog.CollectedWords();
+    auto [list, strings] = chosenWords(dialog, main_.WordLists(), true);
     if (page == vpWordList ? !list : strings.empty())
         return;
     TVocabOptions options;
@@ -241,14 +249,8 @@ void TCWWin::WordSearchMenClick(bool fromMenu)
     if (retry ? !dialog.Build() : dialog.exec() != QDialog::Accepted)
         return;
     const TVocabFillSettings settings = dialog.CurrentSettings();
-    const TVocabPage page = dialog.WordsPage();
-    TWordList *list = nullptr;
-    std::vector<std::string> strings;
-    if (page == vpWordList)
-        list = listNamed(main_.WordLists(), dialog.ChosenWordList());
-    else if (page == vpWords)
-        strings = dialog.CollectedWords();
-    if (page == vpWordList ? !list : strings.empty())
+    auto [list, strings] = chosenWords(dialog, main_.WordLists(), false);
+    if (dialog.WordsPage() == vpWordList ? !list : strings.empty())
         return;
     grid_->MakeWordSearch();
     grid_->Alphabet = grid_->WideToGridText(dialog.Alphabet().toStdU16String());
