@@ -4,6 +4,7 @@
 #include "app/SettingsKey.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/EditDi.h"
+#include "app/ui/ListUsageDi.h"
 #include "app/ui/Main.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
@@ -25,6 +26,10 @@ void TMain::buildWordsMenu()
         });
     connect(ui_->FindWord1, &QAction::triggered, this, &TMain::FindWord1Click);
     connect(ui_->WordListManager1, &QAction::triggered, this, &TMain::ShowWordMan);
+    connect(ui_->ListUsageMenu, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow(); window && !window->Filler())
+            EditListUsage(*this, window->Grid(), this, TListUsageDi::pgAutoFind);
+    });
     connect(ui_->Anagram1, &QAction::triggered, this, [this] {
         TAnagDi &dialog = GetAnagramDialog();
         dialog.show();
@@ -45,6 +50,12 @@ TAnagDi &TMain::GetAnagramDialog(QWidget *owner)
                                   Settings.ListUsage.MaxAnagrams};
         };
         anagramDi_->SetWordsFont(Settings.WordsFont);
+        anagramDi_->OptionsAvailable = [this] { return !PuzzleWindows().empty(); };
+        anagramDi_->EditOptions = [this](QWidget *owner) {
+            const std::vector<TCWWin *> windows = PuzzleWindows();
+            return !windows.empty() &&
+                   EditListUsage(*this, windows.front()->Grid(), owner, TListUsageDi::pgAnagrams);
+        };
         anagramDi_->InsertIntoClue = [this](const std::string &text) {
             return insertIntoClueEditor(text);
         };

@@ -333,6 +333,13 @@ void TAnagDi::showPopup(const QPoint &at)
     });
     save->setObjectName(QStringLiteral("SaveWordMen"));
     save->setEnabled(!lines_.empty());
+    QAction *options = menu.addAction(QStringLiteral("&Options..."), this, [this] {
+        // The search runs again with the lists and limits just chosen.
+        if (EditOptions && EditOptions(this))
+            findAnags();
+    });
+    options->setObjectName(QStringLiteral("OptMen"));
+    options->setEnabled(OptionsAvailable && OptionsAvailable());
     menu.exec(ui_->TheFinds->viewport()->mapToGlobal(at));
 }
 

@@ -46,6 +46,10 @@ public:
     /// Puts a chosen result into the clue being edited; false when no clue is being edited,
     /// and the result then goes to the clipboard.
     std::function<bool(const std::string &text)> InsertIntoClue;
+    /// Whether the list usage can be changed now (a puzzle is open), and the change itself,
+    /// owned by this window; the change returns false when cancelled.
+    std::function<bool()> OptionsAvailable;
+    std::function<bool(QWidget *owner)> EditOptions;
 
     /// The font the words are shown in; the list's character set goes into it.
     void SetWordsFont(const TFont &font);
