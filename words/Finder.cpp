@@ -21,8 +21,6 @@ uint8_t MinFindScore = 5;
 namespace {
 
 constexpr int MaxLetterCount = 50;
-/// What an expression said of the candidates beginning with two code units.
-constexpr uint8_t VerdictUnknown = 0, VerdictMay = 1, VerdictNever = 2;
 /// A required byte counts as rare in a run when it is found about once in this many bytes or
 /// less (an entry takes about seven): then following where words hold it costs less than
 /// looking for it in every word.
@@ -369,8 +367,7 @@ TFinder::TSearchTables TFinder::MakeSearchTables(const TWordSource &list) const
     for (const uint8_t unit : regex_->RequiredUnits())
         tables.candidateSets.emplace_back(UnitAndItsCase(unit));
     if (regex_->PrunesByPrefix()) {
-        tables.prefixVerdicts.assign(size_t(1) << 16, VerdictUnknown);
-        tables.thirdUnitTables.assign(size_t(1) << 16, 0);
+        tables.byBeginning = true;
         tables.candidateMap = candidateMap;
     }
     if (const std::optional<uint8_t> last = regex_->LastUnit()) {
@@ -404,24 +401,12 @@ bool TFinder::NewBeginningMayMatch(const uint8_t *word, size_t length, TSearchTa
 
 bool TFinder::BeginningVerdict(const uint8_t *first, size_t count, TSearchTables &tables)
 {
-    const size_t pair = size_t(first[0]) << 8 | first[1];
-    uint8_t &pairVerdict = tables.prefixVerdicts[pair];
-    if (pairVerdict == VerdictUnknown)
-        pairVerdict = regex_->PrefixMayMatch(first, 2) ? VerdictMay : VerdictNever;
-    if (pairVerdict != VerdictMay || count < 3)
-        return pairVerdict == VerdictMay;
-    uint16_t &table = tables.thirdUnitTables[pair];
-    if (table == 0) {
-        // More tables than a number can name: the pair's verdict stands.
-        if (tables.thirdUnitVerdicts.size() >= UINT16_MAX)
-            return true;
-        tables.thirdUnitVerdicts.emplace_back().fill(VerdictUnknown);
-        table = static_cast<uint16_t>(tables.thirdUnitVerdicts.size());
-    }
-    uint8_t &verdict = tables.thirdUnitVerdicts[table - 1][first[2]];
-    if (verdict == VerdictUnknown)
-        verdict = regex_->PrefixMayMatch(first, 3) ? VerdictMay : VerdictNever;
-    return verdict == VerdictMay;
+    // A pair it turns away turns away every third unit after it.
+    const auto ask = [&](size_t units) {
+        return tables.beginnings.MayMatch(first, units,
+                                          [&] { return regex_->PrefixMayMatch(first, units); });
+    };
+    return ask(2) && (count < 3 || ask(3));
 }
 
 bool TFinder::HoldsRequiredUnits(const uint8_t *word, size_t length,
@@ -643,12 +628,15 @@ bool TFinder::SearchDecodedExpression(const TDecodedLetterCount &words, TSearchT
 {
     // An expression that names its last unit or turns beginnings away is asked about few
     // candidates; one that does neither scans them all.
-    if (tables.candidateLastAllowed || !tables.prefixVerdicts.empty())
+    if (tables.candidateLastAllowed || tables.byBeginning)
         return SearchDecodedCandidates(words, tables, collect);
     // The candidates are lines of one length already, which the expression scans a piece at a
     // time as it scans a batch.
     const size_t width = static_cast<size_t>(words.letters) + 1;
-    const size_t pieceLines = std::max<size_t>(1, DecodedPieceBytes / width);
+    // No more places than there are lines: the short letter counts have few words, and a
+    // piece's worth of places for them would be fresh memory for nothing.
+    const size_t pieceLines =
+        std::min<size_t>(std::max<size_t>(1, DecodedPieceBytes / width), words.count);
     std::vector<uint32_t> &starts = tables.lineStarts;
     starts.resize(pieceLines + 1);
     for (size_t k = 0; k <= pieceLines; ++k)
@@ -676,7 +664,7 @@ bool TFinder::SearchDecodedCandidates(const TDecodedLetterCount &words, TSearchT
     const uint8_t minScore = tables.minScore;
     const std::array<bool, 256> *const lastAllowed =
         tables.candidateLastAllowed ? &*tables.candidateLastAllowed : nullptr;
-    const bool byBeginning = !tables.prefixVerdicts.empty() && length >= 2;
+    const bool byBeginning = tables.byBeginning && length >= 2;
     // Most candidates begin as the one before did, and then cost one comparison.
     uint32_t lastBeginning = UINT32_MAX;
     bool lastBeginningMayMatch = true;
@@ -758,7 +746,7 @@ bool TFinder::SearchLength(TWordSource &list, TFoundWords *output, int letterCou
         // Most words lack a code unit that every match needs: they cost no more than this.
         if (!CountsAsWord(length, score, letterCount, tables) ||
             (tables.lastAllowed && !EndsAllowed(word, length, tables)) ||
-            (!tables.prefixVerdicts.empty() && !BeginningMayMatch(word, length, tables)))
+            (tables.byBeginning && !BeginningMayMatch(word, length, tables)))
             return true;
         for (const TByteSet &set : tables.requiredSets)
             if (!set.FoundIn(word, length))

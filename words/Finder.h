@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MessageBox.h"
+#include "words/BeginningVerdicts.h"
 #include "words/CandidateForm.h"
 #include "words/FinderWordSource.h"
 #include "words/FoundWords.h"
@@ -83,13 +84,10 @@ private:
         /// When every match of the expression ends with one code unit: for each stored byte,
         /// whether a candidate may end with it.
         std::optional<std::array<bool, 256>> lastAllowed;
-        /// When the expression can turn away beginnings of candidates: what it said of each
-        /// candidate beginning with two given code units (unknown until asked); for a pair it
-        /// did not turn away, the number (from 1) of its table of what it said of each third
-        /// code unit; and the map that makes candidates.
-        std::vector<uint8_t> prefixVerdicts;
-        std::vector<uint16_t> thirdUnitTables;
-        std::vector<std::array<uint8_t, 256>> thirdUnitVerdicts;
+        /// When the expression can turn away beginnings of candidates: what it said of those
+        /// asked about so far, and the map that makes candidates.
+        bool byBeginning = false;
+        TBeginningVerdicts beginnings;
         /// The first three stored characters of the last word that began with three kept
         /// ones, and what was said of it.
         uint32_t lastBeginning = UINT32_MAX;

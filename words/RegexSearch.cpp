@@ -366,10 +366,12 @@ struct TPatternRegex::TEngine
     pcre2_match_data *matchData = nullptr;
     pcre2_match_context *context = nullptr;
     pcre2_jit_stack *jitStack = nullptr;
-    bool jit = false;
+    /// Each code is compiled to native code when it is first matched: a search often runs only
+    /// one of them, and compiling costs about as much as scanning a short list.
+    std::optional<bool> jit;
     /// The expression compiled again with ^ and $ at line ends, when it may scan lines.
     pcre2_code *lineCode = nullptr;
-    bool lineJit = false;
+    std::optional<bool> lineJit;
     /// The expression compiled again for matches of a text's beginning, when it matches only at
     /// the start of a text.
     pcre2_code *prefixCode = nullptr;
@@ -380,6 +382,8 @@ struct TPatternRegex::TEngine
     /// The expression holds verbs, which may turn off what the engine works out beforehand.
     bool verbs = false;
 
+    /// Whether the code runs as native code, compiling it on the first call.
+    bool Jit(pcre2_code *compiled, std::optional<bool> &compiledJit);
     void FindRequiredUnits(const std::string &pattern);
     void CompileLineCode(const std::string &pattern, uint32_t options);
     void CompilePrefixCode(const std::string &pattern, uint32_t options);
@@ -437,8 +441,18 @@ void TPatternRegex::TEngine::CompileLineCode(const std::string &pattern, uint32_
     lineCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                              options | PCRE2_MULTILINE, &errorCode, &errorOffset, compileContext);
     pcre2_compile_context_free(compileContext);
-    if (lineCode)
-        lineJit = pcre2_jit_compile(lineCode, PCRE2_JIT_COMPLETE) == 0;
+}
+
+bool TPatternRegex::TEngine::Jit(pcre2_code *compiled, std::optional<bool> &compiledJit)
+{
+    if (!compiledJit) {
+        compiledJit = pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0;
+        if (*compiledJit && !jitStack) {
+            jitStack = pcre2_jit_stack_create(32 * 1024, JitStackSize, nullptr);
+            pcre2_jit_stack_assign(context, nullptr, jitStack);
+        }
+    }
+    return *compiledJit;
 }
 
 void TPatternRegex::TEngine::CompilePrefixCode(const std::string &pattern, uint32_t options)
@@ -481,11 +495,6 @@ TPatternRegex::TPatternRegex(const std::string &pattern, bool caseSensitive)
     engine_->last = PlainLastUnit(pattern);
     engine_->CompileLineCode(pattern, caseSensitive ? 0 : PCRE2_CASELESS);
     engine_->CompilePrefixCode(pattern, caseSensitive ? 0 : PCRE2_CASELESS);
-    engine_->jit = pcre2_jit_compile(engine_->code, PCRE2_JIT_COMPLETE) == 0;
-    if (engine_->jit) {
-        engine_->jitStack = pcre2_jit_stack_create(32 * 1024, JitStackSize, nullptr);
-        pcre2_jit_stack_assign(engine_->context, nullptr, engine_->jitStack);
-    }
 }
 
 TPatternRegex::~TPatternRegex() = default;
@@ -495,8 +504,9 @@ bool TPatternRegex::Matches(const uint8_t *text, size_t length)
     TEngine &e = *engine_;
     if (!e.HasRequiredUnits(text, length))
         return false;
-    const int result = e.jit ? pcre2_jit_match(e.code, text, length, 0, 0, e.matchData, e.context)
-                             : pcre2_match(e.code, text, length, 0, 0, e.matchData, e.context);
+    const int result = e.Jit(e.code, e.jit)
+                           ? pcre2_jit_match(e.code, text, length, 0, 0, e.matchData, e.context)
+                           : pcre2_match(e.code, text, length, 0, 0, e.matchData, e.context);
     if (result >= 0)
         return true;
     if (result == PCRE2_ERROR_NOMATCH)
@@ -566,8 +576,9 @@ TPatternRegex::TLineScan TPatternRegex::ScanLines(const uint8_t *text, size_t le
 {
     TEngine &e = *engine_;
     const int result =
-        e.lineJit ? pcre2_jit_match(e.lineCode, text, length, offset, 0, e.matchData, e.context)
-                  : pcre2_match(e.lineCode, text, length, offset, 0, e.matchData, e.context);
+        e.Jit(e.lineCode, e.lineJit)
+            ? pcre2_jit_match(e.lineCode, text, length, offset, 0, e.matchData, e.context)
+            : pcre2_match(e.lineCode, text, length, offset, 0, e.matchData, e.context);
     TLineScan scan;
     if (result >= 0) {
         scan.found = true;

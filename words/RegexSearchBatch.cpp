@@ -24,7 +24,7 @@ bool TRegexBatch::Flush(const TFound &found)
         TRegexBatch &batch;
         ~TEmpty() { batch.Clear(); }
     } empty{*this};
-    return ScanLines(lines_.data(), starts_.data(), Count(), holdsLineEnds_, found);
+    return ScanLines(lines_.get(), starts_.data(), Count(), holdsLineEnds_, found);
 }
 
 bool TRegexBatch::ScanText(const uint8_t *text, const uint32_t *starts, size_t count,
@@ -35,12 +35,23 @@ bool TRegexBatch::ScanText(const uint8_t *text, const uint32_t *starts, size_t c
 
 void TRegexBatch::GrowLines(size_t needed)
 {
-    lines_.resize(std::max(2 * lines_.size(), needed + 4096));
+    // A batch holds at most BatchBytes and one more candidate: room for them at once, where
+    // growing step by step would copy the lines into fresh memory again and again. Neither the
+    // room nor the places of the lines (a line takes two bytes at least) are cleared: a batch
+    // of a few lines touches a few pages.
+    if (!lines_)
+        starts_.reserve(BatchBytes / 2 + 2);
+    const size_t capacity = std::max({2 * linesCapacity_, needed + 1, BatchBytes + 4096});
+    std::unique_ptr<uint8_t[]> lines = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+    if (lines_)
+        std::memcpy(lines.get(), lines_.get(), starts_.back());
+    lines_ = std::move(lines);
+    linesCapacity_ = capacity;
 }
 
 bool TRegexBatch::HoldsLineEnd(size_t from, size_t length) const
 {
-    return std::memchr(lines_.data() + from, '\n', length) != nullptr;
+    return std::memchr(lines_.get() + from, '\n', length) != nullptr;
 }
 
 void TRegexBatch::Clear()

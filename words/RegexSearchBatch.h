@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TPatternRegex;
@@ -33,9 +34,9 @@ public:
         // The line end follows the candidate, and a padded candidate may be written in whole
         // blocks of sixteen.
         const size_t used = starts_.back();
-        if (lines_.size() - used <= maxLength + WordPadding)
+        if (linesCapacity_ - used <= maxLength + WordPadding)
             GrowLines(used + maxLength + WordPadding);
-        return lines_.data() + used;
+        return lines_.get() + used;
     }
     void Commit(size_t length, bool mayHoldLineEnd)
     {
@@ -75,7 +76,9 @@ private:
                       const TFound &found);
 
     TPatternRegex &regex_;
-    std::vector<uint8_t> lines_;
+    /// The lines, in memory taken once and touched only where they are written.
+    std::unique_ptr<uint8_t[]> lines_;
+    size_t linesCapacity_ = 0;
     /// Where each line begins, and one more entry: the end of the last.
     std::vector<uint32_t> starts_ = std::vector<uint32_t>(1, 0);
     bool holdsLineEnds_ = false;

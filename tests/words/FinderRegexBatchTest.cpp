@@ -1,10 +1,13 @@
 #include "FinderTestWords.h"
+#include "words/BeginningVerdicts.h"
 #include "words/RegexSearch.h"
 #include "words/RegexSearchBatch.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <vector>
 
 using namespace finder_test;
 
@@ -163,4 +166,41 @@ TEST(PatternRegex, ABeginningIsTurnedAwayOnlyWhenNoWordSoBegunMatches)
     for (const char *hiding : {"^A(?=B)", "^(*COMMIT)A", "^A++B", "^(?>A)B", "ABC"})
         EXPECT_FALSE(TPatternRegex(hiding, true).PrunesByPrefix()) << hiding;
     EXPECT_TRUE(TPatternRegex("^[^AEIOU]{6,}$", true).PrunesByPrefix());
+}
+
+TEST(BeginningVerdicts, EachBeginningIsAskedOnceUntilTheTableIsFull)
+{
+    // Every pair of bytes and many triples, more than the table keeps: pairs and triples that
+    // share their units must not be taken for one another, and past the limit the expression
+    // is asked again, never answered wrongly.
+    const auto verdict = [](const uint8_t *units, size_t count) {
+        return (units[0] + 3 * units[1] + (count == 3 ? 7 * units[2] + 1 : 0)) % 3 != 0;
+    };
+    std::vector<std::array<uint8_t, 3>> beginnings;
+    std::vector<size_t> counts;
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            beginnings.push_back({uint8_t(a), uint8_t(b), 0});
+            counts.push_back(2);
+            for (const int c : {0, int('A'), int('Z'), 255}) {
+                beginnings.push_back({uint8_t(a), uint8_t(b), uint8_t(c)});
+                counts.push_back(3);
+            }
+        }
+    ASSERT_GT(beginnings.size(), TBeginningVerdicts::MaxKept);
+    TBeginningVerdicts kept;
+    for (int round = 0; round < 2; ++round) {
+        size_t asked = 0;
+        for (size_t i = 0; i < beginnings.size(); ++i) {
+            const uint8_t *units = beginnings[i].data();
+            const bool may = kept.MayMatch(units, counts[i], [&] {
+                ++asked;
+                return verdict(units, counts[i]);
+            });
+            ASSERT_EQ(may, verdict(units, counts[i])) << "round " << round << " beginning " << i;
+        }
+        EXPECT_EQ(asked,
+                  round == 0 ? beginnings.size() : beginnings.size() - TBeginningVerdicts::MaxKept);
+        EXPECT_EQ(kept.Kept(), TBeginningVerdicts::MaxKept);
+    }
 }
