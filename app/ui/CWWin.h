@@ -97,6 +97,10 @@ public:
     /// puzzle keeps the database it had.
     void AddPuzCluesMenuClick();
 
+    /// Clue > Clue properties (also the export dialog's button): how the clue lists are laid
+    /// out and printed.
+    void EditClueFormat();
+
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();
     /// File > Print: the print dialog for the puzzle, then the printout on the printer (or into

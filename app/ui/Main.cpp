@@ -212,7 +212,8 @@ void TMain::buildClueMenu()
         {ui_->EditClueMenu, &TCWWin::EditClueMenuClick},
         {ui_->AddDataCluesMen, &TCWWin::AddDataCluesMenClick},
         {ui_->AddPuzCluesMenu, &TCWWin::AddPuzCluesMenuClick},
-        {ui_->Browseclues1, &TCWWin::Browseclues1Click}};
+        {ui_->Browseclues1, &TCWWin::Browseclues1Click},
+        {ui_->ClueFontMenu, &TCWWin::EditClueFormat}};
     for (const auto &[action, command] : commands)
         connect(action, &QAction::triggered, this, [this, command] {
             if (TCWWin *window = ActivePuzzleWindow())

@@ -130,6 +130,16 @@ QFont QFontOf(const TFont &font)
     return qfont;
 }
 
+void AssignQFont(TFont &font, const QFont &qfont)
+{
+    font.Name = qfont.family().toStdString();
+    if (qfont.pointSize() > 0)
+        font.SetSize(qfont.pointSize());
+    font.Style = static_cast<uint8_t>(
+        (qfont.bold() ? fsBold : 0) | (qfont.italic() ? fsItalic : 0) |
+        (qfont.underline() ? fsUnderline : 0) | (qfont.strikeOut() ? fsStrikeOut : 0));
+}
+
 QTextCharFormat CharFormatOf(const TRichDocument &document, const TRichCharFormat &format)
 {
     QTextCharFormat qformat;

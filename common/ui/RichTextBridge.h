@@ -14,6 +14,9 @@ class QTextDocument;
 
 /// The Qt font of a font description (face, point size, style).
 QFont QFontOf(const TFont &font);
+/// The font takes the face, point size and style of a Qt font; its colour and character set
+/// stay.
+void AssignQFont(TFont &font, const QFont &qfont);
 
 /// The Qt format of one run of a document.
 QTextCharFormat CharFormatOf(const TRichDocument &document, const TRichCharFormat &format);
