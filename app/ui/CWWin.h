@@ -96,6 +96,10 @@ public:
     /// Clue > Add puzzle clues to database: the puzzle's clues go to a chosen database; the
     /// puzzle keeps the database it had.
     void AddPuzCluesMenuClick();
+    /// Clue > Review/edit clues: every clue of the puzzle in the review window, modal.
+    void ReviewCluesMenuClick();
+    /// The one-time hint of reviewing clues that are not in numbered order.
+    static constexpr unsigned ReviewOrderHintBit = 4096;
 
     /// Clue > Clue properties (also the export dialog's button): how the clue lists are laid
     /// out and printed.
@@ -219,6 +223,7 @@ private:
     bool FillRunning() const override { return filler_ != nullptr; }
     void FillCommand(TFillKey key) override;
     void RequestAutoFind(TWordDirection d, int mode) override { AutoFind(d, mode); }
+    void ReviewClues() override { ReviewCluesMenuClick(); }
     void ApplyZoom() override;
     TGridColours Colours() const override;
     bool CursorKeysChangeDirection() const override;

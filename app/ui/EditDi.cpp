@@ -2,6 +2,7 @@
 
 #include "app/CustomLookup.h"
 #include "app/ui/AboutDi.h"
+#include "app/ui/CaseMenu.h"
 #include "app/ui/CharMapDi.h"
 #include "app/ui/ClueRichText.h"
 #include "app/ui/CustomLookupMenus.h"
@@ -111,18 +112,6 @@ bool IsWordSeparator(QChar c)
 QString MenuText(const char *caption, const char *keyText)
 {
     return QString::fromLatin1(caption) + '\t' + QString::fromLatin1(keyText);
-}
-
-// The case menu's change, by the item's tag, of a text first put in lower case.
-QString WithCase(const QString &text, int tag)
-{
-    QString changed = text.toLower();
-    if (tag == 2)
-        return changed.toUpper();
-    for (qsizetype i = 0; i < changed.size() && tag != 3; ++i)
-        if (i == 0 || (tag == 1 && changed[i - 1] == ' '))
-            changed[i] = changed[i].toUpper();
-    return changed;
 }
 
 } // namespace
@@ -1041,13 +1030,7 @@ void TEditDi::done(int result)
 // The answer and number fields' popup, which changes the case of the field's text.
 void TEditDi::buildCaseMenu()
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("CapsMen"));
-    const char *captions[] = {"Capitalize", "Initial caps", "Upper case", "Lower case"};
-    for (int tag = 0; tag < 4; ++tag) {
-        QAction *action = menu->addAction(QString::fromLatin1(captions[tag]));
-        action->setData(tag);
-    }
+    QMenu *menu = MakeCaseMenu(this);
     for (TMyRichEdit *field : {ui_->TheLight, ui_->NumberEdit}) {
         field->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(field, &QWidget::customContextMenuRequested, this, [this, menu, field](QPoint at) {

@@ -210,6 +210,7 @@ void TMain::buildClueMenu()
     clueMenu_ = ui_->ClueMenu;
     const std::pair<QAction *, void (TCWWin::*)()> commands[] = {
         {ui_->EditClueMenu, &TCWWin::EditClueMenuClick},
+        {ui_->ReviewCluesMenu, &TCWWin::ReviewCluesMenuClick},
         {ui_->AddDataCluesMen, &TCWWin::AddDataCluesMenClick},
         {ui_->AddPuzCluesMenu, &TCWWin::AddPuzCluesMenuClick},
         {ui_->Browseclues1, &TCWWin::Browseclues1Click},
