@@ -22,6 +22,7 @@ class TSolLabel;
 class TSpellChecker;
 class TSpellDi;
 class TSquare;
+class TWordList;
 
 /// "Review/edit clues": every clue of a puzzle on one scrolling page, the Across clues and then
 /// the Down clues in numbered order (or by rows and columns for clues ordered by position),
@@ -92,6 +93,8 @@ private:
     void applyNewSize();
 
     // The spelling check (ReviewSpelling.cpp).
+    bool runSpellCheck(TReviewEdit &start);
+    void addWordsToList(TWordList &list, const std::vector<std::string> &words);
     bool checkEdit(TReviewEdit &edit, TSpellChecker &checker, TSpellDi &dialog);
 
     std::unique_ptr<Ui::ReviewDi> ui_;

@@ -1,6 +1,7 @@
 // The spelling check of the review page.
 
 #include "app/SpellCheck.h"
+#include "app/ui/ListUsageDi.h"
 #include "app/ui/Main.h"
 #include "app/ui/ReviewDi.h"
 #include "app/ui/ReviewEdit.h"
@@ -41,24 +42,42 @@ std::string PositionalText(const TReviewEdit &edit, int charset)
 void TReviewDi::CheckSpelling()
 {
     TReviewEdit *start = CurrentEdit();
-    const auto found = main_.WordLists().find(main_.Settings.SpellingList);
     if (!start)
         return;
+    const int scrolled = ui_->Scroller->verticalScrollBar()->value();
+    while (runSpellCheck(*start)) {
+    }
+    ui_->Scroller->verticalScrollBar()->setValue(scrolled);
+    start->setFocus();
+}
+
+// One check of every editable clue, from start round to the clue before it. True when it must
+// start again because the user chose another spelling list in its options.
+bool TReviewDi::runSpellCheck(TReviewEdit &start)
+{
+    const std::string listName = main_.Settings.SpellingList;
+    const auto found = main_.WordLists().find(listName);
     if (found == main_.WordLists().end()) {
         RunMessageBox(this, "Couldn't open word list for spell check", "Spelling",
                       MB_OK | MB_ICONERROR);
-        return;
+        EditListUsage(main_, grid_, this, TListUsageDi::pgSpelling);
+        return false;
     }
     TWordList &list = *found->second;
-    const int scrolled = ui_->Scroller->verticalScrollBar()->value();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     TSpellDi dialog(this);
+    bool listChanged = false;
+    dialog.OnOptions = [this, &dialog, &listName, &listChanged] {
+        EditListUsage(main_, grid_, &dialog, TListUsageDi::pgSpelling);
+        listChanged = main_.Settings.SpellingList != listName;
+        if (listChanged)
+            dialog.reject();
+    };
     list.OpenForRead();
     TSpellChecker checker(list, main_.Settings.SpellData);
     QGuiApplication::restoreOverrideCursor();
-    // Every editable clue once, from the current one round to the one before it.
     const std::vector<TReviewEdit *> edits = edits_;
-    const auto first = std::find(edits.begin(), edits.end(), start) - edits.begin();
+    const auto first = std::find(edits.begin(), edits.end(), &start) - edits.begin();
     bool completed = true;
     for (size_t k = 0; k < edits.size() && completed; ++k) {
         TReviewEdit &edit = *edits[(first + k) % edits.size()];
@@ -67,23 +86,26 @@ void TReviewDi::CheckSpelling()
     }
     if (completed) {
         RunMessageBox(this, "Spell-check complete", "Spelling", MB_OK | MB_ICONINFORMATION);
-        if (!checker.AddedWords().empty()) {
-            list.CloseFile();
-            TSpellSc score(this);
-            if (score.exec() == QDialog::Accepted) {
-                try {
-                    list.SetWordScores(checker.AddedWords(), TMergeOptions(), score.Score(), false,
-                                       "Words in clues", true, false);
-                } catch (const EAbort &) {
-                } catch (const EQvError &error) {
-                    RunMessageBox(this, error.what(), "Spelling", MB_OK | MB_ICONERROR);
-                }
-            }
-        }
+        if (!checker.AddedWords().empty())
+            addWordsToList(list, checker.AddedWords());
     }
     list.CloseFile();
-    ui_->Scroller->verticalScrollBar()->setValue(scrolled);
-    start->setFocus();
+    return listChanged;
+}
+
+void TReviewDi::addWordsToList(TWordList &list, const std::vector<std::string> &words)
+{
+    list.CloseFile();
+    TSpellSc score(this);
+    if (score.exec() != QDialog::Accepted)
+        return;
+    try {
+        list.SetWordScores(words, TMergeOptions(), score.Score(), false, "Words in clues", true,
+                           false);
+    } catch (const EAbort &) {
+    } catch (const EQvError &error) {
+        RunMessageBox(this, error.what(), "Spelling", MB_OK | MB_ICONERROR);
+    }
 }
 
 // Offers each word of the clue that the list does not know; false when the user cancelled the

@@ -35,7 +35,6 @@ void TSpellDi::ShowWord(const QString &word, bool canAdd)
     ui_->ReplaceWith->selectAll();
     ui_->ReplaceWith->setFocus();
     ui_->AddBut->setEnabled(canAdd);
-    ui_->OptionsBut->setVisible(static_cast<bool>(OnOptions));
     replacementEdited();
 }
 

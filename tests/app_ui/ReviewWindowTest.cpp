@@ -1,5 +1,6 @@
 #include "ClueEditorFixture.h"
 #include "FillFixture.h"
+#include "app/ui/ListUsageDi.h"
 #include "app/ui/ReviewDi.h"
 #include "app/ui/ReviewEdit.h"
 #include "app/ui/SpellDi.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
@@ -293,6 +295,37 @@ TEST_F(ReviewWindowTest, SpellingFindsMisspelledWordsAndActsOnTheAnswers)
     list.EnumWords(
         10, 0, [&](std::string_view word) { scored.emplace_back(word); }, TWordForm::TabScore, 0);
     EXPECT_NE(std::find(scored.begin(), scored.end(), "definately\t77"), scored.end());
+}
+
+// The spelling settings open on their page from the spelling dialog, and by themselves when the
+// list they name is not there.
+TEST_F(ReviewWindowTest, SpellingOptionsOpenTheListUsageOnItsSpellingPage)
+{
+    setClue(1, 1, wdAcross, "Thier home");
+    ScriptedMessageBoxes boxes;
+    std::vector<int> pages;
+    const auto cancelUsage = [&pages] {
+        OnModalDialog<TListUsageDi>([&pages](TListUsageDi &usage) {
+            pages.push_back(usage.findChild<QTabWidget *>("PageControl1")->currentIndex());
+            usage.reject();
+        });
+    };
+    review([&](TReviewDi &dialog) {
+        OnModalDialog<TSpellDi>([&](TSpellDi &spelling) {
+            cancelUsage();
+            QTest::mouseClick(spelling.findChild<QPushButton *>("OptionsBut"), Qt::LeftButton);
+            EXPECT_TRUE(spelling.isVisible()) << "the same list: the check goes on";
+            spelling.reject();
+        });
+        dialog.CheckSpelling();
+        main_->Settings.SpellingList = "Missing";
+        cancelUsage();
+        dialog.CheckSpelling();
+        dialog.accept();
+    });
+    EXPECT_EQ(pages, (std::vector<int>{TListUsageDi::pgSpelling, TListUsageDi::pgSpelling}));
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Couldn't open word list for spell check");
 }
 
 // A clue of megabytes and clue mark-up that cannot be read open, check and close in bounded
