@@ -44,6 +44,10 @@ public:
     TWordListIndex();
     TWordListIndex(const TWordListIndex &other);
     TWordListIndex &operator=(const TWordListIndex &other);
+    /// Moved, the tables change hands instead of being copied: every list opened moves the
+    /// index it reads.
+    TWordListIndex(TWordListIndex &&other) noexcept = default;
+    TWordListIndex &operator=(TWordListIndex &&other) noexcept = default;
 
     /// Reads the header and the index area of a stream holding a whole word-list file and checks
     /// every offset, count and flag against the file. A signature of none of the three layouts
