@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "words/CandidateForm.h"
+#include "words/MappingGuard.h"
 #include "words/PaddedWords.h"
 #include "words/WordListBlock.h"
 #include "words/WordListReader.h"
@@ -223,7 +224,8 @@ std::string TDecodedWords::Make(TWordListReader &reader, const TListFileStamp &s
     return out;
 }
 
-TDecodedWords::TDecodedWords(std::string_view bytes) : bytes_(bytes)
+TDecodedWords::TDecodedWords(std::string_view bytes, const TMappingGuard *guard)
+    : bytes_(bytes), guard_(guard)
 {
     if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0 ||
         GetU32(bytes, 8) != Version || GetU32(bytes, 12) != HeaderSize ||
@@ -271,6 +273,11 @@ void TDecodedWords::ReadEntry(int letters, std::string_view header, size_t at)
     entry.words.scores = reinterpret_cast<const uint8_t *>(entry.parts[ScoresPart].data());
     entry.words.starts = reinterpret_cast<const uint8_t *>(entry.parts[WordsPart].data());
     entry.words.text = entry.parts[WordsPart].data() + 4 * (count + 1);
+}
+
+bool TDecodedWords::Lost() const
+{
+    return guard_ && guard_->Lost();
 }
 
 bool TDecodedWords::IsOf(const TListFileStamp &stamp, const TWordListIndex &index) const

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class TMappingGuard;
 class TWordListReader;
 
 /// What tells that a list file is still the one a decoded copy was made from: the file itself
@@ -50,8 +51,10 @@ struct TDecodedLetterCount
     /// Word i as the list stores it, separators included.
     std::string_view Word(uint32_t i) const
     {
-        const uint32_t start = Start(i);
-        return {text + start, Start(i + 1) - start};
+        // The places were checked, but a copy cut short under the search reads as zeros from
+        // then on, so the end may come before the start.
+        const uint32_t start = Start(i), end = Start(i + 1);
+        return {text + start, end >= start ? end - start : 0};
     }
 };
 
@@ -73,8 +76,9 @@ public:
     static std::string Make(TWordListReader &reader, const TListFileStamp &stamp);
 
     /// Views decoded bytes, which must outlive it, and checks their header and layout; throws
-    /// EStreamError when they are damaged.
-    explicit TDecodedWords(std::string_view bytes);
+    /// EStreamError when they are damaged. Bytes mapped from a file come with the guard that
+    /// tells when the file was cut short under them.
+    explicit TDecodedWords(std::string_view bytes, const TMappingGuard *guard = nullptr);
 
     /// Whether the copy was made from the list file with this stamp, read with this index.
     bool IsOf(const TListFileStamp &stamp, const TWordListIndex &index) const;
@@ -90,6 +94,9 @@ public:
     const TDecodedLetterCount *Words(int letters, TParts parts);
     /// Whether a part read so far was found damaged.
     bool FoundDamage() const { return foundDamage_; }
+    /// Whether the file of the bytes was cut short while they were read: every word read
+    /// from them since may be wrong.
+    bool Lost() const;
 
 private:
     enum TPart
@@ -115,6 +122,7 @@ private:
     bool WordsWhole(const TEntry &entry) const;
 
     std::string_view bytes_;
+    const TMappingGuard *guard_;
     TListFileStamp stamp_;
     uint32_t signature_ = 0;
     uint32_t charSet_ = 0;

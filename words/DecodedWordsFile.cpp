@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/OSProcs.h"
 #include "common/Stream.h"
+#include "words/MappingGuard.h"
 #include "words/WordListReader.h"
 
 #include <cstdio>
@@ -70,7 +71,8 @@ std::unique_ptr<TDecodedWordsFile> TDecodedWordsFile::Open(TWordListReader &read
     if (copy->Map(path)) {
         try {
             copy->words_.emplace(
-                std::string_view(static_cast<const char *>(copy->mapping_), copy->mappedBytes_));
+                std::string_view(static_cast<const char *>(copy->mapping_), copy->mappedBytes_),
+                copy->guard_.get());
             if (copy->words_->IsOf(stamp, reader.Index()))
                 return copy;
         } catch (const EStreamError &) {
@@ -97,6 +99,13 @@ bool TDecodedWordsFile::Map(const std::string &path)
         mappedBytes_ = static_cast<size_t>(status.st_size);
         void *mapping = ::mmap(nullptr, mappedBytes_, PROT_READ, MAP_PRIVATE, descriptor, 0);
         mapping_ = mapping == MAP_FAILED ? nullptr : mapping;
+        try {
+            if (mapping_)
+                guard_ = std::make_unique<TMappingGuard>(mapping_, mappedBytes_);
+        } catch (const EFileError &) {
+            ::munmap(mapping_, mappedBytes_);
+            mapping_ = nullptr;
+        }
     }
     ::close(descriptor);
     return mapping_ != nullptr;
@@ -106,7 +115,7 @@ TDecodedWordsFile::~TDecodedWordsFile()
 {
     // Removed only while it is still the copy that was read: another search may have put a
     // new one in its place.
-    if (mapping_ && words_ && words_->FoundDamage()) {
+    if (mapping_ && words_ && (words_->FoundDamage() || words_->Lost())) {
         struct stat status
         {
         };
@@ -116,6 +125,8 @@ TDecodedWordsFile::~TDecodedWordsFile()
             ::unlink(mappedPath_.c_str());
     }
     words_.reset();
+    // The guard goes first: the same addresses may be mapped again at once by another thread.
+    guard_.reset();
     if (mapping_)
         ::munmap(mapping_, mappedBytes_);
 }

@@ -6,14 +6,15 @@
 #include <optional>
 #include <string>
 
+class TMappingGuard;
 class TWordListReader;
 
 /// The decoded copy of a list file (see TDecodedWords), kept in the user's cache folder and
 /// made again whenever the list file changes, so that a search reads it instead of decoding
 /// the list. A copy in the cache is mapped into memory, not read; a new one is made from the
 /// list when the cached one is missing, belongs to another state of the file, or is damaged. A
-/// cached copy that a search finds damaged in part is removed when the search ends, so that the
-/// next one makes it anew.
+/// cached copy that a search finds damaged in part, or that another process cuts short under
+/// it (see TMappingGuard), is removed when the search ends, so that the next one makes it anew.
 class TDecodedWordsFile
 {
 public:
@@ -35,6 +36,7 @@ private:
 
     void *mapping_ = nullptr;
     size_t mappedBytes_ = 0;
+    std::unique_ptr<TMappingGuard> guard_;
     std::string mappedPath_;
     TListFileStamp mappedStamp_;
     std::string made_;

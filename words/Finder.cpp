@@ -462,6 +462,25 @@ public:
     bool KeepsWords() const { return output_ != nullptr; }
     bool CapReached() const { return capReached_; }
 
+    /// Where the collection stands, to go back to.
+    struct TMark
+    {
+        size_t words;
+        uint64_t count;
+        int matchCount;
+        bool capReached;
+    };
+    TMark Mark() const { return {output_ ? output_->size() : 0, count_, matchCount_, capReached_}; }
+    /// Takes back what was added since the mark.
+    void Restore(const TMark &mark)
+    {
+        if (output_)
+            output_->Truncate(mark.words);
+        count_ = mark.count;
+        matchCount_ = mark.matchCount;
+        capReached_ = mark.capReached;
+    }
+
 private:
     TFoundWords *output_;
     uint64_t cap_;
@@ -715,9 +734,16 @@ bool TFinder::SearchLength(TWordSource &list, TFoundWords *output, int letterCou
                            TSearchTables &tables)
 {
     TCollector collect(output, ResultCap, matchCount_);
-    if (const TDecodedLetterCount *words = DecodedLetterCount(list, letterCount, tables, collect))
-        return matcher_ ? SearchDecodedWildcards(*words, tables, collect)
-                        : SearchDecodedExpression(*words, tables, collect);
+    if (const TDecodedLetterCount *words = DecodedLetterCount(list, letterCount, tables, collect)) {
+        const TCollector::TMark mark = collect.Mark();
+        const bool more = matcher_ ? SearchDecodedWildcards(*words, tables, collect)
+                                   : SearchDecodedExpression(*words, tables, collect);
+        if (!list.DecodedWords()->Lost())
+            return more;
+        // The copy was cut short under the search: what it gave is taken back, and the words
+        // are read from the list.
+        collect.Restore(mark);
+    }
     if (matcher_) {
         // A pattern that takes any characters needs only the length: without separators every
         // candidate has the letter count as its length.

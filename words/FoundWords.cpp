@@ -27,6 +27,14 @@ void TFoundWords::Add(std::string_view word, uint8_t score)
     entries_.push_back({start, static_cast<uint16_t>(word.size()), score});
 }
 
+void TFoundWords::Truncate(size_t count)
+{
+    if (count >= size())
+        return;
+    text_.Shrink(text_.size() - entries_[count].start);
+    entries_.Shrink(size() - count);
+}
+
 void TFoundWords::Append(TFoundWords &other)
 {
     if (other.empty()) {

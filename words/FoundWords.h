@@ -88,6 +88,9 @@ public:
         text_.Shrink(WordPadding - length - 1);
         entries_.push_back({start, static_cast<uint16_t>(length), score});
     }
+    /// Keeps the first count words and lets go of those added after them; only while no
+    /// Reorder has come between.
+    void Truncate(size_t count);
     /// Moves the words of another list to the end of this one and empties it.
     void Append(TFoundWords &other);
     /// Puts the words in the given order, which names each of them once: word k becomes the

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -219,6 +220,26 @@ TEST_F(DecodedWordsTest, ADamagedCopyIsNeverTrustedAndMadeAgain)
         FoundInList("*");
         EXPECT_EQ(ReadCopy(), whole)
             << "a copy " << damage.name << " at " << damage.at << " is not made again";
+    }
+}
+
+TEST_F(DecodedWordsTest, ACopyCutShortUnderASearchLeavesItRight)
+{
+    // Another process cuts the cached copy short after a search has mapped it, as a truncating
+    // writer or a cache cleaner may: reading past the new end must not end the program, the
+    // words come from the list instead, and the cut copy is made again.
+    FoundInList("*");
+    const std::string whole = ReadCopy();
+    for (const char *pattern : {"*Q^U*", "Q([^U]|$)", "**", "*"}) {
+        TWordList list(path_);
+        TWordListSource source(list);
+        source.Open();
+        ASSERT_NE(source.DecodedWords(), nullptr) << pattern;
+        ASSERT_EQ(::truncate(DecodedWordsPath(path_).c_str(), 5000), 0);
+        EXPECT_EQ(Found(source, pattern), Found(*memory_, pattern)) << pattern;
+        source.Close();
+        EXPECT_EQ(ReadCopy(), whole)
+            << "a copy cut short under " << pattern << " is not made again";
     }
 }
 
