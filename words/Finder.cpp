@@ -29,8 +29,10 @@ constexpr size_t RareByteSpacing = 128;
 /// list, which costs less than scanning every decoded word.
 constexpr size_t FewFirstCharacters = 16;
 /// Decoded candidates are looked through in pieces of about this many bytes: an expression's
-/// limits apply to each piece, as they apply to a batch, and a rare byte is sought in each.
-constexpr size_t DecodedPieceBytes = 32 * 1024;
+/// limits apply to each piece, as they apply to a batch, and a rare byte is sought in each. The
+/// places of a piece's lines take four bytes a line, of fresh memory: small pieces keep them
+/// to a page or two, and a call into the engine for each costs little.
+constexpr size_t DecodedPieceBytes = 8 * 1024;
 
 /// A code unit of an expression as a candidate may hold it: an ASCII letter in either case.
 std::vector<uint8_t> UnitAndItsCase(uint8_t unit)
