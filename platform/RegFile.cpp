@@ -558,6 +558,15 @@ std::string WriteRegText(HKEY root, const RegKeyNode &tree)
     return out;
 }
 
+std::string WriteRegKeyText(HKEY root, const std::vector<std::string> &path, const RegKeyNode &key)
+{
+    std::string out(Version5Header);
+    out += "\n\n";
+    std::vector<std::string> walked = path;
+    writeKey(out, root, walked, key);
+    return out;
+}
+
 std::string RegKeyFullName(HKEY root, const std::vector<std::string> &path)
 {
     std::string name = RootKeyName(root);

@@ -52,6 +52,10 @@ void ApplyRegFile(const RegFileContent &content, RegKeyNode &tree);
 /// The "Windows Registry Editor Version 5.00" text (UTF-8) of a whole tree under the given root.
 std::string WriteRegText(HKEY root, const RegKeyNode &tree);
 
+/// The same text of one key at a path below the root, its own section first, then everything
+/// below it.
+std::string WriteRegKeyText(HKEY root, const std::vector<std::string> &path, const RegKeyNode &key);
+
 /// The full name of a key as registry files write it: the root's name and the path, joined by
 /// "\".
 std::string RegKeyFullName(HKEY root, const std::vector<std::string> &path);

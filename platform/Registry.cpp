@@ -411,14 +411,31 @@ bool CopyRegistryKey(HKEY fromRoot, const std::string &fromPath, HKEY toRoot,
     return true;
 }
 
+std::string ExportRegistryKey(HKEY root, const std::string &keyPath)
+{
+    bool valid = false;
+    const std::vector<std::string> path = absolutePath(keyPath, valid);
+    if (!valid)
+        throw ERegistryException("Invalid key path " + keyPath);
+    const std::shared_ptr<RegHive> hive = SharedRegHive(root);
+    std::lock_guard lock(hive->Mutex());
+    const RegKeyNode *key = hive->Tree().Find(path);
+    return key ? WriteRegKeyText(root, path, *key) : std::string();
+}
+
 void ImportRegistryText(std::string_view text, const std::string &sourceName, HKEY root,
                         const std::string &keyPath)
+{
+    ImportRegistryContent(ParseRegText(text, sourceName), sourceName, root, keyPath);
+}
+
+void ImportRegistryContent(const RegFileContent &content, const std::string &sourceName, HKEY root,
+                           const std::string &keyPath)
 {
     bool valid = false;
     const std::vector<std::string> prefix = absolutePath(keyPath, valid);
     if (!valid)
         throw ERegistryException("Invalid key path " + keyPath);
-    const RegFileContent content = ParseRegText(text, sourceName);
     const std::string allowed = RegKeyFullName(root, prefix);
     for (const RegFileKey &key : content.Keys)
         if (key.Root != root || !isBelow(key.Path, prefix))

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+struct RegFileContent;
+
 /// The kind of a value as the registry object reports it.
 enum TRegDataType
 {
@@ -91,8 +93,15 @@ private:
 bool CopyRegistryKey(HKEY fromRoot, const std::string &fromPath, HKEY toRoot,
                      const std::string &toPath);
 
+/// The registry-file text of a key with everything below it, its own section first; empty when
+/// the key does not exist.
+std::string ExportRegistryKey(HKEY root, const std::string &keyPath);
+
 /// Applies the text of a registry file to the hive of root, but only when every key it names lies
 /// at or below keyPath of that root; otherwise, or when the text is damaged, throws
 /// ERegistryFileError naming sourceName and the line, and nothing is applied.
 void ImportRegistryText(std::string_view text, const std::string &sourceName, HKEY root,
                         const std::string &keyPath);
+/// The same for a registry file already read.
+void ImportRegistryContent(const RegFileContent &content, const std::string &sourceName, HKEY root,
+                           const std::string &keyPath);

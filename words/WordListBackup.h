@@ -1,21 +1,12 @@
 #pragma once
 
+#include "common/Cabinet.h"
+
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-/// What a backup or restore reports while it works, and how it is stopped.
-struct TBackupProgress
-{
-    /// Called before each file is written or extracted, with its name in the cabinet (writing) or
-    /// as listed (restoring); the program shows it and lets pending messages run.
-    std::function<void(const std::string &name)> BeforeFile;
-    /// Asked between files: true stops the work.
-    std::function<bool()> Stop;
-};
 
 /// Writes every ".lst" file of the word-list folder under "Word Lists" and every ".txt" file of
 /// the theme-lists folder under "Word Lists\Themes" into a cabinet with MSZIP compression. The
@@ -67,10 +58,9 @@ public:
                            const std::vector<std::string> &chosen, const TBackupProgress &progress);
 
 private:
-    struct TData;
-    explicit TWordListCabinet(std::unique_ptr<TData> data);
+    explicit TWordListCabinet(std::unique_ptr<TSTCabReader> reader);
 
-    std::unique_ptr<TData> data_;
+    std::unique_ptr<TSTCabReader> reader_;
     std::vector<std::string> listed_;
 };
 

@@ -91,6 +91,7 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
     ChooseTemplateName = [this](const std::vector<std::string> &names, bool chooseOnly) {
         return AskTemplateName(this, names, chooseOnly);
     };
+    setUpBackupDialogs();
     buildMenus();
     UpdateUndoButton();
     doCreate(hideSplash);
@@ -194,6 +195,8 @@ void TMain::buildMenus()
     connect(ui_->Cascade1, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
     connect(windowMenu_, &QMenu::aboutToShow, this, &TMain::updateWindowMenu);
     connect(ui_->About1, &QAction::triggered, this, &TMain::about);
+    connect(ui_->BackupMen, &QAction::triggered, this, &TMain::BackupMenClick);
+    connect(ui_->RestoreMen, &QAction::triggered, this, &TMain::RestoreMenClick);
     connect(ui_->UndoBut, &QAction::triggered, this, [this] {
         if (TGrid *grid = ActiveGrid())
             grid->Undo();

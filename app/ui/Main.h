@@ -2,6 +2,7 @@
 
 #include "app/ClueDatabaseCache.h"
 #include "app/ImportSession.h"
+#include "app/ProgramBackup.h"
 #include "app/PuzzleResize.h"
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
@@ -221,6 +222,17 @@ public:
     /// date when the user wants, and tells how many there were.
     void AddPuzzleFilesToDatabase(TClueDatabase &database);
 
+    /// Options > "Backup files and settings...": the user's files and settings into one
+    /// cabinet, "Last list backup" naming it once it is whole.
+    void BackupMenClick();
+    /// Options > "Revert from backup file...": the files and settings of a backup put back,
+    /// then the program closes without writing its settings over the restored ones.
+    void RestoreMenClick();
+    /// The backup's save dialog (the proposed file in) and open dialog (the folder in); each
+    /// gives the chosen file, empty when cancelled. Tests put their own answers here.
+    std::function<std::string(const std::string &proposed)> ChooseBackupToWrite;
+    std::function<std::string(const std::string &folder)> ChooseBackupToRestore;
+
     /// The first panel of the status bar: where the cursor is.
     void SetCursorPositionText(const std::string &text);
 
@@ -376,6 +388,8 @@ private:
     void setSymmetry(int symmetry);
     void about();
     void doDestroy();
+    void setUpBackupDialogs();
+    TBackupPlaces backupPlaces() const;
 
     std::unique_ptr<Ui::Main> ui_;
     std::unique_ptr<QPrinter> printer_;
