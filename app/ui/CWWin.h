@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GridProperties.h"
 #include "app/PuzzleResize.h"
 #include "model/MainServices.h"
 #include "model/ui/GridControlHost.h"
@@ -104,6 +105,15 @@ public:
     /// Clue > Clue properties (also the export dialog's button): how the clue lists are laid
     /// out and printed.
     void EditClueFormat();
+    /// Grid > Properties (also the export dialog's button): the single "Grid Properties"
+    /// dialog, filled from the grid; OK applies it.
+    void ChangeGridProperties();
+    /// Gives the grid the dialog's values, from the top left, renumbered and zoomed anew; the
+    /// letters, blocks and clues stay.
+    void ApplyGridProperties(const TGridPropertyValues &values);
+    /// Grid > Font: the face and style of the grid's letters (their size stays a share of the
+    /// square).
+    void Font1Click();
 
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();

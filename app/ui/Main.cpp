@@ -179,10 +179,15 @@ void TMain::buildMenus()
     for (size_t i = 0; i < symmetryActions_.size(); ++i)
         connect(symmetryActions_[i], &QAction::triggered, this,
                 [this, i] { setSymmetry(static_cast<int>(i)); });
-    connect(ui_->Resize1, &QAction::triggered, this, [this] {
-        if (TCWWin *window = ActivePuzzleWindow())
-            window->Resize1Click();
-    });
+    const std::pair<QAction *, void (TCWWin::*)()> gridCommands[] = {
+        {ui_->Properties1, &TCWWin::ChangeGridProperties},
+        {ui_->Font1, &TCWWin::Font1Click},
+        {ui_->Resize1, &TCWWin::Resize1Click}};
+    for (const auto &[action, command] : gridCommands)
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (TCWWin *window = ActivePuzzleWindow())
+                (window->*command)();
+        });
     connect(ui_->Symmetry1, &QMenu::aboutToShow, this, [this] {
         const TGrid *grid = ActiveGrid();
         for (size_t i = 0; i < symmetryActions_.size(); ++i)

@@ -138,6 +138,7 @@ void TCWWin::Export1Click()
         grid.ClearSelection();
         TExportFileDialog host(*this);
         TExportDiActions actions;
+        actions.GridProperties = [this] { ChangeGridProperties(); };
         actions.ClueProperties = [this] { EditClueFormat(); };
         if (!TOfficeProgram::Locate().empty())
             actions.WordPrint = [this] { WordPrintClick(); };

@@ -1,6 +1,9 @@
 #include "FillFixture.h"
 #include "app/NativeFile.h"
 #include "app/ui/CluePropDi.h"
+#include "app/ui/GridPropDialog.h"
+#include "model/ui/GridWidget.h"
+#include "output/ui/ExportDi.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QCheckBox>
@@ -32,11 +35,14 @@ void retype(QWidget &dialog, const char *name, const QString &text)
     QTest::keyClicks(&edit, text);
 }
 
+// Clicks near the left end, where a check box or radio button has its box and text however
+// wide its layout makes it.
 void clickOn(QWidget &dialog, const char *name)
 {
     auto &button = child<QAbstractButton>(dialog, name);
     ASSERT_TRUE(button.isEnabled()) << name;
-    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton, {},
+                      QPoint(std::min(8, button.width() / 2), button.height() / 2));
 }
 
 void pressOk(QWidget &dialog)
@@ -218,6 +224,110 @@ TEST_F(PuzzleSettingsTest, ClueFontStaysAfterCancelAndMarksThePuzzle)
     EXPECT_EQ(grid().ClueFont.Size(), 36);
     EXPECT_NE(grid().ClueFont.Style & fsItalic, 0);
     EXPECT_TRUE(grid().Modified);
+}
+
+// Grid > Properties: the double-click rule keeps one action allowed, the arrow sizes follow
+// "Custom arrows", and OK gives the grid every value while its letters and blocks stay, in the
+// window and in the file; the letters typed before can still be undone.
+TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
+{
+    grid().MakeBlock(*grid().SquareAt(5, 5));
+    grid().History().MarkGroupEnd(true);
+    TGridWidget *control = window_->GridControl();
+    control->setFocus();
+    QTest::keyClicks(control, "QZ");
+    ASSERT_EQ(grid().GetSquare(2, 1).Letter, 'Z');
+    grid().NumbersWhileEditing = true;
+    const int shownWidth = window_->GridPixelSize().width();
+    app_test::OnModalDialog<TGridPropDialog>([&](TGridPropDialog &dialog) {
+        EXPECT_FALSE(child<QRadioButton>(dialog, "ColRoman").isHidden()) << "5 columns";
+        clickOn(dialog, "NoBlocksBox");
+        EXPECT_FALSE(child<QWidget>(dialog, "DefBlockType").isEnabled());
+        clickOn(dialog, "NoBarsBox");
+        EXPECT_TRUE(child<QCheckBox>(dialog, "NoBlocksBox").isChecked()) << "one stays allowed";
+        EXPECT_FALSE(child<QSpinBox>(dialog, "BarWidthSpin").isEnabled());
+        clickOn(dialog, "ThickBorderCheck");
+        EXPECT_TRUE(child<QSpinBox>(dialog, "BarWidthSpin").isEnabled());
+        clickOn(dialog, "DefBlockClue");
+        clickOn(dialog, "NumNone");
+        child<QSpinBox>(dialog, "LetterSizeSpin").setValue(60);
+        child<QSpinBox>(dialog, "ZoomBox").setValue(150);
+        retype(dialog, "PuzSizeBox", "0850");
+        child<QTabWidget>(dialog, "PageControl").setCurrentIndex(3);
+        EXPECT_FALSE(child<QSpinBox>(dialog, "HeadLenSp").isEnabled());
+        clickOn(dialog, "CustomArrows");
+        ASSERT_TRUE(child<QSpinBox>(dialog, "HeadLenSp").isEnabled());
+        child<QSpinBox>(dialog, "HeadLenSp").setValue(20);
+        pressOk(dialog);
+    });
+    action("Properties1")->trigger();
+    EXPECT_TRUE(grid().Modified);
+    EXPECT_EQ(grid().Cursor, (TPoint{1, 1}));
+    EXPECT_FALSE(grid().NumbersWhileEditing) << "no numbers, so letters need not shrink";
+    EXPECT_GT(window_->GridPixelSize().width(), shownWidth) << "larger squares, zoomed in";
+    EXPECT_EQ(grid().GetSquare(1, 1).Letter, 'Q');
+    EXPECT_EQ(grid().GetSquare(2, 1).Letter, 'Z');
+    grid().Undo();
+    EXPECT_EQ(grid().GetSquare(1, 1).Letter, UnfilledLetterCode) << "the letters typed last";
+    EXPECT_EQ(grid().GetSquare(2, 1).Letter, UnfilledLetterCode);
+    EXPECT_EQ(grid().GetSquare(5, 5).SquareType, stBlock);
+
+    const TGrid &read = saveAndReopen();
+    EXPECT_EQ(read.GetSquare(5, 5).SquareType, stBlock);
+    EXPECT_TRUE(read.NoDoubleClickBars);
+    EXPECT_FALSE(read.NoDoubleClickBlocks);
+    EXPECT_TRUE(read.ThickBorder);
+    EXPECT_TRUE(read.ClueBlockDefault);
+    EXPECT_EQ(read.Numbering, nsNone);
+    EXPECT_EQ(read.LetterSizePct, 60);
+    EXPECT_EQ(read.Zoom, 150);
+    EXPECT_EQ(read.PuzzleSquareSize, 850);
+    EXPECT_TRUE(read.CustomArrows);
+    EXPECT_EQ(read.ArrowHeadLength, 20);
+}
+
+// A square size of nothing is refused with its message; the dialog stays open with the value
+// typed, and Cancel leaves the puzzle as it was.
+TEST_F(PuzzleSettingsTest, GridPropertiesRefuseASquareOfNoSize)
+{
+    const int before = grid().PuzzleSquareSize;
+    app_test::OnModalDialog<TGridPropDialog>([&](TGridPropDialog &dialog) {
+        child<QTabWidget>(dialog, "PageControl").setCurrentIndex(1);
+        retype(dialog, "SolSizeBox", "0000");
+        ScriptedMessageBoxes boxes;
+        pressOk(dialog);
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Grid Properties");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(child<QLineEdit>(dialog, "SolSizeBox").text(), "00.00 mm");
+        dialog.reject();
+    });
+    action("Properties1")->trigger();
+    EXPECT_FALSE(grid().Modified);
+    EXPECT_EQ(grid().PuzzleSquareSize, before);
+}
+
+// The export dialog's two buttons open the grid and clue properties of its puzzle.
+TEST_F(PuzzleSettingsTest, TheExportDialogOpensGridAndClueProperties)
+{
+    bool gridShown = false;
+    bool cluesShown = false;
+    app_test::OnModalDialog<TExportDi>([&](TExportDi &exporter) {
+        app_test::OnModalDialog<TGridPropDialog>([&](TGridPropDialog &dialog) {
+            gridShown = true;
+            dialog.reject();
+        });
+        clickOn(exporter, "GridProp");
+        app_test::OnModalDialog<TCluePropDi>([&](TCluePropDi &dialog) {
+            cluesShown = true;
+            dialog.reject();
+        });
+        clickOn(exporter, "Button13");
+        exporter.reject();
+    });
+    action("Export1")->trigger();
+    EXPECT_TRUE(gridShown);
+    EXPECT_TRUE(cluesShown);
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+#include "app/GridProperties.h"
+
+#include "model/Grid.h"
+
+TGridPropertyValues ReadGridProperties(const TGrid &grid)
+{
+    TGridPropertyValues values;
+    values.LetterSize = grid.LetterSizePct;
+    values.NumberSize = grid.NumberSizePct;
+    values.LineWidth = grid.LineWidthPct;
+    values.BarWidth = grid.BarWidthPct;
+    values.AllowBars = !grid.NoDoubleClickBars;
+    values.AllowBlocks = !grid.NoDoubleClickBlocks;
+    values.NumberSides = grid.NumberSides;
+    values.ColumnLabels = grid.ColumnLabels;
+    values.RowLabels = grid.RowLabels;
+    values.ClueBlocks = grid.ClueBlockDefault;
+    values.Numbering = grid.Numbering;
+    values.Zoom = grid.Zoom;
+    values.ThickBorder = grid.ThickBorder;
+    values.NoInternalLines = grid.NoInternalLines;
+    values.PuzzleSquareSize = grid.PuzzleSquareSize;
+    values.SolutionSquareSize = grid.SolutionSquareSize;
+    values.LineColour = grid.LineColour;
+    values.KeyWordColour = grid.KeyWordColour == clDefault ? grid.LineColour : grid.KeyWordColour;
+    values.BlockColour = grid.BlockColour;
+    values.ClueSquareColour = grid.ClueSquareColourSet ? grid.ClueSquareColour : clNone;
+    values.LetterColour = grid.GetLetterFont().Color;
+    values.NumberColour = grid.NumberColour;
+    values.ItalianBlocks = grid.ItalianBlocks;
+    values.ItalianMargin = grid.ItalianMarginPct;
+    values.ClueSquareLines = grid.ClueSquareLines;
+    values.FullClueDividers = grid.FullClueDividers;
+    values.ClueSquaresInSolution = grid.ClueSquaresInSolution;
+    values.CustomArrows = grid.CustomArrows;
+    if (grid.CustomArrows) {
+        values.ArrowHeadLength = grid.ArrowHeadLength;
+        values.ArrowHeadWidth = grid.ArrowHeadWidth;
+        values.ArrowLineWidth = grid.ArrowLineWidth;
+        values.ArrowStraightStart = grid.ArrowStraightStart;
+        values.ArrowBendStart = grid.ArrowBendStart;
+        values.ArrowBendEnd = grid.ArrowBendEnd;
+        values.ArrowSideOffset = grid.ArrowBendSideOffset;
+        values.ArrowsForContinued = grid.ArrowsForContinued;
+    }
+    values.WordSearchLines = grid.WordSearchLines;
+    values.NumbersShown = grid.NumbersWhileEditing;
+    return values;
+}
+
+namespace {
+
+void writeColours(const TGridPropertyValues &values, TGrid &grid)
+{
+    if (values.LineColour)
+        grid.LineColour = *values.LineColour;
+    if (values.KeyWordColour)
+        grid.KeyWordColour = *values.KeyWordColour;
+    if (values.BlockColour)
+        grid.BlockColour = *values.BlockColour;
+    if (values.ClueSquareColour)
+        grid.SetClueSquareColour(*values.ClueSquareColour);
+    if (values.LetterColour) {
+        TFont font = grid.GetLetterFont();
+        font.Color = *values.LetterColour;
+        grid.SetLetterFont(font);
+    }
+    if (values.NumberColour)
+        grid.NumberColour = *values.NumberColour;
+}
+
+void writeArrows(const TGridPropertyValues &values, TGrid &grid)
+{
+    grid.CustomArrows = values.CustomArrows;
+    grid.ArrowHeadLength = values.ArrowHeadLength;
+    grid.ArrowHeadWidth = values.ArrowHeadWidth;
+    grid.ArrowLineWidth = values.ArrowLineWidth;
+    grid.ArrowStraightStart = values.ArrowStraightStart;
+    grid.ArrowBendStart = values.ArrowBendStart;
+    grid.ArrowBendEnd = values.ArrowBendEnd;
+    grid.ArrowBendSideOffset = values.ArrowSideOffset;
+    grid.ArrowsForContinued = values.ArrowsForContinued;
+}
+
+} // namespace
+
+void WriteGridProperties(const TGridPropertyValues &values, TGrid &grid)
+{
+    grid.LetterSizePct = values.LetterSize;
+    grid.NumberSizePct = values.NumberSize;
+    grid.LineWidthPct = values.LineWidth;
+    grid.BarWidthPct = values.BarWidth;
+    grid.NoDoubleClickBars = !values.AllowBars;
+    grid.NoDoubleClickBlocks = !values.AllowBlocks;
+    grid.NumberSides = values.NumberSides;
+    grid.ColumnLabels = values.ColumnLabels;
+    grid.RowLabels = values.RowLabels;
+    grid.SetClueSquareBlocks(values.ClueBlocks);
+    grid.Numbering = values.Numbering;
+    grid.Zoom = values.Zoom;
+    grid.ThickBorder = values.ThickBorder;
+    grid.NoInternalLines = values.NoInternalLines;
+    grid.PuzzleSquareSize = values.PuzzleSquareSize;
+    grid.SolutionSquareSize = values.SolutionSquareSize;
+    writeColours(values, grid);
+    grid.ItalianBlocks = values.ItalianBlocks;
+    grid.ItalianMarginPct = values.ItalianMargin;
+    grid.ClueSquareLines = values.ClueSquareLines;
+    grid.FullClueDividers = values.FullClueDividers;
+    grid.ClueSquaresInSolution = values.ClueSquaresInSolution;
+    writeArrows(values, grid);
+    grid.WordSearchLines = values.WordSearchLines;
+    grid.NumbersWhileEditing =
+        values.NumbersShown && (grid.Numbering != nsNone || grid.HasCustomNumbers());
+}
