@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/resource.h>
 
 namespace {
@@ -244,20 +246,44 @@ TEST_F(NativeFileTest, FailedReadingIntoAnOpenPuzzleChangesNothing)
 TEST_F(NativeFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark)
 {
     GridFixture f({"AB"});
-    const std::string path = Folder.Write("kept.qvn", "old contents");
-    f.Grid->SetModified(true);
-    // A file-size limit makes the write fail whoever runs the test.
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(SaveNativePuzzle(*f.Grid, path, false), EFileError);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(f.Grid->Modified);
-    EXPECT_EQ(ReadWholeFile(path), "old contents");
+    const struct
+    {
+        const char *name;
+        bool makeBackup;
+        std::function<void(const std::string &)> save;
+    } saves[] = {
+        {"kept.qvn", false,
+         [&](const std::string &path) { SaveNativePuzzle(*f.Grid, path, false); }},
+        {"backed.qvn", true,
+         [&](const std::string &path) { SaveNativePuzzle(*f.Grid, path, true); }},
+        {"kept.xml", false,
+         [&](const std::string &path) {
+             WritePuzzleFile(path, PuzzleXmlDocument(*f.Grid, false), false);
+         }},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.name);
+        const std::string path = Folder.Write(save.name, "old contents");
+        f.Grid->SetModified(true);
+        // A file-size limit makes the write fail whoever runs the test.
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+        EXPECT_THROW(save.save(path), EFileError);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_TRUE(f.Grid->Modified);
+        EXPECT_EQ(ReadWholeFile(path), "old contents");
+    }
+    // The backup of the old file stays; no temporary file is left.
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(Folder.File("")))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"backed.BAK", "backed.qvn", "kept.qvn", "kept.xml"}));
+    EXPECT_EQ(ReadWholeFile(Folder.File("backed.BAK")), "old contents");
 }
 
 TEST_F(NativeFileTest, BackupKeepsTheFirstOldFile)

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -177,6 +179,48 @@ TEST_F(WordListRebuildTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
     EXPECT_THROW(list->UpdateWords({Scored("ABCDEFG", 5)}, {}, false, false), EStreamError);
     EXPECT_EQ(ReadWholeFile(list->FileName()), damaged);
     EXPECT_EQ(Names(), std::vector<std::string>{"Words.lst"});
+}
+
+// A disk that fills up in the middle of a rewrite: a file-size limit makes each write past it fail
+// whoever runs the test (the superuser too, whom a read-only folder would not stop).
+TEST_F(WordListRebuildTest, AFullDiskLeavesTheOldListAndNoTemporaryFile)
+{
+    std::vector<std::string> scored;
+    for (const auto &word : StorableWords("/usr/share/dict/american-english"))
+        scored.push_back(Scored(word, 40));
+    auto list = MakeList("Words", scored);
+    const std::string before = ReadWholeFile(list->FileName());
+    const std::set<std::string> wordsBefore = AllWords(*list);
+    const struct
+    {
+        const char *what;
+        std::function<void()> rewrite;
+    } rewrites[] = {
+        {"update", [&] { list->UpdateWords({Scored("QUORVANE", 60)}, {}, false, false); }},
+        {"rescore", [&] { list->ApplySpellingVariant(1); }},
+        {"new index", [&] { list->RewriteCharSet(1); }},
+    };
+    for (const auto &rewrite : rewrites) {
+        SCOPED_TRACE(rewrite.what);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = before.size() / 2;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            rewrite.rewrite();
+            ADD_FAILURE() << "a rewrite that could not be written passed";
+        } catch (const EFileError &error) {
+            EXPECT_NE(std::string(error.what()).find("Words.lst"), std::string::npos)
+                << error.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(ReadWholeFile(list->FileName()), before);
+        EXPECT_EQ(Names(), std::vector<std::string>{"Words.lst"});
+        EXPECT_EQ(AllWords(*list), wordsBefore);
+    }
 }
 
 TEST_F(WordListRebuildTest, ACancelledOrFailedMergeLeavesTheTargetUntouched)
