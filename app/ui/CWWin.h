@@ -99,6 +99,9 @@ public:
     void AddPuzCluesMenuClick();
     /// Clue > Review/edit clues: every clue of the puzzle in the review window, modal.
     void ReviewCluesMenuClick();
+    /// Clue > Import clues: the lines of a text file the user picks become the clues, which
+    /// the review then shows.
+    void ImportClueMenClick();
     /// The one-time hint of reviewing clues that are not in numbered order.
     static constexpr unsigned ReviewOrderHintBit = 4096;
 

@@ -219,6 +219,7 @@ void TMain::buildClueMenu()
     const std::pair<QAction *, void (TCWWin::*)()> commands[] = {
         {ui_->EditClueMenu, &TCWWin::EditClueMenuClick},
         {ui_->ReviewCluesMenu, &TCWWin::ReviewCluesMenuClick},
+        {ui_->ImportClueMen, &TCWWin::ImportClueMenClick},
         {ui_->AddDataCluesMen, &TCWWin::AddDataCluesMenClick},
         {ui_->AddPuzCluesMenu, &TCWWin::AddPuzCluesMenuClick},
         {ui_->Browseclues1, &TCWWin::Browseclues1Click},

@@ -7,6 +7,7 @@
 #include "model/CluePlainText.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -326,6 +327,46 @@ TEST_F(ReviewWindowTest, SpellingOptionsOpenTheListUsageOnItsSpellingPage)
     EXPECT_EQ(pages, (std::vector<int>{TListUsageDi::pgSpelling, TListUsageDi::pgSpelling}));
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
     EXPECT_EQ(boxes.ShownBoxes()[0].text, "Couldn't open word list for spell check");
+}
+
+// Clue > Import clues: the lines of a text file become the clues, which the review then shows;
+// a file the program cannot take is refused with a message and no review.
+TEST_F(ReviewWindowTest, ImportedCluesOpenInTheReview)
+{
+    const std::string clues = home_.Path("home/clues.txt").string();
+    const std::string tooFew = home_.Path("home/two.txt").string();
+    std::ofstream(clues) << "ACROSS\n1 Feline pet\n4 Mineral\n5 Got married\nDOWN\n"
+                            "1 Milker\n2 Exist\n3 Spoken\n";
+    std::ofstream(tooFew) << "1 Feline pet\n4 Mineral\n";
+    const auto choose = [](const std::string &file) {
+        OnModalDialog<QFileDialog>([file](QFileDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Import Clues");
+            auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            QTest::keyClicks(name, QString::fromStdString(file));
+            QTest::keyClick(name, Qt::Key_Return);
+            EXPECT_FALSE(dialog.isVisible()) << "the file was taken";
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+    };
+    ScriptedMessageBoxes boxes;
+    std::vector<std::string> shown;
+    choose(clues);
+    OnModalDialog<TReviewDi>([&shown](TReviewDi &dialog) {
+        for (const TReviewEdit *edit : dialog.Edits())
+            shown.push_back(edit->toPlainText().toStdString());
+        dialog.accept();
+    });
+    main_->findChild<QAction *>("ImportClueMen")->trigger();
+    EXPECT_EQ(shown, (std::vector<std::string>{"Feline pet", "Mineral", "Got married", "Milker",
+                                               "Exist", "Spoken"}));
+    EXPECT_EQ(clueText(grid(), 3, 1, wdDown), "Spoken");
+
+    choose(tooFew);
+    main_->findChild<QAction *>("ImportClueMen")->trigger();
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Bad format: text file does not have enough clues");
 }
 
 // A clue of megabytes and clue mark-up that cannot be read open, check and close in bounded
