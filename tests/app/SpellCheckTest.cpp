@@ -1,6 +1,7 @@
 #include "app/SpellCheck.h"
 
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/WordListFile.h"
 #include "words/WordList.h"
 
 #include <algorithm>
@@ -27,20 +28,6 @@ std::string Upper(std::string word)
     for (char &c : word)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return word;
-}
-
-// A list whose letter map upper-cases a to z, of words as written with their scores.
-void WriteList(const std::string &path, const std::vector<std::pair<std::string, int>> &words)
-{
-    TLetterMap map;
-    for (int c = 0; c < 256; ++c)
-        map[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    CreateEmptyWordList(path, 0, map, "spelling");
-    TWordList list(path);
-    std::vector<std::string> scored;
-    for (const auto &[word, score] : words)
-        scored.push_back(word + static_cast<char>(score));
-    list.UpdateWords(scored, {}, false, true);
 }
 
 std::vector<std::string> Reported(TSpellChecker &checker, const std::string &text)
@@ -98,14 +85,14 @@ protected:
     void SetUp() override
     {
         path_ = home_.Path("Spelling.lst").string();
-        WriteList(path_, {{"the", 50},
-                          {"cat", 50},
-                          {"dont", 50},
-                          {"sea", 50},
-                          {"blue", 50},
-                          {"rare", 2},
-                          {"is", 50},
-                          {"Paris", 50}});
+        app_test::WriteWordList(path_, {{"the", 50},
+                                        {"cat", 50},
+                                        {"dont", 50},
+                                        {"sea", 50},
+                                        {"blue", 50},
+                                        {"rare", 2},
+                                        {"is", 50},
+                                        {"Paris", 50}});
         list_ = std::make_unique<TWordList>(path_);
         list_->OpenForRead();
     }
@@ -175,16 +162,16 @@ TEST(SpellCheckRealDataTest, FindsKnownMisspellingsAndNothingElse)
     std::ifstream dictionary(DictionaryFile);
     std::ifstream misspellings(MisspellingsFile);
     ASSERT_TRUE(dictionary && misspellings) << "wamerican and codespell are needed";
-    std::vector<std::pair<std::string, int>> words;
+    std::map<std::string, int> words;
     std::set<std::string> known;
     for (std::string line; std::getline(dictionary, line);)
         if (AllLetters(line)) {
-            words.emplace_back(line, 50);
+            words[line] = 50;
             known.insert(Upper(line));
         }
     app_test::TempHome home;
     const std::string path = home.Path("American.lst").string();
-    WriteList(path, words);
+    app_test::WriteWordList(path, words);
 
     std::string wrong = "The";
     std::string right = "The";

@@ -4,6 +4,7 @@
 #include "app/ui/CWWin.h"
 #include "common/HintMask.h"
 #include "model/Grid.h"
+#include "tests/support/WordListFile.h"
 #include "words/WordList.h"
 
 #include <QAction>
@@ -43,20 +44,6 @@ inline std::map<std::string, int> DictionaryWords(size_t minLength, size_t maxLe
         words[line] = 10 + static_cast<int>(hash % 81);
     }
     return words;
-}
-
-/// Writes a word-list file of the words with their scores.
-inline void WriteWordList(const std::string &path, const std::map<std::string, int> &words)
-{
-    TLetterMap map;
-    for (int c = 0; c < 256; ++c)
-        map[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    CreateEmptyWordList(path, 0, map, "test list");
-    TWordList list(path);
-    std::vector<std::string> scored;
-    for (const auto &[word, score] : words)
-        scored.push_back(word + static_cast<char>(score));
-    list.UpdateWords(scored, {}, false, true);
 }
 
 /// Types the words into the word box ("Strs") of the vocabulary and word-search dialog, one a
