@@ -5,6 +5,7 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
 #include "tests/model/NativeGridFixtures.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <algorithm>
 #include <csignal>
@@ -265,16 +266,10 @@ TEST_F(NativeFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark)
         SCOPED_TRACE(save.name);
         const std::string path = Folder.Write(save.name, "old contents");
         f.Grid->SetModified(true);
-        // A file-size limit makes the write fail whoever runs the test.
-        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &small);
-        EXPECT_THROW(save.save(path), EFileError);
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, oldHandler);
+        {
+            const test_support::FileSizeLimit limit(64);
+            EXPECT_THROW(save.save(path), EFileError);
+        }
         EXPECT_TRUE(f.Grid->Modified);
         EXPECT_EQ(ReadWholeFile(path), "old contents");
     }

@@ -1,6 +1,7 @@
 #include "WordListTestSupport.h"
 #include "common/Exceptions.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "words/WordList.h"
 #include "words/WordListReader.h"
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -98,6 +98,15 @@ protected:
         return list;
     }
 
+    /// A list of every word of Debian's American list that a word list can hold, scored 40.
+    std::unique_ptr<TWordList> MakeAmericanList(const std::string &name)
+    {
+        std::vector<std::string> scored;
+        for (const auto &word : StorableWords("/usr/share/dict/american-english"))
+            scored.push_back(Scored(word, 40));
+        return MakeList(name, scored);
+    }
+
     std::vector<std::string> Names() const { return folder.Names(); }
 
     TempFolder folder;
@@ -138,10 +147,7 @@ TEST_F(WordListRebuildTest, BritishHugeRoundTripsAndMergingAmericanGivesTheUnion
 
 TEST_F(WordListRebuildTest, CancelInTheMiddleLeavesTheFileByteIdentical)
 {
-    std::vector<std::string> scored;
-    for (const auto &word : StorableWords("/usr/share/dict/american-english"))
-        scored.push_back(Scored(word, 40));
-    auto list = MakeList("Words", scored);
+    auto list = MakeAmericanList("Words");
     const std::string before = ReadWholeFile(list->FileName());
     const std::set<std::string> wordsBefore = AllWords(*list);
     const int countBefore = list->WordCount();
@@ -181,14 +187,11 @@ TEST_F(WordListRebuildTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(Names(), std::vector<std::string>{"Words.lst"});
 }
 
-// A disk that fills up in the middle of a rewrite: a file-size limit makes each write past it fail
-// whoever runs the test (the superuser too, whom a read-only folder would not stop).
+// A disk that fills up in the middle of a rewrite: each write past the limit fails whoever runs
+// the test (the superuser too, whom a read-only folder would not stop).
 TEST_F(WordListRebuildTest, AFullDiskLeavesTheOldListAndNoTemporaryFile)
 {
-    std::vector<std::string> scored;
-    for (const auto &word : StorableWords("/usr/share/dict/american-english"))
-        scored.push_back(Scored(word, 40));
-    auto list = MakeList("Words", scored);
+    auto list = MakeAmericanList("Words");
     const std::string before = ReadWholeFile(list->FileName());
     const std::set<std::string> wordsBefore = AllWords(*list);
     const struct
@@ -202,21 +205,14 @@ TEST_F(WordListRebuildTest, AFullDiskLeavesTheOldListAndNoTemporaryFile)
     };
     for (const auto &rewrite : rewrites) {
         SCOPED_TRACE(rewrite.what);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = before.size() / 2;
-        ::setrlimit(RLIMIT_FSIZE, &small);
         try {
+            const test_support::FileSizeLimit limit(before.size() / 2);
             rewrite.rewrite();
             ADD_FAILURE() << "a rewrite that could not be written passed";
         } catch (const EFileError &error) {
             EXPECT_NE(std::string(error.what()).find("Words.lst"), std::string::npos)
                 << error.what();
         }
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
         EXPECT_EQ(ReadWholeFile(list->FileName()), before);
         EXPECT_EQ(Names(), std::vector<std::string>{"Words.lst"});
         EXPECT_EQ(AllWords(*list), wordsBefore);
@@ -225,10 +221,7 @@ TEST_F(WordListRebuildTest, AFullDiskLeavesTheOldListAndNoTemporaryFile)
 
 TEST_F(WordListRebuildTest, ACancelledOrFailedMergeLeavesTheTargetUntouched)
 {
-    std::vector<std::string> scored;
-    for (const auto &word : StorableWords("/usr/share/dict/american-english"))
-        scored.push_back(Scored(word, 40));
-    auto target = MakeList("Target", scored);
+    auto target = MakeAmericanList("Target");
     auto source = MakeList("Source", {Scored("CAT", 50), Scored("SEVENTH", 30),
                                       Scored("ZYMURGIES", 20), Scored("Quokka", 60)});
     const std::string before = ReadWholeFile(target->FileName());
