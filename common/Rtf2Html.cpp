@@ -1,8 +1,12 @@
 #include "common/Rtf2Html.h"
 
+#include "common/Charsets.h"
 #include "common/RtfReader.h"
+#include "platform/CodePage.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 TRtfSwitch RtfNoLineBreaks;
 TRtfSwitch RtfKeepSmartPunctuation;
@@ -22,6 +26,48 @@ namespace {
 std::string Entity(const std::string &name)
 {
     return "&" + name + ";";
+}
+
+constexpr char32_t ReplacementCharacter = 0xFFFD;
+
+// A character above the ASCII range as an entity: the three Latin-1 signs by name, every other
+// character by its code point.
+std::string CodePointEntity(char32_t codePoint)
+{
+    switch (codePoint) {
+    case 0xA1:
+        return Entity("iexcl");
+    case 0xA9:
+        return Entity("copy");
+    case 0xBF:
+        return Entity("iquest");
+    default:
+        return Entity("#" + std::to_string(codePoint));
+    }
+}
+
+// The character that 8-bit text in a character set holds; U+FFFD when it is no whole character.
+char32_t DecodeCharacter(std::string_view bytes, int charset)
+{
+    const std::u16string wide = AnsiToWide(bytes, charset);
+    return wide.size() == 1 ? wide[0] : ReplacementCharacter;
+}
+
+bool IsSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// Characters that an XML document may carry as a reference, control characters apart.
+bool IsDocumentCharacter(char32_t c)
+{
+    return c >= 32 && !IsSurrogate(c) && c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+bool IsDoubleByteCharset(int charset)
+{
+    const int codePage = CharsetToCodePage(charset);
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
 }
 
 std::string PlainChar(unsigned char character, bool keepSmartPunctuation)
@@ -88,6 +134,16 @@ bool EndsControlWord(char c)
            c == '{' || c == '}';
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 bool IsParameterChar(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
@@ -123,12 +179,15 @@ enum TStyle
 constexpr std::array<const char *, StyleCount> StyleTags = {"b", "i", "u", "sub", "sup"};
 
 // One conversion: the scan over the rich text with its style state. Styles are not saved per
-// group, and tags always follow the fixed order b, i, u, sub, sup.
+// group. Styles that open together open in the order b, i, u, sub, sup; a style always closes in
+// the reverse order of opening, so that when one ends inside another the inner ones close with
+// it and open again, and the tags nest as HTML needs them to.
 class TRtfHtmlConverter
 {
 public:
-    TRtfHtmlConverter(std::string rtf, bool htmlMode, bool keepHigh)
-        : Text(std::move(rtf)), HtmlMode(htmlMode), KeepHigh(keepHigh),
+    TRtfHtmlConverter(std::string rtf, bool htmlMode, bool keepHigh, int charset)
+        : Text(std::move(rtf)), HtmlMode(htmlMode), KeepHigh(keepHigh), Charset(charset),
+          Entities(htmlMode && !keepHigh), DoubleByte(IsDoubleByteCharset(charset)),
           NoLineBreaks(RtfNoLineBreaks.IsSet()),
           KeepSmartPunctuation(RtfKeepSmartPunctuation.IsSet())
     {
@@ -142,6 +201,7 @@ public:
             RemoveRtfGroup(Text, marker);
         ScanText();
         CloseAllAtEnd();
+        FlushPending();
         return std::move(Result);
     }
 
@@ -149,13 +209,15 @@ private:
     void ScanText()
     {
         while (Pos < Text.size()) {
+            if (FallbackLeft > 0 && SkipFallbackUnit())
+                continue;
             const unsigned char c = static_cast<unsigned char>(Text[Pos++]);
             if (c == '\\')
                 ReadControl();
             else if (c == '{')
-                ++Depth;
+                OpenGroup();
             else if (c == '}')
-                --Depth;
+                CloseGroup();
             else if (!IsRtfLineChar(c)) {
                 EmitChar(c);
                 AppendTextRun();
@@ -170,6 +232,60 @@ private:
             AppendChar(static_cast<unsigned char>(Text[Pos++]));
     }
 
+    // The number of fallback characters after a Unicode escape is kept per group.
+    void OpenGroup()
+    {
+        ++Depth;
+        OuterFallbackSizes.push_back(FallbackSize);
+    }
+
+    void CloseGroup()
+    {
+        --Depth;
+        if (!OuterFallbackSizes.empty()) {
+            FallbackSize = OuterFallbackSizes.back();
+            OuterFallbackSizes.pop_back();
+        }
+    }
+
+    // Skips one unit of the fallback text that follows a Unicode escape: a character, a \'hh
+    // escape, an escaped symbol or a control word. A group brace ends the fallback early; line
+    // breaks of the rich text itself do not count. False when nothing was skipped.
+    bool SkipFallbackUnit()
+    {
+        const char c = Text[Pos];
+        if (c == '{' || c == '}') {
+            FallbackLeft = 0;
+            return false;
+        }
+        ++Pos;
+        if (c == '\r' || c == '\n')
+            return true;
+        --FallbackLeft;
+        if (c != '\\' || Pos >= Text.size())
+            return true;
+        const char next = Text[Pos];
+        if (next == '\'')
+            Pos = std::min(Text.size(), Pos + 3);
+        else if (!IsAsciiLetter(next))
+            ++Pos;
+        else
+            SkipControlWordBody();
+        return true;
+    }
+
+    void SkipControlWordBody()
+    {
+        while (Pos < Text.size() && IsAsciiLetter(Text[Pos]))
+            ++Pos;
+        if (Pos < Text.size() && Text[Pos] == '-')
+            ++Pos;
+        while (Pos < Text.size() && IsDigit(Text[Pos]))
+            ++Pos;
+        if (Pos < Text.size() && Text[Pos] == ' ')
+            ++Pos;
+    }
+
     // Reads what follows a backslash.
     void ReadControl()
     {
@@ -180,7 +296,7 @@ private:
             ReadHexEscape();
         } else if (c == '*') {
             Pos = FindGroupClose(Text, Pos + 1);
-            --Depth;
+            CloseGroup();
         } else if (c == '\\' || c == '{' || c == '}') {
             ++Pos;
             EmitChar(static_cast<unsigned char>(c));
@@ -208,6 +324,10 @@ private:
         while (Pos < Text.size() && !EndsControlWord(Text[Pos]))
             ++Pos;
         const std::string word = "\\" + Text.substr(wordStart, Pos - wordStart);
+        if (word == "\\u" || word == "\\u-" || word == "\\uc") {
+            ReadUnicodeControl(word);
+            return;
+        }
         const size_t parameterStart = Pos;
         while (Pos < Text.size() && IsParameterChar(Text[Pos]))
             ++Pos;
@@ -217,6 +337,30 @@ private:
         while (Pos < Text.size() && IsGroupPunctuation(Text[Pos]))
             ++Pos;
         ApplyControlWord(word, parameter);
+    }
+
+    // \uN (N a signed 16-bit number, so \u-N for the upper half) and \ucN: their parameter is
+    // digits only, and only the blank that ends it is theirs, since the fallback text follows.
+    void ReadUnicodeControl(const std::string &word)
+    {
+        constexpr long Limit = 1000000;
+        long value = 0;
+        const size_t digitsStart = Pos;
+        while (Pos < Text.size() && IsDigit(Text[Pos]))
+            value = std::min(Limit, value * 10 + (Text[Pos++] - '0'));
+        const bool hasParameter = Pos > digitsStart;
+        if (Pos < Text.size() && Text[Pos] == ' ')
+            ++Pos;
+        if (!hasParameter)
+            return;
+        if (word == "\\uc") {
+            FallbackSize = static_cast<int>(value);
+            return;
+        }
+        const long code = word == "\\u-" ? 65536 - value : value;
+        const char32_t character =
+            code >= 0 && code <= 0xFFFF ? static_cast<char32_t>(code) : ReplacementCharacter;
+        FallbackLeft = EmitUnicode(character) ? FallbackSize : 0;
     }
 
     void ApplyControlWord(const std::string &word, const std::string &parameter)
@@ -230,21 +374,10 @@ private:
                 if (state == ssOpen)
                     state = ssClosing;
             }
-            EmitClosingTags();
+            CloseMarkedStyles();
         } else if (word == "\\tab") {
             EmitChar(' ');
-        } else if (word == "\\endash") {
-            EmitChar(150);
-        } else if (word == "\\emdash") {
-            EmitChar(151);
-        } else if (word == "\\lquote") {
-            EmitChar(145);
-        } else if (word == "\\rquote") {
-            EmitChar(146);
-        } else if (word == "\\ldblquote") {
-            EmitChar(147);
-        } else if (word == "\\rdblquote") {
-            EmitChar(148);
+        } else if (EmitTypographic(word)) {
         } else if (word == "\\b") {
             SwitchStyle(stBold, parameter != "0");
         } else if (word == "\\i") {
@@ -262,12 +395,41 @@ private:
                 if (Styles[style] == ssOpen)
                     Styles[style] = ssClosing;
             }
-            EmitClosingTags();
+            CloseMarkedStyles();
         } else if (word == "\\deflang") {
-            Styles.fill(ssOff);
+            // A new document starts: what the text before it left open is closed first.
+            for (TStyleState &state : Styles)
+                state = state == ssOpen ? ssClosing : ssOff;
+            CloseMarkedStyles();
             Reopen = false;
             TagsPending = true;
         }
+    }
+
+    // The typographic quotes and dashes: their code in the Western character set, which tag
+    // mode and the kept 8-bit text carry, and the character itself for an entity.
+    bool EmitTypographic(const std::string &word)
+    {
+        struct TTypographic
+        {
+            const char *Word;
+            unsigned char Code;
+            char32_t Character;
+        };
+        static const TTypographic typographic[] = {
+            {"\\endash", 150, 0x2013}, {"\\emdash", 151, 0x2014},    {"\\lquote", 145, 0x2018},
+            {"\\rquote", 146, 0x2019}, {"\\ldblquote", 147, 0x201C}, {"\\rdblquote", 148, 0x201D},
+        };
+        for (const TTypographic &t : typographic) {
+            if (word != t.Word)
+                continue;
+            if (Entities)
+                EmitUnicode(t.Character);
+            else
+                EmitChar(t.Code);
+            return true;
+        }
+        return false;
     }
 
     void SwitchStyle(TStyle style, bool on)
@@ -278,7 +440,9 @@ private:
         }
         if (Styles[style] == ssOpen) {
             Styles[style] = ssClosing;
-            EmitClosingTags();
+            CloseMarkedStyles();
+        } else if (Styles[style] == ssRequested) {
+            Styles[style] = ssOff;
         }
         TagsPending = true;
     }
@@ -290,52 +454,115 @@ private:
         TagsPending = true;
     }
 
-    void EmitClosingTags()
+    void OpenStyle(TStyle style)
     {
-        for (size_t style = 0; style < StyleCount; ++style) {
-            if (Styles[style] == ssClosing) {
-                Result += ClosingTag(style);
+        FlushPending();
+        Result += std::string("<") + StyleTags[style] + ">";
+        Styles[style] = ssOpen;
+        OpenOrder.push_back(style);
+    }
+
+    // Closes the styles from the index in the opening order on, innermost first; those marked
+    // closing become off.
+    void CloseStylesFrom(size_t index)
+    {
+        FlushPending();
+        while (OpenOrder.size() > index) {
+            const TStyle style = OpenOrder.back();
+            OpenOrder.pop_back();
+            Result += std::string("</") + StyleTags[style] + ">";
+            if (Styles[style] == ssClosing)
                 Styles[style] = ssOff;
-            }
+        }
+    }
+
+    // Closes the styles marked closing; the styles opened after them close first and open again.
+    void CloseMarkedStyles()
+    {
+        const auto first = std::find_if(OpenOrder.begin(), OpenOrder.end(),
+                                        [this](TStyle s) { return Styles[s] == ssClosing; });
+        if (first == OpenOrder.end())
+            return;
+        const std::vector<TStyle> inner(first, OpenOrder.end());
+        CloseStylesFrom(static_cast<size_t>(first - OpenOrder.begin()));
+        for (const TStyle style : inner) {
+            if (Styles[style] == ssOpen)
+                OpenStyle(style);
         }
     }
 
     void EmitChar(unsigned char character)
     {
+        PrepareEmit();
+        AppendChar(character);
+    }
+
+    // Emits a character given by its code point. False when it cannot be written here (not in
+    // the character set of 8-bit output, or no character at all), so that the fallback text
+    // of its escape stands for it instead.
+    bool EmitUnicode(char32_t character)
+    {
+        if (character < 128) {
+            EmitChar(static_cast<unsigned char>(character));
+            return true;
+        }
+        if (Entities)
+            return EmitUnicodeEntity(character);
+        if (IsSurrogate(character))
+            return false;
+        const std::u16string wide(1, static_cast<char16_t>(character));
+        if (!CanEncodeInCharset(wide, Charset))
+            return false;
+        for (const char byte : WideToAnsi(wide, Charset))
+            EmitChar(static_cast<unsigned char>(byte));
+        return true;
+    }
+
+    // A pair of surrogate escapes makes one character; a surrogate alone is no character.
+    bool EmitUnicodeEntity(char32_t character)
+    {
+        if (character >= 0xD800 && character <= 0xDBFF) {
+            FlushPending();
+            HighSurrogate = character;
+            return true;
+        }
+        if (character >= 0xDC00 && character <= 0xDFFF && HighSurrogate != 0) {
+            character = 0x10000 + ((HighSurrogate - 0xD800) << 10) + (character - 0xDC00);
+            HighSurrogate = 0;
+        }
+        PrepareEmit();
+        FlushPending();
+        Result +=
+            CodePointEntity(IsDocumentCharacter(character) ? character : ReplacementCharacter);
+        return true;
+    }
+
+    void PrepareEmit()
+    {
         if (!Reopen)
             ReopenStyles();
         if (TagsPending)
             EmitPendingTags();
-        AppendChar(character);
     }
 
     // At a paragraph start every open style is closed and opened again.
     void ReopenStyles()
     {
-        for (size_t style = 0; style < StyleCount; ++style) {
-            if (Styles[style] == ssOpen || Styles[style] == ssClosing) {
-                Result += ClosingTag(style);
-                if (Styles[style] == ssClosing)
-                    Styles[style] = ssOff;
-            }
-        }
-        for (size_t style = 0; style < StyleCount; ++style) {
+        const std::vector<TStyle> open = OpenOrder;
+        CloseStylesFrom(0);
+        for (const TStyle style : open) {
             if (Styles[style] == ssOpen)
-                Result += OpeningTag(style);
+                OpenStyle(style);
         }
         Reopen = true;
     }
 
     void EmitPendingTags()
     {
+        CloseMarkedStyles();
         for (size_t style = 0; style < StyleCount; ++style) {
-            if (Styles[style] == ssRequested) {
-                Result += OpeningTag(style);
-                Styles[style] = ssOpen;
-            } else if (Styles[style] == ssClosing) {
-                Result += ClosingTag(style);
-                Styles[style] = ssOff;
-            }
+            if (Styles[style] == ssRequested)
+                OpenStyle(static_cast<TStyle>(style));
         }
         TagsPending = false;
     }
@@ -343,47 +570,83 @@ private:
     void AppendChar(unsigned char character)
     {
         if (character == '\r') {
+            FlushPending();
             if (!NoLineBreaks)
                 Result += "\r\n";
+        } else if (Entities) {
+            AppendEntityChar(character);
         } else if (HtmlMode) {
-            Result += HtmlCharEntity(character, KeepHigh);
+            Result += HtmlCharEntity(character, true);
         } else {
             Result += PlainChar(character, KeepSmartPunctuation);
         }
     }
 
+    // An 8-bit character as an entity of the character it is in the text's character set. In
+    // a double-byte set a lead byte waits for its trail byte.
+    void AppendEntityChar(unsigned char character)
+    {
+        if (HighSurrogate != 0)
+            FlushPending();
+        if (LeadByte != 0) {
+            const char pair[] = {static_cast<char>(LeadByte), static_cast<char>(character)};
+            LeadByte = 0;
+            if (CharLengthInCodePage({pair, 2}, 0, CharsetToCodePage(Charset)) == 2) {
+                Result += CodePointEntity(DecodeCharacter({pair, 2}, Charset));
+                return;
+            }
+            Result += CodePointEntity(ReplacementCharacter);
+        }
+        const char single = static_cast<char>(character);
+        if (DoubleByte && character >= 128 &&
+            DecodeCharacter({&single, 1}, Charset) == ReplacementCharacter) {
+            LeadByte = character;
+            return;
+        }
+        Result += HtmlCharEntity(character, false, Charset);
+    }
+
+    // A lead byte without its trail byte, or a first surrogate without its second, is written
+    // as the replacement character before anything else.
+    void FlushPending()
+    {
+        if (LeadByte == 0 && HighSurrogate == 0)
+            return;
+        LeadByte = 0;
+        HighSurrogate = 0;
+        Result += CodePointEntity(ReplacementCharacter);
+    }
+
     void CloseAllAtEnd()
     {
-        bool anyClosing = false;
         for (TStyleState &state : Styles) {
             if (state == ssOpen)
                 state = ssClosing;
-            anyClosing = anyClosing || state == ssClosing;
         }
-        if (anyClosing)
-            EmitClosingTags();
-    }
-
-    static std::string OpeningTag(size_t style)
-    {
-        return std::string("<") + StyleTags[style] + ">";
-    }
-    static std::string ClosingTag(size_t style)
-    {
-        return std::string("</") + StyleTags[style] + ">";
+        CloseMarkedStyles();
     }
 
     std::string Text;
     const bool HtmlMode;
     const bool KeepHigh;
+    const int Charset;
+    // HTML mode without the keep-high flag: characters above the ASCII range become entities.
+    const bool Entities;
+    const bool DoubleByte;
     const bool NoLineBreaks;
     const bool KeepSmartPunctuation;
     std::string Result;
     size_t Pos = 0;
     std::array<TStyleState, StyleCount> Styles;
+    std::vector<TStyle> OpenOrder;
     bool TagsPending = true;
     bool Reopen = false;
     int Depth = 0;
+    int FallbackSize = 1;
+    int FallbackLeft = 0;
+    std::vector<int> OuterFallbackSizes;
+    unsigned char LeadByte = 0;
+    char32_t HighSurrogate = 0;
 };
 
 void ReplaceAll(std::string &text, const std::string &from, const std::string &to)
@@ -402,16 +665,16 @@ void ReplaceAll(std::string &text, const std::string &from, const std::string &t
 
 } // namespace
 
-std::string RtfToHtml(const std::string &rtf, bool htmlMode, bool keepHigh)
+std::string RtfToHtml(const std::string &rtf, bool htmlMode, bool keepHigh, int charset)
 {
     if (rtf.empty())
         return {};
-    return TRtfHtmlConverter(rtf, htmlMode, keepHigh).Run();
+    return TRtfHtmlConverter(rtf, htmlMode, keepHigh, charset).Run();
 }
 
-std::string RtfToHtmlCallback(const std::string &rtf, bool keepHigh)
+std::string RtfToHtmlCallback(const std::string &rtf, bool keepHigh, int charset)
 {
-    return RtfToHtml(rtf, true, keepHigh);
+    return RtfToHtml(rtf, true, keepHigh, charset);
 }
 
 std::string DecodeHtmlEntities(const std::string &text)
@@ -424,7 +687,7 @@ std::string DecodeHtmlEntities(const std::string &text)
     return result;
 }
 
-std::string HtmlCharEntity(unsigned char character, bool keepHigh)
+std::string HtmlCharEntity(unsigned char character, bool keepHigh, int charset)
 {
     if (character < 32)
         return {};
@@ -441,16 +704,8 @@ std::string HtmlCharEntity(unsigned char character, bool keepHigh)
         break;
     }
     if (character >= 123 && !keepHigh) {
-        switch (character) {
-        case 161:
-            return Entity("iexcl");
-        case 169:
-            return Entity("copy");
-        case 191:
-            return Entity("iquest");
-        default:
-            return Entity("#" + std::to_string(character));
-        }
+        const char byte = static_cast<char>(character);
+        return CodePointEntity(DecodeCharacter({&byte, 1}, charset));
     }
     return std::string(1, static_cast<char>(character));
 }

@@ -40,18 +40,22 @@ private:
 
 /// Rich text to text with style tags. In HTML mode characters go through HtmlCharEntity and
 /// paragraph ends give "\r\n"; in tag mode they go through RtfPlainChar. Only bold, italic,
-/// underline, subscript, superscript, paragraph ends, tabs, typographic quotes and dashes and
-/// \'hh escapes are understood; everything else is dropped.
-std::string RtfToHtml(const std::string &rtf, bool htmlMode, bool keepHigh);
+/// underline, subscript, superscript, paragraph ends, tabs, typographic quotes and dashes,
+/// \'hh escapes and Unicode escapes (\uN, \ucN) are understood; everything else is dropped.
+/// The tags always nest. charset is the character set of the text's 8-bit characters: entities
+/// name the characters they are in it, and a Unicode escape becomes its character in it when
+/// the output keeps 8-bit text, or else leaves its fallback text standing.
+std::string RtfToHtml(const std::string &rtf, bool htmlMode, bool keepHigh, int charset = 0);
 /// RtfToHtml in HTML mode, for callers that take a routine.
-std::string RtfToHtmlCallback(const std::string &rtf, bool keepHigh);
+std::string RtfToHtmlCallback(const std::string &rtf, bool keepHigh, int charset = 0);
 
 /// Replaces "&gt;", then "&lt;", then "&quot;", then "&amp;": one level of escaping undone.
 std::string DecodeHtmlEntities(const std::string &text);
 
 /// One 8-bit character as HTML: control characters give nothing, " & < > their entities, codes
-/// 123 to 255 themselves with keepHigh and else a named or numeric entity.
-std::string HtmlCharEntity(unsigned char character, bool keepHigh);
+/// 123 to 255 themselves with keepHigh and else an entity of the character the code is in the
+/// character set (named for the inverted marks and the copyright sign, else numeric).
+std::string HtmlCharEntity(unsigned char character, bool keepHigh, int charset = 0);
 /// One 8-bit character for tag mode: "<" doubled, control characters dropped, typographic quotes
 /// and dashes made plain unless RtfKeepSmartPunctuation is set.
 std::string RtfPlainChar(unsigned char character);

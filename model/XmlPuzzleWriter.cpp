@@ -906,7 +906,8 @@ private:
         }
         const std::string rtf = BuildRtfHeader(Grid.RtfFontList()) +
                                 (clue.Text.empty() ? clue.Text : clue.Text.substr(1));
-        WriteFormattedText(WithoutFinalLineEnd(RtfToHtml(rtf, true, true)), element);
+        WriteFormattedText(WithoutFinalLineEnd(RtfToHtml(rtf, true, true, Grid.ClueFont.Charset)),
+                           element);
     }
 
     // Text with the tags b, i, u, sub and sup as nested elements: every piece of text becomes

@@ -333,7 +333,7 @@ std::string BinaryBuilder::enumeration(const TClue &clue) const
     const uint8_t show = grid_.ClueProps.ShowLengths;
     if (clue.Format.empty() || show == 0 || (show == 2 && IsAllDigits(clue.Format)))
         return {};
-    return " (" + RtfToHtml(EscapeRtfText(clue.Format), false, true) + ")";
+    return " (" + RtfToHtml(EscapeRtfText(clue.Format), false, true, grid_.ClueFont.Charset) + ")";
 }
 
 std::string BinaryBuilder::clueText(const TSquare &square, TWordDirection d)
@@ -350,14 +350,14 @@ std::string BinaryBuilder::clueText(const TSquare &square, TWordDirection d)
                 text.pop_back();
             return text + suffix;
         }
-        return RtfToHtml(EscapeRtfText(plain), false, true) + suffix;
+        return RtfToHtml(EscapeRtfText(plain), false, true, grid_.ClueFont.Charset) + suffix;
     }
     std::string converted;
-    if (ClueMarkupToJava(RtfToHtml(clue->Text, false, true), converted))
+    if (ClueMarkupToJava(RtfToHtml(clue->Text, false, true, grid_.ClueFont.Charset), converted))
         return converted + (suffix.empty() ? std::string() : '\x01' + suffix);
     formattingLost_ = true;
     std::string text;
-    const std::string tagged = RtfToHtml(clue->Text, false, true);
+    const std::string tagged = RtfToHtml(clue->Text, false, true, grid_.ClueFont.Charset);
     for (size_t i = 0; i < tagged.size(); ++i) {
         if (tagged[i] == '<' && i + 1 < tagged.size() && tagged[i + 1] == '<') {
             text += '<';

@@ -166,7 +166,7 @@ private:
     bool isList() const { return item_ == ciAnswers || item_ == ciExplanations; }
     std::string escape(const std::string &text) const
     {
-        return html_ ? RtfToHtml(text, true, false) : EscapeRtfText(text);
+        return html_ ? RtfToHtml(text, true, false, grid_.ClueFont.Charset) : EscapeRtfText(text);
     }
     std::string hintLink(const TClue &clue) const;
     void setUp();
@@ -358,8 +358,9 @@ void ClueListWriter::writeFillIn()
         }
         for (const std::string &word : words) {
             if (html_)
-                out_ +=
-                    fill(clueTemplate_, RtfToHtml(EscapeRtfText(word), true, false)) + terminator_;
+                out_ += fill(clueTemplate_,
+                             RtfToHtml(EscapeRtfText(word), true, false, grid_.ClueFont.Charset)) +
+                        terminator_;
             else
                 out_ += groupStart_ + " " + EscapeRtfText(word) + terminator_ + "}";
         }
@@ -591,7 +592,8 @@ void ClueListWriter::writeClue(const TSquare &square, TWordDirection d, bool lab
         text.pop_back();
     const std::string enumeration = enumerationOf(square, d, *clue);
     if (html_) {
-        std::string body = RtfToHtml(clue->PlainText ? EscapeRtfText(text) : text, true, false);
+        std::string body = RtfToHtml(clue->PlainText ? EscapeRtfText(text) : text, true, false,
+                                     grid_.ClueFont.Charset);
         body = WrapTextAt(body, "\r\n", " \t-", 35) + enumeration + hintLink(*clue);
         out_ += fill(clueTemplate_, body) + terminator;
     } else if (clue->PlainText) {

@@ -1,5 +1,7 @@
 #include "common/Rtf2Html.h"
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -19,18 +21,24 @@ const TConversionCase ConversionCases[] = {
     {"a \\b bold\\b0  word", "a <b>bold</b> word", "a <b>bold</b> word"},
     {"\\b bold", "<b>bold</b>", "<b>bold</b>"},
     {"\\i italic \\b both", "<i>italic <b>both</b></i>", "<i>italic <b>both</b></i>"},
-    // Tags follow the order b, i, u, sub, sup, not the order of the rich text.
-    {"\\i\\b x", "<b><i>x</b></i>", "<b><i>x</b></i>"},
+    // Styles that open together open in the order b, i, u, sub, sup; tags close innermost first.
+    {"\\i\\b x", "<b><i>x</i></b>", "<b><i>x</i></b>"},
+    // A style that ends inside another closes the inner one, which opens again.
+    {"\\b a\\i b\\b0 c", "<b>a<i>b</i></b><i>c</i>", "<b>a<i>b</i></b><i>c</i>"},
+    {"\\b\\i\\ul x\\i0 y\\plain z", "<b><i><u>x</u></i><u>y</u></b>z",
+     "<b><i><u>x</u></i><u>y</u></b>z"},
+    // Bold switched off before any text was bold gives no tag.
+    {"\\b\\b0 x", "x", "x"},
     {"\\ul u\\ulnone  n", "<u>u</u> n", "<u>u</u> n"},
     {"\\ul u\\ul0  n", "<u>u</u> n", "<u>u</u> n"},
     {"H\\sub 2\\nosupersub O", "H<sub>2</sub>O", "H<sub>2</sub>O"},
     {"x\\super 2\\nosupersub", "x<sup>2</sup>", "x<sup>2</sup>"},
-    {"\\b\\i x\\plain y", "<b><i>x</b></i>y", "<b><i>x</b></i>y"},
+    {"\\b\\i x\\plain y", "<b><i>x</i></b>y", "<b><i>x</i></b>y"},
     {"A & B < C > D \"E\"", "A &amp; B &lt; C &gt; D &quot;E&quot;", "A & B << C > D \"E\""},
     {"caf\\'e9 \\'E9", "caf&#233; &#233;", "caf\xe9 \xe9"},
     {"\\'a1\\'a9\\'bf", "&iexcl;&copy;&iquest;", "\xa1\xa9\xbf"},
-    {"\\emdash \\endash ", "&#151;&#150;", "--"},
-    {"\\lquote x\\rquote \\ldblquote y\\rdblquote ", "&#145;x&#146;&#147;y&#148;", "'x'\"y\""},
+    {"\\emdash \\endash ", "&#8212;&#8211;", "--"},
+    {"\\lquote x\\rquote \\ldblquote y\\rdblquote ", "&#8216;x&#8217;&#8220;y&#8221;", "'x'\"y\""},
     {"a\\tab b", "a b", "a b"},
     {"\\{x\\} \\\\", "&#123;x&#125; \\", "{x} \\"},
     {"~|", "&#126;&#124;", "~|"},
@@ -41,8 +49,8 @@ const TConversionCase ConversionCases[] = {
     {"line\r\nbreaks\tin\x01source", "linebreaksinsource", "linebreaksinsource"},
     // \'00 flushes the tags but adds no character.
     {"\\b\\'00\\b0 x", "<b></b>x", "<b></b>x"},
-    // Unicode escapes are not converted; their fallback comes out as text.
-    {"\\u233\\'e9 \\u8364?", "&#233; ?", "\xe9 ?"},
+    // Unicode escapes give their character and skip its fallback.
+    {"\\u233\\'e9 \\u8364?", "&#233; &#8364;", "\xe9 \x80"},
     {"\\fs24\\f0\\cf1\\highlight2 plain", "plain", "plain"},
     {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1 Symbol;}}"
      "{\\info{\\author Someone}{\\title A title}}{\\*\\generator Riched20 10.0;}"
@@ -82,7 +90,7 @@ TEST(RtfToHtml, KeepSmartPunctuationInTagMode)
 {
     TRtfSwitchScope keepSmart(RtfKeepSmartPunctuation);
     EXPECT_EQ(RtfToHtml("\\emdash \\lquote x\\rdblquote ", false, false), "\x97\x91x\x94");
-    EXPECT_EQ(RtfToHtml("\\emdash ", true, false), "&#151;");
+    EXPECT_EQ(RtfToHtml("\\emdash ", true, false), "&#8212;");
 }
 
 TEST(RtfToHtml, HostileInputGivesAResult)
@@ -114,6 +122,85 @@ TEST(RtfToHtml, HostileInputGivesAResult)
     EXPECT_EQ(RtfToHtml(deep, true, false), "<b>x</b>");
     const std::string skipped = "{\\*" + std::string(200000, '{') + "y" + "}z";
     EXPECT_EQ(RtfToHtml(skipped, true, false), "");
+}
+
+struct TCharsetCase
+{
+    const char *rtf;
+    int charset;
+    const char *entities;
+    // Tag mode; HTML mode with the keep-high flag gives the same here.
+    const char *kept;
+};
+
+// 8-bit characters and Unicode escapes in the character set of the text.
+const TCharsetCase CharsetCases[] = {
+    {"\\'b3", 238, "&#322;", "\xb3"},
+    {"\\'a1\\'e9", 204, "&#1038;&#1081;", "\xa1\xe9"},
+    {"\\'e1", 161, "&#945;", "\xe1"},
+    {"\\'96", 1, "&#8211;", "-"},
+    // A double-byte character written as two escapes, and a lead byte without its trail byte.
+    {"\\'82\\'a0", 128, "&#12354;", "\x82\xa0"},
+    {"\\'82", 128, "&#65533;", "\x82"},
+    {"\\'82\\b x", 128, "&#65533;<b>x</b>", "\x82<b>x</b>"},
+    {"\\u322?", 238, "&#322;", "\xb3"},
+    // A character the set lacks leaves its fallback in 8-bit output.
+    {"\\u322l", 0, "&#322;", "l"},
+    {"\\uc2\\u12354\\'82\\'a0x", 0, "&#12354;x", "\x82\xa0x"},
+    {"\\uc2\\u12354\\'82\\'a0x", 128, "&#12354;x", "\x82\xa0x"},
+    {"\\u-10179?\\u-8704?", 0, "&#128512;", "??"},
+    {"\\u55357?x", 0, "&#65533;x", "?x"},
+    {"\\u-1?", 0, "&#65533;", "?"},
+    {"\\u99999999999999999999999999 x", 0, "&#65533;", "x"},
+    // The fallback size is the group's own; a brace ends a fallback early.
+    {"{\\uc0\\u233}\\u233?", 0, "&#233;&#233;", "\xe9\xe9"},
+    {"\\u233{\\b x}", 0, "&#233;<b>x</b>", "\xe9<b>x</b>"},
+    {"\\u233\\emdash x", 0, "&#233;x", "\xe9x"},
+    {"\\u233\\'e9\\'e9", 0, "&#233;&#233;", "\xe9\xe9"},
+    {"\\u894;x", 0, "&#894;x", ";x"},
+    {"\\u60?\\u38?", 0, "&lt;&amp;", "<<&"},
+};
+
+TEST(RtfToHtml, CharactersOfTheTextsCharacterSet)
+{
+    for (const TCharsetCase &c : CharsetCases) {
+        EXPECT_EQ(RtfToHtml(c.rtf, true, false, c.charset), c.entities) << c.rtf;
+        EXPECT_EQ(RtfToHtml(c.rtf, false, true, c.charset), c.kept) << c.rtf;
+    }
+    EXPECT_EQ(RtfToHtml("\\u322?", true, true, 238), "\xb3");
+    EXPECT_EQ(RtfToHtml("\\u60?", true, true, 0), "&lt;");
+}
+
+TEST(HtmlCharEntity, CharacterOfTheCharacterSet)
+{
+    EXPECT_EQ(HtmlCharEntity(0xb3, false, 238), "&#322;");
+    EXPECT_EQ(HtmlCharEntity(0xa1, false, 204), "&#1038;");
+    EXPECT_EQ(HtmlCharEntity(0xa9, false, 204), "&copy;");
+    EXPECT_EQ(HtmlCharEntity(0xb3, true, 238), "\xb3");
+}
+
+// Every result in HTML mode, whatever the rich text, is a well-formed XHTML fragment as xmllint
+// reads it: the three named entities declared as XHTML declares them.
+TEST(RtfToHtml, ResultsAreWellFormedXhtml)
+{
+    std::vector<std::pair<std::string, int>> inputs;
+    for (const TConversionCase &c : ConversionCases)
+        inputs.emplace_back(c.rtf, 0);
+    for (const TCharsetCase &c : CharsetCases)
+        inputs.emplace_back(c.rtf, c.charset);
+    for (const char *rtf : {"\\b a\\i b\\ul c\\b0 d\\i0 e\\par f\\ul0 g", "\\super\\b x\\sub y",
+                            "\\b x\\deflang1033 y", "\\i\\b\\'00\\plain\\b0\\i0 z", "}\\b{\\i x",
+                            "\\ul\\nosupersub\\super a\\nosupersub b", "\\'01\\'1f\\u1?\\u31?"})
+        inputs.emplace_back(rtf, 0);
+    streams_test::ScratchFolder folder;
+    const std::string prologue = "<!DOCTYPE div [<!ENTITY iexcl \"&#161;\"><!ENTITY copy "
+                                 "\"&#169;\"><!ENTITY iquest \"&#191;\">]>\n<div>";
+    for (const auto &[rtf, charset] : inputs) {
+        const std::string html = RtfToHtml(rtf, true, false, charset);
+        const std::string file = folder.Write("fragment.xml", prologue + html + "</div>\n");
+        EXPECT_NO_THROW(streams_test::RunProgram({"xmllint", "--noout", "--nonet", file}, folder))
+            << rtf << " gave " << html;
+    }
 }
 
 TEST(RtfSwitches, ScopeClearsAlsoOnFailure)
@@ -169,7 +256,8 @@ TEST(HtmlCharEntity, Table)
         {'z', "z", "z"},
         {'{', "&#123;", "{"},
         {127, "&#127;", "\x7f"},
-        {128, "&#128;", "\x80"},
+        {128, "&#8364;", "\x80"},
+        {129, "&#129;", "\x81"},
         {161, "&iexcl;", "\xa1"},
         {169, "&copy;", "\xa9"},
         {191, "&iquest;", "\xbf"},
