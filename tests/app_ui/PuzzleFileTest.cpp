@@ -7,13 +7,12 @@
 #include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReaderRefusal.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,30 +21,6 @@ namespace {
 using app_test::ReadFile;
 using app_test::RunEventsUntil;
 namespace fs = std::filesystem;
-
-/// Files grow no larger than this many bytes while it lives: any puzzle save then fails, even
-/// for a user whom file permissions do not stop.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 
 class PuzzleFileTest : public app_test::ShellTest
 {
@@ -139,7 +114,7 @@ TEST_F(PuzzleFileTest, FailedSaveKeepsTheOldFileAndTheWindow)
 
     ScriptedMessageBoxes boxes({IDYES});
     {
-        FileSizeLimit limit(100);
+        const test_support::FileSizeLimit limit(100);
         // The write fails, the Save As that follows is cancelled: the close is called off.
         EXPECT_FALSE(closes(window));
     }
