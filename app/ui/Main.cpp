@@ -396,6 +396,10 @@ TCWWin *TMain::CreatePuzzleWindow()
     if (!Batch) {
         mdi_->addSubWindow(window);
         window->hide();
+    } else {
+        // Outside the MDI area, an imported grid's window is found only through this list.
+        std::erase_if(unseenWindows_, [](const QPointer<TCWWin> &gone) { return gone.isNull(); });
+        unseenWindows_.emplace_back(window);
     }
     return window;
 }

@@ -440,6 +440,8 @@ private:
     std::unique_ptr<TVocabDi> vocabDi_;
     // Deletes itself when it closes.
     QPointer<TStartWizDi> startWiz_;
+    // The windows made while Batch is set, which stay outside the MDI area.
+    std::vector<QPointer<TCWWin>> unseenWindows_;
     TTemplateTable templates_;
     TRecentFiles recent_;
     // No clue-database reader is part of the program yet: nothing opens, and puzzles that name

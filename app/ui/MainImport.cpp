@@ -49,17 +49,16 @@ TGrid &TMain::NewGridForImport(const TImportRequest &request, int width, int hei
 
 void TMain::DiscardImport(TGrid &grid)
 {
-    for (TCWWin *window : PuzzleWindows())
-        if (&window->Grid() == &grid) {
-            delete window;
-            return;
-        }
+    delete windowOf(grid);
 }
 
 TCWWin *TMain::windowOf(const TGrid &grid) const
 {
     for (TCWWin *window : PuzzleWindows())
         if (&window->Grid() == &grid)
+            return window;
+    for (const QPointer<TCWWin> &window : unseenWindows_)
+        if (window && &window->Grid() == &grid)
             return window;
     return nullptr;
 }
