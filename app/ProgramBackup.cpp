@@ -347,14 +347,13 @@ const std::vector<std::string> &InstallationFolderValues()
 
 namespace {
 
-bool isBelowPath(const std::vector<std::string> &path, const std::vector<std::string> &prefix)
+// Whether a key is the top key or one below it, by their full names as the registry compares
+// them.
+bool isAtOrBelow(const RegFileKey &key, const RegFileKey &top)
 {
-    if (path.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (FoldRegName(path[i]) != FoldRegName(prefix[i]))
-            return false;
-    return true;
+    const std::string name = FoldRegName(RegKeyFullName(key.Root, key.Path));
+    const std::string topName = FoldRegName(RegKeyFullName(top.Root, top.Path));
+    return name == topName || name.starts_with(topName + "\\");
 }
 
 std::vector<std::string> settingsKeyPath()
@@ -385,15 +384,16 @@ void ImportBackupSettings(std::string_view text, const std::string &sourceName)
     RegFileContent content = ParseRegText(text, sourceName);
     if (content.Keys.empty())
         return;
-    const std::vector<std::string> from = content.Keys.front().Path;
+    const RegFileKey top = content.Keys.front();
     const std::vector<std::string> to = settingsKeyPath();
     std::vector<bool> isSettingsKey(content.Keys.size(), false);
     for (size_t i = 0; i < content.Keys.size(); ++i) {
         RegFileKey &key = content.Keys[i];
-        if (!isBelowPath(key.Path, from))
+        if (!isAtOrBelow(key, top))
             continue;
         std::vector<std::string> path = to;
-        path.insert(path.end(), key.Path.begin() + static_cast<long>(from.size()), key.Path.end());
+        path.insert(path.end(), key.Path.begin() + static_cast<long>(top.Path.size()),
+                    key.Path.end());
         isSettingsKey[i] = path.size() == to.size();
         key.Root = HKEY_CURRENT_USER;
         key.Path = std::move(path);
