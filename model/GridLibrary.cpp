@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <set>
 #include <unistd.h>
 
@@ -278,9 +279,35 @@ void TGridLibrary::RenamePattern(const std::string &oldName, const std::string &
     insert(newName, std::move(moved));
 }
 
+// The library here may hold only the patterns of one size: the file's others must survive.
+void TGridLibrary::DeleteFromFile(int index)
+{
+    const std::string name = Name(index);
+    const TGridPatternRec pattern = Pattern(index);
+    TGridLibrary whole(fileName_);
+    whole.LoadFromFile(0, 0);
+    whole.DeletePattern(name, pattern);
+    whole.SaveToFile();
+    DeletePattern(name, pattern);
+}
+
+int TGridLibrary::RenameInFile(int index, const std::string &newName)
+{
+    const std::string name = Name(index);
+    const TGridPatternRec pattern = Pattern(index);
+    TGridLibrary whole(fileName_);
+    whole.LoadFromFile(0, 0);
+    whole.RenamePattern(name, newName, pattern);
+    whole.SaveToFile();
+    RenamePattern(name, newName, pattern);
+    return find(newName, pattern);
+}
+
 // A pattern with clue-square data makes this library keep such data, or saving would lose it.
 void TGridLibrary::Merge(TGridLibrary &other, bool addDuplicates)
 {
+    if (&other == this)
+        return;
     std::vector<TEntry> skipped;
     for (TEntry &entry : other.patterns_) {
         if (!addDuplicates && holdsShape(*entry.second)) {
@@ -366,4 +393,20 @@ std::string CreateGridLibraryFile(const std::string &folder, const std::string &
     if (!written)
         throw EFileError("The grid library " + fileName + " could not be created");
     return fileName;
+}
+
+void MergeGridLibraryFiles(const std::string &target, const std::vector<std::string> &sources,
+                           bool addDuplicates)
+{
+    TGridLibrary merged(target);
+    merged.LoadFromFile(0, 0);
+    for (const std::string &source : sources) {
+        std::error_code error;
+        if (std::filesystem::equivalent(source, target, error))
+            continue;
+        TGridLibrary other(source);
+        other.LoadFromFile(0, 0);
+        merged.Merge(other, addDuplicates);
+    }
+    merged.SaveToFile();
 }

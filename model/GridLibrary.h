@@ -67,8 +67,14 @@ public:
     /// Renames the first pattern of exactly the old name and the pattern's shape.
     void RenamePattern(const std::string &oldName, const std::string &newName,
                        const TGridPatternRec &pattern);
+    /// Removes pattern index here and from the file, which is read whole and saved (a file
+    /// that cannot be read is left as it is, and so is this library).
+    void DeleteFromFile(int index);
+    /// Renames pattern index here and in the file, in the same way; the pattern's new index.
+    int RenameInFile(int index, const std::string &newName);
     /// Takes over the other library's patterns; unless addDuplicates, those whose shape this
-    /// library holds already stay behind in the other.
+    /// library holds already stay behind in the other. Merging a library into itself does
+    /// nothing.
     void Merge(TGridLibrary &other, bool addDuplicates);
     /// Clears the grid and lays pattern index on it; -1 only clears. Throws EQvError for a
     /// pattern of another size than the grid.
@@ -92,3 +98,10 @@ std::string GridLibraryFileName(const std::string &folder, const std::string &na
 /// Creates the file of a new, empty library, unless a file of that name exists already, which
 /// is left as it is. Returns the library's file name.
 std::string CreateGridLibraryFile(const std::string &folder, const std::string &name);
+
+/// Merges the libraries of the source files into the target file's library and saves it. Every
+/// file is read before the target is written, so a library that cannot be read (EFileError
+/// "Invalid grid library") leaves the target as it was. A source that is the target's own file
+/// is passed over.
+void MergeGridLibraryFiles(const std::string &target, const std::vector<std::string> &sources,
+                           bool addDuplicates);

@@ -1,6 +1,7 @@
 #include "app/ui/CWWin.h"
 
 #include "app/ui/Main.h"
+#include "app/ui/PasteDi.h"
 #include "app/ui/PuzzleFillHost.h"
 #include "app/ui/PuzzleSudokuHost.h"
 #include "common/ValueRollback.h"
@@ -268,6 +269,11 @@ void TCWWin::ScrollPage(bool down)
 {
     QScrollBar *bar = scroll_->verticalScrollBar();
     bar->setValue(bar->value() + (down ? bar->pageStep() : -bar->pageStep()));
+}
+
+TPictureDialogEnd TCWWin::EditPicturePlacement(TPicturePlacement &placement)
+{
+    return AskPicturePlacement(*this, placement, grid_->Width(), grid_->Height());
 }
 
 void TCWWin::ActivateMainWindow()

@@ -120,6 +120,18 @@ public:
 
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();
+    /// Grid > Fill Blocks: every other square in every other row becomes a block, from the
+    /// square the user chooses; the grid is renumbered in every case.
+    void FillBlocks1Click();
+    /// Grid > Grid Library > Add to grid library: the grid's pattern goes to a library the user
+    /// chooses, under the name the user gives.
+    void AddGridLibClick();
+    /// Grid > Grid Library > Use grid library: a library's pattern of the grid's size laid on
+    /// the (emptied) grid; Cancel leaves it blank.
+    void DoUseGridLib();
+    /// Words > Change scores of words in puzzle: the puzzle's answers take new scores in the
+    /// word lists the user chooses.
+    void PuzWdScoreMenClick();
     /// File > Print: the print dialog for the puzzle, then the printout on the printer (or into
     /// a file). False when printing failed (after telling the user why).
     bool Print1Click();
@@ -243,6 +255,7 @@ private:
     void ControlSizeChanged(TSize size) override;
     void GridSizeChanged() override;
     void UndoHistoryChanged() override;
+    TPictureDialogEnd EditPicturePlacement(TPicturePlacement &placement) override;
 
     TMain &main_;
     std::unique_ptr<TGrid> grid_;

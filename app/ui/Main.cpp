@@ -88,6 +88,9 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
         return ShowSaveAsDialog(this, suggested, folder);
     };
     ChooseResizePlacement = [](TCWWin &window) { return AskResizePlacement(window); };
+    ChooseGridLibrary = [this](const std::string &name, const std::string &library) {
+        return AskGridLibrary(*this, Settings.GridLibrary, name, library);
+    };
     ChooseTemplateName = [this](const std::vector<std::string> &names, bool chooseOnly) {
         return AskTemplateName(this, names, chooseOnly);
     };
@@ -182,12 +185,24 @@ void TMain::buildMenus()
     const std::pair<QAction *, void (TCWWin::*)()> gridCommands[] = {
         {ui_->Properties1, &TCWWin::ChangeGridProperties},
         {ui_->Font1, &TCWWin::Font1Click},
-        {ui_->Resize1, &TCWWin::Resize1Click}};
+        {ui_->Resize1, &TCWWin::Resize1Click},
+        {ui_->FillBlocks1, &TCWWin::FillBlocks1Click},
+        {ui_->UseGrid, &TCWWin::DoUseGridLib},
+        {ui_->AddGridPat, &TCWWin::AddGridLibClick}};
     for (const auto &[action, command] : gridCommands)
         connect(action, &QAction::triggered, this, [this, command] {
             if (TCWWin *window = ActivePuzzleWindow())
                 (window->*command)();
         });
+    connect(ui_->AddGridPats, &QAction::triggered, this, &TMain::AddGridsToLibrary);
+    connect(ui_->Mergegridlibraries1, &QAction::triggered, this, &TMain::Mergegridlibraries1Click);
+    // Word searches and sudokus have no blocks to lay out.
+    connect(gridMenu_, &QMenu::aboutToShow, this, [this] {
+        const TGrid *grid = ActiveGrid();
+        const bool blocks = grid && !grid->IsWordSearch() && !grid->IsSudoku();
+        ui_->Gridlibrary1->menuAction()->setVisible(blocks);
+        ui_->FillBlocks1->setVisible(blocks);
+    });
     connect(ui_->Symmetry1, &QMenu::aboutToShow, this, [this] {
         const TGrid *grid = ActiveGrid();
         for (size_t i = 0; i < symmetryActions_.size(); ++i)

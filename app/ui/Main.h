@@ -7,6 +7,7 @@
 #include "app/RecentFiles.h"
 #include "app/Settings.h"
 #include "app/SharedResources.h"
+#include "app/ui/AddGridDi.h"
 #include "clues/ClueDatabase.h"
 #include "model/GridFileServices.h"
 #include "model/MainServices.h"
@@ -154,6 +155,9 @@ public:
     /// Shows what a read file tells the user, each notice in its box; a hint only while its bit
     /// is not in the shown-hints mask.
     void ShowReadNotices(const TReadReport &report);
+    /// Opens a puzzle file for a batch command (the batch flag set): no window is shown and
+    /// nothing the file tells is; the window goes with the pointer. Throws as OpenPuzzleFile.
+    std::unique_ptr<TCWWin> ReadUnseen(const std::string &fileName);
     /// File > Open.
     void Open1Click();
     /// Opens the recent file at that place of the list.
@@ -221,6 +225,18 @@ public:
     /// Adds the clues of puzzle files the user picks to a database, each dated with its file's
     /// date when the user wants, and tells how many there were.
     void AddPuzzleFilesToDatabase(TClueDatabase &database);
+    /// Adds the grid patterns of puzzle files the user picks to a grid library, each named by
+    /// the name pattern the user gives, and tells how many were added. The library is saved
+    /// only when every file was read.
+    void AddGridsToLibrary();
+    /// Merges grid libraries the user picks into another; the target is saved only when every
+    /// library was read.
+    void Mergegridlibraries1Click();
+    /// The grid-library dialog (pattern name, library chosen first); tests put their own
+    /// answers here.
+    std::function<std::optional<TGridLibraryChoice>(const std::string &name,
+                                                    const std::string &library)>
+        ChooseGridLibrary;
 
     /// Options > "Backup files and settings...": the user's files and settings into one
     /// cabinet, "Last list backup" naming it once it is whole.

@@ -1,13 +1,11 @@
 // Adding the clues of many puzzle files to a clue database: the files are read in the
 // background, without windows.
-#include "app/ui/CWWin.h"
+#include "app/ui/BatchRun.h"
 #include "app/ui/Main.h"
 #include "app/ui/OpenDialog.h"
 #include "clues/ClueData.h"
 #include "clues/ClueDatabase.h"
-#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
-#include "common/ValueRollback.h"
 #include "model/GridDatabaseClues.h"
 #include "platform/MessageBox.h"
 
@@ -53,27 +51,6 @@ std::vector<TClueLineToAdd> LinesToAdd(TClueRecords &records)
     return lines;
 }
 
-// Disables the main window and shows the wait cursor for the length of the command.
-class TBusyMainWindow
-{
-public:
-    explicit TBusyMainWindow(QWidget &window) : window_(window)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        window_.setEnabled(false);
-    }
-    ~TBusyMainWindow()
-    {
-        window_.setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    TBusyMainWindow(const TBusyMainWindow &) = delete;
-    TBusyMainWindow &operator=(const TBusyMainWindow &) = delete;
-
-private:
-    QWidget &window_;
-};
-
 } // namespace
 
 void TMain::AddPuzzleFilesToDatabase(TClueDatabase &database)
@@ -86,42 +63,20 @@ void TMain::AddPuzzleFilesToDatabase(TClueDatabase &database)
         Caption, MB_YESNOCANCEL | MB_ICONQUESTION);
     if (dated == IDCANCEL)
         return;
-    const TValueRollback<bool> batch(Batch, true);
-    const TBusyMainWindow busy(*this);
-    QProgressDialog progress(this);
-    progress.setWindowTitle(QString::fromStdString(Caption));
-    progress.setCancelButton(nullptr);
-    progress.setRange(0, 0);
-    progress.show();
+    TBatchRun run(*this, Caption);
+    QProgressDialog &progress = run.Progress();
     TClueRecords records;
-    try {
-        for (const std::string &file : choice.Files) {
-            progress.setLabelText(QString::fromStdString("Adding clues... " + file));
-            const std::string date = dated == IDYES ? FileDateText(file) : std::string();
-            TCWWin *window = nullptr;
-            // A batch shows nothing of what the files tell the user.
-            OpenPuzzleFile(file, false, true, window, {}, {});
-            const std::unique_ptr<TCWWin> read(window);
-            QApplication::processEvents();
-            if (!read)
-                continue;
-            for (const std::string &line : PuzzleClueLines(read->Grid(), {}, date)) {
-                auto record = std::make_unique<TClueData>();
-                record->ParseLine(line);
-                records.push_back(std::move(record));
-            }
+    const bool read = run.ForEachFile(choice.Files, [&](const std::string &file, TGrid &grid) {
+        progress.setLabelText(QString::fromStdString("Adding clues... " + file));
+        const std::string date = dated == IDYES ? FileDateText(file) : std::string();
+        for (const std::string &line : PuzzleClueLines(grid, {}, date)) {
+            auto record = std::make_unique<TClueData>();
+            record->ParseLine(line);
+            records.push_back(std::move(record));
         }
-    } catch (const EAbort &) {
+    });
+    if (!read)
         return;
-    } catch (const ECaptionedError &error) {
-        progress.hide();
-        ShowCaptionedError(this, error);
-        return;
-    } catch (const std::exception &error) {
-        progress.hide();
-        RunMessageBox(this, error.what(), Caption, MB_OK | MB_ICONERROR);
-        return;
-    }
     const std::vector<TClueLineToAdd> lines = LinesToAdd(records);
     if (lines.empty()) {
         progress.hide();

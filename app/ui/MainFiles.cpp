@@ -331,6 +331,16 @@ bool TMain::OpenDdeFile(const std::string &fileName, const std::string &template
     }
 }
 
+std::unique_ptr<TCWWin> TMain::ReadUnseen(const std::string &fileName)
+{
+    TCWWin *window = nullptr;
+    // A batch shows nothing of what the files tell the user.
+    OpenPuzzleFile(fileName, false, true, window, {}, {});
+    std::unique_ptr<TCWWin> read(window);
+    QApplication::processEvents();
+    return read;
+}
+
 TOpenKeys TMain::CurrentOpenKeys()
 {
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();

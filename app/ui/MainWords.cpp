@@ -30,6 +30,10 @@ void TMain::buildWordsMenu()
         if (TCWWin *window = ActivePuzzleWindow(); window && !window->Filler())
             EditListUsage(*this, window->Grid(), this, TListUsageDi::pgAutoFind);
     });
+    connect(ui_->PuzWdScoreMen, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            window->PuzWdScoreMenClick();
+    });
     connect(ui_->Anagram1, &QAction::triggered, this, [this] {
         TAnagDi &dialog = GetAnagramDialog();
         dialog.show();

@@ -774,15 +774,9 @@ void TStartWizDi::deleteSelectedPattern()
     if (!library_ || selected.isEmpty())
         return;
     const int row = ui_->PatNames->row(selected.front());
-    const std::string name = library_->Name(row);
-    const TGridPatternRec pattern = library_->Pattern(row);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TGridLibrary whole(library_->FileName());
-    whole.LoadFromFile(0, 0);
-    whole.DeletePattern(name, pattern);
-    whole.SaveToFile();
-    library_->DeletePattern(name, pattern);
+    library_->DeleteFromFile(row);
     {
         const QSignalBlocker quiet(ui_->PatNames);
         delete ui_->PatNames->takeItem(row);

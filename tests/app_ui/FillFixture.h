@@ -60,16 +60,19 @@ inline void TypeBuilderWords(QWidget &dialog, const std::vector<std::string> &wo
     }
 }
 
-/// Runs action on the modal dialog of that class as soon as it shows (within the timeout).
+/// Runs action on the modal dialog of that class as soon as it shows and is ready (within the
+/// timeout).
 template <class Dialog>
-void OnModalDialog(const std::function<void(Dialog &)> &action, int timeoutMs = 10000)
+void OnModalDialogWhen(const std::function<bool(Dialog &)> &ready,
+                       const std::function<void(Dialog &)> &action, int timeoutMs = 10000)
 {
     auto *timer = new QTimer(&TestApplication());
     timer->setObjectName(ModalDialogWaitName);
     auto waited = std::make_shared<int>(0);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, action, timeoutMs] {
-        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, ready, action, timeoutMs] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (dialog && ready(*dialog)) {
             timer->stop();
             timer->deleteLater();
             // On a busy machine the dialog can turn modal before it is first shown and laid
@@ -83,6 +86,13 @@ void OnModalDialog(const std::function<void(Dialog &)> &action, int timeoutMs = 
         }
     });
     timer->start();
+}
+
+/// Runs action on the modal dialog of that class as soon as it shows (within the timeout).
+template <class Dialog>
+void OnModalDialog(const std::function<void(Dialog &)> &action, int timeoutMs = 10000)
+{
+    OnModalDialogWhen<Dialog>([](Dialog &) { return true; }, action, timeoutMs);
 }
 
 /// A main window with a word list "Small" of 3- to 5-letter words and the hints silenced, and

@@ -158,6 +158,13 @@ TEST_F(GridLibraryTest, MergeLeavesDuplicatesBehind)
     TGridLibrary reread(Path);
     reread.LoadFromFile(0, 0);
     EXPECT_EQ(reread.Count(), 4);
+
+    // A library merged into itself, or its own file named as a source, stays as it is.
+    reread.Merge(reread, true);
+    EXPECT_EQ(reread.Count(), 4);
+    const std::string before = ReadWholeFile(Path);
+    MergeGridLibraryFiles(Path, {Path, Folder.File("missing.glb")}, true);
+    EXPECT_EQ(ReadWholeFile(Path), before);
 }
 
 TEST_F(GridLibraryTest, ApplyingPatternsFromRealGrids)
