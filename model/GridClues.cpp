@@ -62,6 +62,31 @@ std::string clueLineText(const std::string &line, bool numbered)
     return text;
 }
 
+// Every word start gets a clue line, suppressed clues included.
+int wordStartCount(const TGrid &grid)
+{
+    int starts = 0;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        starts +=
+            grid.SquareAtIndex(i).StartsWord(wdAcross) + grid.SquareAtIndex(i).StartsWord(wdDown);
+    return starts;
+}
+
+// Walks the lines as the import takes them: a clue line for every word start, across first, with
+// the down heading dropped once the across entries have their clues.
+bool enoughClueLines(std::deque<std::string> pending, int acrossCount, int wordStarts,
+                     const std::string &downHeading)
+{
+    for (int taken = 0; taken < wordStarts; ++taken) {
+        if (pending.empty() || pending.front().empty())
+            return false;
+        pending.pop_front();
+        if (taken + 1 == acrossCount)
+            dropHeading(pending, downHeading);
+    }
+    return true;
+}
+
 const char *const ClueImportCaption = "Open Puzzle";
 constexpr unsigned ClueImportErrorStyle = MB_OK | MB_ICONERROR | MB_TASKMODAL;
 
@@ -70,8 +95,6 @@ constexpr unsigned ClueImportErrorStyle = MB_OK | MB_ICONERROR | MB_TASKMODAL;
 TReadReport TGrid::ImportClues(std::vector<std::string> lines)
 {
     try {
-        SpareClues.clear();
-        SyncCluesWithAnswers(false);
         std::deque<std::string> pending;
         for (const std::string &line : lines)
             pending.emplace_back(TrimBlanksAndControls(line));
@@ -89,14 +112,21 @@ TReadReport TGrid::ImportClues(std::vector<std::string> lines)
                 if (!pending[i].empty() && !isDigit(pending[i][0]))
                     numbered = false;
 
-        for (int i = 0; i < SquareCount(); ++i)
-            if (SquareAtIndex(i).IsEmptyLetterSquare())
-                SquareAtIndex(i).Letter = '?';
-
         const std::string downHeading = angled ? "<DOWN>" : "DOWN";
         // Without across entries the down heading follows the across heading at once.
         if (acrossCount == 0)
             dropHeading(pending, downHeading);
+        // Checked before anything changes: an import that stopped half way would have freed the
+        // old clues it had reached, and an aborted import leaves the puzzle as it was.
+        if (!enoughClueLines(pending, acrossCount, wordStartCount(*this), downHeading))
+            throw ECaptionedError("Bad format: text file does not have enough clues",
+                                  ClueImportCaption, ClueImportErrorStyle);
+
+        SpareClues.clear();
+        SyncCluesWithAnswers(false);
+        for (int i = 0; i < SquareCount(); ++i)
+            if (SquareAtIndex(i).IsEmptyLetterSquare())
+                SquareAtIndex(i).Letter = '?';
         int assigned = 0;
         for (const TWordDirection d : {wdAcross, wdDown}) {
             const bool byColumn = d == wdDown && ClueProps.ClueOrder == coByPosition;
@@ -113,9 +143,6 @@ TReadReport TGrid::ImportClues(std::vector<std::string> lines)
                 if (slot && slot->Answer == word)
                     displayed = GetDisplayAnswer(p, d);
                 slot.reset();
-                if (pending.empty() || pending.front().empty())
-                    throw ECaptionedError("Bad format: text file does not have enough clues",
-                                          ClueImportCaption, ClueImportErrorStyle);
                 auto clue = std::make_unique<TClue>();
                 clue->SetTextSplitFormat(clueLineText(pending.front(), numbered));
                 clue->Answer = word;

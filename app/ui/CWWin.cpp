@@ -393,9 +393,10 @@ void TCWWin::FillFinished()
 void TCWWin::FillWindowMessage(unsigned message, int wParam, int lParam)
 {
     if (message == FillStartHintMessage) {
-        main_.ShowHintOnce("The program will now fill the words into the grid.\r\rUse the buttons "
+        main_.ShowHintOnce("Fill Grid",
+                           "The program will now fill the words into the grid.\r\rUse the buttons "
                            "on the toolbar to stop the fill, or to accept it once it has finished.",
-                           "Fill Grid", MB_OK, FillStartHintBit);
+                           MB_OK, FillStartHintBit);
         return;
     }
     if (message != DeferredFillMessage)

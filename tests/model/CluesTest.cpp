@@ -129,15 +129,26 @@ TEST(ImportClues, GridWithoutAcrossEntriesDropsBothHeadings)
 
 TEST(ImportClues, TooFewLinesAbortWithTheMessage)
 {
-    GridFixture f({"AB", "CD"});
-    const ReaderRefusal refusal = RefusalOf([&] {
-        f.Grid->ImportClues({"Across", "1 One", "3 Two", "Down", "1 Three"});
-    });
-    EXPECT_TRUE(refusal.Refused);
-    EXPECT_EQ(refusal.Text, "Bad format: text file does not have enough clues");
-    EXPECT_EQ(refusal.Caption, "Open Puzzle");
-    EXPECT_EQ(refusal.BoxesShown, 0u);
-    EXPECT_EQ(f.At(1, 1).AcrossClue->Text, "One") << "clues given before the abort stay";
+    GridFixture f({"AB", "C."});
+    f.Grid->ImportClues({"Across", "1 Old one", "3 Old two", "Down", "1 Old three", "2 Old four"});
+    f.At(2, 2).Letter = UnfilledLetterCode; // a whole import marks empty squares "?"
+    f.Grid->SetModified(false);
+    const std::vector<std::vector<std::string>> shortFiles = {
+        {"Across", "1 One", "3 Two", "Down", "1 Three"},
+        {"Across", "1 One", "", "3 Two", "Down", "1 Three", "2 Four"},
+        {},
+    };
+    for (const auto &lines : shortFiles) {
+        const ReaderRefusal refusal = RefusalOf([&] { f.Grid->ImportClues(lines); });
+        EXPECT_TRUE(refusal.Refused);
+        EXPECT_EQ(refusal.Text, "Bad format: text file does not have enough clues");
+        EXPECT_EQ(refusal.Caption, "Open Puzzle");
+        EXPECT_EQ(refusal.BoxesShown, 0u);
+        EXPECT_EQ(f.At(1, 1).AcrossClue->Text, "Old one") << "an aborted import changes nothing";
+        EXPECT_EQ(f.At(2, 1).DownClue->Text, "Old four");
+        EXPECT_EQ(f.At(2, 2).Letter, UnfilledLetterCode);
+        EXPECT_FALSE(f.Grid->Modified);
+    }
 }
 
 TEST(ImportClues, TooManyLinesAreReported)
