@@ -45,6 +45,9 @@ struct TSettings
     std::string ProxyPass;
     int ProxyPort = 0;
     std::string ProxyServer;
+    /// Without a keyring, the passwords are kept in the user's password file (the user chose
+    /// it); else for the session only. Not a registry value: the file exists or not.
+    bool KeepPasswordsInFile = false;
 
     bool RecentFirst = false;
     TFont WordsFont = DefaultWordsFont();

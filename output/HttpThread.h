@@ -25,6 +25,22 @@ struct TProxySettings
     std::string Password;
 };
 
+/// The account at the puzzle hosting service.
+struct TWebAccount
+{
+    std::string UserName;
+    std::string Password;
+    std::string Domain;
+};
+
+/// Where the program keeps passwords between sessions: the desktop's keyring when one answers;
+/// without one, a file only the user can read when the user chose it, else nowhere.
+struct TPasswordKeeping
+{
+    bool KeyringAnswers = false;
+    bool KeepInFile = false;
+};
+
 /// One HTTP request on a thread of its own: a GET, a URL-encoded POST of form fields, or a
 /// multipart POST. Certificates are verified; the reply is held in memory up to MaxReplySize.
 class THTTPThread

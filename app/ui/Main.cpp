@@ -124,6 +124,7 @@ void TMain::doCreate(const std::function<void()> &hideSplash)
         if (Settings.UseCount == 0)
             FirstRunSetup(*reg);
     }
+    readPasswords();
     NoUrls = Settings.NoUrls;
     ShownHintsMask = static_cast<int32_t>(Settings.ShownHints);
     recent_ = TRecentFiles(Settings.RecentFiles);
@@ -845,6 +846,26 @@ void TMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+TPasswordStores TMain::PasswordStores()
+{
+    return {keyring_.Answers() ? &keyring_ : nullptr, &passwordFile_};
+}
+
+void TMain::readPasswords()
+{
+    // The keyring is asked only by those who use a password, so that nobody else meets its
+    // unlock prompt.
+    Settings.KeepPasswordsInFile = passwordFile_.Exists();
+    if (Settings.UserName.empty() && Settings.ProxyName.empty())
+        return;
+    try {
+        ReadPasswords(Settings, PasswordStores());
+        passwordsRead_ = true;
+    } catch (const EPasswordStoreError &error) {
+        RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
+    }
+}
+
 void TMain::doDestroy()
 {
     if (destroyed_ || SettingsRestored)
@@ -863,6 +884,9 @@ void TMain::doDestroy()
         WriteExitSettings(*reg, Settings, currentFolder());
         // Written here, where a failure can still be told.
         reg->CloseKey();
+        if (passwordsRead_ || !Settings.Password.empty() || !Settings.ProxyPass.empty() ||
+            passwordFile_.Exists())
+            WritePasswords(Settings, PasswordStores());
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Error", MB_OK | MB_ICONERROR);
     }

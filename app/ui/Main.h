@@ -2,6 +2,7 @@
 
 #include "app/ClueDatabaseCache.h"
 #include "app/ImportSession.h"
+#include "app/Passwords.h"
 #include "app/ProgramBackup.h"
 #include "app/PuzzleResize.h"
 #include "app/RecentFiles.h"
@@ -13,6 +14,8 @@
 #include "model/MainServices.h"
 #include "model/RandomGenerator.h"
 #include "output/PrintOptions.h"
+#include "platform/KeyringPasswords.h"
+#include "platform/PasswordFile.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -342,6 +345,9 @@ public:
     void Pagesetup1Click();
     /// The settings printing reads: margins, clue-list settings and the default page headers.
     TPrintSettings PrintSettings() const;
+    /// Where the passwords of the settings are kept: the keyring when one answers (asked on
+    /// first use), and the user's password file.
+    TPasswordStores PasswordStores();
     /// What exports read: the exports folder (made when missing), the clue-list and print
     /// settings.
     TExportEnvironment ExportEnvironment() const;
@@ -359,6 +365,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void readPasswords();
     void doCreate(const std::function<void()> &hideSplash);
     bool runOutputCommand(const TDdeCommand &command);
     bool copyClipboardPosition(TCWWin &window, int position);
@@ -468,4 +475,8 @@ private:
     }};
     bool destroyed_ = false;
     std::function<void()> finishSplash_;
+    TKeyringPasswords keyring_;
+    TPasswordFile passwordFile_ = TPasswordFile::ForCurrentUser();
+    // The passwords were read from their stores: they are written back at exit.
+    bool passwordsRead_ = false;
 };

@@ -75,8 +75,13 @@ void TCWWin::ExportInteractivePuzzle(bool upload)
         TSettings &settings = main_.Settings;
         TProxySettings proxy{settings.ProxyServer, settings.ProxyPort, settings.ProxyName,
                              settings.ProxyPass};
+        TWebAccount account{settings.UserName, settings.Password, settings.Domain};
+        TPasswordKeeping keeping{main_.PasswordStores().Keyring != nullptr,
+                                 settings.KeepPasswordsInFile};
         TWebDialogContext context = webContext(main_);
         context.Proxy = &proxy;
+        context.Account = &account;
+        context.Keeping = &keeping;
         TAppletExportDi dialog(this, context);
         dialog.InitAppletExport(grid, upload);
         dialog.exec();
@@ -84,5 +89,9 @@ void TCWWin::ExportInteractivePuzzle(bool upload)
         settings.ProxyPort = proxy.Port;
         settings.ProxyName = proxy.UserName;
         settings.ProxyPass = proxy.Password;
+        settings.UserName = account.UserName;
+        settings.Password = account.Password;
+        settings.Domain = account.Domain;
+        settings.KeepPasswordsInFile = keeping.KeepInFile;
     });
 }

@@ -15,6 +15,7 @@
 #include "output/ui/HTMLOptDi.h"
 #include "output/ui/JavaProp.h"
 #include "output/ui/UploadWaitDi.h"
+#include "output/ui/WebAdminDi.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
 #include "ui_AppletExportDi.h"
@@ -30,9 +31,6 @@
 #include <fstream>
 
 namespace {
-
-const char *const connectFailure =
-    "Could not connect to website. Make sure you are online and try again.";
 
 bool exists(const std::string &file)
 {
@@ -126,11 +124,19 @@ void TAppletExportDi::connectControls()
     connect(ui_->ConnectionsBut, &QPushButton::clicked, this, [this] {
         if (!context_.Proxy)
             return;
-        TConnectionDi dialog(this, *context_.Proxy);
+        TConnectionDi dialog(this, *context_.Proxy, context_.Keeping);
         if (dialog.exec() == QDialog::Accepted)
             *context_.Proxy = dialog.Proxy();
     });
+    connect(ui_->WebAdminBut, &QPushButton::clicked, this, &TAppletExportDi::WebAdminButClick);
     connect(ui_->CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TAppletExportDi::WebAdminButClick()
+{
+    TWebAdminDi dialog(this, context_);
+    dialog.exec();
+    ui_->WebAdminBut->setEnabled(context_.Account && !context_.Account->UserName.empty());
 }
 
 void TAppletExportDi::solutionButtonClicked()
@@ -150,8 +156,9 @@ void TAppletExportDi::InitAppletExport(TGrid &grid, bool upload)
     grid_ = &grid;
     upload_ = upload;
     ui_->ClueURLs->setVisible(HasClueHintUrls(grid));
-    // The upload sends its own page; what only a page of files has is hidden.
-    ui_->WebAdminBut->hide();
+    // The upload sends its own page; what only a page of files has is hidden. The account's
+    // administration is offered once there is an account to administer.
+    ui_->WebAdminBut->setVisible(upload && context_.Account && !context_.Account->UserName.empty());
     ui_->LegacyBox->setVisible(!upload);
     ui_->ConnectionsBut->setVisible(upload);
     ui_->CheckGroup->setVisible(upload);
@@ -491,7 +498,7 @@ void TAppletExportDi::UploadPuzzle()
         try {
             reply = RunHttpRequest(this, request);
         } catch (const EAbort &) {
-            throw ECaptionedError(connectFailure, "Export");
+            throw ECaptionedError(HttpFailureText, "Export");
         }
     });
     if (sent)

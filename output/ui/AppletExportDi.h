@@ -48,6 +48,8 @@ public:
     /// "&Create copy called...": a copy of the current template under a new name.
     void CopyTemplate(const std::string &newName);
     void DeleteTemplate();
+    /// "Web site admin...": the hosting account's dialog.
+    void WebAdminButClick();
 
 private:
     void loadDefaults();

@@ -1,12 +1,21 @@
 #include "output/ui/ConnectionDi.h"
 
+#include "output/ui/WebExportUi.h"
 #include "platform/MessageBox.h"
 #include "ui_ConnectionDi.h"
 
-TConnectionDi::TConnectionDi(QWidget *parent, const TProxySettings &proxy)
-    : QDialog(parent), ui_(std::make_unique<Ui::ConnectionDi>()), proxy_(proxy)
+TConnectionDi::TConnectionDi(QWidget *parent, const TProxySettings &proxy,
+                             TPasswordKeeping *keeping)
+    : QDialog(parent), ui_(std::make_unique<Ui::ConnectionDi>()), proxy_(proxy), keeping_(keeping)
 {
     ui_->setupUi(this);
+    // The choice is the caller's only after OK.
+    TPasswordKeeping *shown = nullptr;
+    if (keeping) {
+        choice_ = *keeping;
+        shown = &choice_;
+    }
+    ShowPasswordKeeping(*ui_->KeepingNote, *ui_->KeepInFileBox, shown);
     ui_->ProxyPort->setText(QString::number(proxy.Port));
     ui_->ProxyUser->setText(QString::fromStdString(proxy.UserName));
     ui_->ProxyServer->setText(QString::fromStdString(proxy.Server));
@@ -31,5 +40,7 @@ void TConnectionDi::accept()
     proxy_.Password = ui_->ProxyPassword->text().trimmed().toStdString();
     proxy_.UserName = ui_->ProxyUser->text().trimmed().toStdString();
     proxy_.Server = ui_->ProxyServer->text().trimmed().toStdString();
+    if (keeping_)
+        keeping_->KeepInFile = choice_.KeepInFile;
     QDialog::accept();
 }

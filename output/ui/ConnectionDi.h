@@ -15,7 +15,10 @@ class TConnectionDi : public QDialog
     Q_OBJECT
 
 public:
-    TConnectionDi(QWidget *parent, const TProxySettings &proxy);
+    /// Without a keyring the dialog says the password is kept for this session only, and offers
+    /// the choice of keeping it in a file.
+    TConnectionDi(QWidget *parent, const TProxySettings &proxy,
+                  TPasswordKeeping *keeping = nullptr);
     ~TConnectionDi() override;
 
     /// The settings as entered, texts trimmed; valid after OK.
@@ -26,4 +29,6 @@ public:
 private:
     std::unique_ptr<Ui::ConnectionDi> ui_;
     TProxySettings proxy_;
+    TPasswordKeeping *keeping_;
+    TPasswordKeeping choice_;
 };

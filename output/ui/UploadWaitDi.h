@@ -30,6 +30,10 @@ private:
     bool cancelled_ = false;
 };
 
+/// What the user is told when a request to the web site fails.
+constexpr const char *HttpFailureText =
+    "Could not connect to website. Make sure you are online and try again.";
+
 /// Runs the request on its own thread while the owner is disabled and the wait window is up,
 /// and returns its reply. A failed or cancelled request ends with EAbort.
 std::string RunHttpRequest(QWidget *owner, THTTPThread &request);

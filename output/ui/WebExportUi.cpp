@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -93,6 +94,18 @@ std::string ChooseOutputFile(QWidget *owner, const TGrid &grid, std::string &htm
     if (!chosen.empty())
         htmlExt = chosen;
     return file;
+}
+
+void ShowPasswordKeeping(QLabel &note, QCheckBox &keepInFile, TPasswordKeeping *keeping)
+{
+    const bool shown = keeping && !keeping->KeyringAnswers;
+    note.setVisible(shown);
+    keepInFile.setVisible(shown);
+    if (!shown)
+        return;
+    keepInFile.setChecked(keeping->KeepInFile);
+    QObject::connect(&keepInFile, &QCheckBox::toggled,
+                     [keeping](bool checked) { keeping->KeepInFile = checked; });
 }
 
 bool ListTemplates(const std::string &folder, QComboBox &combo, const std::string &current)

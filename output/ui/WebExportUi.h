@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -24,7 +25,15 @@ struct TWebDialogContext
     std::string ServiceBase;
     /// The proxy settings the program keeps for the session.
     TProxySettings *Proxy = nullptr;
+    /// The hosting account the program keeps for the session.
+    TWebAccount *Account = nullptr;
+    /// Where the passwords are kept between sessions, as the user chose it.
+    TPasswordKeeping *Keeping = nullptr;
 };
+
+/// The note that passwords are kept for this session only and the box that keeps them in a
+/// file instead: shown only when no keyring answers, the box bound to the keeping choice.
+void ShowPasswordKeeping(QLabel &note, QCheckBox &keepInFile, TPasswordKeeping *keeping);
 
 /// The user interface of one web page export: a progress window, the prompts of the template
 /// and the result dialog.
