@@ -1,5 +1,6 @@
 #include "app/ui/CWWin.h"
 
+#include "app/ui/GridSheet.h"
 #include "app/ui/Main.h"
 #include "app/ui/PasteDi.h"
 #include "app/ui/PuzzleFillHost.h"
@@ -66,9 +67,7 @@ TCWWin::TCWWin(TMain &main)
     scroll_->setBackgroundRole(QPalette::Base);
     scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll_->setWidgetResizable(false);
-    sheet_ = new QWidget;
-    sheet_->setObjectName("GridSheet");
-    sheet_->setAutoFillBackground(true);
+    sheet_ = new TGridSheet;
     scroll_->setWidget(sheet_);
     setWidget(scroll_);
 }
@@ -81,6 +80,7 @@ void TCWWin::AdoptGrid(std::unique_ptr<TGrid> grid)
     grid_ = std::move(grid);
     gridView_ = new TGridWidget(*grid_, sheet_);
     SetGridWidget(gridView_);
+    sheet_->SetGrid(grid_.get(), gridView_);
     connect(gridView_, &TGridWidget::modifiedChanged, this,
             [this] { main_.UpdateWindowCaptions(); });
     SetWindowZoom(grid_->Zoom);
@@ -134,6 +134,7 @@ void TCWWin::placeGrid()
     sheet_->setFixedSize(gridView_->width() + 2 * gridOffset_,
                          gridView_->height() + 2 * gridOffset_);
     gridView_->update();
+    sheet_->update();
 }
 
 void TCWWin::ShowPuzzleView()

@@ -13,6 +13,7 @@
 #include <string>
 
 class QScrollArea;
+class TGridSheet;
 class QTimer;
 class TFillHost;
 class TFillThread;
@@ -295,7 +296,7 @@ private:
 
     QScrollArea *scroll_ = nullptr;
     // The grid control sits on a sheet that keeps the grid offset free around it.
-    QWidget *sheet_ = nullptr;
+    TGridSheet *sheet_ = nullptr;
     TGridWidget *gridView_ = nullptr;
     int gridOffset_ = 15;
 };
