@@ -12,6 +12,11 @@
 
 namespace {
 
+std::string percentEncoded(const std::string &value)
+{
+    return QByteArray::fromStdString(value).toPercentEncoding().toStdString();
+}
+
 // The hourglass while the request runs, however it ends.
 struct WaitCursor
 {
@@ -87,14 +92,14 @@ void TWebAdminDi::Button1Click()
                       "submission data?",
                       "Web Export", MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)
         return;
-    // The user name and password go in the body of a POST to the service's own address,
-    // encoded, never in an address that servers and proxies log.
+    // The service reads the account from the query of a GET: that is what it answers to. The
+    // values are percent-encoded, so a password holding "&" or "=" reaches it whole.
     THTTPThread request;
     if (context_.Proxy)
         request.Proxy = *context_.Proxy;
-    request.Url = context_.ServiceBase + "/scripts/delete_user.php";
-    request.FormFields = {{"username", context_.Account->UserName},
-                          {"password", context_.Account->Password}};
+    request.Url = context_.ServiceBase + "/scripts/delete_user.php?username=" +
+                  percentEncoded(context_.Account->UserName) +
+                  "&password=" + percentEncoded(context_.Account->Password);
     std::string reply;
     try {
         const WaitCursor hourglass;

@@ -97,10 +97,10 @@ TEST_F(WebAdminTest, ClosingTheAccountClearsItOnlyWhenTheServiceSaysSo)
         EXPECT_EQ(account.UserName.empty(), c.cleared) << c.reply;
         EXPECT_EQ(account.Password.empty(), c.cleared) << c.reply;
         EXPECT_EQ(dialog.result(), c.cleared ? QDialog::Accepted : QDialog::Rejected);
-        // The password travels in the body, encoded, never in the address.
+        // The service's own request: a GET whose query carries the account, encoded.
         const std::string request = server.Request(requests++);
-        EXPECT_EQ(request.rfind("POST /scripts/delete_user.php\n", 0), 0u) << request;
-        EXPECT_NE(request.find("\n\nusername=ann&password=p%26ss%3Dw"), std::string::npos)
+        EXPECT_EQ(
+            request.rfind("GET /scripts/delete_user.php?username=ann&password=p%26ss%3Dw\n", 0), 0u)
             << request;
     }
 
