@@ -19,6 +19,7 @@ class TFillHost;
 class TFillThread;
 class TClueSquare;
 class TGrid;
+class TKeyWord;
 class TMain;
 class TPuzzleFillHost;
 class TPuzzleSudokuHost;
@@ -118,6 +119,12 @@ public:
     /// Grid > Font: the face and style of the grid's letters (their size stays a share of the
     /// square).
     void Font1Click();
+
+    /// Edit > Replace letters: letters of the grid and of the answers replaced as the user asks.
+    void RepLetmenClick();
+    /// Words > Key words: the key words of the puzzle to rename or delete, with the options that
+    /// circle them; preselect is the key word the dialog starts on.
+    void KeywordMenClick(const TKeyWord *preselect = nullptr);
 
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();
@@ -257,6 +264,7 @@ private:
     void GridSizeChanged() override;
     void UndoHistoryChanged() override;
     TPictureDialogEnd EditPicturePlacement(TPicturePlacement &placement) override;
+    void OpenKeyWordDialog(const TKeyWord &keyWord) override;
 
     TMain &main_;
     std::unique_ptr<TGrid> grid_;

@@ -1,5 +1,6 @@
 #include "app/ui/FillWdsDi.h"
 
+#include "app/ui/Main.h"
 #include "app/ui/StatDi.h"
 #include "ui_FillWdsDi.h"
 #include "words/ui/ListWords.h"
@@ -21,12 +22,11 @@ constexpr int WordIndexRole = Qt::UserRole;
 
 } // namespace
 
-TFillWdsDi::TFillWdsDi(QWidget *parent, const TFont &wordsFont, int charset)
-    : QDialog(parent), ui_(std::make_unique<Ui::FillWdsDi>()), wordsFont_(wordsFont),
-      charset_(charset)
+TFillWdsDi::TFillWdsDi(QWidget *parent, TMain &main, int charset)
+    : QDialog(parent), ui_(std::make_unique<Ui::FillWdsDi>()), main_(main), charset_(charset)
 {
     ui_->setupUi(this);
-    ui_->TheWords->setFont(ListWordsFont(wordsFont, charset));
+    ui_->TheWords->setFont(ListWordsFont(main.Settings.WordsFont, charset));
     ui_->TheWords->setColumnWidth(colNumber, 34);
     ui_->TheWords->setColumnWidth(colWord, 260);
     ui_->TheWords->setColumnWidth(colScore, 50);
@@ -116,7 +116,8 @@ void TFillWdsDi::checkSimilarWords()
     for (const TWordUsed &word : words_)
         words.push_back(!word.Word.empty() && word.Word[0] == '*' ? word.Word.substr(1)
                                                                   : word.Word);
-    TStatDi similar(this, wordsFont_, charset_);
+    TStatDi similar(this, main_, charset_);
+    similar.HideGridPages();
     similar.FindSimilarWords(words);
     similar.exec();
 }

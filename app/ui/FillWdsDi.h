@@ -1,11 +1,12 @@
 #pragma once
 
 #include "fill/AutoFill.h"
-#include "platform/Graphics.h"
 
 #include <QDialog>
 #include <memory>
 #include <vector>
+
+class TMain;
 
 namespace Ui {
 class FillWdsDi;
@@ -28,7 +29,7 @@ public:
     };
 
     /// The words are shown in the words font in the character set of the grid.
-    TFillWdsDi(QWidget *parent, const TFont &wordsFont, int charset);
+    TFillWdsDi(QWidget *parent, TMain &main, int charset);
     ~TFillWdsDi() override;
 
     /// The words of the fill; without scores (a pangram fill) the score column goes.
@@ -48,7 +49,7 @@ private:
     void choose(TChoice choice);
 
     std::unique_ptr<Ui::FillWdsDi> ui_;
-    TFont wordsFont_;
+    TMain &main_;
     int charset_;
     std::vector<TWordUsed> words_;
     bool canRefill_ = false;

@@ -23,7 +23,7 @@ std::u16string u16(const QString &text)
 
 } // namespace
 
-TInfoDi::TInfoDi(QWidget *parent, const TGrid &grid)
+TInfoDi::TInfoDi(QWidget *parent, const TGrid &grid, std::function<void()> showStatistics)
     : QDialog(parent), ui_(std::make_unique<Ui::InfoDi>()), custom_(grid.CustomMetadata),
       fileName_(grid.FileName)
 {
@@ -33,6 +33,7 @@ TInfoDi::TInfoDi(QWidget *parent, const TGrid &grid)
     connect(ui_->CopyrightButton, &QPushButton::clicked, this,
             [this] { ui_->Copy->insert(QString(QChar(0xA9))); });
     connect(ui_->ExplorerButton, &QPushButton::clicked, this, &TInfoDi::openFileFolder);
+    connect(ui_->StatisticsButton, &QPushButton::clicked, this, std::move(showStatistics));
     connect(ui_->NameEdit, &QLineEdit::textChanged, this, &TInfoDi::customFieldChanged);
     connect(ui_->ValueEdit, &QLineEdit::textChanged, this, &TInfoDi::customFieldChanged);
     connect(ui_->AddButton, &QPushButton::clicked, this, &TInfoDi::addCustomField);
@@ -146,9 +147,9 @@ void TInfoDi::openFileFolder() const
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-bool EditPuzzleInfo(QWidget *owner, TGrid &grid)
+bool EditPuzzleInfo(QWidget *owner, TGrid &grid, const std::function<void()> &showStatistics)
 {
-    TInfoDi dialog(owner, grid);
+    TInfoDi dialog(owner, grid, showStatistics);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     StorePuzzleInfo(grid, dialog.Info());

@@ -3,6 +3,7 @@
 #include "app/PuzzleInfo.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class TGrid;
@@ -18,7 +19,8 @@ class TInfoDi : public QDialog
     Q_OBJECT
 
 public:
-    TInfoDi(QWidget *parent, const TGrid &grid);
+    /// showStatistics is what "&Statistics..." runs.
+    TInfoDi(QWidget *parent, const TGrid &grid, std::function<void()> showStatistics);
     ~TInfoDi() override;
 
     /// The texts as the dialog holds them now.
@@ -42,5 +44,5 @@ private:
 };
 
 /// Shows the puzzle information of the grid modally; on OK stores what was typed and marks
-/// the grid modified. True when stored.
-bool EditPuzzleInfo(QWidget *owner, TGrid &grid);
+/// the grid modified. True when stored. "&Statistics..." runs showStatistics.
+bool EditPuzzleInfo(QWidget *owner, TGrid &grid, const std::function<void()> &showStatistics);

@@ -10,6 +10,7 @@
 #include "app/ui/InfoDi.h"
 #include "app/ui/OpenDialog.h"
 #include "app/ui/StartWizDi.h"
+#include "app/ui/StatDi.h"
 #include "app/ui/TemplateDi.h"
 #include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
@@ -292,10 +293,16 @@ void TMain::buildFileMenu()
     });
     connect(ui_->Information1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
-            EditPuzzleInfo(window, window->Grid());
+            ShowPuzzleInfo(*window);
     });
-    editingActions_ = {ui_->Save1,        ui_->Saveas1, ui_->Close1, ui_->Templates1->menuAction(),
-                       ui_->Information1, ui_->UndoBut};
+    connect(ui_->Statistics1, &QAction::triggered, this, [this] {
+        TCWWin *window = ActivePuzzleWindow();
+        if (window && window->FillStateValue == 0)
+            ShowStatistics(*this, window->Grid(), TStatDi::spGeneral);
+    });
+    editingActions_ = {
+        ui_->Save1,        ui_->Saveas1,     ui_->Close1, ui_->Templates1->menuAction(),
+        ui_->Information1, ui_->Statistics1, ui_->UndoBut};
     recentActions_ = {ui_->Recent0, ui_->Recent1, ui_->Recent2, ui_->Recent3, ui_->Recent4};
     recentSeparator_ = fileMenu_->insertSeparator(ui_->Recent0);
     for (size_t i = 0; i < recentActions_.size(); ++i)
@@ -305,7 +312,16 @@ void TMain::buildFileMenu()
         updateRecentFilesMenu();
         for (QAction *action : editingActions_)
             action->setEnabled(ActivePuzzleWindow() != nullptr);
+        const TCWWin *window = ActivePuzzleWindow();
+        ui_->Statistics1->setEnabled(window && window->FillStateValue == 0);
+        ui_->Statistics1->setVisible(ui_->Statistics1->isEnabled() && !window->Grid().IsSudoku());
     });
+}
+
+void TMain::ShowPuzzleInfo(TCWWin &window)
+{
+    EditPuzzleInfo(&window, window.Grid(),
+                   [this, &window] { ShowStatistics(*this, window.Grid(), TStatDi::spGeneral); });
     updateRecentFilesMenu();
 }
 

@@ -125,6 +125,9 @@ public:
     TCWWin *NewFromDefaultTemplate(TReadReport *notices = nullptr);
     /// "Couldn't open " and the file name.
     void ShowCouldNotOpen(const std::string &fileName);
+    /// File > Information: the puzzle information of the window's puzzle, from which
+    /// "&Statistics..." opens its statistics.
+    void ShowPuzzleInfo(TCWWin &window);
     /// Saves the window's puzzle under its file name (or asks for one); false when it was not
     /// saved. silent: no Save As after a failed write.
     bool SaveWindow(TCWWin &window, bool silent);
@@ -334,6 +337,7 @@ public:
     int ScreenPixelsPerInch() const override;
     TClueDatabase *OpenClueDatabase(const std::string &path, TDatabaseOpening opening) override;
     std::string ClueDatabasePath(const TClueDatabase &database) const override;
+    std::string ThemeListFolder() const override { return Settings.ThemesFolder(); }
     void HideClueMenu() override { updateClueMenu(); }
 
     /// The program's printer, and its print dialog, made on first use and kept.

@@ -300,7 +300,7 @@ void TMain::ReopenFile(size_t index)
         return;
     TCWWin *window = ActivePuzzleWindow();
     if (window && window->Grid().FileName == name)
-        EditPuzzleInfo(window, window->Grid());
+        ShowPuzzleInfo(*window);
 }
 
 void TMain::openOneFile(const std::string &fileName, TOpenKeys keys)

@@ -181,7 +181,8 @@ void TMain::SetFillPanelState(int state)
     // The commands that change the grid wait while a fill runs or is on show.
     const bool editing = state == 0;
     for (QAction *action : {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen, ui_->WordSearchMen,
-                            ui_->HiddenMen, ui_->AutoFindMenu, ui_->AutoFindAny, ui_->a2})
+                            ui_->HiddenMen, ui_->AutoFindMenu, ui_->AutoFindAny, ui_->a2,
+                            ui_->WdStatMen, ui_->CheckAccidMen, ui_->KeywordMen})
         action->setEnabled(editing);
     for (QAction *action : gridMenu_->actions())
         action->setEnabled(editing);
@@ -197,7 +198,9 @@ void TMain::updateWordsMenu()
          {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen, ui_->AutoFindMenu, ui_->AutoFindAny})
         action->setVisible(wordPuzzle);
     ui_->HiddenMen->setVisible(grid && grid->IsWordSearch());
-    ui_->WordSearchMen->setVisible(!grid || !grid->IsSudoku());
+    for (QAction *action :
+         {ui_->WordSearchMen, ui_->WdStatMen, ui_->CheckAccidMen, ui_->KeywordMen})
+        action->setVisible(!grid || !grid->IsSudoku());
     ui_->CheckSudokuMen->setVisible(grid && grid->IsSudoku());
 }
 

@@ -6,6 +6,7 @@
 #include "app/ui/EditDi.h"
 #include "app/ui/ListUsageDi.h"
 #include "app/ui/Main.h"
+#include "app/ui/StatDi.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -24,6 +25,28 @@ void TMain::buildWordsMenu()
             if (TCWWin *window = ActivePuzzleWindow())
                 window->AutoFind(window->Grid().Direction, mode);
         });
+    const std::pair<QAction *, TStatDi::TPage> statistics[] = {
+        {ui_->WdStatMen, TStatDi::spWords}, {ui_->CheckAccidMen, TStatDi::spAccidental}};
+    for (const auto &[action, page] : statistics)
+        connect(action, &QAction::triggered, this, [this, page] {
+            TCWWin *window = ActivePuzzleWindow();
+            if (window && window->FillStateValue == 0)
+                ShowStatistics(*this, window->Grid(), page);
+        });
+    connect(ui_->KeywordMen, &QAction::triggered, this, [this] {
+        TCWWin *window = ActivePuzzleWindow();
+        if (window && window->FillStateValue == 0)
+            window->KeywordMenClick();
+    });
+    connect(ui_->RepLetmen, &QAction::triggered, this, [this] {
+        TCWWin *window = ActivePuzzleWindow();
+        if (window && window->FillStateValue == 0 && !window->Grid().Locked)
+            window->RepLetmenClick();
+    });
+    connect(ui_->EditMenu, &QMenu::aboutToShow, this, [this] {
+        const TCWWin *window = ActivePuzzleWindow();
+        ui_->RepLetmen->setVisible(window && window->FillStateValue == 0 && !window->Grid().Locked);
+    });
     connect(ui_->FindWord1, &QAction::triggered, this, &TMain::FindWord1Click);
     connect(ui_->WordListManager1, &QAction::triggered, this, &TMain::ShowWordMan);
     connect(ui_->ListUsageMenu, &QAction::triggered, this, [this] {

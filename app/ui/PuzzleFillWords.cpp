@@ -13,7 +13,7 @@ void TCWWin::ShowFillWordsUsed()
     const auto *filler = dynamic_cast<const TAutoFill *>(filler_.get());
     if (!filler || FillStateValue != 2)
         return;
-    TFillWdsDi dialog(this, main_.Settings.WordsFont, grid_->GetLetterFont().Charset);
+    TFillWdsDi dialog(this, main_, grid_->GetLetterFont().Charset);
     dialog.SetWords(filler->ListWordsUsed(false), !filler->Pangram);
     dialog.SetCanRefill(main_.CanGoToNextFill());
     dialog.exec();
@@ -38,7 +38,8 @@ void TCWWin::ShowSimilarWords()
 {
     if (!filler_ || FillStateValue != 2)
         return;
-    TStatDi dialog(this, main_.Settings.WordsFont, grid_->GetLetterFont().Charset);
+    TStatDi dialog(this, main_, grid_->GetLetterFont().Charset);
+    dialog.HideGridPages();
     dialog.FindSimilarWords(filler_->ListFillWords());
     dialog.exec();
 }

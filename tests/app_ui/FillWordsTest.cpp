@@ -137,7 +137,7 @@ TEST_F(FillWordsTest, WordsUsedListsTheFillAndRefillsWithoutAWord)
 // The list's "Check for similar words..." groups its words, a theme word without its mark.
 TEST_F(FillWordsTest, TheListChecksItsWordsForSimilarOnes)
 {
-    TFillWdsDi dialog(main_.get(), main_->Settings.WordsFont, 1);
+    TFillWdsDi dialog(main_.get(), *main_, 1);
     std::vector<TWordUsed> words;
     for (const char *word : {"CATS", "*DOGS", "SCAT", "DOG", "C?T"})
         words.push_back({int(words.size()) + 1, word, 50, int(words.size())});
