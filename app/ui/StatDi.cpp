@@ -1,12 +1,18 @@
 #include "app/ui/StatDi.h"
 
+#include "app/ui/ListUsageDi.h"
 #include "app/ui/Main.h"
 #include "clues/WrapText.h"
 #include "common/Charsets.h"
+#include "common/WordFormat.h"
 #include "model/CluePlainText.h"
 #include "model/GridHost.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/ClipboardText.h"
 #include "ui_StatDi.h"
+#include "words/AutoWordList.h"
+#include "words/WordList.h"
+#include "words/WordListLetters.h"
 #include "words/ui/ListWords.h"
 
 #include <QApplication>
@@ -15,6 +21,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -27,21 +34,38 @@ constexpr int LargestCountRole = Qt::UserRole + 3;
 // The letter report stands in the letters' hint in lines of at most this many characters.
 constexpr int ReportLineWidth = 45;
 
-/// Draws a line with every occurrence of its run of letters in red.
-class TSharedRunDelegate : public QStyledItemDelegate
+/// A row drawn by the dialog itself on the background the style draws.
+class TOwnDrawnDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
+protected:
+    /// Draws the row's background (and selection) without its text; returns the row's style
+    /// options, whose text is then empty.
+    QStyleOptionViewItem drawBackground(QPainter *painter, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
     {
         QStyleOptionViewItem item(option);
         initStyleOption(&item, index);
-        const QString text = item.text;
         item.text.clear();
         const QStyle *style = item.widget ? item.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+        return item;
+    }
+};
+
+/// Draws a line with every occurrence of its run of letters in red.
+class TSharedRunDelegate : public TOwnDrawnDelegate
+{
+public:
+    using TOwnDrawnDelegate::TOwnDrawnDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const QStyleOptionViewItem item = drawBackground(painter, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
         const QString key = index.data(KeyRole).toString();
         const bool selected = item.state & QStyle::State_Selected;
         const QColor plain =
@@ -69,19 +93,15 @@ public:
 
 /// Draws a row of the length distribution: the length, a red bar whose length is the count's
 /// share of the largest count (which fills 70 % of the row), and the count after it.
-class TLengthBarDelegate : public QStyledItemDelegate
+class TLengthBarDelegate : public TOwnDrawnDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TOwnDrawnDelegate::TOwnDrawnDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
-        QStyleOptionViewItem item(option);
-        initStyleOption(&item, index);
-        item.text.clear();
-        const QStyle *style = item.widget ? item.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+        const QStyleOptionViewItem item = drawBackground(painter, option, index);
         const int count = index.data(CountRole).toInt();
         const int largest = index.data(LargestCountRole).toInt();
         const QRect row = item.rect;
@@ -136,6 +156,8 @@ TStatDi::TStatDi(QWidget *parent, TMain &main, int charset)
     connect(ui_->AccidentalWords, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { accidentalClicked(ui_->AccidentalWords->row(item)); });
     connect(ui_->ShowCounts, &QToolButton::clicked, this, &TStatDi::showLetterCounts);
+    spellingCaption_ = ui_->SpellBut->text();
+    connect(ui_->SpellBut, &QPushButton::clicked, this, &TStatDi::spellingClicked);
     connect(ui_->ListRadio, &QRadioButton::toggled, this, [this](bool onList) {
         ui_->AccidentalList->setEnabled(onList);
         ui_->MaxScore->setEnabled(onList);
@@ -286,6 +308,9 @@ void TStatDi::selectEntry(const TStatWord &word)
 
 void TStatDi::wordClicked(int row)
 {
+    ui_->SimWords->setSelectionMode(QAbstractItemView::SingleSelection);
+    copying_ = false;
+    ui_->SpellBut->setText(spellingCaption_);
     if (!grid_ || row < 0 || static_cast<size_t>(row) >= words_.size())
         return;
     const TStatWord &word = words_[row];
@@ -302,6 +327,80 @@ void TStatDi::showLetterCounts()
 {
     RunMessageBox(this, "Letter Counts:\r\r" + ShownListText(letterReport_, charset_).toStdString(),
                   "Statistics", MB_OK);
+}
+
+// --- "&Select words not in spelling list" ------------------------------------------------------
+
+void TStatDi::spellingClicked()
+{
+    if (copying_) {
+        copySelectedWords();
+        return;
+    }
+    const auto found = main_.WordLists().find(main_.Settings.SpellingList);
+    if (!grid_ || found == main_.WordLists().end()) {
+        RunMessageBox(this, "Couldn't open word list for spell check", "Spelling",
+                      MB_OK | MB_ICONERROR);
+        if (grid_)
+            EditListUsage(main_, *grid_, this, TListUsageDi::pgSpelling);
+        return;
+    }
+    ui_->SimWords->setSelectionMode(QAbstractItemView::MultiSelection);
+    if (!selectUnknownWords(*found->second)) {
+        RunMessageBox(this, "All the words have a match in the spelling list", "Spelling",
+                      MB_OK | MB_ICONINFORMATION);
+        ui_->SpellBut->setEnabled(false);
+        return;
+    }
+    repaintGrid();
+    copying_ = true;
+    ui_->SpellBut->setText("&Copy selected words");
+}
+
+bool TStatDi::selectUnknownWords(TWordList &list)
+{
+    list.OpenForRead();
+    std::map<size_t, std::unique_ptr<TAutoWordList>> lookups;
+    const auto known = [&](const std::string &key) {
+        if (key.empty() || key.size() > TPuzzleStatistics::LongestCounted)
+            return false;
+        std::unique_ptr<TAutoWordList> &lookup = lookups[key.size()];
+        if (!lookup)
+            lookup = std::make_unique<TAutoWordList>(static_cast<int>(key.size()), list,
+                                                     main_.Settings.SpellData.MinScore, false,
+                                                     TRandomBelow{});
+        if (key.find(static_cast<char>(UnfilledLetterCode)) == std::string::npos)
+            return lookup->Find(key) >= 0;
+        TCandidateRecord record;
+        return lookup->FetchMatches(record, key, false);
+    };
+    grid_->ClearSelection();
+    for (const auto &keyWord : grid_->KeyWords)
+        keyWord->Selected = false;
+    bool any = false;
+    for (int row = 0; row < ui_->SimWords->count(); ++row) {
+        const TStatWord &word = words_[row];
+        const bool unknown =
+            !known(QuestionMarksToWildcards(StripIgnored(list.MapLetters(word.Text, false))));
+        ui_->SimWords->item(row)->setSelected(unknown);
+        if (unknown && wordSearch_)
+            word.KeyWord->Selected = true;
+        else if (unknown)
+            grid_->SelectWord(word.Start, word.Direction, false);
+        any = any || unknown;
+    }
+    list.CloseFile();
+    return any;
+}
+
+void TStatDi::copySelectedWords()
+{
+    std::u16string text;
+    for (int row = 0; row < ui_->SimWords->count(); ++row)
+        if (ui_->SimWords->item(row)->isSelected())
+            text +=
+                (text.empty() ? u"" : u"\r\n") + ui_->SimWords->item(row)->text().toStdU16String();
+    SetClipboardWideText(text);
 }
 
 // --- "Similar words" ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TMain;
+class TWordList;
 
 namespace Ui {
 class StatDi;
@@ -57,6 +58,11 @@ private:
     void lengthClicked(int row);
     void wordClicked(int row);
     void showLetterCounts();
+    void spellingClicked();
+    /// Selects the words the spelling list does not know, in the list and in the grid; false
+    /// when it knows them all.
+    bool selectUnknownWords(TWordList &list);
+    void copySelectedWords();
     void findSimilarGridWords();
     void showSimilarGroups(const std::vector<TSimilarGroup> &groups);
     void similarClicked(int row);
@@ -77,6 +83,9 @@ private:
     bool wordSearch_ = false;
     std::vector<TStatWord> words_;
     std::string letterReport_;
+    QString spellingCaption_;
+    // The spelling button copies the words it selected, until another word is clicked.
+    bool copying_ = false;
     std::vector<TSimilarGroup> similar_;
     bool similarSearched_ = false;
     std::vector<TAccidentalWord> accidental_;

@@ -3,6 +3,7 @@
 #include "FillFixture.h"
 #include "app/ui/InfoDi.h"
 #include "app/ui/KeyWordDi.h"
+#include "app/ui/ListUsageDi.h"
 #include "app/ui/ReplaceLetDi.h"
 #include "app/ui/StatDi.h"
 #include "common/HintMask.h"
@@ -10,8 +11,10 @@
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -569,6 +572,66 @@ TEST_F(StatisticsDialogTest, KeyWordsRenamedAndDeletedPersist)
     EXPECT_EQ(reread->Grid().GetKeyWordText(*reread->Grid().KeyWords[0], false), "BIG CAT");
     EXPECT_EQ(reread->Grid().KeyWords[0]->Start, across.Squares.front());
     EXPECT_NE(reread->Grid().KeyWordsInPuzzle, circled);
+}
+
+// "&Select words not in spelling list" selects the answers the spelling list lacks, in the list
+// and in the grid, and then copies them; without the list the user is sent to choose one.
+TEST_F(StatisticsDialogTest, WordsNotInTheSpellingListAreSelectedAndCopied)
+{
+    const PuzSolution solution(testFile("cs080904.puz"));
+    const auto entries = solution.Entries();
+    std::map<std::string, int> known;
+    for (size_t i = 2; i < entries.size(); ++i)
+        known[entries[i].Word] = 50;
+    std::set<std::string> missing;
+    std::set<Square> missingSquares;
+    for (size_t i = 0; i < 2; ++i)
+        if (!known.count(entries[i].Word)) {
+            missing.insert(entries[i].Word);
+            for (const TPoint &p : entries[i].Squares)
+                missingSquares.insert({p.X, p.Y});
+        }
+    ASSERT_FALSE(missing.empty());
+    app_test::WriteWordList(main_->Settings.ListDir + "/Spell.lst", known);
+    main_->ReloadWordLists();
+    main_->Settings.SpellingList = "Spell";
+    TCWWin *window = openPuz("cs080904.puz");
+    ASSERT_NE(window, nullptr);
+
+    std::set<std::string> selected;
+    std::string copied;
+    ASSERT_TRUE(whileOpen<TStatDi>(action("WdStatMen"), [&](TStatDi &dialog) {
+        auto *button = child<QPushButton>(dialog, "SpellBut");
+        QTest::mouseClick(button, Qt::LeftButton);
+        for (const QListWidgetItem *item : child<QListWidget>(dialog, "SimWords")->selectedItems())
+            selected.insert(item->text().toUpper().toStdString());
+        EXPECT_EQ(selectedSquares(window->Grid()), missingSquares);
+        EXPECT_EQ(button->text(), "&Copy selected words");
+        QTest::mouseClick(button, Qt::LeftButton);
+        copied = QGuiApplication::clipboard()->text().toUpper().toStdString();
+    }));
+    EXPECT_EQ(selected, missing);
+    std::set<std::string> copiedLines;
+    for (size_t start = 0; start <= copied.size();) {
+        const size_t end = std::min(copied.find("\r\n", start), copied.size());
+        copiedLines.insert(copied.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(copiedLines, missing) << "the selected words, one a line";
+
+    main_->Settings.SpellingList = "No such list";
+    const ScriptedMessageBoxes boxes;
+    int page = -1;
+    ASSERT_TRUE(whileOpen<TStatDi>(action("WdStatMen"), [&](TStatDi &dialog) {
+        app_test::OnModalDialog<TListUsageDi>([&](TListUsageDi &usage) {
+            page = usage.findChild<QTabWidget *>()->currentIndex();
+            usage.reject();
+        });
+        QTest::mouseClick(child<QPushButton>(dialog, "SpellBut"), Qt::LeftButton);
+    }));
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Couldn't open word list for spell check");
+    EXPECT_EQ(page, TListUsageDi::pgSpelling);
 }
 
 } // namespace
