@@ -283,6 +283,8 @@ public:
     void Undo();
     /// Puts a square back as an undo record says.
     void UndoRecord(const THistRecord &record);
+    /// Puts a square back as a haProperties snapshot holds it, kind and object included.
+    void RestoreSquareSnapshot(TSquare &square, const TSquareSnapshot &snapshot);
 
     // --- Word reading -----------------------------------------------------------------------
     TPoint FindWordStart(TPoint p, TWordDirection d) const;
@@ -326,6 +328,8 @@ public:
     /// the dialog shows without a value.
     void MarkDifferingProperties(const TSquare &square, const TPropSquare &preview,
                                  unsigned &differing) const;
+    /// Records every property of the square for undo (haProperties).
+    void PushPropertiesUndo(TSquare &square);
 
     // --- Clues ------------------------------------------------------------------------------
     /// Assigns text lines as clues to the across entries, then the down entries. Too few lines,

@@ -1,11 +1,15 @@
 // The square-properties command: the dialog on a preview square, and what OK does to the
 // squares.
+#include "common/Stream.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/PropSquare.h"
 
 namespace {
+
+// The newest square record, which carries every property a square has.
+constexpr int SnapshotFileVersion = 6;
 
 // A square of another kind than the preview's becomes a clue square, or stops being one, when
 // the user changed the type to or from clue square.
@@ -40,9 +44,13 @@ void TGrid::EditSquareProperties()
         return;
     SetModified(true);
     if (HasSelection) {
-        ForEachSelected([&](TSquare &square) { ApplyPropertiesToSquare(square, preview); });
+        ForEachSelected([&](TSquare &square) {
+            PushPropertiesUndo(square);
+            ApplyPropertiesToSquare(square, preview);
+        });
         HasSelection = false;
     } else {
+        PushPropertiesUndo(GetCursorSquare());
         TSquare &square = convertForType(*this, GetCursorSquare(), preview);
         // A void takes its rectangle first, then the properties; any other square takes them
         // first and, coming out of a void, its rectangle after.
@@ -56,6 +64,8 @@ void TGrid::EditSquareProperties()
         UpdateWordStarts(target.Position());
         RedrawSquare(target);
     }
+    // One undo takes back the whole dialog.
+    history_->MarkGroupEnd();
     // A type change moves grid lines; key words are drawn over the squares they cross, so a
     // changed square can change how a whole word shows.
     if (preview.ChangedType || !KeyWords.empty())
@@ -93,4 +103,46 @@ void TGrid::MarkDifferingProperties(const TSquare &square, const TPropSquare &pr
                                     unsigned &differing) const
 {
     differing |= preview.DifferingProperties(square);
+}
+
+void TGrid::PushPropertiesUndo(TSquare &square)
+{
+    if (!history_->Recording)
+        return;
+    auto snapshot = std::make_shared<TSquareSnapshot>();
+    snapshot->Type = square.SquareType;
+    TMemoryStream record;
+    square.SaveToStream(record, SnapshotFileVersion);
+    snapshot->Record = record.Data();
+    if (square.SquareType == stClue) {
+        TMemoryStream clue;
+        static_cast<const TClueSquare &>(square).SaveToStream(clue, false);
+        snapshot->ClueRecord = clue.Data();
+    }
+    history_->PushProperties(square.Col(), square.Row(), std::move(snapshot));
+}
+
+void TGrid::RestoreSquareSnapshot(TSquare &current, const TSquareSnapshot &snapshot)
+{
+    const TPoint p = current.Position();
+    TSquare *square = &current;
+    if (snapshot.Type == stClue && square->SquareType != stClue)
+        square = &ConvertToClueSquare(*square);
+    else if (snapshot.Type != stClue && square->SquareType == stClue)
+        square = &ConvertToPlainSquare(static_cast<TClueSquare &>(*square));
+    const bool wasVoid = square->SquareType == stVoid;
+    if (snapshot.Type == stVoid && !wasVoid) {
+        MakeVoid(*square);
+        square = SquareAt(p);
+    }
+    TMemoryStream record(snapshot.Record);
+    square->LoadFromStream(record, SnapshotFileVersion);
+    if (snapshot.Type == stClue) {
+        TMemoryStream clue(snapshot.ClueRecord);
+        static_cast<TClueSquare &>(*square).LoadFromStream(clue, false);
+    }
+    if (wasVoid && snapshot.Type != stVoid)
+        UpdateSquareRect(*square);
+    UpdateWordStarts(p);
+    host_.InvalidateGrid();
 }

@@ -47,6 +47,10 @@ void TGrid::UndoRecord(const THistRecord &record)
     case haBlock:
         SetLetter(' ', *square);
         break;
+    case haProperties:
+        if (record.Snapshot)
+            RestoreSquareSnapshot(*square, *record.Snapshot);
+        break;
     default:
         SetLetter(static_cast<char>(record.Action), *square);
         break;

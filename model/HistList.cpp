@@ -64,6 +64,14 @@ void THistList::makeRoom()
     records_.erase(records_.begin(), records_.begin() + cut);
 }
 
+void THistList::PushProperties(int x, int y, std::shared_ptr<const TSquareSnapshot> snapshot)
+{
+    if (!Recording)
+        return;
+    Push(x, y, haProperties);
+    records_.back().Snapshot = std::move(snapshot);
+}
+
 void THistList::PushTopBarToggle(const TSquare &square)
 {
     Push(square.Col(), square.Row(), haTopBar);

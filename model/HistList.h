@@ -1,6 +1,10 @@
 #pragma once
 
+#include "model/GridTypes.h"
+
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 class TGrid;
@@ -14,11 +18,21 @@ enum THistAction : uint8_t
     haTopBar = 3,      // its top bar was toggled
     haLeftBar = 4,     // its left bar was toggled
     haEmptyLetter = 7, // it was an empty letter square
+    haProperties = 8,  // its properties changed: the record's snapshot holds them as they were
     haBlock = 32,      // it was a block
 };
 
 /// How to put the square back as it is now: its kind, or the letter it holds.
 uint8_t UndoActionFor(const TSquare &square);
+
+/// A square as it was before its properties changed: its kind and its records as a puzzle file
+/// holds them (the clue-square record too for a clue square), which carry every property.
+struct TSquareSnapshot
+{
+    TSquareType Type = stLetter;
+    std::string Record;
+    std::string ClueRecord;
+};
 
 /// One undo record: a square's position, how to restore it, and whether it closes a group.
 struct THistRecord
@@ -27,6 +41,8 @@ struct THistRecord
     uint16_t Y = 0;
     uint8_t Action = 0; // a THistAction, or the letter the square held
     uint8_t GroupEnd = 0;
+    /// For haProperties only.
+    std::shared_ptr<const TSquareSnapshot> Snapshot;
 };
 
 /// The undo history of one grid: square states recorded before each change, in groups that
@@ -50,6 +66,8 @@ public:
 
     /// Appends a record unless recording is off; marks the puzzle modified.
     void Push(int x, int y, uint8_t action);
+    /// Appends a haProperties record holding the square's state, unless recording is off.
+    void PushProperties(int x, int y, std::shared_ptr<const TSquareSnapshot> snapshot);
     void PushTopBarToggle(const TSquare &square);
     void PushLeftBarToggle(const TSquare &square);
     /// Writes the flag into the group-end byte of the newest record.

@@ -1,6 +1,7 @@
 #include "model/PropSquare.h"
 
 #include "model/Grid.h"
+#include "platform/Canvas.h"
 
 namespace {
 
@@ -138,4 +139,40 @@ void TPropSquare::applyLetterSquareProperties(TSquare &target) const
         target.SetCircle(Circle != 0);
     if (ChangedFixedNumber)
         target.FixedNumber = FixedNumber;
+}
+
+void TPropSquare::Draw(int size, int letterHeight, TCanvas &canvas)
+{
+    if (SquareType == stClue)
+        drawClueSample(size, canvas);
+    else
+        TSquare::Draw(size, letterHeight, canvas);
+}
+
+void TPropSquare::drawClueSample(int size, TCanvas &canvas)
+{
+    const TGrid &grid = Grid();
+    const bool formats = FormattingVisible();
+    TColor back = BackColor != clNone && BackColor != clDefault && formats ? BackColor
+                                                                           : grid.ClueSquareColour;
+    const TBrush savedBrush = canvas.Brush;
+    canvas.Brush = {back == clNone ? clWindow : back, bsSolid};
+    canvas.FillRect(Bounds);
+    canvas.Brush = savedBrush;
+    if (Picture && formats)
+        Picture->DrawInRect(canvas, Bounds, grid.OnScreen);
+    if ((grid.SolutionView && !grid.ClueSquaresInSolution) ||
+        (grid.PuzzleView && BlankInPuzzle != 0))
+        return;
+    const TFont savedFont = canvas.Font;
+    const unsigned savedAlign = canvas.TextAlign;
+    canvas.Font.SetHeight(-std::max(1, size / 5));
+    canvas.Font.Color = LetterColor != clDefault && LetterColor != clNone
+                            ? LetterColor
+                            : grid.GetLetterFont().Color;
+    canvas.TextAlign = TA_CENTER | TA_TOP;
+    canvas.TextOut(Bounds.Left + (Bounds.Right - Bounds.Left) / 2,
+                   Bounds.Top + (Bounds.Bottom - Bounds.Top - size / 5) / 2, u"SAMPLE");
+    canvas.Font = savedFont;
+    canvas.TextAlign = savedAlign;
 }

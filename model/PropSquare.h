@@ -60,8 +60,12 @@ public:
     /// Gives the target the properties the user changed. The grid has made the target a clue
     /// square, or a plain one, when the type changed to or from clue square.
     void ApplyTo(TSquare &target) const;
+    /// A clue square is previewed as its background with the word "SAMPLE" where its clue
+    /// goes; other kinds draw as any square does.
+    void Draw(int size, int letterHeight, TCanvas &canvas) override;
 
 private:
+    void drawClueSample(int size, TCanvas &canvas);
     void applyColours(TSquare &target) const;
     void applyLetterSquareProperties(TSquare &target) const;
 };

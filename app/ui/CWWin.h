@@ -125,6 +125,9 @@ public:
     /// Words > Key words: the key words of the puzzle to rename or delete, with the options that
     /// circle them; preselect is the key word the dialog starts on.
     void KeywordMenClick(const TKeyWord *preselect = nullptr);
+    /// Edit > Square properties: the "Square properties" dialog for the cursor square or the
+    /// selected squares.
+    void SquarePropertiesClick();
 
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();
@@ -257,6 +260,8 @@ private:
     void FillCommand(TFillKey key) override;
     void RequestAutoFind(TWordDirection d, int mode) override { AutoFind(d, mode); }
     void ReviewClues() override { ReviewCluesMenuClick(); }
+    void RequestSquareProperties() override { SquarePropertiesClick(); }
+    bool EditSquareProperties(TPropSquare &preview, unsigned differing) override;
     void ApplyZoom() override;
     TGridColours Colours() const override;
     bool CursorKeysChangeDirection() const override;

@@ -205,6 +205,10 @@ void TMain::buildMenus()
         ui_->Gridlibrary1->menuAction()->setVisible(blocks);
         ui_->FillBlocks1->setVisible(blocks);
     });
+    connect(ui_->Squareproperties1, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            window->SquarePropertiesClick();
+    });
     connect(ui_->Symmetry1, &QMenu::aboutToShow, this, [this] {
         const TGrid *grid = ActiveGrid();
         for (size_t i = 0; i < symmetryActions_.size(); ++i)

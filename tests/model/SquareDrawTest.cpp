@@ -1,6 +1,7 @@
 // Squares, clue squares, arrows, key words and the cursor drawn on the recording canvas.
 #include "GridFixture.h"
 #include "model/GridColours.h"
+#include "model/PropSquare.h"
 #include "platform/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -532,4 +533,43 @@ TEST(KeyWordDraw, LinesAndRoundedOutlines)
     canvas.Clear();
     f.Grid->DrawKeyWords(canvas);
     EXPECT_EQ(canvas.Count(TCanvasCall::Line), 0u);
+}
+
+// The preview of a clue square in the square-properties dialog: its background, or the grid's
+// clue-square colour, with "SAMPLE" where the clue goes unless the view leaves clues out.
+TEST(SquareDraw, ClueSquarePreviewShowsSampleOnTheClueSquareColour)
+{
+    struct Case
+    {
+        const char *view;
+        bool puzzle, solution, cluesInSolution, blankInPuzzle;
+        TColor back, expectedFill;
+        bool sample;
+    };
+    const Case cases[] = {
+        {"editing", false, false, false, false, clNone, clAqua, true},
+        {"own background", false, false, false, false, clRed, clRed, true},
+        {"solution without clues", false, true, false, false, clNone, clAqua, false},
+        {"solution with clues", false, true, true, false, clNone, clAqua, true},
+        {"puzzle, blank there", true, false, false, true, clNone, clAqua, false},
+    };
+    for (const Case &c : cases) {
+        DrawFixture f({"*."});
+        f.Grid->SetClueSquareColour(clAqua);
+        TPropSquare preview(*f.Grid);
+        preview.LoadSquare(f.At(1, 1));
+        preview.SetBackgroundColor(c.back);
+        preview.FormatInSolution = 1;
+        preview.BlankInPuzzle = c.blankInPuzzle ? 1 : 0;
+        preview.Bounds = {0, 0, 60, 60};
+        f.Grid->PuzzleView = c.puzzle;
+        f.Grid->SolutionView = c.solution;
+        f.Grid->ClueSquaresInSolution = c.cluesInSolution;
+        f.Canvas.Clear();
+        preview.Draw(60, 10, f.Canvas);
+        EXPECT_EQ(f.Only(TCanvasCall::FillRect).Brush.Color, c.expectedFill) << c.view;
+        EXPECT_EQ(f.Canvas.Texts(),
+                  c.sample ? std::vector<std::u16string>{u"SAMPLE"} : std::vector<std::u16string>{})
+            << c.view;
+    }
 }
