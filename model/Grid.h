@@ -227,6 +227,13 @@ public:
     void BuildFontTable();
     /// True, after telling the user, when the grid shows the puzzle or the solution view.
     bool RefuseInViewMode();
+    /// Shows a view: numbers shown as the view and "Edit with nums" ask (never when there are
+    /// no numbers to show), the selection cleared, the squares sized and drawn again.
+    void SetView(TGridView view);
+    TGridView View() const;
+    /// What the window caption adds: " (unmodified)" for a saved puzzle without changes,
+    /// otherwise nothing.
+    std::string UnmodifiedSuffix() const;
 
     // --- Counting queries -----------------------------------------------------------------
     int CountBlocks() const;

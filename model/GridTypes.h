@@ -49,6 +49,14 @@ enum TPuzzleKind : uint8_t
     pkWordSearch = 2
 };
 
+/// What a grid shows: the grid for editing, the puzzle as the solver sees it, the solution.
+enum TGridView : uint8_t
+{
+    gvEdit = 0,
+    gvPuzzle = 1,
+    gvSolution = 2
+};
+
 enum TSideLabels : uint8_t
 {
     slNumbers = 0,

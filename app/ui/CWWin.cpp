@@ -139,9 +139,7 @@ void TCWWin::placeGrid()
 
 void TCWWin::ShowPuzzleView()
 {
-    grid_->PuzzleView = true;
-    grid_->SolutionView = false;
-    InvalidateGrid();
+    grid_->SetView(gvPuzzle);
 }
 
 void TCWWin::ScrollToOrigin()

@@ -32,6 +32,7 @@
 #include "words/WordList.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -215,6 +216,7 @@ void TMain::buildMenus()
             symmetryActions_[i]->setChecked(grid && grid->Symmetry == static_cast<int>(i));
         symmetryActions_[symDual]->setEnabled(grid && grid->Width() == grid->Height());
     });
+    buildViewMenu();
     buildClueMenu();
     connect(ui_->Tile1, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
     connect(ui_->Tiletoptobottom1, &QAction::triggered, this, &TMain::tileTopToBottom);
@@ -265,6 +267,33 @@ TEditDi &TMain::ClueEditor()
 }
 
 // Word searches and sudokus have no clues to edit.
+// The views of the active grid; hiding numbers while editing is the program's setting, and the
+// grid shows its view again with it.
+void TMain::buildViewMenu()
+{
+    const std::pair<QAction *, TGridView> views[] = {
+        {ui_->EditView0, gvEdit}, {ui_->Puzzleview1, gvPuzzle}, {ui_->SolutionView1, gvSolution}};
+    auto *group = new QActionGroup(this);
+    for (const auto &[action, view] : views) {
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, view] {
+            if (TGrid *grid = ActiveGrid())
+                grid->SetView(view);
+        });
+    }
+    connect(ui_->Viewpuzzle1, &QMenu::aboutToShow, this, [this, views] {
+        const TGrid *grid = ActiveGrid();
+        for (const auto &[action, view] : views)
+            action->setChecked(grid && grid->View() == view);
+        ui_->HideEditNumbersMen->setChecked(!Settings.EditWithNums);
+    });
+    connect(ui_->HideEditNumbersMen, &QAction::triggered, this, [this] {
+        Settings.EditWithNums = !Settings.EditWithNums;
+        if (TGrid *grid = ActiveGrid())
+            grid->SetView(grid->View());
+    });
+}
+
 void TMain::updateClueMenu()
 {
     const TGrid *grid = ActiveGrid();
@@ -797,12 +826,8 @@ void TMain::UpdateWindowCaptions()
     const std::string folder = currentFolder();
     for (TCWWin *window : PuzzleWindows()) {
         const TGrid &grid = window->Grid();
-        if (grid.FileName.find("Untitled") != std::string::npos)
-            continue;
-        std::string caption = ShortDisplayName(grid.FileName, folder);
-        if (!grid.Modified)
-            caption += " (unmodified)";
-        window->SetCaption(caption);
+        if (grid.FileName.find("Untitled") == std::string::npos)
+            window->SetCaption(ShortDisplayName(grid.FileName, folder) + grid.UnmodifiedSuffix());
     }
 }
 

@@ -387,6 +387,7 @@ private:
     void buildMenus();
     void buildFileMenu();
     void buildClueMenu();
+    void buildViewMenu();
     void buildPrintMenu();
     void buildWebMenu();
     void buildExportMenu();

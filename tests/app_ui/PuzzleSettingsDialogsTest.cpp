@@ -330,4 +330,49 @@ TEST_F(PuzzleSettingsTest, TheExportDialogOpensGridAndClueProperties)
     EXPECT_TRUE(cluesShown);
 }
 
+// Grid > View: in the puzzle and solution views the grid refuses editing with its message;
+// numbers show in the puzzle view, and while editing only unless hidden, never without
+// numbering; the edit view takes typing again.
+TEST_F(PuzzleSettingsTest, ViewsRefuseEditingAndShowNumbersAsAsked)
+{
+    TGridWidget *control = window_->GridControl();
+    control->setFocus();
+    QTest::keyClicks(control, "Q");
+    ASSERT_EQ(grid().GetSquare(1, 1).Letter, 'Q');
+    action("Puzzleview1")->trigger();
+    EXPECT_TRUE(grid().PuzzleView);
+    EXPECT_TRUE(grid().NumbersWhileEditing);
+    {
+        ScriptedMessageBoxes boxes;
+        QTest::keyClicks(control, "K");
+        action("UndoBut")->trigger();
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Puzzle edit");
+    }
+    EXPECT_EQ(grid().GetSquare(1, 1).Letter, 'Q') << "neither typed over nor undone";
+    EXPECT_EQ(grid().GetSquare(2, 1).Letter, UnfilledLetterCode);
+    action("SolutionView1")->trigger();
+    EXPECT_TRUE(grid().SolutionView);
+    EXPECT_FALSE(grid().PuzzleView);
+
+    action("EditView0")->trigger();
+    const bool numbersWhileEditing = main_->Settings.EditWithNums;
+    EXPECT_EQ(grid().NumbersWhileEditing, numbersWhileEditing);
+    action("HideEditNumbersMen")->trigger();
+    EXPECT_EQ(main_->Settings.EditWithNums, !numbersWhileEditing);
+    EXPECT_EQ(grid().NumbersWhileEditing, !numbersWhileEditing);
+    if (!grid().NumbersWhileEditing)
+        action("HideEditNumbersMen")->trigger();
+    grid().Numbering = nsNone;
+    action("Puzzleview1")->trigger();
+    EXPECT_FALSE(grid().NumbersWhileEditing) << "no numbers to show";
+    action("EditView0")->trigger();
+    {
+        ScriptedMessageBoxes boxes;
+        QTest::keyClicks(control, "K");
+        EXPECT_TRUE(boxes.ShownBoxes().empty());
+    }
+    EXPECT_EQ(grid().GetSquare(2, 1).Letter, 'K');
+}
+
 } // namespace
