@@ -387,9 +387,14 @@ TSearchOutcome TGridFillSearch::Search(TGridFillEvents &events)
     scoring_ = options_.Mode == foMaximum || options_.Mode == foFillReliability ||
                (options_.Mode == foThemeWords && options_.ThemeLevel > 0);
     const TSearchOutcome outcome = searchSlot(0, events);
+    paintLastWord(events);
+    return outcome;
+}
+
+void TGridFillSearch::paintLastWord(TGridFillEvents &events) const
+{
     if (paintSlot_ >= 0)
         events.PaintWord(slots_[paintSlot_]->Cells, paintLetters_, paintTheme_);
-    return outcome;
 }
 
 TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
@@ -452,6 +457,9 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         TDepthSet below;
         if (depth == last) {
             if (pangramComplete() && (scoreThreshold_ < 0 || TotalScore() > scoreThreshold_)) {
+                // Painting runs one word behind the search; the user is asked about the fill
+                // they see, so it is shown whole.
+                paintLastWord(events);
                 if (events.CompleteFill())
                     return TSearchOutcome::Accepted;
                 int32_t next = fcNext;

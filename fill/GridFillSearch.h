@@ -163,6 +163,8 @@ private:
     void chooseNextSlot(int depth);
     void placeWord(const std::string &letters, TWordSlot &slot, int depth, bool placing,
                    TGridFillEvents &events);
+    /// Paints the word placed last, which the painting has not caught up with.
+    void paintLastWord(TGridFillEvents &events) const;
     void undoPlacement(TWordSlot &slot);
     void writeLetters(const TWordSlot &slot, const std::string &letters);
     /// Puts back the letters the slot had when its depth was entered, and paints them.

@@ -233,6 +233,33 @@ TEST_F(AutoFillTest, AnIgnoredWordDoesNotComeBackInThatFill)
     EXPECT_EQ(fill->IgnoredWords(), std::vector<std::string>{ignored + '\x01'});
 }
 
+// Painting runs one word behind the search; at every pause the user sees the whole fill they
+// are asked about, its last word too.
+TEST_F(AutoFillTest, EveryPauseShowsTheWholeFill)
+{
+    Make({"...", ".#.", "..."});
+    auto fill = Start();
+    const auto previewWord = [&](TPoint from, TWordDirection d) {
+        std::string word;
+        for (int i = 0; i < 3; ++i, from = StepPoint(from, d))
+            word += static_cast<char>(grid_->Grid->SquareAt(from)->PreviewLetter);
+        return word;
+    };
+    for (int n = 1; n <= 3; ++n) {
+        WaitForFill(*fill, n);
+        const std::vector<std::string> words = fill->ListFillWords();
+        EXPECT_EQ((std::multiset<std::string>{
+                      previewWord({1, 1}, wdAcross), previewWord({1, 3}, wdAcross),
+                      previewWord({1, 1}, wdDown), previewWord({3, 1}, wdDown)}),
+                  std::multiset<std::string>(words.begin(), words.end()))
+            << "fill " << n;
+        if (n < 3)
+            fill->SendCommand(fcNext);
+    }
+    fill->SendCommand(fcCancel);
+    WaitForEnd(*fill);
+}
+
 TEST_F(AutoFillTest, StepsBackAndForthThroughTheFillsAndAcceptsTheOneOnShow)
 {
     Make({"...", ".#.", "..."});
