@@ -283,6 +283,8 @@ void TGrid::EditPictureProperties(TPasteImage &picture)
         // Taking a picture away changes the puzzle as much as placing one.
         SetModified(true);
         RemovePicture(picture);
+        // The squares given back start and join words again.
+        RenumberAndShowStats();
         break;
     case pdCancel:
         CheckGridStyle();

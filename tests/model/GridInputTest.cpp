@@ -512,4 +512,10 @@ TEST(GridMouse, PicturePropertiesMoveOrRemoveThePicture)
     EXPECT_TRUE(f.Grid->Pictures.empty());
     EXPECT_TRUE(f.Grid->Modified);
     EXPECT_EQ(f.Rows(), (Rows{"....", "....", "...."}));
+    // The squares the picture gave back start words again: numbered, and counted.
+    std::string numbers;
+    for (int i = 0; i < f.Grid->SquareCount(); ++i)
+        numbers += f.Grid->SquareAtIndex(i).NumberText + ",";
+    EXPECT_EQ(numbers, "1,2,3,4,5,,,,6,,,,");
+    EXPECT_EQ(f.Main.LastStatus(), "0 blocks (0.00%), 7 words");
 }
