@@ -230,6 +230,8 @@ fs::path TBack::destinationOf(const fs::path &source, const std::string &baseNam
             return templates + "/Java/" + baseName.substr(1) + lower(ext);
         return templates + "/HTML/" + baseName + lower(ext);
     }
+    if (key == ".JS")
+        return templates + "/Java/" + baseName + ".js";
     if (key == ".GLB")
         return templates + "/Grids/" + baseName + ".glb";
     if (key == ".CSV")

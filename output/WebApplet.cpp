@@ -1,7 +1,9 @@
 // The solving applet of interactive web pages: its size, its tag and its XML data file.
+#include "common/Base64.h"
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "common/Rtf2Html.h"
+#include "common/StreamUtils.h"
 #include "common/TextUtils.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
@@ -39,9 +41,18 @@ const char *xmlBool(bool value)
     return value ? "true" : "false";
 }
 
+// A setting of the binary data file's page, read by the player from its element.
 std::string param(const std::string &name, const std::string &value)
 {
-    return "\r\n<param name=\"" + name + "\" value=\"" + HtmlAttributeText(value) + "\" />";
+    return " data-" + name + "=\"" + HtmlAttributeText(value) + "\"";
+}
+
+// The player's script, from the code base when the setter keeps the files elsewhere.
+std::string playerAddress(const std::string &codeBase)
+{
+    if (codeBase.empty() || codeBase.back() == '/')
+        return codeBase + PlayerScriptName;
+    return codeBase + "/" + PlayerScriptName;
 }
 
 // "#" and the colour's red, green and blue as upper-case hexadecimal digits.
@@ -117,30 +128,28 @@ bool TWebExporter::modernCharset()
            (props_->ExportFlags & efAlwaysSet) != 0;
 }
 
-std::string TWebExporter::writeAppletBinary(const std::string &pageFile, bool modern)
+TWebExporter::TPlayerData TWebExporter::writeAppletBinary(const std::string &dataFile, bool modern)
 {
     const TJavaAppProps &p = *props_;
-    const std::string dataFile = rootOf(pageFile) + ".bin";
-    std::string params = param("DATAFILE", baseName(dataFile));
-    files_.push_back(baseName(dataFile));
+    std::string params;
     if ((p.Buttons & abSubmit) != 0)
-        params += param("SUBMIT", p.SubmitUrl);
+        params += param("submit", p.SubmitUrl);
     if ((p.Buttons & abSave) != 0)
-        params += param("SAVE", p.SaveUrl);
+        params += param("save", p.SaveUrl);
     if (p.BackColour != 0xFFFFFF)
-        params += param("BACKCOLOR", colourParam(p.BackColour));
+        params += param("backcolor", colourParam(p.BackColour));
     if (modern && hintLinksShown() && p.UrlColour != 0xFF0000)
-        params += param("URLCOLOR", colourParam(p.UrlColour));
+        params += param("urlcolor", colourParam(p.UrlColour));
     if (modern && p.ScrollColour != 0)
-        params += param("SCROLLCOLOR", colourParam(p.ScrollColour));
+        params += param("scrollcolor", colourParam(p.ScrollColour));
     if (modern && p.ScrollGradient)
-        params += param("SCROLLGRAD", "1");
+        params += param("scrollgrad", "1");
     if (modern && p.ClueTextColour != 0)
-        params += param("CLUECOLOR", colourParam(p.ClueTextColour));
+        params += param("cluecolor", colourParam(p.ClueTextColour));
     if (p.GotoUrl && !p.FinishedUrl.empty())
-        params += param("FINISHEDURL", p.FinishedUrl);
+        params += param("finishedurl", p.FinishedUrl);
     if ((p.Buttons & abTimer) != 0)
-        params += param("TIMER", "1");
+        params += param("timer", "1");
     TAppletBinaryInput input;
     input.FontCharset = grid_.ClueFont.Charset;
     input.ChosenCharset = ChooseCharset();
@@ -158,7 +167,7 @@ std::string TWebExporter::writeAppletBinary(const std::string &pageFile, bool mo
                       "The puzzle contains clues with formatting not supported by Java (e.g. "
                       "underlining).\r\rUnformatted text will be used for those clues.",
                       "Web Export", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
-    return params;
+    return {params, binary.Bytes};
 }
 
 TWebExporter::TAppletTag TWebExporter::WriteJavaApplet(const std::string &pageFile, bool binary)
@@ -169,32 +178,48 @@ TWebExporter::TAppletTag TWebExporter::WriteJavaApplet(const std::string &pageFi
     if (modern)
         smartPunctuation.emplace(RtfKeepSmartPunctuation);
     CalcAppletSize();
-    std::string tag = "<applet class=\"QVJava\" code=\"Grid_int.class\" archive=\"qvjava.jar\" "
-                      "name=\"QVXWORD\" ";
-    if (!props_->CodeBase.empty())
-        tag += "codebase=\"" + HtmlAttributeText(props_->CodeBase) + "\" ";
-    std::string params;
-    if (binary) {
-        params = writeAppletBinary(pageFile, modern);
-    } else {
-        const bool zipped = (props_->ExportFlags & efZipped) != 0;
-        const std::string dataFile = rootOf(pageFile) + (zipped ? ".jpz" : ".xml");
-        WriteAppletXml(dataFile, zipped, nullptr, false);
-        files_.push_back(baseName(dataFile));
-        params = param("DATAFILE", baseName(dataFile));
-    }
-    tag += "width=\"" + std::to_string(appletWidth_) + "\" height=\"" +
-           std::to_string(appletHeight_) + "\">" + params;
-    // The archive is the applet's own; a program folder without it still gets its page, and
-    // the list names only what was written.
-    const std::filesystem::path archive =
-        std::filesystem::path(settings_.ProgramFolder) / "applet" / "qvjava.jar";
-    std::error_code error;
-    if (std::filesystem::copy_file(archive,
-                                   std::filesystem::path(pageFile).parent_path() / "qvjava.jar",
-                                   std::filesystem::copy_options::overwrite_existing, error))
-        files_.push_back("qvjava.jar");
+    const bool zipped = (props_->ExportFlags & efZipped) != 0;
+    const std::string dataFile = rootOf(pageFile) + (binary ? ".bin" : zipped ? ".jpz" : ".xml");
+    // The page carries the data too (the XML unzipped), because browsers refuse to fetch a
+    // file beside a page that was opened from a local file.
+    const TPlayerData data =
+        binary ? writeAppletBinary(dataFile, modern)
+               : TPlayerData{"", WriteAppletXml(dataFile, zipped, nullptr, false)};
+    files_.push_back(baseName(dataFile));
+    const std::string tag =
+        "<div class=\"qv-player\" id=\"QVXWORD\" data-file=\"" +
+        HtmlAttributeText(RelativeUrlOf(baseName(dataFile))) + "\" data-square=\"" +
+        std::to_string(props_->SquareSize) + "\"" + data.Params +
+        " style=\"display:inline-block;vertical-align:top;min-width:min(" +
+        std::to_string(appletWidth_) + "px,100%);min-height:" + std::to_string(appletHeight_) +
+        "px;max-width:100%\">" +
+        "<script type=\"application/octet-stream\" class=\"qv-player-data\">" +
+        EncodeBase64(data.Bytes) + "</script>";
+    copyPlayer(pageFile);
     return {tag, appletWidth_, appletHeight_};
+}
+
+std::string TWebExporter::PlayerEndTag() const
+{
+    return "</div><script src=\"" +
+           HtmlAttributeText(playerAddress(props_ ? props_->CodeBase : std::string())) +
+           "\"></script>";
+}
+
+// The player ships beside the interactive templates; a template folder without it (a code base
+// elsewhere) still gets its page, and the list names only what was written.
+void TWebExporter::copyPlayer(const std::string &pageFile)
+{
+    const std::filesystem::path source =
+        std::filesystem::path(templateFile_).parent_path() / PlayerScriptName;
+    const std::filesystem::path target =
+        std::filesystem::path(pageFile).parent_path() / PlayerScriptName;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(source, error) ||
+        std::filesystem::equivalent(source, target, error))
+        return;
+    WriteFileSafely(target.string(), ReadFileToString(source.string(), false));
+    files_.push_back(PlayerScriptName);
 }
 
 std::string TWebExporter::WriteAppletXml(const std::string &fileName, bool zipped,

@@ -129,6 +129,7 @@ void TWebExporter::ExportPage(const std::string &templateFile, const std::string
 {
     files_.clear();
     options_ = &options;
+    templateFile_ = templateFile;
     pageExisted_ = fileExists(pageFile);
     struct ProgressEnd
     {
@@ -154,7 +155,7 @@ void TWebExporter::ExportPage(const std::string &templateFile, const std::string
     }
     ResolveTemplatePrompts(text,
                            [this](const std::string &prompt) { return host_.AskPrompt(prompt); });
-    ReplaceTemplateTag(text, "ENDJAVAAPP", "</applet>");
+    ReplaceTemplateTag(text, "ENDJAVAAPP", PlayerEndTag());
     ReplaceTemplateTag(text, "CLUECHARSET", "utf-8");
     ReplaceTemplateTag(text, "FILEROOT", html(Utf8ToWide(baseName(rootOf(pageFile)))));
     replacePictures(text, pageFile);

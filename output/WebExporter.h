@@ -69,8 +69,6 @@ public:
 /// What the exporter takes from the program's settings.
 struct TWebExportSettings
 {
-    /// The program's folder, which holds the applet's archive in "applet/".
-    std::string ProgramFolder;
     /// Stands in for an entry without a clue.
     std::string NoClueText;
     /// Margins and texts of the printable worksheet.
@@ -120,8 +118,11 @@ public:
         int Height = 0;
     };
     /// Writes the applet's data file beside the page (the binary form, or the XML document plain
-    /// or zipped as the settings say), copies the applet's archive and builds the applet tag.
+    /// or zipped as the settings say), copies the solving player beside it and builds the
+    /// player's element, which embeds the data too.
     TAppletTag WriteJavaApplet(const std::string &pageFile, bool binary);
+    /// What closes the player's element and loads its script.
+    std::string PlayerEndTag() const;
     /// The applet's XML document: its settings and the puzzle. Written to the file when one is
     /// named, zipped or plain; answers, when given, receives the answer list. For the upload
     /// the document asks for the friendly submit format and carries no script addresses.
@@ -146,7 +147,14 @@ private:
     TGrid &grid_;
     TWebExportSettings settings_;
     bool hintLinksShown() const;
-    std::string writeAppletBinary(const std::string &pageFile, bool modern);
+    /// The data of the player's element: its settings as attributes, and the data file's bytes.
+    struct TPlayerData
+    {
+        std::string Params;
+        std::string Bytes;
+    };
+    TPlayerData writeAppletBinary(const std::string &dataFile, bool modern);
+    void copyPlayer(const std::string &pageFile);
     bool modernCharset();
 
     int gridAreaWidth_ = 0, gridAreaHeight_ = 0, appletWidth_ = 0, appletHeight_ = 0;
@@ -155,9 +163,13 @@ private:
     int charset_ = 0;
     // Set for the length of one export.
     const TWebPageOptions *options_ = nullptr;
+    std::string templateFile_;
     bool pageExisted_ = false;
     std::vector<std::string> files_;
 };
+
+/// The solving player's script, shipped beside the interactive templates.
+inline constexpr const char *PlayerScriptName = "qvplayer.js";
 
 /// A file name as the address of a page's neighbour: every byte but letters, digits and
 /// "-._~" percent-encoded, so that the address needs no further escaping in an attribute.

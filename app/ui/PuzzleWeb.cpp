@@ -16,7 +16,7 @@ TWebDialogContext webContext(TMain &main)
     TSettings &settings = main.Settings;
     TWebDialogContext context;
     context.TemplateDir = settings.TemplateDir;
-    context.Export = {settings.ProgramFolder, settings.NoClueText, main.PrintSettings()};
+    context.Export = {settings.NoClueText, main.PrintSettings()};
     context.HtmlExt = &settings.HtmlExt;
     context.ServiceBase = std::string(XmlNamespaceBase);
     return context;

@@ -1,6 +1,6 @@
-// The solving applet's files: the settings file of a template, the applet's size, and the XML
-// data file of an applet page (checked by xmllint and unzip, and read back by the program's own
-// puzzle reader).
+// The solving player's files: the settings file of a template, the player's size, and the XML
+// data file of an interactive page (checked by xmllint and unzip, and read back by the program's
+// own puzzle reader).
 #include "OutputFixture.h"
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
@@ -175,16 +175,18 @@ TEST_F(AppletFixture, AppletPagesCarryTheSettingsAndThePuzzle)
         p.CodeBase = "a\"b";
         p.ExportFlags = static_cast<uint8_t>(zipped ? 0x29 : 0x09);
         p.FinishedUrl.clear();
-        TWebExporter exporter(host, &p, *puzzle.Grid, {folder, ""});
+        TWebExporter exporter(host, &p, *puzzle.Grid, {"", {}});
         const std::string pageFile = folder + "/applet page.html";
         exporter.ExportPage(templateFile, pageFile, false, {}, true);
         const std::string page = ReadWholeFile(pageFile);
         const std::string dataName = zipped ? "applet page.jpz" : "applet page.xml";
         EXPECT_EQ(exporter.Files(), (std::vector<std::string>{"applet page.html", dataName}));
-        EXPECT_NE(page.find("codebase=\"a&quot;b\""), std::string::npos) << page;
-        EXPECT_NE(page.find("<param name=\"DATAFILE\" value=\"" + dataName + "\" />"),
+        // The player's script comes from the code base; the page names its data file.
+        EXPECT_NE(page.find("</div><script src=\"a&quot;b/qvplayer.js\"></script>"),
+                  std::string::npos)
+            << page;
+        EXPECT_NE(page.find("data-file=\"applet%20page." + dataName.substr(12) + "\""),
                   std::string::npos);
-        EXPECT_NE(page.find("</applet>"), std::string::npos);
         EXPECT_NE(page.find("<p>Buttons</p>"), std::string::npos);
         EXPECT_NE(page.find(std::to_string(exporter.AppletWidth()) + " x " +
                             std::to_string(exporter.AppletHeight())),
@@ -221,7 +223,7 @@ TEST_F(AppletFixture, TheShippedAppletTemplateMakesValidPages)
 {
     PuzzleFixture puzzle("test.jpz");
     TJavaAppProps p = sampleProps();
-    TWebExporter exporter(host, &p, *puzzle.Grid, {folder, ""});
+    TWebExporter exporter(host, &p, *puzzle.Grid, {"", {}});
     TWebPageOptions options;
     options.Clues = true;
     options.SolutionLink = true;
@@ -232,7 +234,7 @@ TEST_F(AppletFixture, TheShippedAppletTemplateMakesValidPages)
     const std::string complaints =
         RunAndRead({"sh", "-c", "xmllint --html --noout \"$0\" 2>&1", pageFile}, status, folder);
     EXPECT_EQ(complaints, "") << ReadWholeFile(pageFile);
-    EXPECT_NE(ReadWholeFile(pageFile).find("<applet class=\"QVJava\""), std::string::npos);
+    EXPECT_NE(ReadWholeFile(pageFile).find("<div class=\"qv-player\""), std::string::npos);
 }
 
 // The upload's document: friendly submit, and no script addresses.
@@ -241,7 +243,7 @@ TEST_F(AppletFixture, UploadDocumentsCarryNoScriptAddresses)
     PuzzleFixture puzzle("test.jpz");
     TJavaAppProps p = sampleProps();
     p.Buttons = abSubmit | abSave;
-    TWebExporter exporter(host, &p, *puzzle.Grid, {folder, ""});
+    TWebExporter exporter(host, &p, *puzzle.Grid, {"", {}});
     std::vector<std::string> answers;
     const std::string xml = exporter.WriteAppletXml("", true, &answers, true);
     EXPECT_EQ(xml.find("example.org/s"), std::string::npos) << xml;
@@ -316,12 +318,12 @@ TEST_F(AppletFixture, BinaryDataFileOfASmallGrid)
 
     // Through the page: no FINISHEDURL for an empty address, and the data file is written.
     const std::string templateFile = folder + "/Applet.html";
-    WriteWholeFile(templateFile, "<QVJAVAAPP></applet>");
-    TWebExporter exporter(host, &p, grid, {folder, ""});
+    WriteWholeFile(templateFile, "<QVJAVAAPP><QVENDJAVAAPP>");
+    TWebExporter exporter(host, &p, grid, {"", {}});
     exporter.ExportPage(templateFile, folder + "/small.html", true, {}, true);
     const std::string page = ReadWholeFile(folder + "/small.html");
-    EXPECT_NE(page.find("<param name=\"DATAFILE\" value=\"small.bin\" />"), std::string::npos);
-    EXPECT_EQ(page.find("FINISHEDURL"), std::string::npos);
+    EXPECT_NE(page.find("data-file=\"small.bin\""), std::string::npos);
+    EXPECT_EQ(page.find("data-finishedurl"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(folder + "/small.bin").substr(0, 3), "\x82\x00\x05"s);
     // A grid the format cannot carry is refused with the Java export error.
     grid.MakeClueSquare(*grid.SquareAt(2, 2));

@@ -214,7 +214,7 @@ TEST_F(WebFiles, StaticPagesOfARealPuzzleAreValidHtml)
     ScriptedMessageBoxes boxes({IDYES, IDYES});
     for (const Case &c : cases) {
         ResultHost host;
-        TWebExporter exporter(host, nullptr, grid, {folder, "(no clue)"});
+        TWebExporter exporter(host, nullptr, grid, {"(no clue)", {}});
         TWebPageOptions options;
         options.PuzzlePicture = c.puzzle;
         options.Clues = c.clues;
@@ -269,7 +269,7 @@ TEST_F(WebFiles, ABrowserShowsThePuzzlePicture)
     WriteWholeFile(templateFile, "<!DOCTYPE html><html><body style=\"margin:0\">"
                                  "<QVPUZZLE></body></html>");
     ResultHost host;
-    TWebExporter exporter(host, nullptr, *puzzle.Grid, {folder, ""});
+    TWebExporter exporter(host, nullptr, *puzzle.Grid, {"", {}});
     TWebPageOptions options;
     options.PuzzlePicture = true;
     const std::string pageFile = folder + "/shown page.html";
@@ -307,7 +307,7 @@ TEST_F(WebFiles, TemplateFaultsStopTheExportAndKeepTheOldPage)
     for (const std::string text : {"<QVIFTITLE>never closed", "<QVPROMPT never closed"}) {
         WriteWholeFile(templateFile, text);
         ResultHost host;
-        TWebExporter exporter(host, nullptr, *puzzle.Grid, {folder, ""});
+        TWebExporter exporter(host, nullptr, *puzzle.Grid, {"", {}});
         EXPECT_THROW(exporter.ExportPage(templateFile, pageFile, false, {}, false),
                      ECaptionedError);
         EXPECT_EQ(ReadWholeFile(pageFile), "old page");
@@ -319,7 +319,7 @@ TEST_F(WebFiles, TemplateFaultsStopTheExportAndKeepTheOldPage)
     WriteWholeFile(templateFile, "<QVPUZZLE>");
     ScriptedMessageBoxes boxes({IDNO});
     ResultHost host;
-    TWebExporter exporter(host, nullptr, *puzzle.Grid, {folder, ""});
+    TWebExporter exporter(host, nullptr, *puzzle.Grid, {"", {}});
     TWebPageOptions options;
     options.PuzzlePicture = true;
     EXPECT_THROW(exporter.ExportPage(templateFile, pageFile, false, options, false), EAbort);

@@ -1,0 +1,196 @@
+// Interactive pages in a real browser: each page is exported with the shipped template and
+// player, opened from its file in headless Chromium, and solved through real clicks and key
+// presses by tests/output/player/solve-page.mjs, which also receives the Save and Submit posts.
+#include "OutputFixture.h"
+#include "model/ClueSquare.h"
+#include "output/JavaAppProps.h"
+#include "output/WebExporter.h"
+#include "platform/ScriptedMessageBoxes.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A port nobody listens on now, for the script's server.
+int freePort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &size);
+    ::close(socket);
+    return ntohs(address.sin_port);
+}
+
+std::string quoted(const std::string &text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// "#RRGGBB" of a 0x00BBGGRR colour, and the same as a browser's computed style reports it.
+std::string hexColour(TColor c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return text;
+}
+
+std::string rgbColour(TColor c)
+{
+    return "rgb(" + std::to_string(c & 0xFF) + ", " + std::to_string((c >> 8) & 0xFF) + ", " +
+           std::to_string((c >> 16) & 0xFF) + ")";
+}
+
+TJavaAppProps playerProps(int port)
+{
+    TJavaAppProps p;
+    p.InteractiveClues = true;
+    p.ClueLayout = 0;
+    p.Buttons = abRevealWord | abCheck | abSubmit | abSave | abRevealLetter;
+    p.Captions = {u"Show word", u"Check it", u"Send",   u"Keep",
+                  u"Revert",    u"Solution", u"Letter", u"Pencil"};
+    p.WordColour = 0xA0E0A0;
+    p.SquareColour = 0x40C0FF;
+    p.ClueSelColour = 0x803000;
+    p.CompleteMsg = u"Solved \u2013 well done!";
+    p.SaveUrl = "http://127.0.0.1:" + std::to_string(port) + "/save";
+    p.SubmitUrl = "http://127.0.0.1:" + std::to_string(port) + "/submit";
+    p.MustBeCorrect = true;
+    p.Title = u"Player test";
+    return p;
+}
+
+// What the script needs to know of the puzzle and the settings. The binary data file carries
+// one letter a square, so a square of several letters is solved by its first there.
+std::string caseFile(TGrid &grid, const TJavaAppProps &p, const std::string &page, int port,
+                     const std::string &screenshot, bool binary)
+{
+    std::string cells;
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &s = grid.SquareAtIndex(i);
+        if (!s.IsLetterSquare() || s.IsHintLetter())
+            continue;
+        cells += std::string(cells.empty() ? "" : ",") + "{\"x\":" + std::to_string(s.Col()) +
+                 ",\"y\":" + std::to_string(s.Row()) + ",\"solution\":" +
+                 quoted(grid.GridTextToUtf8(binary ? std::string(1, s.Letter) : s.GetEntryText())) +
+                 "}";
+    }
+    return "{\"page\":" + quoted(page) + ",\"port\":" + std::to_string(port) +
+           ",\"screenshot\":" + quoted(screenshot) + ",\"cells\":[" + cells + "]" +
+           ",\"solutionString\":" + quoted(grid.GridTextToUtf8(grid.GetSolutionString())) +
+           ",\"hiddenButtons\":[\"revert\",\"solution\",\"pencil\"]" +
+           ",\"captions\":{\"reveal-word\":\"Show word\",\"check\":\"Check it\",\"submit\":"
+           "\"Send\",\"save\":\"Keep\",\"reveal-letter\":\"Letter\"}" +
+           ",\"cursorColour\":" + quoted(hexColour(p.SquareColour)) +
+           ",\"wordColour\":" + quoted(hexColour(p.WordColour)) +
+           ",\"clueSelectionRgb\":" + quoted(rgbColour(p.ClueSelColour)) +
+           ",\"completion\":\"Solved \xE2\x80\x93 well done!\"}";
+}
+
+// A small arrow-word puzzle: clue squares down the left and along the top.
+std::unique_ptr<PuzzleFixture> arrowWord()
+{
+    auto puzzle = std::make_unique<PuzzleFixture>(std::vector<std::string>{"*SEA", "*ONE", "*NET"},
+                                                  TextRows{});
+    TGrid &grid = *puzzle->Grid;
+    const std::pair<int, std::vector<std::string>> clues[] = {
+        {1, {"Ocean"}}, {2, {"Single"}}, {3, {"Mesh"}}};
+    for (const auto &[row, lines] : clues) {
+        TClueSquare &square = static_cast<TClueSquare &>(*grid.SquareAt(1, row));
+        square.ClueLines = lines;
+        square.Arrows = ArrowBit(akRight);
+    }
+    grid.Renumber();
+    return puzzle;
+}
+
+struct PlayerCase
+{
+    const char *Name;
+    std::function<std::unique_ptr<PuzzleFixture>()> Make;
+    bool Binary;
+};
+
+class WebPlayer : public testing::TestWithParam<PlayerCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasProgram("node") || !fs::exists("/usr/bin/chromium"))
+            GTEST_SKIP() << "node and chromium are installed by tools/setup-deps";
+        folder = dir.path().toStdString();
+        // The shipped template with the shipped player beside it, as installed.
+        fs::create_directories(folder + "/Java");
+        fs::copy_file(QV_TEST_SOURCE_DIR "/../../resources/templates/Java/Default.html",
+                      folder + "/Java/Default.html");
+        fs::copy_file(QV_TEST_SOURCE_DIR "/../../resources/player/qvplayer.js",
+                      folder + "/Java/qvplayer.js");
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    TWebExportHost host;
+};
+
+TEST_P(WebPlayer, ASolverSolvesThePageInABrowser)
+{
+    const PlayerCase &c = GetParam();
+    std::unique_ptr<PuzzleFixture> puzzle = c.Make();
+    const int port = freePort();
+    TJavaAppProps p = playerProps(port);
+    const std::string pageFile = folder + "/out/" + c.Name + ".html";
+    fs::create_directories(folder + "/out");
+    ScriptedMessageBoxes boxes({IDOK, IDOK, IDOK});
+    TWebExporter exporter(host, &p, *puzzle->Grid, {"(no clue)", {}});
+    TWebPageOptions options;
+    exporter.ExportPage(folder + "/Java/Default.html", pageFile, c.Binary, options, true);
+    EXPECT_TRUE(fs::exists(folder + "/out/qvplayer.js"));
+    EXPECT_EQ(exporter.Files().back(), "qvplayer.js");
+    // Screenshots for a person to look at, when asked for.
+    const char *screenshots = std::getenv("QV_SCREENSHOTS");
+    const std::string screenshot =
+        screenshots ? std::string(screenshots) + "/web-player-" + c.Name + ".png" : "";
+    const std::string testCase = folder + "/case.json";
+    WriteWholeFile(testCase, caseFile(*puzzle->Grid, p, pageFile, port, screenshot, c.Binary));
+    int status = 0;
+    const std::string report =
+        RunAndRead({"node", QV_TEST_SOURCE_DIR "/player/solve-page.mjs", testCase}, status, folder);
+    EXPECT_EQ(status, 0) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Puzzles, WebPlayer,
+    testing::Values(
+        PlayerCase{"blocked", [] { return std::make_unique<PuzzleFixture>("test.jpz"); }, false},
+        PlayerCase{"blocked-binary", [] { return std::make_unique<PuzzleFixture>("test.jpz"); },
+                   true},
+        PlayerCase{"barred", [] { return std::make_unique<PuzzleFixture>("test-barred.jpz"); },
+                   false},
+        PlayerCase{"coded", [] { return std::make_unique<PuzzleFixture>("coded.jpz"); }, false},
+        PlayerCase{"arrowword", arrowWord, false}),
+    [](const testing::TestParamInfo<PlayerCase> &info) {
+        std::string name = info.param.Name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+} // namespace

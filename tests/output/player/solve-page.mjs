@@ -1,0 +1,200 @@
+// Solves an exported interactive puzzle page in headless Chromium as a solver would: real clicks
+// and key presses, then checks what the page shows and what it sends. Reads one case file
+// (written by the C++ test that exported the page) and exits non-zero with the failures listed.
+//
+// usage: node solve-page.mjs case.json
+import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { pathToFileURL } from 'node:url';
+import path from 'node:path';
+
+const require = createRequire(import.meta.url);
+const here = path.dirname(new URL(import.meta.url).pathname);
+const { chromium } = require(path.join(here, '../../../tools/js/node_modules/playwright-core'));
+
+const testCase = JSON.parse(readFileSync(process.argv[2], 'utf8'));
+const failures = [];
+const expect = (ok, what) => {
+  if (!ok) failures.push(what);
+};
+
+// The Save and Submit addresses of the page point here.
+function startServer(port) {
+  const posts = [];
+  const server = createServer((request, response) => {
+    let body = '';
+    request.on('data', (chunk) => (body += chunk));
+    request.on('end', () => {
+      if (request.method === 'POST') posts.push({ path: request.url, body: new URLSearchParams(body) });
+      response.writeHead(200, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' });
+      response.end('Thank you');
+    });
+  });
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve({ server, posts })));
+}
+
+async function waitFor(condition, what, seconds = 10) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if (await condition()) return true;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  failures.push('timed out waiting for ' + what);
+  return false;
+}
+
+const cellSelector = (x, y) => `g.qvp-cell[data-x="${x}"][data-y="${y}"]`;
+
+async function cellState(page, x, y) {
+  return page.$eval(cellSelector(x, y), (g) => ({
+    entry: g.dataset.entry || '',
+    wrong: g.classList.contains('qvp-wrong'),
+    current: g.classList.contains('qvp-current'),
+    fill: g.querySelector('rect').getAttribute('fill'),
+  }));
+}
+
+async function typeInto(page, cell, text) {
+  await page.click(cellSelector(cell.x, cell.y) + ' rect');
+  if ([...text].length === 1) {
+    await page.keyboard.press(text);
+    return;
+  }
+  page.once('dialog', (dialog) => dialog.accept(text));
+  await page.keyboard.press('Insert');
+}
+
+async function checkButtons(page) {
+  for (const kind of testCase.hiddenButtons)
+    expect((await page.$(`.qvp-actions button[data-kind="${kind}"]`)) === null, `button ${kind} is hidden`);
+  for (const [kind, caption] of Object.entries(testCase.captions)) {
+    const shown = await page.$(`.qvp-actions button[data-kind="${kind}"]`);
+    expect(shown !== null, `button ${kind} is shown`);
+    if (shown) expect((await shown.textContent()) === caption, `button ${kind} reads "${caption}"`);
+  }
+}
+
+async function checkCursorAndWordColours(page) {
+  const first = testCase.cells[0];
+  await page.click(cellSelector(first.x, first.y) + ' rect');
+  const state = await cellState(page, first.x, first.y);
+  expect(state.current, 'a clicked square becomes the cursor');
+  expect(state.fill.toUpperCase() === testCase.cursorColour.toUpperCase(),
+    `the cursor square is drawn in ${testCase.cursorColour} (got ${state.fill})`);
+  const inWord = await page.$$eval('g.qvp-inword:not(.qvp-current) rect', (r) => r.map((e) => e.getAttribute('fill')));
+  expect(inWord.length > 0 && inWord.every((f) => f.toUpperCase() === testCase.wordColour.toUpperCase()),
+    `the rest of the word is drawn in ${testCase.wordColour} (got ${inWord.join(',')})`);
+}
+
+async function checkWrongLetterIsMarked(page) {
+  const cell = testCase.cells[0];
+  const wrong = cell.solution === 'Q' ? 'Z' : 'Q';
+  await typeInto(page, cell, wrong);
+  await page.click('.qvp-actions button[data-kind="check"]');
+  const state = await cellState(page, cell.x, cell.y);
+  expect(state.entry === wrong && state.wrong, 'Check marks a wrong letter');
+  const right = testCase.cells.find((c) => c.solution !== cell.solution);
+  if (right) {
+    await typeInto(page, right, right.solution);
+    await page.click('.qvp-actions button[data-kind="check"]');
+    expect(!(await cellState(page, right.x, right.y)).wrong, 'Check leaves a right letter alone');
+  }
+}
+
+async function checkRevealWord(page) {
+  const cell = testCase.cells[testCase.cells.length - 1];
+  await page.click(cellSelector(cell.x, cell.y) + ' rect');
+  const word = await page.$$eval('g.qvp-inword', (gs) => gs.map((g) => [g.dataset.x, g.dataset.y]));
+  await page.click('.qvp-actions button[data-kind="reveal-word"]');
+  for (const [x, y] of word) {
+    const expected = testCase.cells.find((c) => String(c.x) === x && String(c.y) === y);
+    if (expected)
+      expect((await cellState(page, x, y)).entry === expected.solution, `Reveal word fills ${x},${y}`);
+  }
+}
+
+async function checkKeyboardAndClueList(page) {
+  const clues = await page.$$('.qvp-clue');
+  if (clues.length < 2) return;
+  await clues[1].click();
+  const selected = await page.$eval('.qvp-clue.qvp-selected', (li) => li.dataset.word);
+  expect(selected === (await clues[1].getAttribute('data-word')), 'clicking a clue selects its entry');
+  const background = await clues[1].evaluate((li) => getComputedStyle(li).backgroundColor);
+  expect(background === testCase.clueSelectionRgb, `the selected clue shows ${testCase.clueSelectionRgb} (got ${background})`);
+  await page.keyboard.press('Tab');
+  const next = await page.$eval('.qvp-clue.qvp-selected', (li) => li.dataset.word);
+  expect(next === (await clues[2 % clues.length].getAttribute('data-word')), 'Tab goes to the next clue');
+  await page.keyboard.press('Shift+Tab');
+  const back = await page.$eval('.qvp-clue.qvp-selected', (li) => li.dataset.word);
+  expect(back === selected, 'Shift+Tab goes back');
+}
+
+async function solveWholeGrid(page) {
+  for (const cell of testCase.cells) await typeInto(page, cell, cell.solution);
+  for (const cell of testCase.cells) {
+    const state = await cellState(page, cell.x, cell.y);
+    expect(state.entry === cell.solution, `square ${cell.x},${cell.y} shows ${cell.solution} (got "${state.entry}")`);
+  }
+  await waitFor(async () => (await page.textContent('.qvp-message')).includes(testCase.completion),
+    `the completion message "${testCase.completion}"`);
+}
+
+async function checkPosts(page, posts) {
+  for (const kind of ['save', 'submit'].filter((k) => k in testCase.captions)) {
+    await page.click(`.qvp-actions button[data-kind="${kind}"]`);
+    if (!(await waitFor(async () => posts.some((p) => p.path === '/' + kind), `a POST to /${kind}`))) continue;
+    const post = posts.find((p) => p.path === '/' + kind);
+    expect(post.body.get('solution') === testCase.solutionString,
+      `${kind} sends the grid "${testCase.solutionString}" (got "${post.body.get('solution')}")`);
+  }
+}
+
+async function checkNarrowScreen(browser) {
+  const page = await browser.newPage({ viewport: { width: 360, height: 640 } });
+  await page.goto(pathToFileURL(testCase.page).href);
+  await page.waitForSelector('div.qv-player[data-ready="true"]');
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  expect(overflow <= 0, `the page fits a narrow screen (${overflow} pixels too wide)`);
+  const grid = await page.$eval('svg.qvp-grid', (svg) => svg.getBoundingClientRect().width);
+  expect(grid > 0 && grid <= 360, `the grid fits the screen (${grid} pixels)`);
+  await page.close();
+}
+
+async function main() {
+  const { server, posts } = await startServer(testCase.port);
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run', '--disable-quic'],
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 900 } });
+    page.on('pageerror', (error) => failures.push('page error: ' + error.message));
+    await page.goto(pathToFileURL(testCase.page).href);
+    await page.waitForSelector('div.qv-player[data-ready]');
+    const ready = await page.getAttribute('div.qv-player', 'data-ready');
+    expect(ready === 'true', 'the player starts: ' + (await page.textContent('div.qv-player')));
+    if (ready === 'true') {
+      await checkButtons(page);
+      await checkCursorAndWordColours(page);
+      await checkWrongLetterIsMarked(page);
+      await checkRevealWord(page);
+      await checkKeyboardAndClueList(page);
+      await solveWholeGrid(page);
+      await checkPosts(page, posts);
+      if (testCase.screenshot) await page.screenshot({ path: testCase.screenshot, fullPage: true });
+      await checkNarrowScreen(browser);
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  for (const failure of failures) console.log('FAIL: ' + failure);
+  process.exit(failures.length ? 1 : 0);
+}
+
+main().catch((error) => {
+  console.log('FAIL: ' + error.stack);
+  process.exit(1);
+});
