@@ -1,10 +1,13 @@
 #include "model/AutoFindSlot.h"
 
+#include "common/Charsets.h"
 #include "common/WordFormat.h"
 #include "model/Grid.h"
+#include "words/WordListLetters.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace {
 
@@ -228,25 +231,73 @@ void previewAt(TGrid &grid, TPoint start, TWordDirection d, const std::string &w
 }
 
 // The first place in the run where the word fits; a first pass passes over places whose
-// squares are all empty, so that the word goes where it meets the run's letters.
-bool previewInRun(TGrid &grid, const std::string &word, const std::string &vowels)
+// squares are all empty, so that the word goes where it meets the run's letters. The preview
+// and the insertion both take it, so that a word goes in where it was shown.
+std::optional<TPoint> placeInRun(const TSelectedRun &run, const std::string &word,
+                                 const std::string &vowels)
 {
-    TSelectedRun run;
-    if (!GetSelectedRun(grid, grid.Cursor, run) || run.Letters.size() < word.size())
-        return false;
+    if (run.Letters.size() < word.size())
+        return std::nullopt;
     for (const bool skipEmpty : {true, false}) {
         for (size_t at = 0; at + word.size() <= run.Letters.size(); ++at) {
             const std::string slot = run.Letters.substr(at);
             if (skipEmpty && slot.find_first_not_of(Blank) >= word.size())
                 continue;
-            if (MatchesSlotPattern(word, slot, vowels)) {
-                previewAt(grid, StepPoint(run.Start, run.Direction, static_cast<int>(at)),
-                          run.Direction, word, false);
-                return true;
-            }
+            if (MatchesSlotPattern(word, slot, vowels))
+                return StepPoint(run.Start, run.Direction, static_cast<int>(at));
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+void previewInRun(TGrid &grid, const std::string &word, const std::string &vowels)
+{
+    TSelectedRun run;
+    if (!GetSelectedRun(grid, grid.Cursor, run))
+        return;
+    if (const std::optional<TPoint> at = placeInRun(run, word, vowels))
+        previewAt(grid, *at, run.Direction, word, false);
+}
+
+// A word that went into the middle of a run ends the entry before it, as a typed word's end
+// does: a bar in a barred grid, else the Space key's action, where the square is still free.
+void closeBefore(TGrid &grid, TPoint start, TWordDirection d)
+{
+    TSquare *before = grid.SquareAt(StepPoint(start, d, -1));
+    if (!before || !before->IsLetterSquare() || grid.Symmetry != symNone)
+        return;
+    if (grid.NoDoubleClickBlocks) {
+        // A bar that is there already stays: toggling it would join the entries again.
+        TSquare &first = *grid.SquareAt(start);
+        if (first.HasBar(d))
+            return;
+        if (d == wdAcross)
+            grid.ToggleLeftBarSymmetric(first);
+        else
+            grid.ToggleTopBarSymmetric(first);
+    } else if (before->IsEmptyLetterSquare()) {
+        (grid.*grid.BlockAction)(*before);
+    }
+}
+
+// A whole word goes where it fits the selected run through the cursor; true when the run
+// decided where (also when it had no place for the word: then nothing is written).
+bool pasteIntoRun(TGrid &grid, const std::string &text, const std::string &vowels)
+{
+    TSelectedRun run;
+    if (!GetSelectedRun(grid, grid.Cursor, run) ||
+        run.Letters.find_first_not_of(Blank) == std::string::npos)
+        return false;
+    const std::string letters =
+        MapStringForCharset(StripIgnored(text), grid.Charset(), LCMAP_UPPERCASE);
+    if (run.Letters.size() < letters.size())
+        return false;
+    if (const std::optional<TPoint> at = placeInRun(run, letters, vowels)) {
+        grid.PlaceWord(*at, run.Direction, false, &letters, true, text);
+        closeBefore(grid, *at, run.Direction);
+        grid.RenumberAndShowStats();
+    }
+    return true;
 }
 
 } // namespace
@@ -280,4 +331,19 @@ void PreviewListWord(TGrid &grid, const std::string *word, bool inRun, const std
     if (grid.GetWord(grid.Cursor, d, false).size() < 2)
         d = other(d);
     previewAt(grid, grid.FindWordStart(grid.Cursor, d), d, *word, true);
+}
+
+void PasteWordsAtCursor(TGrid &grid, std::string text, const std::string &vowels)
+{
+    if (grid.Locked)
+        return;
+    const bool whole = text.find('?') == std::string::npos;
+    text.erase(text.find_last_not_of('?') + 1);
+    if (whole && pasteIntoRun(grid, text, vowels))
+        return;
+    TWordDirection d = grid.Direction;
+    if (grid.GetWord(grid.Cursor, d, false).size() < 2)
+        d = other(d);
+    grid.PlaceWordAtCursor(d, text, whole, nullptr, true);
+    grid.RenumberAndShowStats();
 }

@@ -89,6 +89,12 @@ bool GetSelectedRun(const TGrid &grid, TPoint p, TSelectedRun &run);
 /// are selected.
 void PreviewListWord(TGrid &grid, const std::string *word, bool inRun, const std::string &vowels);
 
+/// Enters a word at the cursor, as Find Word's Insert does; nothing in a locked grid. A whole
+/// word (no "?") goes where it fits the selected run through the cursor, as its preview showed
+/// it (nothing is written when it fits nowhere in a run that has letters); otherwise it is
+/// written from the start of the cursor's word, and a whole word ends there.
+void PasteWordsAtCursor(TGrid &grid, std::string text, const std::string &vowels);
+
 /// Whether a word fits a slot from the slot's start: empty squares take any letter, "@" a vowel,
 /// "#" a letter that is not one; the square after a shorter word must be empty.
 bool MatchesSlotPattern(const std::string &word, const std::string &slot,

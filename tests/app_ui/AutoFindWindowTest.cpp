@@ -191,6 +191,54 @@ TEST_F(AutoFindWindowTest, FindWordListsTheEnginesMatchesAndInserts)
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// AutoFind (any length) in a selected run previews a clicked match where it meets the run's
+// letters; Insert writes it on those squares, not from the cursor.
+TEST_F(AutoFindWindowTest, FindWordInsertsAWordWhereItsPreviewShowedIt)
+{
+    TCWWin *window = openPuzzle(5);
+    ASSERT_NE(window, nullptr);
+    TGrid &grid = window->Grid();
+    grid.SetLetter('A', *grid.SquareAt(5, 1));
+    for (int x = 1; x <= 5; ++x)
+        grid.SquareAt(x, 1)->Selected = 1;
+    grid.HasSelection = true;
+    grid.Cursor = {1, 1};
+    grid.Direction = wdAcross;
+    action("AutoFindAny")->trigger();
+    auto *dialog = main_->findChild<TWordFindDiQV *>();
+    ASSERT_NE(dialog, nullptr);
+    auto *matches = dialog->findChild<QListWidget *>("Matches");
+    ASSERT_TRUE(app_test::RunEventsUntil([&] { return matches->count() > 0; }));
+    // A short word that meets the run's A with its own last letter.
+    QListWidgetItem *shortWord = nullptr;
+    for (int i = 0; i < matches->count() && !shortWord; ++i) {
+        const QString text = matches->item(i)->text().toUpper();
+        if (text.size() < 5 && text.endsWith('A'))
+            shortWord = matches->item(i);
+    }
+    ASSERT_NE(shortWord, nullptr);
+    const std::string word = shortWord->text().toUpper().toStdString();
+    matches->scrollToItem(shortWord);
+    QTest::mouseClick(matches->viewport(), Qt::LeftButton, {},
+                      matches->visualItemRect(shortWord).center());
+    std::string preview;
+    for (int x = 1; x <= 5; ++x) {
+        const uint8_t letter = grid.SquareAt(x, 1)->PreviewLetter;
+        preview += letter ? static_cast<char>(letter) : '.';
+    }
+    const std::string shown = std::string(5 - word.size(), '.') + word.substr(0, word.size() - 1);
+    ASSERT_EQ(preview, shown + ".") << "the word meets the run's A";
+    QTest::mouseClick(dialog->findChild<QPushButton *>("CopyButton"), Qt::LeftButton);
+    std::string written;
+    for (int x = 1; x <= 5; ++x) {
+        const TSquare &square = *grid.SquareAt(x, 1);
+        written += square.IsLetterSquare() && square.Letter != UnfilledLetterCode
+                       ? static_cast<char>(square.Letter)
+                       : '.';
+    }
+    EXPECT_EQ(written, std::string(5 - word.size(), '.') + word);
+}
+
 // The clue editor's Ctrl+A searches the answer's anagrams in the anagram list, and a double
 // click puts one into the clue; the Words menu opens the same window.
 TEST_F(AutoFindWindowTest, TheClueEditorFindsAnagramsOfTheAnswerAndInsertsOne)

@@ -130,6 +130,65 @@ TEST(AutoFindSlotTest, SelectedRunsAndWhereAWordIsPreviewed)
     EXPECT_EQ(run.Start, (TPoint{3, 1}));
 }
 
+/// A row of the grid: its letters, "#" for a block, "." for an empty square.
+std::string letterRow(const TGrid &grid, int y)
+{
+    std::string row;
+    for (int x = 1; x <= grid.Width(); ++x) {
+        const TSquare &square = grid.GetSquare(x, y);
+        row += !square.IsLetterSquare() ? '#' : square.Letter == B ? '.' : char(square.Letter);
+    }
+    return row;
+}
+
+// Find Word's Insert writes a word where its preview in the selected run showed it, and
+// without a run from the start of the cursor's word.
+TEST(AutoFindSlotTest, PastedWordsGoWhereThePreviewShowsThem)
+{
+    struct Case
+    {
+        const char *what;
+        const char *text;
+        bool selectRun;
+        TSymmetry symmetry;
+        bool barred;
+        const char *row;
+    };
+    const Case cases[] = {
+        {"meets the run's A; the square before ends the entry", "SEA", true, symNone, false,
+         ".#SEA"},
+        {"a symmetric grid gets no block", "SEA", true, symNormal, false, "..SEA"},
+        {"no place in the run: nothing", "QQQQQ", true, symNone, false, "....A"},
+        {"a word with unknown letters is not placed in the run", "SE?", true, symNone, false,
+         "SE..A"},
+        {"no run: from the start of the cursor's word, ended after it", "SEA", false, symNone,
+         false, "SEA#A"},
+        {"a barred grid gets a bar, not a block", "SEA", true, symNone, true, "..SEA"},
+    };
+    for (const Case &c : cases) {
+        GridFixture f({"....A", "....."});
+        TGrid &grid = *f.Grid;
+        grid.Symmetry = c.symmetry;
+        grid.NoDoubleClickBlocks = c.barred;
+        grid.Cursor = {2, 1};
+        grid.Direction = wdAcross;
+        if (c.selectRun) {
+            for (int x = 1; x <= 5; ++x)
+                grid.SquareAt(x, 1)->Selected = 1;
+            grid.HasSelection = true;
+            const std::string word = c.text;
+            PreviewListWord(grid, &word, true, "[AEIOU]");
+        }
+        PasteWordsAtCursor(grid, c.text, "[AEIOU]");
+        EXPECT_EQ(letterRow(grid, 1), c.row) << c.what;
+        EXPECT_EQ(grid.SquareAt(3, 1)->LeftBar != 0, c.barred) << c.what;
+    }
+    GridFixture locked({"....A", "....."});
+    locked.Grid->Locked = true;
+    PasteWordsAtCursor(*locked.Grid, "SEA", "[AEIOU]");
+    EXPECT_EQ(letterRow(*locked.Grid, 1), "....A") << "a locked grid takes nothing";
+}
+
 /// A word list of Debian's words of 3 to 4 letters, every fifth, all scored 50.
 class AutoFindSearchTest : public testing::Test
 {

@@ -313,7 +313,7 @@ void TWordFindDiQV::copyButtonClick()
     previewActive_ = false;
     TGrid *grid = grid_;
     SetGrid(nullptr);
-    grid->PlaceWordAtCursor(grid->Direction, word, false, nullptr, true);
+    PasteWordsAtCursor(*grid, word, vowels_);
     close();
 }
 
