@@ -2,10 +2,12 @@
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
+ASAN_LISTS_DIR ?= build-asan-lists
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test deps build build-asan test-asan build-tsan test-tsan check-format
+.PHONY: run test deps build build-asan test-asan build-tsan test-tsan build-asan-lists \
+	test-asan-lists check-format
 
 deps:
 	tools/setup-deps
@@ -32,6 +34,15 @@ build-tsan: deps
 
 test-tsan: build-tsan
 	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -R '^(fill|words_ui|app_ui_threads)$$'
+
+# AddressSanitizer over the window tests of the word lists that puzzles borrow from the main
+# window (the whole program built with it, Qt left as it is). Not part of `make test`.
+build-asan-lists: deps
+	cmake -S . -B $(ASAN_LISTS_DIR) $(CMAKE_FLAGS) -DQV_SANITIZE=ON
+	cmake --build $(ASAN_LISTS_DIR) -j $(JOBS) --target test_app_ui
+
+test-asan-lists: build-asan-lists
+	cd $(ASAN_LISTS_DIR) && ctest --output-on-failure -R '^app_ui_lists$$'
 
 check-format: deps
 	tools/check-format

@@ -138,6 +138,19 @@ void TGrid::ResetWordLists()
     WordLists = std::move(open);
 }
 
+void TGrid::RebindWordLists(const std::vector<TWordListEntry> &open)
+{
+    std::vector<TWordListEntry> rebound;
+    for (const TWordListEntry &entry : WordLists) {
+        const auto found = std::find_if(open.begin(), open.end(), [&](const TWordListEntry &o) {
+            return o.Name == entry.Name;
+        });
+        if (found != open.end())
+            rebound.push_back(*found);
+    }
+    WordLists = std::move(rebound);
+}
+
 void TGrid::SetRtfFontList(std::vector<std::string> fonts)
 {
     rtfFontList_ = std::move(fonts);

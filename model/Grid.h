@@ -221,6 +221,9 @@ public:
     std::string GetDefaultWordList() const;
     void SetDefaultWordList(const std::string &name);
     void ResetWordLists();
+    /// Points the puzzle's lists at the open lists of the same names after the main window
+    /// reopened them; a list no longer open leaves the puzzle's set.
+    void RebindWordLists(const std::vector<TWordListEntry> &open);
     const std::vector<std::string> &RtfFontList() const { return rtfFontList_; }
     /// Replaces the rich-text font list and rebuilds the rich-text font table.
     void SetRtfFontList(std::vector<std::string> fonts);

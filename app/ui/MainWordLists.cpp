@@ -5,6 +5,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
 #include "fill/ui/VocabDi.h"
+#include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "words/WordList.h"
@@ -68,6 +69,11 @@ void TMain::ReloadWordLists()
     FreeWordDialogs();
     wordLists_.clear();
     loadWordLists();
+    // The puzzles' AutoFind lists pointed into the lists just freed.
+    const std::vector<TWordListEntry> open = OpenWordLists();
+    for (TCWWin *window : PuzzleWindows())
+        if (window->HasGrid())
+            window->Grid().RebindWordLists(open);
     ReloadThemeLists();
 }
 
