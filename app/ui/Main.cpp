@@ -78,6 +78,8 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
             puzzle->Activated();
         SetFillPanelState(puzzle ? puzzle->FillStateValue : 0);
         updateClueMenu();
+        // A File menu opened with no puzzle switched these off; their keys work again now.
+        enableEditingActions();
     });
     for (QLabel *&panel : statusPanels_) {
         panel = new QLabel(this);
@@ -343,8 +345,7 @@ void TMain::buildFileMenu()
     connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
     connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
         updateRecentFilesMenu();
-        for (QAction *action : editingActions_)
-            action->setEnabled(ActivePuzzleWindow() != nullptr);
+        enableEditingActions();
         const TCWWin *window = ActivePuzzleWindow();
         ui_->Statistics1->setEnabled(window && window->FillStateValue == 0);
         ui_->Statistics1->setVisible(ui_->Statistics1->isEnabled() && !window->Grid().IsSudoku());
@@ -481,6 +482,12 @@ void TMain::ShowPuzzleWindow(TCWWin *window)
     if (PuzzleWindows().size() < 2)
         window->showMaximized();
     mdi_->setActiveSubWindow(window);
+}
+
+void TMain::enableEditingActions()
+{
+    for (QAction *action : editingActions_)
+        action->setEnabled(ActivePuzzleWindow() != nullptr);
 }
 
 void TMain::ShowEditingTools(bool visible)

@@ -393,6 +393,8 @@ private:
     void buildExportMenu();
     void fillExportFormatMenu();
     void updateClueMenu();
+    /// The File items that need a puzzle, enabled while one is active.
+    void enableEditingActions();
     void buildFillPanel();
     void buildVocabMenus();
     void buildRefillPopup();

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QUrl>
 #include <exception>
@@ -272,10 +273,11 @@ void TMain::Open1Click()
     if (choice.Files.empty())
         return;
     const TOpenKeys keys = CurrentOpenKeys();
+    QPointer<TCWWin> opened;
     for (const std::string &file : choice.Files) {
         try {
             TReadReport notices;
-            OpenWithTemplate(file, choice.TemplateName, keys, &notices);
+            opened = OpenWithTemplate(file, choice.TemplateName, keys, &notices);
             ShowReadNotices(notices);
         } catch (const EAbort &) {
             break;
@@ -287,6 +289,8 @@ void TMain::Open1Click()
             break;
         }
     }
+    if (Settings.InfoOnOpen && choice.Files.size() == 1 && opened)
+        ShowPuzzleInfo(*opened);
     UpdateWindowCaptions();
 }
 

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "app/NativeFile.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/InfoDi.h"
 #include "app/ui/OpenDialog.h"
 #include "common/Exceptions.h"
 #include "common/Stream.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -276,6 +279,62 @@ TEST_F(OpenRoadsTest, OpenedFilesTellTheirNoticesOnceInTheWindow)
                          "File Open: The solution to this puzzle is restricted",
                          "Open Puzzle: Made for the club",
                      }));
+}
+
+// A File menu opened while no puzzle was open must not leave Save, Print and Export off for
+// the puzzle opened next: Ctrl+S saves it.
+TEST_F(OpenRoadsTest, SaveWorksOnAPuzzleOpenedAfterTheFileMenuShowedNone)
+{
+    closeAll();
+    QMenu *file = main_->findChild<QMenu *>("File1");
+    emit file->aboutToShow();
+    for (const char *name : {"Save1", "Print1", "Export1"})
+        EXPECT_FALSE(main_->findChild<QAction *>(name)->isEnabled()) << name << " with no puzzle";
+    main_->ChooseFilesToOpen = [&](const std::vector<std::string> &) {
+        return TOpenChoice{{fileB_}, ""};
+    };
+    main_->findChild<QAction *>("Open1")->trigger();
+    TCWWin *window = main_->ActivePuzzleWindow();
+    ASSERT_NE(window, nullptr);
+    for (const char *name : {"Save1", "Print1", "Export1"})
+        EXPECT_TRUE(main_->findChild<QAction *>(name)->isEnabled()) << name;
+    const auto before = fs::last_write_time(fileB_);
+    window->Grid().Cursor = {1, 1};
+    QWidget *grid = window->focusProxy();
+    ASSERT_NE(grid, nullptr);
+    QTest::keyClick(grid, Qt::Key_Q);
+    ASSERT_TRUE(window->Grid().Modified);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window->Grid().Modified) << "Ctrl+S saved the puzzle";
+    EXPECT_NE(fs::last_write_time(fileB_), before);
+}
+
+// "Info on open" shows the information of a puzzle opened with File > Open, as it does for a
+// recent file; opening several files at once shows none.
+TEST_F(OpenRoadsTest, InfoOnOpenShowsTheInformationOfTheOneFileOpened)
+{
+    main_->Settings.InfoOnOpen = true;
+    const auto openCounting = [&](std::vector<std::string> files) {
+        main_->ChooseFilesToOpen = [files](const std::vector<std::string> &) {
+            return TOpenChoice{files, ""};
+        };
+        int shown = 0;
+        QTimer wait;
+        QObject::connect(&wait, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<TInfoDi *>(QApplication::activeModalWidget())) {
+                ++shown;
+                dialog->reject();
+            }
+        });
+        wait.start(10);
+        main_->findChild<QAction *>("Open1")->trigger();
+        closeAll();
+        return shown;
+    };
+    EXPECT_EQ(openCounting({fileA_}), 1);
+    EXPECT_EQ(openCounting({fileA_, fileB_}), 0);
 }
 
 } // namespace
