@@ -129,6 +129,8 @@ public:
     /// selected squares.
     void SquarePropertiesClick();
 
+    /// Grid > Lock grid: locks the grid against editing, or unlocks it.
+    void LockGridMenClick();
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();
     /// Grid > Fill Blocks: every other square in every other row becomes a block, from the

@@ -191,6 +191,7 @@ void TMain::buildMenus()
         {ui_->Properties1, &TCWWin::ChangeGridProperties},
         {ui_->Font1, &TCWWin::Font1Click},
         {ui_->Resize1, &TCWWin::Resize1Click},
+        {ui_->LockGridMen, &TCWWin::LockGridMenClick},
         {ui_->FillBlocks1, &TCWWin::FillBlocks1Click},
         {ui_->UseGrid, &TCWWin::DoUseGridLib},
         {ui_->AddGridPat, &TCWWin::AddGridLibClick}};
@@ -207,6 +208,7 @@ void TMain::buildMenus()
         const bool blocks = grid && !grid->IsWordSearch() && !grid->IsSudoku();
         ui_->Gridlibrary1->menuAction()->setVisible(blocks);
         ui_->FillBlocks1->setVisible(blocks);
+        ui_->LockGridMen->setChecked(grid && grid->Locked);
     });
     connect(ui_->Squareproperties1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())

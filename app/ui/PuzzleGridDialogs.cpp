@@ -1,5 +1,5 @@
 // The puzzle window's dialogs for the puzzle's settings: grid properties, the grid font and
-// clue properties.
+// clue properties; and the lock against editing.
 
 #include "app/ui/CWWin.h"
 #include "app/ui/CluePropDi.h"
@@ -52,6 +52,16 @@ void TCWWin::ApplyGridProperties(const TGridPropertyValues &values)
     SetWindowZoom(values.Zoom);
     InvalidateGrid();
     main_.SetFillPanelState(FillStateValue);
+}
+
+void TCWWin::LockGridMenClick()
+{
+    if (!grid_)
+        return;
+    grid_->Locked = !grid_->Locked;
+    // The lock is kept in the file, so it is a change to save.
+    grid_->SetModified(true);
+    main_.UpdateUndoButton();
 }
 
 void TCWWin::Font1Click()

@@ -5,6 +5,7 @@
 #include "model/ui/GridWidget.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
+#include "platform/ScriptedMessageBoxes.h"
 
 #include <QAction>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -60,6 +62,52 @@ TEST_F(MainWindowTest, PuzzleWindowShowsItsGridAndTakesTyping)
     EXPECT_TRUE(window->Grid().Modified);
     action("UndoBut")->trigger();
     EXPECT_NE(window->Grid().GetSquare(1, 1).Letter, 'A');
+}
+
+// A puzzle saved locked opens locked, as its hint says; Grid > Lock grid unlocks it for
+// typing, and the unlocked puzzle saves so.
+TEST_F(MainWindowTest, LockGridLocksAndUnlocksThePuzzle)
+{
+    main_->show();
+    ShownHintsMask = -1;
+    TCWWin *window = main_->NewPuzzleFromTemplate("Default", 0, 0);
+    ASSERT_NE(window, nullptr);
+    main_->ShowPuzzleWindow(window);
+    QMenu *gridMenu = main_->findChild<QMenu *>("Grid1");
+    QAction *lock = action("LockGridMen");
+    ASSERT_NE(lock, nullptr);
+    ASSERT_TRUE(gridMenu->actions().contains(lock)) << "the Grid menu offers it";
+    emit gridMenu->aboutToShow();
+    EXPECT_FALSE(lock->isChecked());
+    lock->trigger();
+    EXPECT_TRUE(window->Grid().Locked);
+    const std::string file = home_.Path("locked.qvn").string();
+    window->Grid().FileName = file;
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    main_->AddRecentFile(file);
+    main_->ReopenFile(0);
+    window = main_->ActivePuzzleWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Grid().Locked);
+    TGridWidget *control = window->GridControl();
+    QTest::keyClick(control, Qt::Key_A);
+    EXPECT_NE(window->Grid().GetSquare(1, 1).Letter, 'A') << "a locked grid takes no letter";
+    emit gridMenu->aboutToShow();
+    EXPECT_TRUE(lock->isChecked());
+    lock->trigger();
+    EXPECT_FALSE(window->Grid().Locked);
+    QTest::keyClick(control, Qt::Key_A);
+    EXPECT_EQ(window->Grid().GetSquare(1, 1).Letter, 'A');
+    ASSERT_TRUE(main_->SaveWindow(*window, false));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main_->AddRecentFile(file);
+    main_->ReopenFile(0);
+    ASSERT_NE(main_->ActivePuzzleWindow(), nullptr);
+    EXPECT_FALSE(main_->ActivePuzzleWindow()->Grid().Locked);
 }
 
 TEST_F(MainWindowTest, WindowMenuListsThePuzzleWindowsAndActivatesOne)
