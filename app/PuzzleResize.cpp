@@ -156,7 +156,7 @@ void LayResizedPart(const TGrid &old, TGrid &grid, const TResizePlacement &place
     moveKeyWords(old, grid, placement);
     copySquares(old, grid, placement);
     copyClues(old, grid, placement);
-    grid.Renumber();
+    grid.RenumberAndShowStats();
     history.Recording = recording;
     history.Clear();
 }

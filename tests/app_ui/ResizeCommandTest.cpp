@@ -5,6 +5,8 @@
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QStatusBar>
 
 namespace {
 
@@ -25,6 +27,15 @@ protected:
     {
         ::unsetenv("TMPDIR");
         ShellTest::TearDown();
+    }
+
+    /// The status bar's text about the grid's blocks and words.
+    std::string gridStatus() const
+    {
+        for (const QLabel *label : main_->statusBar()->findChildren<QLabel *>())
+            if (label->text().contains(" blocks ("))
+                return label->text().toStdString();
+        return {};
     }
 
     std::unique_ptr<TMain> main_;
@@ -63,6 +74,31 @@ TEST_F(ResizeCommandTest, ResizeMakesANewPuzzleAndLeavesTheOldOne)
     EXPECT_EQ(old->Grid().GetSquare(2, 1).Letter, 'Q');
     EXPECT_EQ(old->Caption(), before);
     EXPECT_TRUE(fs::is_empty(home_.Path("tmp"))) << "the private copy is gone";
+}
+
+// The status bar counts the blocks of the resized puzzle as soon as it shows.
+TEST_F(ResizeCommandTest, TheStatusBarCountsTheResizedPuzzle)
+{
+    TCWWin *old = main_->NewPuzzleFromTemplate("Default", 0, 0);
+    ASSERT_NE(old, nullptr);
+    main_->ShowPuzzleWindow(old);
+    for (const TPoint p : {TPoint{3, 1}, TPoint{4, 2}, TPoint{5, 3}})
+        old->Grid().MakeBlock(*old->Grid().SquareAt(p));
+    main_->ChooseResizePlacement = [](TCWWin &) {
+        TResizePlacement placement;
+        placement.NewWidth = 6;
+        placement.NewHeight = 5;
+        return std::optional(placement);
+    };
+    main_->findChild<QAction *>("Resize1")->trigger();
+    TCWWin *made = main_->ActivePuzzleWindow();
+    ASSERT_NE(made, old);
+    const TGrid &grid = made->Grid();
+    int blocks = 0;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        blocks += grid.SquareAtIndex(i).IsLetterSquare() ? 0 : 1;
+    ASSERT_EQ(blocks, 3);
+    EXPECT_EQ(gridStatus().rfind("3 blocks (10.00%), ", 0), 0u) << gridStatus();
 }
 
 TEST_F(ResizeCommandTest, TheDialogShowsThePartToCopy)
