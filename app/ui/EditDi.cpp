@@ -121,6 +121,9 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
 {
     ui_->setupUi(this);
     ui_->TheLight->SetPlainText(true);
+    // Tab moves on, as in any dialog; a clue holds no tab.
+    ui_->ClueText->setTabChangesFocus(true);
+    ui_->ClueText->SetSingleLine(true);
     ui_->TheLight->setAlignment(Qt::AlignCenter);
     ui_->NumberEdit->SetPlainText(true);
     ui_->DataItems->setItemDelegate(new TClueItemDelegate(ui_->DataItems));
@@ -658,7 +661,13 @@ void TEditDi::InsertClueWideText(const std::u16string &text)
 
 void TEditDi::PastePlainText()
 {
-    const QString text = QApplication::clipboard()->text();
+    // The clue is one line: the lines of the text go in side by side.
+    QString text = QApplication::clipboard()->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : text)
+        if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
     if (!text.isEmpty())
         InsertClueWideText(text.toStdU16String());
 }
@@ -789,7 +798,33 @@ bool TEditDi::clueKeyPressed(const QKeyEvent &key)
         PastePlainText();
         return true;
     }
+    if (QToolButton *style = styleButtonOfKey(modifiers, key.key())) {
+        style->click();
+        return true;
+    }
+    // A clue is one line: Enter closes the editor as the dialog's default button does,
+    // rather than break a line that OK would refuse.
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        ui_->OKBtn->click();
+        return true;
+    }
     return false;
+}
+
+QToolButton *TEditDi::styleButtonOfKey(Qt::KeyboardModifiers modifiers, int key) const
+{
+    if (modifiers != Qt::ControlModifier)
+        return nullptr;
+    switch (key) {
+    case Qt::Key_B:
+        return ui_->BoldBut;
+    case Qt::Key_I:
+        return ui_->ItalicBut;
+    case Qt::Key_U:
+        return ui_->ULBut;
+    default:
+        return nullptr;
+    }
 }
 
 // The editor's context menu. The clue field's own items show only while it has the focus.

@@ -14,6 +14,7 @@ class EditDi;
 class QKeyEvent;
 class QWheelEvent;
 class QMenu;
+class QToolButton;
 class TGrid;
 class TMain;
 class TCharMapDi;
@@ -105,6 +106,8 @@ private:
     void buildShortCuts();
     void showShortCuts(const QPoint &at);
     bool clueKeyPressed(const QKeyEvent &key);
+    /// The bold, italic or underline button of Ctrl+B, Ctrl+I or Ctrl+U; none for other keys.
+    QToolButton *styleButtonOfKey(Qt::KeyboardModifiers modifiers, int key) const;
     void insertSymbol(char16_t symbol);
     void buildCaseMenu();
     void openCitation();

@@ -309,6 +309,14 @@ bool TMyRichEdit::canInsertFromMimeData(const QMimeData *source) const
 
 void TMyRichEdit::insertFromMimeData(const QMimeData *source)
 {
+    const int from = textCursor().selectionStart();
+    insertPasted(source);
+    if (singleLine_)
+        joinLines(from, textCursor().position());
+}
+
+void TMyRichEdit::insertPasted(const QMimeData *source)
+{
     if (!plainText_ && source->hasFormat(RtfMimeType)) {
         try {
             const TRichDocument rich = ReadRtf(source->data(RtfMimeType).toStdString());
@@ -322,6 +330,23 @@ void TMyRichEdit::insertFromMimeData(const QMimeData *source)
         }
     }
     QTextEdit::insertFromMimeData(source);
+}
+
+// Each paragraph end, line break and tab between the two positions becomes one blank, in the
+// format of the text around it.
+void TMyRichEdit::joinLines(int from, int to)
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (int at = from; at < to; ++at) {
+        const QChar c = document()->characterAt(at);
+        if (c != QChar::ParagraphSeparator && c != QChar::LineSeparator && c != u'\t')
+            continue;
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral(" "));
+    }
+    cursor.endEditBlock();
 }
 
 bool TMyRichEdit::clipboardHoldsOurCopy() const

@@ -56,6 +56,8 @@ public:
     /// Plain-text mode: whole loads drop all formats and pasting takes plain text only.
     bool PlainText() const { return plainText_; }
     void SetPlainText(bool plain);
+    /// Single-line mode: pasted line breaks and tabs become blanks.
+    void SetSingleLine(bool single) { singleLine_ = single; }
 
     /// The whole text and the selected text as 8-bit text in the system's code page; paragraphs
     /// end with CR LF.
@@ -94,12 +96,15 @@ protected:
 
 private:
     void contentChanged();
+    void insertPasted(const QMimeData *source);
+    void joinLines(int from, int to);
     void loadPlainText(const std::u16string &text);
     void selectedRange(int &from, int &to) const;
     bool clipboardHoldsOurCopy() const;
 
     TFont font_;
     bool plainText_ = false;
+    bool singleLine_ = false;
     // What the control last put on the clipboard; null once the clipboard dropped it.
     mutable QPointer<QMimeData> lastCopy_;
 };

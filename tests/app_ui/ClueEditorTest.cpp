@@ -110,6 +110,48 @@ TEST_F(ClueEditorTest, AMultiLineClueIsRefusedAndAnEmptiedClueGoes)
     EXPECT_EQ(clueAt(1, 1, wdAcross), "(none)") << "a clue left with nothing is removed";
 }
 
+// The clue field takes Ctrl+B, Ctrl+I and Ctrl+U for the style buttons; Tab leaves it, pasted
+// lines join and Enter is OK: nothing the field takes is refused on OK.
+TEST_F(ClueEditorTest, StyleKeysTabPasteAndEnterInTheClueField)
+{
+    ScriptedMessageBoxes boxes;
+    openAt(1, 1, wdAcross);
+    TMyRichEdit &field = clueField();
+    field.setFocus();
+    const auto ctrl = Qt::ControlModifier;
+    const std::pair<Qt::Key, const char *> styled[] = {
+        {Qt::Key_B, "Big"}, {Qt::Key_I, "cat"}, {Qt::Key_U, "s"}};
+    for (const auto &[key, text] : styled) {
+        QTest::keyClick(&field, key, ctrl);
+        QTest::keyClicks(&field, text);
+        QTest::keyClick(&field, key, ctrl);
+    }
+    QTest::keyClick(&field, Qt::Key_Tab);
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("Bigcats")) << "Tab adds nothing";
+    std::string styles;
+    for (int at = 1; at <= 7; ++at) {
+        QTextCursor cursor(field.document());
+        cursor.setPosition(at);
+        const QTextCharFormat format = cursor.charFormat();
+        styles += format.fontWeight() >= QFont::Bold ? 'b'
+                  : format.fontItalic()              ? 'i'
+                  : format.fontUnderline()           ? 'u'
+                                                     : '.';
+    }
+    EXPECT_EQ(styles, "bbbiiiu");
+    QApplication::clipboard()->setText(QStringLiteral(" two\nlines\tand a tab"));
+    QTextCursor end = field.textCursor();
+    end.movePosition(QTextCursor::End);
+    field.setTextCursor(end);
+    QTest::keyClick(&field, Qt::Key_V, ctrl);
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("Bigcats two lines and a tab"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "OK refuses nothing the field took";
+    EXPECT_EQ(editor().result(), QDialog::Accepted) << "Enter is OK";
+    EXPECT_NE(clueAt(1, 1, wdAcross).find("two lines and a tab"), std::string::npos)
+        << clueAt(1, 1, wdAcross);
+}
+
 TEST_F(ClueEditorTest, SymbolKeysCaseOfAWordAndPastePlainText)
 {
     openAt(1, 1, wdAcross);
