@@ -448,11 +448,16 @@ void TPropertyBox::drawPreview(QLabel &label, bool solution)
         const TValueRollback puzzleView(grid_.PuzzleView, !solution);
         const TValueRollback solutionView(grid_.SolutionView, solution);
         canvas.Font = grid_.GetLetterFont();
-        if (solution)
+        // The letters of the grid's own solution view: smaller where numbers share the square.
+        if (solution && grid_.NumbersWhileEditing && !grid_.IsUnnumbered())
+            canvas.Font.SetHeight(-(grid_.LetterSizePct * size * 4) / 500);
+        else if (solution)
             canvas.Font.SetHeight(-size * grid_.LetterSizePct / 100);
         else if (grid_.SquareSize > 0)
             canvas.Font.SetHeight(canvas.Font.Height() * size / grid_.SquareSize);
         canvas.TransparentText = true;
+        // As the grid draws its letters: from the middle of the square.
+        canvas.TextAlign = TA_CENTER | TA_TOP;
         const TRect savedBounds = preview_.Bounds;
         preview_.Bounds = {0, 0, size, size};
         preview_.Draw(size, grid_.MeasureLetterBaseline(canvas), canvas);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -266,6 +267,37 @@ TEST_F(SquarePropertiesDialogTest, FormatBoxesNeverBothOffAndRebusNeedsAPicture)
     }));
     EXPECT_EQ(grid().SquareAt(4, 4)->PictureRebus, 0);
     EXPECT_EQ(grid().SquareAt(4, 4)->SolutionOnly, 0);
+}
+
+// The "Solution:" preview draws the square's letter whole, where the grid draws it: in the
+// middle, moved right by a sixth of the square when numbers share the square.
+TEST_F(SquarePropertiesDialogTest, TheSolutionPreviewCentresItsLetter)
+{
+    grid().SetLetter('W', *grid().SquareAt(1, 1));
+    grid().Cursor = {1, 1};
+    QImage preview;
+    ASSERT_TRUE(whileDialogOpen([&](TPropertyBox &dialog) {
+        preview = child<QLabel>(dialog, "SolSq").pixmap().toImage();
+        dialog.reject();
+    }));
+    ASSERT_FALSE(preview.isNull());
+    const int size = preview.width();
+    int left = size, right = -1, top = size, bottom = -1;
+    // The letter's ink, below the number in the square's top quarter.
+    for (int y = size / 4; y < preview.height(); ++y)
+        for (int x = 0; x < size; ++x)
+            if (qGray(preview.pixel(x, y)) < 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "the letter is drawn";
+    const int shift = grid().NumbersWhileEditing && !grid().IsUnnumbered() ? size / 6 : 0;
+    EXPECT_LE(std::abs((left + right) / 2 - (size / 2 + shift)), 3)
+        << "left " << left << ", right " << right << " of " << size;
+    EXPECT_LT(right, size - 1) << "the whole letter, not clipped at the edge";
+    EXPECT_GT(right - left, size / 4);
 }
 
 } // namespace
