@@ -197,6 +197,7 @@ int TExportDi::ShowForGrid()
 void TExportDi::PrepareForGrid()
 {
     adaptToGrid();
+    ui_->PicRes->setCurrentText(QString::number(logicalDpiX()));
     ui_->Pages->setCurrentIndex(0);
     fillFormats();
     const std::string defaultName = LangSet().DefaultName;
@@ -263,7 +264,7 @@ void TExportDi::adaptToGrid()
         refusedForSize_ |= 1u << efAcrossLite;
         ui_->AcMsg->setText("Unsupported size");
     }
-    const bool byPosition = grid_.HasCluesToShow() && grid_.NumberSides;
+    const bool byPosition = grid_.HasCluesToShow() && grid_.ClueProps.ClueOrder == coByPosition;
     ui_->RTFClueLineSeparator->setVisible(byPosition);
     ui_->RTFClueLineSeparatorLabel->setVisible(byPosition);
     ui_->RTFEndCluePeriods->setVisible(byPosition && grid_.ClueProps.ShowLengths == 0);

@@ -176,6 +176,29 @@ TEST(ExportDialog, RulesBetweenControls)
     EXPECT_FALSE(f.Find<QComboBox>("PicColors").isEnabled());
 }
 
+// The clue separator belongs to clues numbered by position, whatever the side labels; the
+// picture resolution starts at the screen's.
+TEST(ExportDialog, ClueSeparatorFollowsTheClueOrderAndResolutionTheScreen)
+{
+    DialogFixture f;
+    ASSERT_TRUE(f.Puzzle.Grid->HasCluesToShow());
+    EXPECT_EQ(f.Find<QComboBox>("PicRes").currentText(), QString::number(f.Dialog->logicalDpiX()));
+    struct Case
+    {
+        TClueOrder order;
+        bool sideLabels;
+        bool shown;
+    };
+    for (const Case c : {Case{coByPosition, false, true}, Case{coNormal, true, false},
+                         Case{coNormal, false, false}}) {
+        f.Puzzle.Grid->ClueProps.ClueOrder = c.order;
+        f.Puzzle.Grid->NumberSides = c.sideLabels;
+        f.open();
+        EXPECT_EQ(!f.Find<QLineEdit>("RTFClueLineSeparator").isHidden(), c.shown)
+            << "order " << int(c.order) << ", side labels " << c.sideLabels;
+    }
+}
+
 TEST(ExportDialog, DefaultEpsFontFollowsTheLetterFontByName)
 {
     struct Case
