@@ -11,9 +11,11 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLocale>
 #include <QProcess>
 #include <QScreen>
+#include <algorithm>
 #include <ctime>
 
 TMainInstallDi::TMainInstallDi(const std::string &sourceFolder, const std::string &installerFile,
@@ -28,8 +30,7 @@ TMainInstallDi::TMainInstallDi(const std::string &sourceFolder, const std::strin
     connect(ui_->CancelBtn, &QPushButton::clicked, this, &TMainInstallDi::CancelBtnClick);
     connect(ui_->Button1, &QPushButton::clicked, this, &TMainInstallDi::Button1Click);
     FormCreate();
-    adjustSize();
-    setFixedSize(sizeHint());
+    fitLargestPage();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -49,6 +50,34 @@ void TMainInstallDi::FormCreate()
     setNext(QStringLiteral("&Next >"), &TMainInstallDi::OKBtnClick);
     detection_ = DetectInstallation();
     ui_->DirEdit->clear();
+}
+
+// The width is the widest page's; each page's height then follows from its wrapped texts at
+// that width. Every page is measured as it will be shown, alone.
+void TMainInstallDi::fitLargestPage()
+{
+    const QList<QGroupBox *> pages = findChildren<QGroupBox *>();
+    QGroupBox *const current = *std::find_if(
+        pages.begin(), pages.end(), [this](QGroupBox *page) { return page->isVisibleTo(this); });
+    const auto showOnly = [&](QGroupBox *shown) {
+        for (QGroupBox *page : pages)
+            page->setVisible(page == shown);
+        layout()->invalidate();
+    };
+    int width = 0;
+    for (QGroupBox *page : pages) {
+        showOnly(page);
+        width = std::max(width, layout()->totalSizeHint().width());
+    }
+    int height = 0;
+    for (QGroupBox *page : pages) {
+        showOnly(page);
+        height =
+            std::max(height, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                           : layout()->totalSizeHint().height());
+    }
+    showOnly(current);
+    setFixedSize(width, height);
 }
 
 void TMainInstallDi::ShowPage(QGroupBox *page)

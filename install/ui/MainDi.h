@@ -48,6 +48,8 @@ private:
     void Button1Click();
     void CancelBtnClick();
     void setNext(const QString &caption, void (TMainInstallDi::*action)());
+    /// Fixes the dialog's size at what its largest page needs, so that no page's texts are cut.
+    void fitLargestPage();
     void startProgram();
     void setInstalling(bool installing);
     void failInstallation(const std::exception &error);

@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -45,6 +46,32 @@ QString visiblePage(QWidget &wizard)
         if (group->isVisibleTo(&wizard))
             return group->objectName();
     return {};
+}
+
+// The texts of the page shown that the dialog cuts off: a control narrower or lower than its
+// text needs, or reaching past the dialog's edge.
+std::vector<std::string> clippedTexts(QWidget &wizard)
+{
+    std::vector<std::string> clipped;
+    QApplication::processEvents();
+    for (QWidget *control : wizard.findChildren<QWidget *>()) {
+        const auto *label = qobject_cast<QLabel *>(control);
+        const bool button = qobject_cast<QAbstractButton *>(control) != nullptr;
+        if ((!label && !button) || !control->isVisible())
+            continue;
+        const QString text =
+            label ? label->text() : static_cast<QAbstractButton *>(control)->text();
+        const QRect area(control->mapTo(&wizard, QPoint(0, 0)), control->size());
+        const bool wraps = label && label->wordWrap();
+        const int neededHeight =
+            wraps ? label->heightForWidth(control->width()) : control->sizeHint().height();
+        const int neededWidth =
+            wraps ? control->minimumSizeHint().width() : control->sizeHint().width();
+        if (control->height() < neededHeight || control->width() < neededWidth ||
+            !wizard.rect().contains(area))
+            clipped.push_back(text.toStdString());
+    }
+    return clipped;
 }
 
 /// The wizard over a small program folder whose program leaves a mark when it is started.
@@ -123,6 +150,22 @@ TEST_F(MainDiTest, LeadsFromWelcomeToTheStartedProgram)
     for (int i = 0; i < 100 && !fs::exists(home_.Path("home/started")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(fs::exists(home_.Path("home/started")));
+}
+
+TEST_F(MainDiTest, EveryPageShowsItsTextsWhole)
+{
+    EXPECT_EQ(clippedTexts(*wizard_), std::vector<std::string>()) << "welcome page";
+    const QSize size = wizard_->size();
+    installInto(home_.Path("opt/QV"));
+    ASSERT_EQ(visiblePage(*wizard_), "EnglishGroup");
+    EXPECT_EQ(clippedTexts(*wizard_), std::vector<std::string>()) << "English variety page";
+    next();
+    ASSERT_EQ(visiblePage(*wizard_), "ShortcutsGroup");
+    EXPECT_EQ(clippedTexts(*wizard_), std::vector<std::string>()) << "shortcut page";
+    next();
+    ASSERT_EQ(visiblePage(*wizard_), "FinishedGroup");
+    EXPECT_EQ(clippedTexts(*wizard_), std::vector<std::string>()) << "finished page";
+    EXPECT_EQ(wizard_->size(), size) << "the dialog keeps one size";
 }
 
 TEST_F(MainDiTest, CancellingAsksAndThenPutsEverythingBack)
