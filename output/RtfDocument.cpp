@@ -107,10 +107,15 @@ void RtfDocumentWriter::picture(TContentItem item)
         return;
     TGrid &grid = key ? key->Grid() : grid_;
     item = DerivedGridItem(item);
+    const TOldMetafile metafile = RenderOldMetafile(grid, item);
     const bool frame = multiColumn_ && !options_.BelowOnly;
+    // The frame is as wide as the picture: a word processor that sizes a frame by itself
+    // (LibreOffice) makes it a column wide in a section of columns and places it by that width,
+    // leaving a picture at the right margin mostly off the page.
     if (frame)
-        out_ += std::string("{\\phmrg") + (options_.WrapSection ? "\\posxr" : "") +
-                "\\dfrmtxtx250\\pvpara" + (options_.Wrap ? "\\dfrmtxtx250" : "\\nowrap");
+        out_ += std::string("{\\phmrg") + (options_.WrapSection ? "\\posxr" : "") + "\\absw" +
+                std::to_string(HiMetricToTwips(metafile.Width)) + "\\dfrmtxtx250\\pvpara" +
+                (options_.Wrap ? "\\dfrmtxtx250" : "\\nowrap");
     if (NeedsEnhancedMetafile(grid)) {
         const std::string emf = MakeEnhancedMetafile(grid, item);
         const TSize size = enhancedSize(emf);
@@ -119,7 +124,6 @@ void RtfDocumentWriter::picture(TContentItem item)
     } else {
         out_ += "{";
     }
-    const TOldMetafile metafile = RenderOldMetafile(grid, item);
     out_ += "{\\pict\\wmetafile8" + pictureSize(metafile.Width, metafile.Height) +
             hex(metafile.Bits) + "}";
     out_ += "}{\\par\\par}\r";

@@ -39,6 +39,7 @@ struct PdfWord
     std::string Text;
     double X = 0;
     double Y = 0;
+    double Right = 0;
 };
 
 inline std::vector<PdfWord> ReadPdfWords(const std::string &pdf, const std::string &folder)
@@ -47,8 +48,8 @@ inline std::vector<PdfWord> ReadPdfWords(const std::string &pdf, const std::stri
     RunProgram({"pdftotext", "-bbox", pdf, html});
     const std::string text = ReadWholeFile(html);
     std::vector<PdfWord> words;
-    const std::regex item("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
-                          "xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>");
+    const std::regex item("<page |<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" "
+                          "xMax=\"([0-9.-]+)\" yMax=\"[0-9.-]+\">([^<]*)</word>");
     int page = 0;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), item);
          it != std::sregex_iterator(); ++it) {
@@ -56,7 +57,8 @@ inline std::vector<PdfWord> ReadPdfWords(const std::string &pdf, const std::stri
             ++page;
             continue;
         }
-        words.push_back({page, (*it)[3], std::stod((*it)[1]), std::stod((*it)[2])});
+        words.push_back(
+            {page, (*it)[4], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
     }
     return words;
 }

@@ -22,11 +22,17 @@ TEST(RtfDocument, TwoColumnsBesideThePuzzle)
     options.Columns = 2;
     const std::string rtf = BuildRtfDocument(*f.Grid, puzzleCluesSolution, options, context);
     const size_t section = rtf.find("\\sect\\sectd\\sbknone\\cols2\\colsx200");
-    const size_t frame = rtf.find("{\\phmrg\\dfrmtxtx250\\pvpara\\nowrap{{\\pict\\wmetafile8");
+    std::smatch framed;
+    ASSERT_TRUE(
+        std::regex_search(rtf, framed,
+                          std::regex(R"(\{\\phmrg\\absw(\d+)\\dfrmtxtx250\\pvpara\\nowrap\{\{)"
+                                     R"(\\pict\\wmetafile8\\picw\d+\\pich\d+\\picwgoal(\d+))")));
+    // The frame is exactly as wide as the picture it holds.
+    EXPECT_EQ(framed[1].str(), framed[2].str());
+    const size_t frame = static_cast<size_t>(framed.position(0));
     const size_t clues = rtf.find("Second across clue");
     const size_t solution = rtf.rfind("\\wmetafile8");
     ASSERT_NE(section, std::string::npos);
-    ASSERT_NE(frame, std::string::npos);
     EXPECT_LT(section, frame);
     EXPECT_LT(frame, clues);
     EXPECT_LT(clues, solution);

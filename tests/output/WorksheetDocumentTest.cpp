@@ -8,6 +8,8 @@
 #include "output/OfficeProgram.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -188,6 +190,67 @@ TEST_F(OfficeLayout, WorksheetFitsOnePageWithItsHeaderAndSolutionPage)
     const PdfWord *clue = FindPhrase(words, "Clue18 words");
     ASSERT_NE(clue, nullptr);
     EXPECT_EQ(clue->Page, 1);
+}
+
+// The places of the numbers 1 to n standing side by side on one line of page 1, such as the
+// numbers along the top row of an open grid; empty when no line holds them all.
+std::vector<PdfWord> numbersInALine(const std::vector<PdfWord> &words, int n)
+{
+    std::map<long, std::map<int, PdfWord>> lines;
+    for (const PdfWord &word : words) {
+        if (word.Page != 1 || word.Text.empty() || word.Text.size() > 2 ||
+            word.Text.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const int number = std::stoi(word.Text);
+        if (number >= 1 && number <= n)
+            lines[std::lround(word.Y / 2)].emplace(number, word);
+    }
+    for (const auto &[y, numbers] : lines)
+        if (static_cast<int>(numbers.size()) == n) {
+            std::vector<PdfWord> line;
+            for (const auto &[number, word] : numbers)
+                line.push_back(word);
+            return line;
+        }
+    return {};
+}
+
+// A 15 x 15 grid beside four columns of clues, laid out by the word processor itself: every
+// column of the grid (the numbers along its top row) stands inside the page, left to right,
+// and the grid keeps to the right margin.
+TEST_F(OfficeLayout, GridBesideFourColumnsStandsInsideThePage)
+{
+    PuzzleFixture f(std::vector<std::string>(15, "ABCDEFGHIJKLMNO"), TextRows{});
+    int n = 0;
+    for (int i = 1; i <= 15; ++i)
+        for (const auto &[x, y, d] : {std::tuple{1, i, wdAcross}, std::tuple{i, 1, wdDown}})
+            f.Grid->SquareAt(x, y)->GetOrCreateClue(d).Text =
+                "Clue" + std::to_string(++n) + " in words";
+    f.Grid->PuzzleSquareSize = 700;
+    f.Grid->ClueFont.SetSize(10);
+    TWorksheetChoices choices;
+    choices.Columns = 4;
+    choices.Wrap = true;
+    choices.Header = false;
+    choices.PageFit = false;
+    TWorksheetSources sources;
+    const std::string file = folder + "/worksheet.rtf";
+    WriteWholeFile(file, BuildWorksheetDocument(*f.Grid, choices, sources));
+    ASSERT_EQ(RunProgram({program, "-env:UserInstallation=file://" + folder + "/profile",
+                          "--headless", "--convert-to", "pdf", "--outdir", folder, file}),
+              0);
+    const PdfInfo info = ReadPdfInfo(folder + "/worksheet.pdf", folder);
+    const std::vector<PdfWord> top =
+        numbersInALine(ReadPdfWords(folder + "/worksheet.pdf", folder), 15);
+    ASSERT_EQ(top.size(), 15u) << "the grid's top row is not on page 1 whole";
+    const double points = 72 / 25.4 / 100; // a hundredth of a millimetre
+    for (size_t i = 0; i < top.size(); ++i) {
+        EXPECT_GE(top[i].X, sources.Page.Left * points - 1) << "column " << i + 1;
+        EXPECT_LE(top[i].Right, info.Width - sources.Page.Right * points + 1) << "column " << i + 1;
+        if (i > 0) {
+            EXPECT_GT(top[i].X, top[i - 1].X) << "column " << i + 1;
+        }
+    }
 }
 
 } // namespace
