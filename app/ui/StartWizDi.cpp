@@ -241,6 +241,8 @@ void TStartWizDi::connectGridPages()
             [this] { guarded([this] { useSelectedPattern(); }); });
     connect(ui_->DesignBut, &QPushButton::clicked, this,
             [this] { guarded([this] { designGridMyself(); }); });
+    connect(ui_->FillBlocksBut, &QPushButton::clicked, this,
+            [this] { guarded([this] { fillAlternateBlocks(); }); });
     connect(ui_->GridBack, &QPushButton::clicked, this, [this] {
         freeWindow();
         ui_->Preview->clear();
@@ -678,6 +680,8 @@ void TStartWizDi::postToWindow(int message, int lParam)
 void TStartWizDi::showGridPage()
 {
     grid().History().Recording = false;
+    ui_->FillBlocksBut->setVisible(action_.Kind != pakAmerican && action_.Kind != pakClueSq &&
+                                   !grid().HasBars());
     const QSignalBlocker quiet(ui_->GridLibs);
     ui_->GridLibs->clear();
     for (const std::string &file : FilesWithExtension(libraryFolder(), ".glb"))
@@ -814,6 +818,16 @@ void TStartWizDi::designGridMyself()
     if (!window_->isVisible())
         main_.ShowPuzzleWindow(window_);
     finish();
+}
+
+// The puzzle shows with the template's layout, and the puzzle window's own dialog lays the
+// blocks.
+void TStartWizDi::fillAlternateBlocks()
+{
+    designGridMyself();
+    const QPointer<TCWWin> target = window_;
+    if (target)
+        target->FillBlocks1Click();
 }
 
 void TStartWizDi::fillAfterPattern(bool customOptions)

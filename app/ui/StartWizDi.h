@@ -87,6 +87,7 @@ private:
     void deleteSelectedPattern();
     void useSelectedPattern();
     void designGridMyself();
+    void fillAlternateBlocks();
     void fillAfterPattern(bool customOptions);
     void putWordsInMyself();
 

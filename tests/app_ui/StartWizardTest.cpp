@@ -1,5 +1,6 @@
 #include "FillFixture.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/FillBlockDi.h"
 #include "app/ui/StartWizDi.h"
 #include "common/HintMask.h"
 #include "common/LangSet.h"
@@ -249,6 +250,90 @@ TEST_F(StartWizardTest, APatternFromTheStandardLibraryMakesAPuzzleThatSavesAndRe
     click("SizeCancel");
     ASSERT_TRUE(RunEventsUntil([&] { return closed(); }));
     EXPECT_EQ(main_->PuzzleWindows().size(), 2u) << "only the two puzzles made and read";
+}
+
+/// The grid libraries the build stages, copied into the grid-library folder of the test.
+void useShippedLibraries(const std::string &folder)
+{
+    for (const std::string name : {"American", "Standard", "Barred"})
+        fs::copy_file(fs::path(QV_STAGE_DIR) / "Templates/Grids" / (name + ".glb"),
+                      fs::path(folder) / (name + ".glb"), fs::copy_options::overwrite_existing);
+}
+
+/// The shape of a grid as a library keeps it.
+TGridPatternRec shapeOf(const TGrid &grid)
+{
+    TGridLibrary library("unused");
+    library.AddPattern("x", grid, true);
+    return library.Pattern(0);
+}
+
+TEST_F(StartWizardTest, EachKindLaysAPatternOfItsOwnShippedLibrary)
+{
+    useShippedLibraries(main_->Settings.GridLibrary);
+    const struct
+    {
+        const char *button;
+        const char *library;
+        const char *size;
+        int side;
+        bool alternateBlocks; // "&Fill in alternate blocks..." is offered
+    } cases[] = {{"SpeedButton2", "American", "Size15", 15, false},
+                 {"SpeedButton1", "Standard", "Size15", 15, true},
+                 {"SpeedButton30", "Barred", "Size13", 13, true}};
+    std::vector<TGridPatternRec> laid;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        TGridLibrary shipped(main_->Settings.GridLibrary + "/" + c.library + ".glb");
+        shipped.LoadFromFile(c.side, c.side);
+        ASSERT_GE(shipped.Count(), 36);
+        openWizard();
+        click(c.button);
+        click(c.size);
+        ASSERT_EQ(page()->objectName(), "GridPage");
+        EXPECT_EQ(control<QComboBox>("GridLibs")->currentText(), c.library);
+        ASSERT_EQ(control<QListWidget>("PatNames")->count(), shipped.Count());
+        EXPECT_EQ(control("FillBlocksBut")->isVisible(), c.alternateBlocks);
+        const int chosen = shipped.Count() / 2;
+        clickEntry("PatNames", QString::fromStdString(shipped.Name(chosen)));
+        const QString lengths = control<QLabel>("GridInfo")->text();
+        EXPECT_TRUE(lengths.startsWith("Wds: ")) << lengths.toStdString();
+        EXPECT_FALSE(lengths.contains(" 2x") || lengths.contains(" 1x")) << lengths.toStdString();
+        click("UseGridBut");
+        ASSERT_EQ(page()->objectName(), "FillPage");
+        QPointer<TCWWin> made = main_->StartWizard()->PuzzleWindow();
+        click("PutWordsBut");
+        ASSERT_TRUE(RunEventsUntil([&] { return closed(); }));
+        ASSERT_TRUE(made && made->isVisible());
+        EXPECT_TRUE(shapeOf(made->Grid()).SameShape(shipped.Pattern(chosen)));
+        EXPECT_EQ(made->Grid().HasBars(), std::string(c.library) == "Barred");
+        for (const TGridPatternRec &other : laid)
+            EXPECT_FALSE(shapeOf(made->Grid()).SameShape(other));
+        laid.push_back(shapeOf(made->Grid()));
+    }
+}
+
+TEST_F(StartWizardTest, FillInAlternateBlocksLaysTheLatticeOnTheNewPuzzle)
+{
+    openWizard();
+    click("SpeedButton1");
+    click("Size15");
+    ASSERT_EQ(page()->objectName(), "GridPage");
+    OnModalDialog<TFillBlockDi>([](TFillBlockDi &dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton *>("FillFrom22"), Qt::LeftButton);
+    });
+    click("FillBlocksBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return closed() && !QApplication::activeModalWidget(); }));
+    TCWWin *window = main_->ActivePuzzleWindow();
+    ASSERT_NE(window, nullptr);
+    const TGrid &grid = window->Grid();
+    EXPECT_EQ(grid.CountBlocks(), 49);
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TPoint p = grid.SquareAtIndex(i).Position();
+        EXPECT_EQ(grid.GetSquare(p).SquareType == stBlock, p.X % 2 == 0 && p.Y % 2 == 0)
+            << p.X << "," << p.Y;
+    }
+    EXPECT_EQ(main_->PuzzleWindows().size(), 1u);
 }
 
 TEST_F(StartWizardTest, EachBuilderKindStartsInANewPuzzleOfTheChosenSize)

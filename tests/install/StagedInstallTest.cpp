@@ -122,6 +122,11 @@ TEST_F(StagedInstallTest, TheInstalledProgramStartsAndItsDesktopFilesAreValid)
               InstallHome::Read(Stage / "Word Lists/Default.lst"));
     EXPECT_EQ(InstallHome::Read(data_ / "Templates/Default.ctm"),
               InstallHome::Read(Stage / "Templates/Default.ctm"));
+    for (const std::string library : {"American", "Standard", "Barred"}) {
+        const std::string file = "Templates/Grids/" + library + ".glb";
+        EXPECT_NE(InstallHome::Read(data_ / file), "") << file;
+        EXPECT_EQ(InstallHome::Read(data_ / file), InstallHome::Read(Stage / file)) << file;
+    }
 
     const fs::path applications = home_.Path("home/.local/share/applications");
     const fs::path output = home_.Path("tool-output");
