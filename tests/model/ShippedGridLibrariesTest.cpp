@@ -29,6 +29,11 @@ const ShippedLibrary Libraries[] = {
     {"Barred", {"12x12", "13x13"}, scCryptic, false, 2, 3, 0, 0},
 };
 
+void PrintTo(const ShippedLibrary &shipped, std::ostream *out)
+{
+    *out << shipped.Name;
+}
+
 /// The most entries an American editor takes for a grid of the side.
 int americanWordLimit(int side)
 {
