@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan build-asan-lists \
-	test-asan-lists check-format
+	test-asan-lists check-format check-safe-writes
 
 deps:
 	tools/setup-deps
@@ -47,5 +47,8 @@ test-asan-lists: build-asan-lists
 check-format: deps
 	tools/check-format
 
-test: check-format build test-asan
+check-safe-writes:
+	tools/check-safe-writes
+
+test: check-format check-safe-writes build test-asan
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

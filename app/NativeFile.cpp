@@ -68,20 +68,6 @@ void makeTemplateRandom(TGrid &grid)
     grid.RandomSeed = grid.Main().ProgramRandom().Below(RandomSeedLimit);
 }
 
-bool writeAll(int fd, const std::string &data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A plain move that never replaces: the old file gains a second name, so it survives whatever
 // happens to the new one.
 void keepBackup(const std::string &fileName)
@@ -94,15 +80,11 @@ void keepBackup(const std::string &fileName)
     if (linkat(AT_FDCWD, fileName.c_str(), AT_FDCWD, backup.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
         errno == EEXIST)
         return;
-    const std::string data = ReadFileToString(fileName, false);
-    const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0)
-        return;
-    const bool complete = writeAll(fd, data);
-    const bool closed = close(fd) == 0;
-    // A partial copy would pass for the first backup on every later save.
-    if (!complete || !closed) {
-        unlink(backup.c_str());
+    // Made whole or not at all: a partial copy would pass for the first backup on every later
+    // save.
+    try {
+        CreateFileSafely(backup, ReadFileToString(fileName, false), 0644);
+    } catch (const std::system_error &) {
         throw EFileError("The backup " + backup + " could not be written");
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
+#include "platform/SafeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -155,9 +155,12 @@ void copyClueDatabases(TRegistry &user, const fs::path &data, const std::string 
     copyFiles(machineDatabases, "*.csv", databases, true);
     user.WriteString("Database Dir", withTrailingSlash(databases.string()));
     const fs::path defaultDatabase = databases / (LangSet().DefaultName + ".csv");
-    std::error_code error;
-    if (!fs::exists(defaultDatabase, error))
-        std::ofstream(defaultDatabase, std::ios::binary);
+    try {
+        if (!fs::exists(defaultDatabase))
+            CreateFileSafely(defaultDatabase.string(), "");
+    } catch (const std::system_error &) {
+        // The first start goes on without it, as with any other file it cannot copy.
+    }
 }
 
 void copyWordLists(TRegistry &user, const fs::path &data, const std::string &machineLists)
@@ -181,8 +184,11 @@ void setUpDataFolders(TRegistry &user, const TFirstStartHooks &hooks)
     const fs::path settingsFile = data / "settings.bin";
     if (const std::string machineSettings = user.ReadString("Settings File");
         !machineSettings.empty()) {
-        std::error_code error;
-        fs::copy_file(machineSettings, settingsFile, fs::copy_options::overwrite_existing, error);
+        try {
+            CopyFileSafely(machineSettings, settingsFile.string());
+        } catch (const std::system_error &) {
+            // Without the machine's settings the program starts from its own defaults.
+        }
     }
     user.WriteString("Settings File", settingsFile.string());
     copyTemplates(user, data, machineTemplates);

@@ -230,20 +230,8 @@ std::vector<MatchedFile> matchingFiles(const std::string &pattern)
 // A copy that replaces the target only once it is complete, with the source's permissions.
 bool copyFileSafely(const fs::path &source, const fs::path &target)
 {
-    std::ifstream in(source, std::ios::binary);
-    struct stat status
-    {
-    };
-    if (!in || ::stat(source.c_str(), &status) != 0)
-        return false;
     try {
-        SafeFile out(target.string(), status.st_mode & 07777);
-        char buffer[65536];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-            out.Write(std::string_view(buffer, static_cast<size_t>(in.gcount())));
-        if (in.bad())
-            return false;
-        out.Commit();
+        CopyFileSafely(source.string(), target.string());
         return true;
     } catch (const std::system_error &) {
         return false;

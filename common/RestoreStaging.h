@@ -9,7 +9,9 @@
 bool IsPlainFileName(std::string_view name);
 
 /// A hidden folder inside a target folder that restored files wait in until they are whole; it
-/// goes, with whatever is left in it, when the object goes.
+/// goes, with whatever is left in it, when the object goes. The folder is locked while the
+/// object lives, so that the next one made in the target folder removes those of restores that
+/// were killed.
 class TStagingFolder
 {
 public:
@@ -23,6 +25,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    int lock_ = -1;
 };
 
 /// Puts a staged file in place of target in one step: renamed when both are on one file

@@ -3,12 +3,14 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "platform/Graphics.h"
+#include "platform/SafeFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace {
 
@@ -168,10 +170,11 @@ std::string ReadFileToString(const std::string &path, bool strip)
 
 void WriteStringToFile(const std::string &path, const std::string &text)
 {
-    TFileStream file(path, TFileStream::Mode::Create);
-    file.WriteBytes(text);
-    // Errors of buffered writes show only here; the caller must not take a cut file for a whole.
-    file.Flush();
+    try {
+        WriteFileSafely(path, text);
+    } catch (const std::system_error &failure) {
+        throw EFileError(failure.what());
+    }
 }
 
 int64_t FileSizeOfName(const std::string &path)

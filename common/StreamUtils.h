@@ -41,8 +41,8 @@ std::string ReadNulString(TMemoryStream &stream);
 /// line feed at the end. Throws EFileError when the file cannot be opened.
 std::string ReadFileToString(const std::string &path, bool strip);
 
-/// Creates the file, or truncates an existing one, and writes the text's bytes.
-/// Throws EFileError when the file cannot be created or written.
+/// Replaces the file's content with the text's bytes through a SafeFile: a failure leaves the
+/// old file as it was. Throws EFileError when the file cannot be written.
 void WriteStringToFile(const std::string &path, const std::string &text);
 
 /// The size of the file in bytes. Throws EFileError when the file cannot be opened.

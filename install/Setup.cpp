@@ -598,8 +598,12 @@ void TBack::ApplyEnglishVariety(TEnglishVariety variety)
     std::error_code error;
     if (fs::exists(templates / "American.ctm", error)) {
         journal_.BeforeFileChange(templates / "Default.ctm");
-        fs::copy_file(templates / "American.ctm", templates / "Default.ctm",
-                      fs::copy_options::overwrite_existing, error);
+        try {
+            CopyFileSafely((templates / "American.ctm").string(),
+                           (templates / "Default.ctm").string());
+        } catch (const std::system_error &) {
+            // A failed copy leaves the old default template as it was; setup goes on.
+        }
     }
     if (fs::exists(lists / "Basic American.lst", error)) {
         deleteFile(lists / "Basic English.lst");

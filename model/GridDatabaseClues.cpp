@@ -17,9 +17,9 @@
 #include "model/RandomGenerator.h"
 #include "model/Square.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -142,8 +142,13 @@ void TGrid::SetClueDatabase(const std::string &name)
         return;
     }
     std::error_code error;
-    if (!fs::exists(path, error))
-        std::ofstream(path, std::ios::binary | std::ios::app).flush();
+    if (!fs::exists(path, error)) {
+        try {
+            CreateFileSafely(path, "");
+        } catch (const std::system_error &) {
+            // Opening the database below reports why it cannot be had.
+        }
+    }
     SetModified(true);
     ClueDatabase = services.OpenClueDatabase(path, TDatabaseOpening::RaiseFormatErrors);
 }

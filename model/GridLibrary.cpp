@@ -11,9 +11,7 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <unistd.h>
@@ -378,20 +376,15 @@ std::string GridLibraryFileName(const std::string &folder, const std::string &na
 std::string CreateGridLibraryFile(const std::string &folder, const std::string &name)
 {
     const std::string fileName = GridLibraryFileName(folder, name);
-    const int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return fileName;
-        throw EFileError("The grid library " + fileName + " could not be created");
-    }
     TMemoryStream empty;
     empty.WriteUInt32(TGridLibrary::Signature);
     empty.WriteUInt32(0);
-    const bool written =
-        write(fd, empty.Data().data(), empty.Data().size()) == static_cast<ssize_t>(8);
-    close(fd);
-    if (!written)
+    try {
+        // Made whole or not at all: an empty file would take the name for good.
+        CreateFileSafely(fileName, empty.Data(), 0644);
+    } catch (const std::system_error &) {
         throw EFileError("The grid library " + fileName + " could not be created");
+    }
     return fileName;
 }
 

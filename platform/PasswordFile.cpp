@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -232,13 +231,16 @@ std::string TPasswordFile::key(bool create) const
     if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), KeySize) != 1)
         fail("No random numbers for the password key");
     makePrivateFolder(keyFileName_);
-    const int descriptor =
-        ::open(keyFileName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    const bool written = descriptor >= 0 &&
-                         ::write(descriptor, key.data(), KeySize) == static_cast<ssize_t>(KeySize);
-    if (descriptor >= 0)
-        ::close(descriptor);
-    if (!written)
-        fail("The password key file \"" + keyFileName_ + "\" could not be written");
+    try {
+        // Whole or not at all, and never over a key another copy of the program made meanwhile:
+        // the key read back below is the one on the disk.
+        CreateFileSafely(keyFileName_, key, S_IRUSR | S_IWUSR);
+    } catch (const std::system_error &failure) {
+        fail("The password key file \"" + keyFileName_ +
+             "\" could not be written: " + failure.what());
+    }
+    key = readSmallFile(keyFileName_, KeySize);
+    if (key.size() != KeySize)
+        fail("The password key file \"" + keyFileName_ + "\" is missing or damaged");
     return key;
 }

@@ -1,7 +1,6 @@
 #include "platform/SafeFile.h"
 
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -20,9 +19,10 @@ constexpr std::string_view temporarySuffix = ".qvtmp";
 constexpr size_t temporaryRandomLength = 6;
 
 // A writer holds an exclusive lock on its temporary file from just after making it until the
-// file is renamed or removed. The lock cannot cover the moment between the two, so a file is
-// only judged left over once it is older than this as well.
-constexpr auto leftoverAge = std::chrono::minutes(10);
+// file is renamed or removed, so an unlocked one is left over from a killed writer, whatever its
+// age. A writer whose new file another took for left over in the moment before the lock makes
+// another; these are the tries it has.
+constexpr int temporaryTries = 8;
 
 bool hasTemporaryName(const std::string &name)
 {
@@ -76,13 +76,6 @@ mode_t modeForNewContent(const std::string &fileName, std::optional<mode_t> mode
     return 0666 & ~currentUmask();
 }
 
-bool isOldEnoughToBeLeftOver(const fs::directory_entry &entry)
-{
-    std::error_code error;
-    const auto changed = entry.last_write_time(error);
-    return !error && fs::file_time_type::clock::now() - changed > leftoverAge;
-}
-
 // Removes the file when no live writer holds its lock. A file system without locks keeps
 // every file: a writer there could not have taken one either.
 void removeIfNoWriterHolds(const fs::path &file)
@@ -101,16 +94,55 @@ void removeIfNoWriterHolds(const fs::path &file)
 }
 
 // Saves killed before they could finish leave their temporary files behind; the next write in
-// the folder removes them. This is housekeeping: a folder that cannot be read is left alone.
+// the folder removes them, so a folder holds at most the temporary files of the writers that are
+// running. This is housekeeping: a folder that cannot be read is left alone.
 void removeLeftoverTemporaries(const std::string &folder)
 {
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         if (hasTemporaryName(entries->path().filename().string()) &&
-            entries->is_regular_file(error) && isOldEnoughToBeLeftOver(*entries))
+            entries->is_regular_file(error))
             removeIfNoWriterHolds(entries->path());
     }
+}
+
+// True when the descriptor holds the lock of the file that still has the name: another writer's
+// housekeeping may have removed the file between its making and the lock.
+bool lockedUnderItsName(int descriptor, const std::string &name)
+{
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        // Without locks (some network file systems) the file is still written; it is only
+        // never judged left over by others.
+        return errno != EWOULDBLOCK;
+    struct stat opened
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(descriptor, &opened) == 0 && ::stat(name.c_str(), &named) == 0 &&
+           opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+}
+
+std::string folderOf(const std::string &fileName)
+{
+    const fs::path target(fileName);
+    return target.has_parent_path() ? target.parent_path().string() : ".";
+}
+
+// Moves the complete temporary file to a name that no file has yet; false when one has.
+bool renameWithoutReplacing(const std::string &from, const std::string &to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without that kind of rename still link without replacing.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 // Makes the rename itself durable; a failure here leaves a complete file either way, so it is
@@ -124,28 +156,58 @@ void syncFolder(const std::string &folder)
     ::close(descriptor);
 }
 
+void copyDescriptor(int input, const std::string &source, SafeFile &out)
+{
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t count = ::read(input, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw std::system_error(errno, std::generic_category(),
+                                    "Cannot read \"" + source + "\"");
+        if (count == 0)
+            return;
+        out.Write(std::string_view(buffer.data(), static_cast<size_t>(count)));
+    }
+}
+
 } // namespace
 
 SafeFile::SafeFile(const std::string &fileName, std::optional<mode_t> mode)
     : fileName_(resolvedName(fileName))
 {
     refuseWhatIsNotARegularFile(fileName_);
-    const fs::path target(fileName_);
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    const std::string folder = folderOf(fileName_);
     removeLeftoverTemporaries(folder);
-    std::string pattern = folder + "/." + target.filename().string() + "." +
+    for (int tries = 0; descriptor_ < 0; ++tries) {
+        if (tries == temporaryTries) {
+            errno = EBUSY;
+            fail("Cannot create a temporary file for");
+        }
+        makeTemporary(folder);
+    }
+    if (::fchmod(descriptor_, modeForNewContent(fileName_, mode)) != 0)
+        fail("Cannot set the permissions of the new");
+}
+
+void SafeFile::makeTemporary(const std::string &folder)
+{
+    std::string pattern = folder + "/." + fs::path(fileName_).filename().string() + "." +
                           std::string(temporaryRandomLength, 'X') + std::string(temporarySuffix);
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    descriptor_ = ::mkostemps(buffer.data(), static_cast<int>(temporarySuffix.size()), O_CLOEXEC);
-    if (descriptor_ < 0)
+    const int descriptor =
+        ::mkostemps(buffer.data(), static_cast<int>(temporarySuffix.size()), O_CLOEXEC);
+    if (descriptor < 0)
         fail("Cannot create a temporary file for");
+    if (!lockedUnderItsName(descriptor, buffer.data())) {
+        // The housekeeping that took it removes it.
+        ::close(descriptor);
+        return;
+    }
+    descriptor_ = descriptor;
     tempName_ = buffer.data();
-    // Without locks (some network file systems) the file is still written; it is only never
-    // judged left over by others.
-    ::flock(descriptor_, LOCK_EX | LOCK_NB);
-    if (::fchmod(descriptor_, modeForNewContent(fileName_, mode)) != 0)
-        fail("Cannot set the permissions of the new");
 }
 
 SafeFile::~SafeFile()
@@ -167,21 +229,43 @@ void SafeFile::Write(std::string_view data)
 
 void SafeFile::Commit()
 {
+    flushToDisk();
+    // The file stays open, and so locked, until it has its final name: closing it first would
+    // let another writer take it for left over and remove it.
+    if (::rename(tempName_.c_str(), fileName_.c_str()) != 0)
+        fail("Cannot replace");
+    finishCommit();
+}
+
+bool SafeFile::CommitNew()
+{
+    flushToDisk();
+    if (!renameWithoutReplacing(tempName_, fileName_)) {
+        if (errno != EEXIST)
+            fail("Cannot create");
+        removeTemporary();
+        return false;
+    }
+    finishCommit();
+    return true;
+}
+
+void SafeFile::flushToDisk()
+{
     if (descriptor_ < 0)
         throw std::system_error(EBADF, std::generic_category(),
                                 "\"" + fileName_ + "\" was already replaced");
     if (::fsync(descriptor_) != 0)
         fail("Cannot write");
-    // The file stays open, and so locked, until it has its final name: closing it first would
-    // let another writer take it for left over and remove it.
-    if (::rename(tempName_.c_str(), fileName_.c_str()) != 0)
-        fail("Cannot replace");
+}
+
+void SafeFile::finishCommit()
+{
     tempName_.clear();
     // fsync has already put every byte on the disk, so close has nothing left to report.
     ::close(descriptor_);
     descriptor_ = -1;
-    const fs::path target(fileName_);
-    syncFolder(target.has_parent_path() ? target.parent_path().string() : ".");
+    syncFolder(folderOf(fileName_));
 }
 
 void SafeFile::fail(const std::string &action)
@@ -208,4 +292,34 @@ void WriteFileSafely(const std::string &fileName, std::string_view data, std::op
     SafeFile file(fileName, mode);
     file.Write(data);
     file.Commit();
+}
+
+bool CreateFileSafely(const std::string &fileName, std::string_view data,
+                      std::optional<mode_t> mode)
+{
+    SafeFile file(fileName, mode);
+    file.Write(data);
+    return file.CommitNew();
+}
+
+void CopyFileSafely(const std::string &source, const std::string &target)
+{
+    const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0)
+        throw std::system_error(errno, std::generic_category(), "Cannot read \"" + source + "\"");
+    struct stat status
+    {
+    };
+    try {
+        if (::fstat(input, &status) != 0)
+            throw std::system_error(errno, std::generic_category(),
+                                    "Cannot read \"" + source + "\"");
+        SafeFile out(target, status.st_mode & 07777);
+        copyDescriptor(input, source, out);
+        out.Commit();
+    } catch (...) {
+        ::close(input);
+        throw;
+    }
+    ::close(input);
 }

@@ -4,11 +4,17 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <system_error>
 
-/// Replaces a file as a whole without ever leaving it half written. The new content goes to a
-/// temporary file in the same folder, which Commit flushes to disk and renames over the file.
-/// Until Commit succeeds the old file stays as it was; an object destroyed without a successful
-/// Commit removes its temporary file. Errors throw std::system_error naming the file.
+/// Replaces a file as a whole without ever leaving it half written: the one way the program
+/// writes a file (tools/check-safe-writes keeps it so). The new content goes to a temporary file
+/// in the same folder, which Commit flushes to disk and renames over the file. Until Commit
+/// succeeds the old file stays as it was; an object destroyed without a successful Commit
+/// removes its temporary file, and the next SafeFile in the folder removes those of writers that
+/// were killed. Errors throw std::system_error naming the file.
+///
+/// A writer that writes through a path of its own (a library that opens files by name) may write
+/// TempName() before Commit; one that writes a Qt device uses SafeFileDevice.
 class SafeFile
 {
 public:
@@ -29,8 +35,14 @@ public:
     void Write(std::string_view data);
     /// Flushes the temporary file to disk and renames it over the file.
     void Commit();
+    /// As Commit, but only when no file has the name yet: false, and the temporary file
+    /// removed, when one has. A file made this way is never there half written or empty.
+    bool CommitNew();
 
 private:
+    void makeTemporary(const std::string &folder);
+    void flushToDisk();
+    void finishCommit();
     [[noreturn]] void fail(const std::string &action);
     void removeTemporary();
 
@@ -42,3 +54,11 @@ private:
 /// Replaces the file's content with data through a SafeFile.
 void WriteFileSafely(const std::string &fileName, std::string_view data,
                      std::optional<mode_t> mode = std::nullopt);
+
+/// Creates the file with data through a SafeFile; false, and nothing written, when a file of
+/// that name is there already.
+bool CreateFileSafely(const std::string &fileName, std::string_view data,
+                      std::optional<mode_t> mode = std::nullopt);
+
+/// Replaces target with a copy of source, taking the source's permission bits.
+void CopyFileSafely(const std::string &source, const std::string &target);

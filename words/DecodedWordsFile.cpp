@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/OSProcs.h"
 #include "common/Stream.h"
+#include "platform/SafeFile.h"
 #include "words/MappingGuard.h"
 #include "words/WordListReader.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -19,33 +21,20 @@ namespace {
 /// The folder code of the user's cache folder.
 constexpr int CacheFolderCode = 13;
 
-/// Writes the copy under a temporary name beside its place and renames it there, so that a
-/// search never maps half a copy; readable by the user alone. Nothing is flushed to the disk:
-/// a copy cut short by a crash fails its checks and is made again. False when it cannot be
-/// written.
+/// Writes the copy through a SafeFile, so that a search never maps half a copy; readable by the
+/// user alone. False when it cannot be written.
 bool WriteCopy(const std::string &path, std::string_view bytes)
 {
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     if (error)
         return false;
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0)
+    try {
+        WriteFileSafely(path, bytes, 0600);
+        return true;
+    } catch (const std::system_error &) {
         return false;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t wrote = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (wrote <= 0)
-            break;
-        written += static_cast<size_t>(wrote);
     }
-    const bool whole = ::close(descriptor) == 0 && written == bytes.size() &&
-                       std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!whole)
-        ::unlink(temporary.c_str());
-    return whole;
 }
 
 } // namespace

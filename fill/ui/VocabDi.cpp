@@ -3,6 +3,7 @@
 #include "common/TextUtils.h"
 #include "fill/ui/HiddenWordMakeDi.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 #include "ui_VocabDi.h"
 
 #include <QDesktopServices>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -378,7 +380,8 @@ void TVocabDi::saveWords()
         RunMessageBox(this, "A file named " + name + ".txt already exists. Replace it?",
                       "Save words", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    std::ofstream(path, std::ios::binary) << ui_->Strs->toPlainText().toStdString();
+    if (!writeFile(path, ui_->Strs->toPlainText().toStdString(), "Save words"))
+        return;
     if (std::find(themeLists_.begin(), themeLists_.end(), name) == themeLists_.end()) {
         themeLists_.push_back(name);
         SetThemeLists(themeLists_);
@@ -469,12 +472,27 @@ std::string TVocabDi::databaseFile(const std::string &name) const
     return services_.DatabaseFolder + "/" + name + ".csv";
 }
 
-void TVocabDi::writeDatabase(const std::string &name)
+bool TVocabDi::writeFile(const std::string &path, const std::string &text,
+                         const std::string &caption)
 {
-    std::ofstream out(databaseFile(name), std::ios::binary);
+    try {
+        WriteFileSafely(path, text);
+        return true;
+    } catch (const std::system_error &failure) {
+        RunMessageBox(this, failure.what(), caption, MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
+bool TVocabDi::writeDatabase(const std::string &name)
+{
+    std::string text;
     for (const std::string &line : CollectClueLines(clueRows()))
-        out << line << "\r\n";
+        text += line + "\r\n";
+    if (!writeFile(databaseFile(name), text, "Save words and clues"))
+        return false;
     cluesModified_ = false;
+    return true;
 }
 
 // A typed name becomes a file of the clue-database folder: only a plain file name is taken.
@@ -539,15 +557,15 @@ void TVocabDi::okBtnClick()
         }
         const std::string name = ui_->DataName->currentText().toStdString();
         if (ui_->SaveData->isEnabled() && ui_->SaveData->isChecked() && cluesModified_ &&
-            IsValidFileName(name + ".csv"))
-            writeDatabase(name);
+            IsValidFileName(name + ".csv") && !writeDatabase(name))
+            return;
     }
     if (page != vpClues && ui_->SaveTheme->isEnabled() && ui_->SaveTheme->isChecked() &&
         wordsModified_ && ui_->ThemeLists->currentIndex() >= 0) {
         const std::string name = ui_->ThemeLists->currentText().toStdString();
-        if (IsValidFileName(name + ".txt"))
-            std::ofstream(themeFile(name), std::ios::binary)
-                << ui_->Strs->toPlainText().toStdString();
+        if (IsValidFileName(name + ".txt") &&
+            !writeFile(themeFile(name), ui_->Strs->toPlainText().toStdString(), "Save words"))
+            return;
     }
     if (mode_ == vmWordSearch && ui_->CheckAccidental->isChecked()) {
         if (ui_->BlackListList->isChecked() && ui_->CheckWordList->currentIndex() < 0)

@@ -102,7 +102,8 @@ private:
     void okBtnClick();
     void loadDatabase();
     void saveDatabase();
-    void writeDatabase(const std::string &name);
+    bool writeDatabase(const std::string &name);
+    bool writeFile(const std::string &path, const std::string &text, const std::string &caption);
     std::string databaseFile(const std::string &name) const;
     std::vector<TClueRow> clueRows() const;
     void showClueRows(const std::vector<TClueRow> &rows);

@@ -358,8 +358,7 @@ void TAppletExportDi::CopyTemplate(const std::string &newName)
             ui_->TemplateCombo->findText(QString::fromStdString(newName)));
     }
     RunWebExportStep(this, [&] {
-        std::filesystem::copy_file(TemplateBasePath() + ".html", target + ".html",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyFileSafely(TemplateBasePath() + ".html", target + ".html");
         ui_->TemplateCombo->addItem(QString::fromStdString(newName));
         ui_->TemplateCombo->setCurrentText(QString::fromStdString(newName));
     });

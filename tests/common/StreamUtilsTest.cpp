@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "platform/Graphics.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ustring.h>
@@ -221,6 +222,18 @@ TEST(WholeFiles, WritingTruncatesAndReadingGivesEveryByte)
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(FileSizeOfName(path), 0);
     EXPECT_EQ(ReadFileToString(path, true), "");
+}
+
+TEST(WholeFiles, AWriteThatCannotFinishKeepsTheOldFile)
+{
+    ScratchFolder folder;
+    const std::string path = folder.Write("kept.txt", "the old list");
+    {
+        const test_support::FileSizeLimit limit(1000);
+        EXPECT_THROW(WriteStringToFile(path, std::string(5000, 'x')), EFileError);
+    }
+    EXPECT_EQ(ReadFileToString(path, false), "the old list");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.File("")), {}), 1);
 }
 
 TEST(WholeFiles, StripRemovesCarriageReturnsThenTrailingLineFeeds)

@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <csignal>
 #include <filesystem>
@@ -319,6 +320,21 @@ TEST_F(GridLibraryTest, FailedSaveKeepsTheOldLibrary)
                             std::filesystem::directory_iterator()),
               1)
         << "no temporary file is left";
+}
+
+TEST_F(GridLibraryTest, ACreateThatCannotFinishLeavesNoFileBehind)
+{
+    const std::string folder = Folder.File("libs");
+    std::filesystem::create_directory(folder);
+    {
+        const test_support::FileSizeLimit limit(4);
+        EXPECT_THROW(CreateGridLibraryFile(folder, "Mine"), EFileError);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no empty file takes the name";
+    const std::string created = CreateGridLibraryFile(folder, "Mine");
+    TGridLibrary library(created);
+    library.LoadFromFile(0, 0);
+    EXPECT_EQ(library.Count(), 0);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -211,29 +210,68 @@ TEST_F(SafeFileTest, TheNextWriteRemovesTheTemporaryFilesOfKilledWritersOnly)
 {
     WriterProcess killed(path("killed"));
     killed.Kill();
+    ASSERT_EQ(entryCount(), 1u);
     WriterProcess live(path("live"));
+    EXPECT_EQ(entryCount(), 1u) << "the live writer's start removed the killed one's file";
     create(path(".notes.swp"), "another program's");
     create(path(".list.txt.a1B2c3"), "another program's");
-    // As if all of them had been left a while ago.
-    for (const auto &entry : fs::directory_iterator(folder_))
-        fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // Left this moment: a killed writer's file goes at once, however young.
+    create(path(".fresh.a1B2c3.qvtmp"), "just left");
     ASSERT_EQ(entryCount(), 4u);
-    // One made this moment, whose writer may not have locked it yet.
-    create(path(".fresh.a1B2c3.qvtmp"), "just made");
 
     WriteFileSafely(path("other"), "new");
     std::vector<std::string> left;
     for (const auto &entry : fs::directory_iterator(folder_))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    ASSERT_EQ(left.size(), 5u);
-    EXPECT_EQ(left[0], ".fresh.a1B2c3.qvtmp");
-    EXPECT_EQ(left[1], ".list.txt.a1B2c3");
-    EXPECT_EQ(left[2].rfind(".live.", 0), 0u) << "a live writer keeps its temporary file";
-    EXPECT_EQ(left[3], ".notes.swp");
-    EXPECT_EQ(left[4], "other");
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_EQ(left[0], ".list.txt.a1B2c3");
+    EXPECT_EQ(left[1].rfind(".live.", 0), 0u) << "a live writer keeps its temporary file";
+    EXPECT_EQ(left[2], ".notes.swp");
+    EXPECT_EQ(left[3], "other");
     EXPECT_EQ(live.Commit(), 0);
     EXPECT_EQ(contents(path("live")), "whole");
+}
+
+TEST_F(SafeFileTest, ManyKilledWritersLeaveNoMoreThanTheRunningOnes)
+{
+    for (int i = 0; i < 20; ++i)
+        WriterProcess(path("backup.cab")).Kill();
+    WriterProcess live(path("backup.cab"));
+    WriterProcess other(path("backup.cab"));
+    EXPECT_EQ(entryCount(), 2u) << "each new writer removed the killed ones' files";
+    EXPECT_EQ(live.Commit(), 0);
+    EXPECT_EQ(other.Commit(), 0);
+    EXPECT_EQ(entryCount(), 1u);
+}
+
+TEST_F(SafeFileTest, CreatingMakesAWholeFileOrNoneAndNeverReplaces)
+{
+    EXPECT_TRUE(CreateFileSafely(path("new"), "first", 0600));
+    EXPECT_EQ(contents(path("new")), "first");
+    EXPECT_EQ(modeOf(path("new")), 0600u);
+    EXPECT_FALSE(CreateFileSafely(path("new"), "second"));
+    EXPECT_EQ(contents(path("new")), "first");
+    EXPECT_EQ(entryCount(), 1u);
+
+    // Killed before its commit, a create leaves no name taken: the next one succeeds.
+    WriterProcess(path("key")).Kill();
+    EXPECT_FALSE(fs::exists(path("key")));
+    EXPECT_TRUE(CreateFileSafely(path("key"), "made"));
+    EXPECT_EQ(entryCount(), 2u);
+}
+
+TEST_F(SafeFileTest, CopyReplacesTheTargetWithTheSourceAndItsPermissions)
+{
+    create(path("source"), std::string(200000, 's'));
+    fs::permissions(path("source"), fs::perms(0640));
+    create(path("target"), "old");
+    CopyFileSafely(path("source"), path("target"));
+    EXPECT_EQ(contents(path("target")), std::string(200000, 's'));
+    EXPECT_EQ(modeOf(path("target")), 0640u);
+    EXPECT_THROW(CopyFileSafely(path("missing"), path("target")), std::system_error);
+    EXPECT_EQ(contents(path("target")), std::string(200000, 's'));
+    EXPECT_EQ(entryCount(), 2u);
 }
 
 } // namespace

@@ -335,8 +335,7 @@ void TWordListDi::convertThemeText(const std::vector<std::string> &files)
 {
     newThemeList();
     const std::string name = selectedThemeName();
-    std::filesystem::copy_file(files.front(), ThemeListFile(host_.ThemeListFolder(), name),
-                               std::filesystem::copy_options::overwrite_existing);
+    CopyFileSafely(files.front(), ThemeListFile(host_.ThemeListFolder(), name));
     shownTheme_.clear();
     ThemeListsClick();
 }
