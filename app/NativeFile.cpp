@@ -245,7 +245,7 @@ std::unique_ptr<TGrid> LoadNativePuzzleFile(const std::string &fileName,
                                             const TNativeLoadRequest &request, TMainServices &main,
                                             TGridHost &host, TGridFileServices *services)
 {
-    TMemoryStream stream(ReadFileToString(fileName, false));
+    TMemoryStream stream(ReadNativeFile(fileName));
     if (stream.Size() == 0)
         return nullptr;
     const TNativeFileStart start = ReadNativeFileStart(stream);
@@ -254,6 +254,12 @@ std::unique_ptr<TGrid> LoadNativePuzzleFile(const std::string &fileName,
     if (!request.AsTemplate)
         grid->FileName = fileName;
     return grid;
+}
+
+std::string ReadNativeFile(const std::string &fileName)
+{
+    return ReadBoundedFile(fileName, MaxNativeFileBytes,
+                           "The file is too large to be a puzzle file");
 }
 
 std::string SaveNativePuzzleToString(TGrid &grid, const std::string &fileName)

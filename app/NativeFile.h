@@ -18,6 +18,9 @@ constexpr uint32_t NativeFileMagic = 0x01EF44A5;
 /// The version this program writes and reads, and the one of ".QV4" files.
 constexpr int32_t NativeFileVersion = 6;
 constexpr int32_t OldNativeFileVersion = 4;
+/// The most bytes a native puzzle file or template is read with, as for other programs' puzzles:
+/// a larger file is no puzzle, and reading it whole would hold the window.
+constexpr int64_t MaxNativeFileBytes = 16 * 1024 * 1024;
 
 /// How the opener reaches a puzzle file, by its extension.
 enum class TPuzzleFileKind
@@ -99,6 +102,10 @@ TReadReport ReadNativeGridInto(TGrid &grid, TStream &stream, const TNativeFileSt
 std::unique_ptr<TGrid> LoadNativePuzzleFile(const std::string &fileName,
                                             const TNativeLoadRequest &request, TMainServices &main,
                                             TGridHost &host, TGridFileServices *services);
+
+/// The whole native puzzle file or template; throws EFileError when it cannot be read or is
+/// larger than MaxNativeFileBytes.
+std::string ReadNativeFile(const std::string &fileName);
 
 /// The whole native file of a grid: the header of the file name's version, then the section.
 /// The file is read back on a scratch grid: when the reader would refuse it, ESaveRefused

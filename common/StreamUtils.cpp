@@ -168,6 +168,19 @@ std::string ReadFileToString(const std::string &path, bool strip)
     return text;
 }
 
+std::string ReadBoundedFile(const std::string &path, int64_t limit, const std::string &tooLarge)
+{
+    TFileStream file(path, TFileStream::Mode::Read);
+    if (file.Size() > limit)
+        throw EFileError(tooLarge);
+    // One byte more than the limit tells a file that grew since its size was taken.
+    std::string bytes(static_cast<size_t>(file.Size()) + 1, '\0');
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    if (static_cast<int64_t>(bytes.size()) > limit)
+        throw EFileError(tooLarge);
+    return bytes;
+}
+
 void WriteStringToFile(const std::string &path, const std::string &text)
 {
     try {

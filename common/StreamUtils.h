@@ -41,6 +41,11 @@ std::string ReadNulString(TMemoryStream &stream);
 /// line feed at the end. Throws EFileError when the file cannot be opened.
 std::string ReadFileToString(const std::string &path, bool strip);
 
+/// The whole file as bytes, read only when it holds at most limit bytes: a reader of files that
+/// are read whole. Throws EFileError with the text tooLarge for a larger file, and EFileError
+/// when the file cannot be opened.
+std::string ReadBoundedFile(const std::string &path, int64_t limit, const std::string &tooLarge);
+
 /// Replaces the file's content with the text's bytes through a SafeFile: a failure leaves the
 /// old file as it was. Throws EFileError when the file cannot be written.
 void WriteStringToFile(const std::string &path, const std::string &text);

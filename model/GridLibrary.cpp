@@ -196,7 +196,13 @@ void TGridLibrary::LoadFromFile(int width, int height)
 {
     Clear();
     if (fileExists(fileName_))
-        LoadFromData(ReadFileToString(fileName_, false), width, height);
+        LoadFromData(readWhole(), width, height);
+}
+
+std::string TGridLibrary::readWhole() const
+{
+    return ReadBoundedFile(fileName_, MaxGridLibraryBytes,
+                           "The grid library " + fileName_ + " is too large to be read");
 }
 
 void TGridLibrary::LoadFromData(const std::string &data, int width, int height)
@@ -220,7 +226,7 @@ std::vector<std::string> TGridLibrary::ListSizes() const
     std::set<std::string> sizes;
     if (!fileExists(fileName_))
         return {};
-    const std::string data = ReadFileToString(fileName_, false);
+    const std::string data = readWhole();
     readLibraryData(data, [&](std::string, std::unique_ptr<TGridPatternRec> pattern) {
         char text[16];
         std::snprintf(text, sizeof text, "%2ux%2u", unsigned{pattern->Width},

@@ -35,6 +35,9 @@ class TGridLibrary
 public:
     static constexpr uint32_t Signature = 0x02C48A73;
     static constexpr uint32_t ClueSquareSignature = 0x02C48A74;
+    /// The most bytes of a library file that are read: about a million grids, far more than any
+    /// library holds, where a larger file would only fill the memory.
+    static constexpr int64_t MaxGridLibraryBytes = 64 * 1024 * 1024;
 
     /// An empty library bound to the file; nothing is read.
     explicit TGridLibrary(std::string fileName);
@@ -86,6 +89,7 @@ private:
     void insert(std::string name, std::unique_ptr<TGridPatternRec> pattern);
     int find(const std::string &name, const TGridPatternRec &pattern) const;
     bool holdsShape(const TGridPatternRec &pattern) const;
+    std::string readWhole() const;
 
     std::string fileName_;
     std::vector<TEntry> patterns_;

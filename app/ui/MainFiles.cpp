@@ -74,7 +74,7 @@ TReadReport TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, 
         refuse("File not a crossword file");
     }
     const std::string name = WithNativeExtension(fileName);
-    TMemoryStream stream(ReadFileToString(name, false));
+    TMemoryStream stream(ReadNativeFile(name));
     if (stream.Size() == 0) {
         TReadReport report;
         window = NewFromDefaultTemplate(&report);
@@ -248,7 +248,7 @@ TReadReport TMain::ApplyTemplateToFile(const std::string &fileName, const std::s
     const TNumberingScheme numbering = grid.Numbering;
     const TPuzzleKind kind = grid.Kind;
     try {
-        TMemoryStream stream(ReadFileToString(templateFile, false));
+        TMemoryStream stream(ReadNativeFile(templateFile));
         TCWWin *same = window;
         report.Append(LoadNativePuzzle(stream, true, false, same, false));
     } catch (...) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -194,6 +195,15 @@ TEST_F(NativeFileTest, KeptFilesOpenAndAreWrittenAgainAsTheyWere)
 TEST_F(NativeFileTest, EmptyFileMeansANewPuzzleFromTheDefaultTemplate)
 {
     EXPECT_EQ(Load(Folder.Write("empty.qvn", "")), nullptr);
+}
+
+TEST_F(NativeFileTest, AFileLargerThanAnyPuzzleIsRefusedUnread)
+{
+    // Sparse: as large as that to the reader, nothing on the disk.
+    const std::string huge = Folder.Write("huge.qvn", "");
+    std::filesystem::resize_file(huge, MaxNativeFileBytes + 1);
+    EXPECT_THROW(Load(huge), EFileError);
+    EXPECT_THROW(ReadNativeFile(huge), EFileError);
 }
 
 TEST_F(NativeFileTest, TemplateGetsAFreshCodeAndClueOrder)

@@ -337,4 +337,14 @@ TEST_F(GridLibraryTest, ACreateThatCannotFinishLeavesNoFileBehind)
     EXPECT_EQ(library.Count(), 0);
 }
 
+TEST_F(GridLibraryTest, ALibraryLargerThanAnyIsRefusedUnread)
+{
+    // Sparse: as large as that to the reader, nothing on the disk.
+    std::filesystem::resize_file(Folder.Write("huge.glb", ""),
+                                 TGridLibrary::MaxGridLibraryBytes + 1);
+    TGridLibrary library(Folder.File("huge.glb"));
+    EXPECT_THROW(library.LoadFromFile(0, 0), EFileError);
+    EXPECT_THROW(library.ListSizes(), EFileError);
+}
+
 } // namespace
