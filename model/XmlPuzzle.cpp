@@ -84,6 +84,29 @@ bool XmlHoldsOnlyText(const pugi::xml_node &node)
     return true;
 }
 
+namespace {
+
+// pugixml walks a tree without recursion, so that a deep document cannot exhaust the stack.
+struct TTextCollector : pugi::xml_tree_walker
+{
+    std::string Text;
+    bool for_each(pugi::xml_node &node) override
+    {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            Text += node.value();
+        return true;
+    }
+};
+
+} // namespace
+
+std::string XmlAllText(const pugi::xml_node &node)
+{
+    TTextCollector collector;
+    const_cast<pugi::xml_node &>(node).traverse(collector);
+    return collector.Text;
+}
+
 std::string XmlOwnText(const pugi::xml_node &node)
 {
     std::string text;

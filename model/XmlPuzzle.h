@@ -65,6 +65,9 @@ std::string XmlChildText(const pugi::xml_node &node, std::string_view name);
 bool XmlHoldsOnlyText(const pugi::xml_node &node);
 /// The text the node holds directly (its text and CDATA children joined).
 std::string XmlOwnText(const pugi::xml_node &node);
+/// Every text the node holds, at any depth, joined in document order: the letters of a
+/// formatted clue without its tags.
+std::string XmlAllText(const pugi::xml_node &node);
 
 /// The puzzle element of a document: "rectangular-puzzle" as the document element itself, or
 /// else the first one below the document element.

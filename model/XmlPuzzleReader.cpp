@@ -575,12 +575,12 @@ private:
     {
         std::vector<std::string> fonts;
         TRichDocument document;
-        std::u16string plainClues;
+        std::u16string clueLetters;
+        // Formatted clues count too: Greek that only a bold clue holds must stay Greek.
         for (const pugi::xml_node &list : ClueLists())
             for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
-                if (XmlHoldsOnlyText(clue))
-                    plainClues += XmlWideText(XmlOwnText(clue));
-        Grid.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(plainClues));
+                clueLetters += XmlWideText(XmlAllText(clue));
+        Grid.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(clueLetters));
         document.Fonts.push_back(ClueRichFont());
         // The grid's one font entry is written as the clue mark-up writer writes it, so that
         // clue texts read below refer to it as font 0.

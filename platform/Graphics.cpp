@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 
 namespace {
 
-// Rounds a * b / c to the nearest integer, halves away from zero.
+// Rounds a * b / c to the nearest integer, halves away from zero. A result beyond the int range
+// (a font size read from a file may be anything) is held to +-INT_MAX, so that it can always be
+// negated.
 int mulDiv(int a, int b, int c)
 {
     const long long product = static_cast<long long>(a) * b;
     const long long half = std::llabs(static_cast<long long>(c)) / 2;
-    return static_cast<int>((product >= 0 ? product + half : product - half) / c);
+    const long long result = (product >= 0 ? product + half : product - half) / c;
+    constexpr long long largest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(result, -largest, largest));
 }
 
 } // namespace

@@ -194,6 +194,24 @@ TEST(FontRecord, EveryCutRecordFailsAndLeavesTheFontAlone)
     }
 }
 
+TEST(FontRecord, AnySizeReadGivesAHeightAndSizeThatNegate)
+{
+    // A size whose height at 96 pixels an inch rounds to 2^31, and the extremes; under the
+    // sanitizers a negation that overflows fails the test.
+    for (const int32_t size : {INT32_MIN, INT32_MIN + 1, -1610612736, 1610612736, INT32_MAX}) {
+        const auto stored = static_cast<uint32_t>(size);
+        TMemoryStream stream(
+            bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+            bytes({static_cast<int>(stored & 0xFF), static_cast<int>((stored >> 8) & 0xFF),
+                   static_cast<int>((stored >> 16) & 0xFF), static_cast<int>(stored >> 24)}));
+        TFont font;
+        ReadFontFromStream(stream, font);
+        EXPECT_GT(font.Height(), INT32_MIN) << size;
+        EXPECT_GT(font.Size(), INT32_MIN) << size;
+        EXPECT_EQ(font.Size() > 0, size > 0) << size;
+    }
+}
+
 TEST(NulString, ReadsUpToTheZeroAndStepsPastIt)
 {
     TMemoryStream stream(std::string("abc\0\0def", 8));

@@ -374,6 +374,29 @@ TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
     EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
 }
 
+TEST(XmlPuzzleReader, LettersOfAnotherScriptInFormattedCluesSurviveReadAndWrite)
+{
+    const struct
+    {
+        std::string clue, letters;
+    } cases[] = {
+        {"<b>αβγδε</b>", "αβγδε"},
+        {"αβ<i>γδε</i>", "γδε"},
+        {"<span>жизнь</span>", "жизнь"},
+    };
+    for (const auto &c : cases) {
+        const std::string document =
+            Document(Cells() +
+                     "<word id=\"1\" x=\"1-3\" y=\"1\"/><clues><clue word=\"1\" "
+                     "number=\"1\">" +
+                     c.clue + "</clue></clues>");
+        TXmlSaveOptions options = FileSaveOptions();
+        const std::string written = WriteDocument(*ReadDocument(document)->Grid, options);
+        EXPECT_NE(written.find(c.letters), std::string::npos) << written;
+        EXPECT_EQ(WriteDocument(*ReadDocument(written)->Grid, options), written) << c.clue;
+    }
+}
+
 TEST(XmlPuzzleReader, ArrowFractionsGiveOffsets)
 {
     const struct
