@@ -52,6 +52,36 @@ std::string urlEncoded(CURL *curl, const std::vector<std::pair<std::string, std:
     return body;
 }
 
+constexpr int MaxRedirects = 10;
+
+// Redirects are followed here rather than by the library: only within the address's own origin
+// (scheme, host and port), and always as a GET, so that a form's fields (an account's password
+// among them) never go to another server, over plain http, or a second time. Empty when the
+// request succeeded, else why it failed.
+std::string performFollowingRedirects(CURL *curl, Transfer &transfer)
+{
+    for (int redirects = 0;; ++redirects) {
+        const CURLcode result = curl_easy_perform(curl);
+        if (result != CURLE_OK)
+            return curl_easy_strerror(result);
+        char *next = nullptr;
+        char *current = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &current);
+        if (!next)
+            return {};
+        const std::string target = next;
+        const std::string origin = AddressOrigin(target);
+        if (origin.empty() || origin != AddressOrigin(current ? current : ""))
+            return "Refused to follow the server to another address: " + target;
+        if (redirects == MaxRedirects)
+            return curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS);
+        transfer.Body.clear();
+        curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+}
+
 } // namespace
 
 THTTPThread::~THTTPThread()
@@ -80,14 +110,11 @@ void THTTPThread::Execute()
     std::unique_ptr<curl_slist, CurlDeleter> headers(curl_slist_append(
         curl_slist_append(nullptr, "Cache-Control: no-cache"), "Accept: text/html, */*"));
     std::string formBody;
-    CURLcode result = CURLE_FAILED_INIT;
+    std::string error = curl_easy_strerror(CURLE_FAILED_INIT);
     if (curl) {
         CURL *c = curl.get();
         curl_easy_setopt(c, CURLOPT_URL, Url.c_str());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
@@ -124,10 +151,10 @@ void THTTPThread::Execute()
             }
             curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
         }
-        result = curl_easy_perform(c);
+        error = performFollowingRedirects(c, transfer);
     }
-    failed_ = result != CURLE_OK || transfer.TooLarge;
-    error_ = transfer.TooLarge ? "The reply is too large" : curl_easy_strerror(result);
+    failed_ = !error.empty() || transfer.TooLarge;
+    error_ = transfer.TooLarge ? "The reply is too large" : error;
     reply_ = failed_ ? std::string() : std::string(TrimBlanksAndControls(transfer.Body));
     finished_.store(true, std::memory_order_release);
 }

@@ -103,6 +103,40 @@ TEST_F(HttpWorker, CancelEndsARequestTheServerNeverAnswers)
     EXPECT_TRUE(request.Failed());
 }
 
+TEST_F(HttpWorker, RedirectsStayOnTheServerAndNeverSendTheFormAgain)
+{
+    server->SetReply("landed");
+    const std::string port = server->Base().substr(server->Base().rfind(':') + 1);
+    const struct
+    {
+        std::string redirect;
+        bool followed;
+    } cases[] = {
+        {"/redirect/307/" + server->Base() + "/landing", true},
+        {"/redirect/308//landing", true},
+        {"/redirect/302/" + server->Base() + "/landing", true},
+        {"/redirect/307/http://localhost:" + port + "/landing", false},
+        {"/redirect/308/https://127.0.0.1:" + port + "/landing", false},
+        {"/redirect/301/http://127.0.0.1:1/landing", false},
+    };
+    int requests = 0;
+    for (const auto &c : cases) {
+        THTTPThread request;
+        request.Url = server->Base() + c.redirect;
+        request.FormFields = {{"username", "me"}, {"password", "secret"}};
+        run(request);
+        EXPECT_EQ(request.Failed(), !c.followed) << c.redirect << ": " << request.Error();
+        EXPECT_NE(server->Request(requests++).find("password=secret"), std::string::npos);
+        if (c.followed) {
+            EXPECT_EQ(request.Reply(), "landed") << c.redirect;
+            const std::string again = server->Request(requests++);
+            EXPECT_EQ(again.rfind("GET /landing", 0), 0u) << again;
+            EXPECT_EQ(again.find("secret"), std::string::npos) << again;
+        }
+        EXPECT_TRUE(server->Request(requests).empty()) << c.redirect << " reached another server";
+    }
+}
+
 // The pages a reply may open are recognised by their scheme, host and port.
 TEST(HttpAddresses, OriginsOfAddresses)
 {

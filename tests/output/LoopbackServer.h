@@ -2,8 +2,9 @@
 
 // A small web server on the loopback address, run by Python's http.server for the length of a
 // test: it records each request's method, path, headers and body in a folder and answers by
-// path: "/sleep" waits 30 seconds, "/big" sends 2 MB, "/status/500" fails, any other path
-// answers with the text of the file "reply" in its folder.
+// path: "/sleep" waits 30 seconds, "/big" sends 2 MB, "/status/500" fails,
+// "/redirect/307/<address>" sends the client on to the address, any other path answers with the
+// text of the file "reply" in its folder.
 
 #include <QProcess>
 #include <QStringList>
@@ -34,6 +35,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(b'x' * (2 * 1024 * 1024))
         if self.path.startswith('/status/'):
             return self.answer(b'failed', int(self.path[8:]))
+        if self.path.startswith('/redirect/'):
+            status, to = self.path[10:].split('/', 1)
+            self.send_response(int(status))
+            self.send_header('Location', to)
+            self.send_header('Content-Length', '0')
+            return self.end_headers()
         with open(os.path.join(folder, 'reply'), 'rb') as f:
             self.answer(f.read())
     def do_GET(self):
