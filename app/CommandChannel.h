@@ -10,8 +10,9 @@
 /// "control".
 ///
 /// A request is a verb line ("ACTIVATE", "EXECUTE" or "STATE"), for EXECUTE followed by the
-/// macro text, ended by a NUL byte; the answer is one line: "OK", "FAIL" or "BUSY". STATE asks
-/// what the program shows: "OK" followed by what TMain.DescribeState gives.
+/// macro text, ended by a NUL byte; the answer is one line: "OK", "FAIL" (an export that failed
+/// adds a tab and the reason) or "BUSY". STATE asks what the program shows: "OK" followed by what
+/// TMain.DescribeState gives.
 
 /// The user's private folder for the channel: $XDG_RUNTIME_DIR when it is a folder of the user's
 /// that no one else may enter, else a folder of the user's own under the temporary folder,

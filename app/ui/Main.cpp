@@ -27,6 +27,7 @@
 #include "output/ui/ThePrintDi.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/SilentMessageBoxes.h"
 #include "ui_Main.h"
 #include "words/Dict.h"
 #include "words/WordList.h"
@@ -686,6 +687,17 @@ QRect qRectOf(const TRect &rect)
     return {rect.Left, rect.Top, rect.Width(), rect.Height()};
 }
 
+// "FAIL", then a tab and the reason when there is one, on the one line that an answer is.
+std::string failedAnswer(std::string reason)
+{
+    if (reason.empty())
+        return "FAIL";
+    for (char &c : reason)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return "FAIL\t" + reason;
+}
+
 } // namespace
 
 void TMain::RestoreFormPlacement(QWidget &form, const std::string &name,
@@ -752,12 +764,29 @@ std::string TMain::ExecuteDdeMacro(const std::string &text)
             close();
             return "OK";
         default:
-            if (!runOutputCommand(command))
-                return "FAIL";
+            if (const std::optional<std::string> failure = runChannelOutputCommand(command))
+                return failedAnswer(*failure);
             break;
         }
     }
     return macro.Complete ? "OK" : "FAIL";
+}
+
+// An export or copy that another program asked for has no one at the screen to read a box: what
+// a box would have said becomes the reason of the answer. Print and the export dialog are for the
+// user, who answers their boxes.
+std::optional<std::string> TMain::runChannelOutputCommand(const TDdeCommand &command)
+{
+    if (command.Kind == TDdeCommand::Print || command.Kind == TDdeCommand::ExportDialog)
+        return runOutputCommand(command) ? std::nullopt : std::optional<std::string>("");
+    const SilentMessageBoxes silent;
+    try {
+        if (runOutputCommand(command))
+            return std::nullopt;
+        return silent.FirstText();
+    } catch (const std::exception &error) {
+        return std::string(error.what());
+    }
 }
 
 std::string TMain::DescribeState() const

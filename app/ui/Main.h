@@ -215,7 +215,8 @@ public:
     /// Brings the main window, or the modal dialog in front of it, to the user.
     void BringToFront();
     /// Runs a macro that another program sent; the answer is "OK", "FAIL" (a command failed or
-    /// the macro broke off) or "BUSY" (a modal dialog is open: nothing was run).
+    /// the macro broke off; an export that failed adds a tab and the reason, and shows no box)
+    /// or "BUSY" (a modal dialog is open: nothing was run).
     std::string ExecuteDdeMacro(const std::string &text);
     /// What the program shows, for the user's other programs and scripts: "shown" or "hidden"
     /// for the main window, then for each puzzle window a tab, its caption, a blank and its
@@ -372,6 +373,7 @@ private:
     void readPasswords();
     void doCreate(const std::function<void()> &hideSplash);
     bool runOutputCommand(const TDdeCommand &command);
+    std::optional<std::string> runChannelOutputCommand(const TDdeCommand &command);
     bool copyClipboardPosition(TCWWin &window, int position);
     void setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys);
     void openOneFile(const std::string &fileName, TOpenKeys keys);

@@ -193,8 +193,20 @@ TEST_F(PrintCommandsTest, ChannelExportsWithSavedFormatsAndGroups)
     EXPECT_EQ(text.get(), '#');
     EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORTGROUP(\"Both\", \"" + out + ".zip\")]"), "OK");
     EXPECT_EQ(RunProgram({"unzip", "-tq", out + ".zip"}), 0);
-    EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORT(\"../Text\", \"" + out + "2.txt\")]"), "FAIL");
-    EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORT(\"Missing\", \"" + out + "3.txt\")]"), "FAIL");
+    // A failure answers with its reason and shows nothing, so that the channel stays free.
+    const size_t shown = boxes.ShownBoxes().size();
+    for (const std::string &name : {"../Text", "Missing"}) {
+        const std::string answer =
+            main_->ExecuteDdeMacro("[EXPORT(\"" + name + "\", \"" + out + "2.txt\")]");
+        EXPECT_EQ(answer.rfind("FAIL\t", 0), 0u) << answer;
+        EXPECT_GT(answer.size(), 5u) << name;
+        EXPECT_EQ(answer.find('\n'), std::string::npos) << answer;
+    }
+    const std::string answer =
+        main_->ExecuteDdeMacro("[EXPORT(\"Text\", \"" + folder + "/no/such/folder.txt\")]");
+    EXPECT_EQ(answer.rfind("FAIL\t", 0), 0u) << answer;
+    EXPECT_EQ(boxes.ShownBoxes().size(), shown);
+    EXPECT_FALSE(main_->IsBusy());
     EXPECT_FALSE(std::filesystem::exists(out + "2.txt"));
     EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORT(2)]"), "OK");
     EXPECT_FALSE(
