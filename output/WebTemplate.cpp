@@ -4,26 +4,52 @@
 #include "common/Exceptions.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
-// Deletes the first block of the tag; false when the text has none.
-bool resolveFirstBlock(std::string &text, const std::string &tag, bool keep)
+// Where the opening and closing tags of one kind of block stand in the text, in order.
+struct TBlockTags
 {
-    const std::string open = "<" + tag + ">", close = "</" + tag + ">";
-    const size_t start = text.find(open);
-    if (start == std::string::npos)
-        return false;
-    const size_t end = text.find(close, start + open.size());
-    if (end == std::string::npos)
+    std::string Open, Close;
+    bool Keep = false;
+    std::vector<size_t> Closes;
+    size_t NextClose = 0;
+};
+
+std::vector<size_t> positionsOf(const std::string &text, const std::string &tag)
+{
+    std::vector<size_t> positions;
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + tag.size()))
+        positions.push_back(at);
+    return positions;
+}
+
+// The first closing tag after an opening one that no earlier block has taken; a block takes its
+// closing tag, so the search only goes forward and the whole text is looked at once.
+size_t takeClose(TBlockTags &kind, size_t open)
+{
+    while (kind.NextClose < kind.Closes.size() && kind.Closes[kind.NextClose] <= open)
+        ++kind.NextClose;
+    if (kind.NextClose == kind.Closes.size())
         throw ECaptionedError("Template contains <QVIF...> statement without </QVIF...>", "Error");
-    if (keep) {
-        text.erase(end, close.size());
-        text.erase(start, open.size());
-    } else {
-        text.erase(start, end + close.size() - start);
+    return kind.Closes[kind.NextClose++];
+}
+
+// The text without the given ranges, which may overlap.
+std::string withoutRanges(const std::string &text, std::vector<std::pair<size_t, size_t>> cuts)
+{
+    std::sort(cuts.begin(), cuts.end());
+    std::string result;
+    result.reserve(text.size());
+    size_t copied = 0;
+    for (const auto &[start, end] : cuts) {
+        if (start > copied)
+            result.append(text, copied, start - copied);
+        copied = std::max(copied, end);
     }
-    return true;
+    return result.append(text, std::min(copied, text.size()));
 }
 
 // The ASCII spelling of a Latin-1 letter with an accent; empty for any other code.
@@ -73,40 +99,71 @@ std::string cellStart(int percent)
 
 void ResolveTemplateIf(std::string &text, const std::string &name, bool condition)
 {
-    const std::string yes = "QVIF" + name, no = "QVIFNO" + name;
-    // Each round removes at least one opening tag, so the loop ends.
-    while (text.find("<" + yes + ">") != std::string::npos ||
-           text.find("<" + no + ">") != std::string::npos) {
-        resolveFirstBlock(text, yes, condition);
-        resolveFirstBlock(text, no, !condition);
+    TBlockTags kinds[] = {{"<QVIF" + name + ">", "</QVIF" + name + ">", condition, {}, 0},
+                          {"<QVIFNO" + name + ">", "</QVIFNO" + name + ">", !condition, {}, 0}};
+    std::vector<std::pair<size_t, TBlockTags *>> opens;
+    for (TBlockTags &kind : kinds) {
+        kind.Closes = positionsOf(text, kind.Close);
+        for (const size_t at : positionsOf(text, kind.Open))
+            opens.emplace_back(at, &kind);
     }
+    std::sort(opens.begin(), opens.end());
+    // Blocks in the order of the text: a kept block loses its two tags, a dropped one goes whole
+    // with any block inside it.
+    std::vector<std::pair<size_t, size_t>> cuts;
+    size_t droppedUpTo = 0;
+    for (const auto &[open, kind] : opens) {
+        if (open < droppedUpTo)
+            continue;
+        const size_t close = takeClose(*kind, open);
+        if (kind->Keep) {
+            cuts.emplace_back(open, open + kind->Open.size());
+            cuts.emplace_back(close, close + kind->Close.size());
+        } else {
+            droppedUpTo = close + kind->Close.size();
+            cuts.emplace_back(open, droppedUpTo);
+        }
+    }
+    if (!cuts.empty())
+        text = withoutRanges(text, std::move(cuts));
 }
 
 void ReplaceTemplateTag(std::string &text, const std::string &name, const std::string &replacement)
 {
     const std::string tag = "<QV" + name + ">";
-    for (size_t at = text.find(tag); at != std::string::npos;
-         at = text.find(tag, at + replacement.size())) {
-        text.replace(at, tag.size(), replacement);
+    std::string result;
+    size_t copied = 0;
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, copied)) {
+        result.append(text, copied, at - copied).append(replacement);
+        copied = at + tag.size();
     }
+    if (copied > 0)
+        text = result.append(text, copied);
 }
 
 void ResolveTemplatePrompts(std::string &text,
                             const std::function<std::string(const std::string &)> &ask)
 {
     static const std::string opening = "<QVPROMPT ";
-    for (size_t at = text.find(opening); at != std::string::npos;) {
-        text.erase(at, opening.size());
-        const size_t end = text.find('>', at);
+    std::map<std::string, std::string> answers;
+    std::string result;
+    size_t copied = 0;
+    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, copied)) {
+        const size_t start = at + opening.size();
+        const size_t end = text.find('>', start);
         if (end == std::string::npos)
             throw ECaptionedError("Invalid format for <QVPROMPT ...>", "Error",
                                   MB_OK | MB_ICONERROR | MB_TASKMODAL);
-        const std::string prompt = text.substr(at, end - at);
-        text.erase(at, end + 1 - at);
-        const std::string answer = ask(prompt);
-        text.insert(at, answer);
-        at = text.find(opening, at + answer.size());
+        const std::string prompt = text.substr(start, end - start);
+        auto answer = answers.find(prompt);
+        // The same question asked again gets the first answer.
+        if (answer == answers.end())
+            answer = answers.emplace(prompt, ask(prompt)).first;
+        result.append(text, copied, at - copied).append(answer->second);
+        copied = end + 1;
     }
+    if (copied > 0)
+        text = result.append(text, copied);
 }
 
 std::string LayOutGridClueColumns(const std::vector<std::string> &lines,

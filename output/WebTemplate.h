@@ -18,8 +18,9 @@ void ResolveTemplateIf(std::string &text, const std::string &name, bool conditio
 void ReplaceTemplateTag(std::string &text, const std::string &name, const std::string &replacement);
 
 /// Replaces every "<QVPROMPT " + prompt + ">" by the answer that ask gives for the prompt, in
-/// the order of the text. An answer is never searched for further prompts. A prompt without
-/// its ">" throws ECaptionedError.
+/// the order of the text; ask is called once for each distinct prompt, however often it stands
+/// in the text. An answer is never searched for further prompts. A prompt without its ">"
+/// throws ECaptionedError. This and the two above take time in proportion to the text's size.
 void ResolveTemplatePrompts(std::string &text,
                             const std::function<std::string(const std::string &)> &ask);
 

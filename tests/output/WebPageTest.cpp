@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QUrl>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,44 @@ TEST(WebTemplate, ResolvesBlocksTagsAndPrompts)
     std::string broken = "x<QVPROMPT no end";
     EXPECT_THROW(ResolveTemplatePrompts(broken, [](const std::string &) { return ""; }),
                  ECaptionedError);
+}
+
+TEST(WebTemplate, HostileTemplatesTakeLinearTimeAndAskEachPromptOnce)
+{
+    constexpr size_t tags = 200000;
+    std::string repeated;
+    for (size_t i = 0; i < tags; ++i)
+        repeated += "<QVIFX>";
+    for (size_t i = 0; i < tags; ++i)
+        repeated += "</QVIFX>";
+    const auto start = std::chrono::steady_clock::now();
+    std::string kept = repeated;
+    ResolveTemplateIf(kept, "X", true);
+    EXPECT_EQ(kept, "");
+    std::string dropped = repeated;
+    ResolveTemplateIf(dropped, "X", false);
+    EXPECT_EQ(dropped.size(), (tags - 1) * 8);
+
+    std::string page, expected;
+    for (size_t i = 0; i < tags; ++i) {
+        page += "<QVFILEROOT>";
+        expected += "ab";
+    }
+    ReplaceTemplateTag(page, "FILEROOT", "ab");
+    EXPECT_EQ(page, expected);
+
+    std::string prompts;
+    for (size_t i = 0; i < tags; ++i)
+        prompts += i % 2 ? "<QVPROMPT Name?>" : "<QVPROMPT Date?>";
+    std::vector<std::string> asked;
+    ResolveTemplatePrompts(prompts, [&](const std::string &prompt) {
+        asked.push_back(prompt);
+        return prompt.substr(0, 1);
+    });
+    EXPECT_EQ(asked, (std::vector<std::string>{"Date?", "Name?"}));
+    EXPECT_EQ(prompts.size(), tags);
+    EXPECT_EQ(prompts.substr(0, 4), "DNDN");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(WebTemplate, SafeFileNames)
