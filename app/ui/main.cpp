@@ -91,15 +91,26 @@ void handOver(TChannel &channel, const std::vector<std::string> &arguments)
                      opened ? opened->c_str() : "no answer");
 }
 
+// A copy that runs already may still be starting (a box of its start waits on the user) and
+// answer late: this start waits for it as long as it runs, for two copies must never share one
+// settings file. When it ends meanwhile, this start takes the channel and runs in its place.
 TChannel claimChannel(const std::string &service, const std::vector<std::string> &arguments)
 {
     TChannel channel;
     try {
         channel.Path = CommandChannelPath(service);
-        const TChannelClaim claim = ClaimCommandChannel(channel.Path);
-        channel.ListenSocket = claim.ListenSocket;
-        if (claim.OtherRunning)
+        for (int tries = 0;; ++tries) {
+            const TChannelClaim claim = ClaimCommandChannel(channel.Path);
+            channel.ListenSocket = claim.ListenSocket;
+            if (!claim.OtherRunning)
+                break;
             handOver(channel, arguments);
+            if (channel.HandedOver)
+                break;
+            if (tries == 0)
+                std::fprintf(stderr, "Waiting for the running copy of the program to finish "
+                                     "starting.\n");
+        }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
     }

@@ -2,7 +2,9 @@
 #include "app/DdeMacro.h"
 #include "tests/support/AppTestFolder.h"
 
+#include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -205,6 +207,64 @@ TEST_F(SingleInstanceTest, OpenOverTheChannelOpensTheFileInTheRunningProgram)
     EXPECT_EQ(state(), "shown");
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
     EXPECT_EQ(waitForExit(first, 20s), 0);
+}
+
+// Stands in for a first copy that holds the channel but is slow to start: it takes no
+// connection until told, then answers "OK" to each request.
+class SlowFirstCopy
+{
+public:
+    explicit SlowFirstCopy(const std::string &path)
+        : socket_(ClaimCommandChannel(path).ListenSocket)
+    {
+    }
+    ~SlowFirstCopy()
+    {
+        stop_ = true;
+        if (server_.joinable())
+            server_.join();
+        ::close(socket_);
+    }
+    bool Claimed() const { return socket_ >= 0; }
+    void BecomeReady()
+    {
+        ::fcntl(socket_, F_SETFL, ::fcntl(socket_, F_GETFL) | O_NONBLOCK);
+        server_ = std::thread([this] {
+            while (!stop_) {
+                const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK);
+                if (connection < 0) {
+                    std::this_thread::sleep_for(20ms);
+                    continue;
+                }
+                char request[256];
+                for (int i = 0; i < 50 && ::recv(connection, request, sizeof request, 0) <= 0; ++i)
+                    std::this_thread::sleep_for(20ms);
+                ::send(connection, "OK\n", 3, MSG_NOSIGNAL);
+                ::close(connection);
+            }
+        });
+    }
+
+private:
+    int socket_;
+    std::atomic<bool> stop_{false};
+    std::thread server_;
+};
+
+TEST_F(SingleInstanceTest, ASecondStartWaitsForAFirstCopyThatIsStillStarting)
+{
+    SlowFirstCopy first(path_);
+    ASSERT_TRUE(first.Claimed());
+    const pid_t second = startProgram({});
+    // Longer than a second start waits for an answer at a time.
+    EXPECT_EQ(waitForExit(second, 13s), -1) << "the second start must wait";
+    bool settingsTouched = false;
+    if (fs::exists(home_.Path("home/.config")))
+        for (const auto &entry : fs::recursive_directory_iterator(home_.Path("home/.config")))
+            settingsTouched = settingsTouched || entry.path().filename() == "user.reg";
+    EXPECT_FALSE(settingsTouched) << "no second copy may run on the settings";
+    first.BecomeReady();
+    EXPECT_EQ(waitForExit(second, 20s), 0) << "it hands over once the first copy answers";
 }
 
 } // namespace
