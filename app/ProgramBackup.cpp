@@ -3,9 +3,11 @@
 #include "common/Exceptions.h"
 #include "common/RestoreStaging.h"
 #include "common/StrConst.h"
+#include "common/TextUtils.h"
 #include "platform/RegFile.h"
 #include "platform/RegKey.h"
 #include "platform/Registry.h"
+#include "words/Dict.h"
 
 #include <algorithm>
 #include <cctype>
@@ -369,6 +371,37 @@ std::vector<std::string> settingsKeyPath()
     return path;
 }
 
+// The values of an outside dictionary that name what it starts.
+bool isDictionaryProgramValue(const std::vector<std::string> &path, const std::string &valueName)
+{
+    const size_t depth = settingsKeyPath().size();
+    const std::string name = FoldRegName(valueName);
+    return path.size() == depth + 2 && FoldRegName(path[depth]) == FoldRegName("Dicts") &&
+           (name == FoldRegName("Dict Exe Name") || name == FoldRegName("Dict Exe Only"));
+}
+
+std::string stringOf(const RegValue &value)
+{
+    std::string text = value.Data;
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    return text;
+}
+
+// A program the restored value would have started that this user's settings do not already
+// start; empty for a web address.
+std::string newOutsideProgram(const std::vector<std::string> &path, const RegFileStep &step)
+{
+    const std::string line = stringOf(step.Value);
+    if (line.empty() || HasUrlPrefix(SplitProgramLine(line).Program))
+        return {};
+    TRegistry reg(HKEY_CURRENT_USER);
+    const std::string key = ProductKey() + "\\Dicts\\" + path.back();
+    if (reg.OpenKeyReadOnly(key) && reg.ReadString(step.ValueName) == line)
+        return {};
+    return line;
+}
+
 bool isInstallationFolderValue(const std::string &name)
 {
     const std::vector<std::string> &names = InstallationFolderValues();
@@ -379,7 +412,8 @@ bool isInstallationFolderValue(const std::string &name)
 
 } // namespace
 
-void ImportBackupSettings(std::string_view text, const std::string &sourceName)
+void ImportBackupSettings(std::string_view text, const std::string &sourceName,
+                          const TConfirmOutsideProgram &confirm)
 {
     RegFileContent content = ParseRegText(text, sourceName);
     if (content.Keys.empty())
@@ -401,6 +435,13 @@ void ImportBackupSettings(std::string_view text, const std::string &sourceName)
     std::erase_if(content.Steps, [&](const RegFileStep &step) {
         return (step.What == RegFileStep::SetValue || step.What == RegFileStep::DeleteValue) &&
                isSettingsKey[step.Key] && isInstallationFolderValue(step.ValueName);
+    });
+    std::erase_if(content.Steps, [&](const RegFileStep &step) {
+        const std::vector<std::string> &path = content.Keys[step.Key].Path;
+        if (step.What != RegFileStep::SetValue || !isDictionaryProgramValue(path, step.ValueName))
+            return false;
+        const std::string program = newOutsideProgram(path, step);
+        return !program.empty() && !confirm(program);
     });
     ImportRegistryContent(content, sourceName, HKEY_CURRENT_USER, ProductKey());
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,8 +105,15 @@ private:
 /// files went into these folders.
 const std::vector<std::string> &InstallationFolderValues();
 
+/// Asked, with the command line, whether a restored setting may have the program start an
+/// outside program; false keeps that setting as it was.
+using TConfirmOutsideProgram = std::function<bool(const std::string &commandLine)>;
+
 /// Imports the registry text of a backup into this user's settings key: the key of its first
 /// section and the keys below it become the settings key and the keys below it, whatever key
 /// path the backup's program had; the values of InstallationFolderValues stay as they are. Any
-/// other key refuses the whole text: ERegistryFileError, and nothing is imported.
-void ImportBackupSettings(std::string_view text, const std::string &sourceName);
+/// other key refuses the whole text: ERegistryFileError, and nothing is imported. An outside
+/// dictionary's program (not a web address) that these settings do not hold already is taken
+/// only when confirm says yes: a backup file must not be able to plant a command.
+void ImportBackupSettings(std::string_view text, const std::string &sourceName,
+                          const TConfirmOutsideProgram &confirm);

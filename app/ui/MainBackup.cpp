@@ -127,7 +127,13 @@ void TMain::RestoreMenClick()
         const TProgramRestoreResult result =
             TProgramBackupCabinet(file).Restore(backupPlaces(), progress);
         if (result.HasSettings)
-            ImportBackupSettings(result.SettingsText, file);
+            ImportBackupSettings(result.SettingsText, file, [&](const std::string &program) {
+                wait.hide();
+                return RunMessageBox(this,
+                                     "The backup's settings look words up with this program:\n\n" +
+                                         program + "\n\nDo you want it to be run?",
+                                     Caption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+            });
     } catch (const ECaptionedError &error) {
         wait.hide();
         ShowCaptionedError(this, error);

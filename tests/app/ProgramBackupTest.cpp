@@ -129,7 +129,10 @@ TEST(ProgramBackup, RestoredIntoAFreshHomeByteForByteWithTheSettings)
     EXPECT_EQ(fresh.Path("data").filename(), "data");
     ASSERT_TRUE(result.HasSettings);
 
-    ImportBackupSettings(result.SettingsText, "backup.reg");
+    ImportBackupSettings(result.SettingsText, "backup.reg", [](const std::string &program) {
+        ADD_FAILURE() << "asked about " << program;
+        return false;
+    });
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(ProductKey(), false));
     EXPECT_EQ(reg.ReadInteger("Clue Width"), 77);
@@ -324,7 +327,7 @@ TEST(ProgramBackup, SettingsOfAnotherKeyPathComeIntoThisUsersKeyAndNothingElse)
                                 "\"List Dir\"=\"/elsewhere\"\n\n"
                                 "[HKEY_LOCAL_MACHINE\\Software\\Old Maker\\7\\Dicts]\n"
                                 "\"Web\"=\"https://example.org/%s\"\n\n";
-    ImportBackupSettings(foreign, "backup.reg");
+    ImportBackupSettings(foreign, "backup.reg", {});
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(ProductKey(), false));
     EXPECT_EQ(reg.ReadInteger("Clue Width"), 77);
@@ -335,10 +338,58 @@ TEST(ProgramBackup, SettingsOfAnotherKeyPathComeIntoThisUsersKeyAndNothingElse)
                                            "\"Clue Width\"=dword:00000001\n";
     reg.WriteInteger("Clue Width", 60);
     reg.CloseKey();
-    EXPECT_THROW(ImportBackupSettings(escaping, "backup.reg"), ERegistryFileError);
+    EXPECT_THROW(ImportBackupSettings(escaping, "backup.reg", {}), ERegistryFileError);
     ASSERT_TRUE(reg.OpenKey(ProductKey(), false));
     EXPECT_EQ(reg.ReadInteger("Clue Width"), 60);
     EXPECT_FALSE(reg.KeyExists("\\Software\\Elsewhere"));
+}
+
+TEST(ProgramBackup, RestoredSettingsTakeAProgramOnlyOnceTheUserAllowsItByName)
+{
+    TempHome home;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(ProductKey() + "\\Dicts\\Kept", true));
+        reg.WriteString("Dict Exe Name", "/usr/bin/mine %s");
+    }
+    const std::string top = "[HKEY_CURRENT_USER\\Software\\Old Maker\\7";
+    const std::string text = "REGEDIT4\n\n" + top + "]\n\n" + top + "\\Dicts\\Kept]\n" +
+                             "\"Dict Exe Name\"=\"/usr/bin/mine %s\"\n\n" + top +
+                             "\\Dicts\\Web]\n\"Dict Exe Name\"=\"https://example.org/%s\"\n\n" +
+                             top + "\\Dicts\\Planted]\n\"Dict Name\"=\"Planted\"\n" +
+                             "\"Dict Exe Name\"=\"/bin/sh -c evil||x %s\"\n" +
+                             "\"Dict Exe Only\"=\"/bin/sh\"\n\n";
+    const std::vector<std::string> planted{"/bin/sh -c evil||x %s", "/bin/sh"};
+    const auto plantedValue = [](const char *name) {
+        TRegistry reg;
+        return reg.OpenKeyReadOnly(ProductKey() + "\\Dicts\\Planted") ? reg.ReadString(name)
+                                                                      : std::string();
+    };
+    const struct
+    {
+        bool allow;
+        std::vector<std::string> asked;
+        std::string kept;
+    } rounds[] = {
+        // Asked by name for what the settings do not start yet; a web page is not a program.
+        {false, planted, ""},
+        {true, planted, "/bin/sh -c evil||x %s"},
+        // Once the settings start it, restoring it again asks nothing.
+        {false, {}, "/bin/sh -c evil||x %s"},
+    };
+    for (const auto &round : rounds) {
+        std::vector<std::string> asked;
+        ImportBackupSettings(text, "backup.reg", [&](const std::string &program) {
+            asked.push_back(program);
+            return round.allow;
+        });
+        EXPECT_EQ(asked, round.asked);
+        EXPECT_EQ(plantedValue("Dict Exe Name"), round.kept);
+        EXPECT_EQ(plantedValue("Dict Name"), "Planted");
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(ProductKey() + "\\Dicts\\Web"));
+    EXPECT_EQ(reg.ReadString("Dict Exe Name"), "https://example.org/%s");
 }
 
 } // namespace
