@@ -166,8 +166,9 @@ public:
                        int score, bool adjustOnly, const std::string &caption, bool hideDuplicates,
                        bool showSummary);
     /// Rescores the words for an English variety (0 American, 1 British, 2 Canadian,
-    /// 3 Australasian) from the variety flags in the last digit of each score. A read-only file
-    /// is left alone with EFileError.
+    /// 3 Australasian) from the variety flags in the last digit of each score (VarietyScores).
+    /// A list whose scores stay as they are is not rewritten. A read-only file is left alone
+    /// with EFileError.
     void ApplySpellingVariant(int variety);
 
     /// The merge of one letter count's incoming words into its existing words (both in block

@@ -1,6 +1,7 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 #include "platform/MessageBox.h"
+#include "words/VarietyScores.h"
 #include "words/WordList.h"
 #include "words/WordListBlock.h"
 #include "words/WordListLetters.h"
@@ -52,19 +53,6 @@ TScoredWords decodeWords(std::string_view entries, int letters, const std::strin
         throw EStreamError("Word list \"" + listName + "\" is damaged: a word entry is invalid.");
     }
     return words;
-}
-
-/// The new score of a word for an English variety, from the variety flags held in the last
-/// digit of its score (a last digit of 0: every variety).
-unsigned char varietyScore(unsigned char score, int variety)
-{
-    if (score == 80)
-        return variety == 3 ? 50 : 3;
-    const int valid = score > 30 ? 50 : score > 10 ? 25 : 10;
-    const int invalid = score > 30 ? 3 : 2;
-    const int flags = 10 - score % 10;
-    const int bit = variety == 0 ? 1 : variety == 2 ? 4 : 2;
-    return static_cast<unsigned char>(flags == 10 || (flags & bit) ? valid : invalid);
 }
 
 } // namespace
@@ -325,17 +313,27 @@ void TWordList::ApplySpellingVariant(int variety)
     TStream &out = temp.Stream();
     out.WriteBytes(std::string(WordListHeaderSize, '\0'));
     // The scores change in place, so every block keeps its offsets and its table.
+    bool changed = false;
     for (int letters = 1; letters <= MaxWordLetters; ++letters) {
         const TFirstCharTable *table = index->Table(letters);
         if (!table)
             continue;
         std::string block = reader->ReadLengthBlock(letters);
         TWordBlockDecoder decoder(block, letters);
-        while (decoder.Next())
-            block[decoder.EntryOffset() + 1] =
-                static_cast<char>(varietyScore(decoder.Score(), variety));
+        while (decoder.Next()) {
+            const unsigned char score = VarietyScores::RescoreForVariety(decoder.Score(), variety);
+            changed = changed || score != decoder.Score();
+            block[decoder.EntryOffset() + 1] = static_cast<char>(score);
+        }
         out.Seek((*table)[0]);
         out.WriteBytes(block);
+    }
+    // A list already scored for the variety stays as it is, so it still matches what was
+    // installed.
+    if (!changed) {
+        if (progress)
+            progress->Finish();
+        return;
     }
     out.Seek(index->IndexOffset);
     index->Write(out);

@@ -2,6 +2,7 @@
 
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
+#include "words/VarietyScores.h"
 #include "words/WordList.h"
 #include "words/WordListLetters.h"
 
@@ -9,10 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace {
 
 constexpr int AnsiCharset = 0;
+/// The variety the program starts with unless the installer records another.
+constexpr int AmericanVariety = 0;
 
 struct SizeScore
 {
@@ -21,13 +25,6 @@ struct SizeScore
 };
 constexpr SizeScore Sizes[] = {{10, 100}, {20, 90}, {35, 70}, {40, 60}, {50, 50},
                                {55, 40},  {60, 30}, {70, 20}, {80, 10}, {95, 0}};
-
-enum VarietyFlags
-{
-    American = 1,
-    British = 2,
-    Canadian = 4
-};
 
 struct WordInfo
 {
@@ -77,41 +74,69 @@ void ReadList(const std::filesystem::path &path, int base, int variety,
         if (variety == 0)
             info.inAllVarieties = true;
         else
-            info.flags |= variety | Canadian;
+            info.flags |= variety | VarietyScores::Canadian;
     }
+}
+
+std::string LowerAscii(std::string word)
+{
+    std::transform(word.begin(), word.end(), word.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return word;
 }
 
 int ScoreOf(const WordInfo &info)
 {
-    if (info.inAllVarieties)
+    constexpr int bothSpellings =
+        VarietyScores::American | VarietyScores::British | VarietyScores::Canadian;
+    if (info.inAllVarieties || info.flags == bothSpellings)
         return info.base;
-    return std::max(info.base, 10) - info.flags;
+    return VarietyScores::VariantWordScore(info.base, info.flags);
 }
 
 } // namespace
 
-std::vector<std::string> ReadScowlWords(const std::string &scowlFolder)
+std::vector<std::string> ReadScowlWords(const std::string &scowlFolder,
+                                        const std::set<std::string> &offensive)
 {
     const std::filesystem::path scowl = scowlFolder;
     std::map<std::string, WordInfo> words;
     for (const auto &[size, base] : Sizes) {
         const std::string suffix = "." + std::to_string(size);
         ReadList(scowl / ("english-words" + suffix), base, 0, words);
-        ReadList(scowl / ("american-words" + suffix), base, American, words);
-        ReadList(scowl / ("british-words" + suffix), base, British, words);
+        ReadList(scowl / ("american-words" + suffix), base, VarietyScores::American, words);
+        ReadList(scowl / ("british-words" + suffix), base, VarietyScores::British, words);
     }
     if (words.empty())
         throw EQvError("No SCOWL word lists found in " + scowlFolder + ".");
     std::vector<std::string> scored;
     scored.reserve(words.size());
     for (const auto &[word, info] : words)
-        scored.push_back(word + static_cast<char>(ScoreOf(info)));
+        scored.push_back(word +
+                         static_cast<char>(offensive.count(LowerAscii(word)) ? 0 : ScoreOf(info)));
     return scored;
 }
 
-void MakeScowlWordList(const std::string &scowlFolder, const std::string &listPath)
+std::set<std::string> ReadOffensiveWords(const std::string &blacklistFile)
 {
-    const std::vector<std::string> scored = ReadScowlWords(scowlFolder);
+    std::ifstream in(blacklistFile);
+    if (!in)
+        throw EQvError("Cannot open file " + blacklistFile + ".");
+    std::set<std::string> words;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            words.insert(LowerAscii(line));
+    }
+    return words;
+}
+
+void MakeScowlWordList(const std::string &scowlFolder, const std::string &listPath,
+                       const std::set<std::string> &offensive)
+{
+    const std::vector<std::string> scored = ReadScowlWords(scowlFolder, offensive);
     const std::filesystem::path parent = std::filesystem::path(listPath).parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent);
@@ -119,4 +144,5 @@ void MakeScowlWordList(const std::string &scowlFolder, const std::string &listPa
                         "English words from SCOWL, scored by how common they are");
     TWordList list(listPath);
     list.UpdateWords(scored, {}, false, false);
+    list.ApplySpellingVariant(AmericanVariety);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,21 @@
 ///     size   10   20   35   40   50   55   60   70   80   95
 ///     base  100   90   70   60   50   40   30   20   10    0
 ///
-/// A base is always a multiple of 10 and never 80, because at the first start the program rescores
-/// the default list for the user's English variety (TWordList::ApplySpellingVariant): a score whose
-/// last digit is 0 is valid for every variety, any other last digit d carries the variety flags
-/// 10 - d (1 American, 2 British and Australasian, 4 Canadian), and a score of exactly 80 is
-/// reserved. Words of english-words.* get the base itself. A word found only in the variant lists
-/// gets flags 1 when it is in american-words.*, 2 when in british-words.*, and 4 in either case,
-/// since Canadian spelling takes words of both; its score is then max(base, 10) - flags.
-/// After the rescoring, sizes up to 55 score 50, sizes 60 and 70 score 25 and the rest 10; a
-/// word of the other spelling scores 3 (or 2).
-std::vector<std::string> ReadScowlWords(const std::string &scowlFolder);
+/// Words of english-words.*, and words of both variant lists, get the base itself. A word found
+/// only in american-words.* or only in british-words.* carries its spelling in its score
+/// (VarietyScores): flags 1 or 2, and 4 in either case, since Canadian spelling takes words of
+/// both.
+/// Words that are offensive (compared without regard to the case of ASCII letters) score 0, so
+/// that no fill with a minimum score takes them.
+std::vector<std::string> ReadScowlWords(const std::string &scowlFolder,
+                                        const std::set<std::string> &offensive = {});
 
-/// Writes a new word list of the SCOWL words, through the list engine's own rebuild.
-void MakeScowlWordList(const std::string &scowlFolder, const std::string &listPath);
+/// The words of a blacklist file, one a line, in lower case. Throws EQvError when it cannot be
+/// read.
+std::set<std::string> ReadOffensiveWords(const std::string &blacklistFile);
+
+/// Writes a new word list of the SCOWL words, through the list engine's own rebuild, scored for
+/// American English: the variety the program starts with unless the installer records another,
+/// so that a first start of that variety leaves the list as it was made.
+void MakeScowlWordList(const std::string &scowlFolder, const std::string &listPath,
+                       const std::set<std::string> &offensive = {});

@@ -53,9 +53,9 @@ TEST_F(FirstStartTest, FirstStartCopiesAndCountsTheUse)
 
 TEST_F(FirstStartTest, TheDefaultListTakesTheEnglishVarietyChosenAtInstallation)
 {
-    // Scores whose last digit carries the variety flags: 51 counts for British English only.
+    // An American list: the British spelling set aside (24: tier 2, flags 6).
     WriteListFile(home_.Path("program/Word Lists/Default.lst").string(),
-                  {{"COLOUR", 51}, {"COLOR", 60}});
+                  {{"COLOUR", 24}, {"COLOR", 95}});
     std::ofstream(home_.Path("program/machine.reg"), std::ios::app)
         << "\"British English\"=dword:00000001\n";
     ScriptedMessageBoxes boxes;
@@ -73,10 +73,22 @@ TEST_F(FirstStartTest, TheDefaultListTakesTheEnglishVarietyChosenAtInstallation)
         },
         TWordForm::TabScore, 0);
     list.CloseFile();
-    EXPECT_EQ(scores.at("COLOUR"), 3) << "rescored for British English";
+    EXPECT_EQ(scores.at("COLOUR"), 74) << "rescored for British English";
     EXPECT_NE(ReadFile(home_.Path("home/.local/share/Quorvane 8/Word Lists/Default.lst")),
               ReadFile(home_.Path("program/Word Lists/Default.lst")))
         << "the user's copy changes, the installed list does not";
+}
+
+TEST_F(FirstStartTest, TheVarietyTheListWasMadeForLeavesTheUsersCopyAsInstalled)
+{
+    WriteListFile(home_.Path("program/Word Lists/Default.lst").string(),
+                  {{"COLOUR", 24}, {"COLOR", 95}, {"CAT", 100}});
+    ScriptedMessageBoxes boxes;
+    auto main = makeMain();
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
+    ASSERT_EQ(main->WordLists().count("Default"), 1u);
+    EXPECT_EQ(ReadFile(home_.Path("home/.local/share/Quorvane 8/Word Lists/Default.lst")),
+              ReadFile(home_.Path("program/Word Lists/Default.lst")));
 }
 
 TEST_F(FirstStartTest, SettingsThatCannotBeWrittenAtExitAreReported)

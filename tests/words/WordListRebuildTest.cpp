@@ -390,25 +390,55 @@ TEST_F(WordListRebuildTest, QuietUpdateOfASmallListShowsOnlyTheHourglass)
 
 TEST_F(WordListRebuildTest, SpellingVarietiesRescoreTheWords)
 {
+    // An American list: British spellings set aside under 30 (tier in the tens, flags 6 in the
+    // last digit), American ones in use (flags 5), words of every variety ending in 0.
     auto list =
-        MakeList("Default", {Scored("ABCDEFG", 51), Scored("BCDEFG", 52), Scored("CDEFGH", 60),
-                             Scored("DEFGHI", 8), Scored("EFGHIJ", 80), Scored("FGHIJK", 29)});
-    const std::string before = ReadWholeFile(list->FileName());
-    list->ApplySpellingVariant(1);
-    const std::map<std::string, int> british = {{"ABCDEFG", 3}, {"BCDEFG", 3}, {"CDEFGH", 50},
-                                                {"DEFGHI", 10}, {"EFGHIJ", 3}, {"FGHIJK", 2}};
-    EXPECT_EQ(AllScores(*list), british);
-    EXPECT_EQ(Names(), std::vector<std::string>{"Default.lst"});
-
-    WriteWholeFile(list->FileName(), before);
-    list->ReadIndex();
-    list->ApplySpellingVariant(3);
-    EXPECT_EQ(AllScores(*list)["EFGHIJ"], 50);
-    WriteWholeFile(list->FileName(), before);
-    list->ReadIndex();
-    list->ApplySpellingVariant(0);
-    EXPECT_EQ(AllScores(*list)["ABCDEFG"], 50);
-    EXPECT_EQ(AllScores(*list)["FGHIJK"], 25);
+        MakeList("Default", {Scored("COLOR", 95), Scored("COLOUR", 24), Scored("HONOUR", 14),
+                             Scored("RAREUK", 4), Scored("COMMON", 80), Scored("FEWER", 30)});
+    const std::string american = ReadWholeFile(list->FileName());
+    struct Case
+    {
+        int variety;
+        std::map<std::string, int> scores;
+    };
+    const Case cases[] = {
+        {0,
+         {{"COLOR", 95},
+          {"COLOUR", 24},
+          {"HONOUR", 14},
+          {"RAREUK", 4},
+          {"COMMON", 80},
+          {"FEWER", 30}}},
+        {1,
+         {{"COLOR", 25},
+          {"COLOUR", 74},
+          {"HONOUR", 44},
+          {"RAREUK", 4},
+          {"COMMON", 80},
+          {"FEWER", 30}}},
+        {2,
+         {{"COLOR", 95},
+          {"COLOUR", 74},
+          {"HONOUR", 44},
+          {"RAREUK", 4},
+          {"COMMON", 80},
+          {"FEWER", 30}}},
+        {3,
+         {{"COLOR", 25},
+          {"COLOUR", 74},
+          {"HONOUR", 44},
+          {"RAREUK", 4},
+          {"COMMON", 80},
+          {"FEWER", 30}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variety);
+        WriteWholeFile(list->FileName(), american);
+        list->ReadIndex();
+        list->ApplySpellingVariant(c.variety);
+        EXPECT_EQ(AllScores(*list), c.scores);
+        EXPECT_EQ(Names(), std::vector<std::string>{"Default.lst"});
+    }
 }
 
 TEST_F(WordListRebuildTest, ReadOnlyListAsksBeforeItChanges)
