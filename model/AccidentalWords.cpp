@@ -1,4 +1,5 @@
 // The scan for words that read in the grid by accident, in any of eight directions.
+#include "common/BlacklistFile.h"
 #include "common/Charsets.h"
 #include "common/StreamUtils.h"
 #include "model/Grid.h"
@@ -164,7 +165,7 @@ bool TGrid::FindAccidentalWords(bool useBlacklist, const std::string &listName,
     }
     std::vector<std::string> blacklist;
     if (useBlacklist)
-        blacklist = readLines(GridFileServicesOf(*this).ThemeListFolder() + "/blacklist.txt");
+        blacklist = readLines(BlacklistFile(GridFileServicesOf(*this).ThemeListFolder()));
     result.clear();
     OpenForReading reading(list);
     CandidateStores stores(list, std::move(blacklist), Charset(), maxScore);

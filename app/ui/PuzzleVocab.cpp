@@ -3,6 +3,7 @@
 
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
+#include "common/BlacklistFile.h"
 #include "common/Charsets.h"
 #include "fill/VocabFiller.h"
 #include "fill/WordSearchFiller.h"
@@ -275,7 +276,7 @@ void TCWWin::WordSearchMenClick(bool fromMenu)
         builder->LoadBlacklistFromWordList(listNamed(main_.WordLists(), settings.AccidentalList),
                                            settings.MaxCheckScore);
     else if (settings.CheckAccidental)
-        builder->LoadBlacklistFile(main_.Settings.ThemesFolder() + "/Blacklist.txt");
+        builder->LoadBlacklistFile(BlacklistFile(main_.Settings.ThemesFolder()));
     builderFixedGrid_ = scan.Shape;
     startBuilder(std::move(builder), !retry, "Create vocabulary puzzle");
 }

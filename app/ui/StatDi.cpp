@@ -3,6 +3,7 @@
 #include "app/ui/ListUsageDi.h"
 #include "app/ui/Main.h"
 #include "clues/WrapText.h"
+#include "common/BlacklistFile.h"
 #include "common/Charsets.h"
 #include "common/WordFormat.h"
 #include "model/CluePlainText.h"
@@ -555,7 +556,7 @@ void TStatDi::addToKeyWords()
 
 void TStatDi::editBlacklist()
 {
-    const std::string file = main_.Settings.ThemesFolder() + "/blacklist.txt";
+    const std::string file = BlacklistFile(main_.Settings.ThemesFolder());
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file))))
         main_.ShowCouldNotOpen(file);
 }

@@ -1,5 +1,6 @@
 #include "fill/ui/VocabDi.h"
 
+#include "common/BlacklistFile.h"
 #include "common/TextUtils.h"
 #include "fill/ui/HiddenWordMakeDi.h"
 #include "platform/MessageBox.h"
@@ -24,8 +25,6 @@
 namespace {
 
 const char *const TooFewWords = "You must type in at least two words that will fit in the grid.";
-/// The one blacklist file: the word-search builder reads it and "Edit blacklist..." opens it.
-const char *const BlacklistFile = "Blacklist.txt";
 
 QString fromUtf8(const std::string &text)
 {
@@ -64,7 +63,7 @@ TVocabDi::TVocabDi(QWidget *parent, TVocabDiServices services)
     connect(ui_->Alph, &QLineEdit::textEdited, this, [this] { alphabetEdited_ = true; });
     connect(ui_->EditBlacklist, &QPushButton::clicked, this, [this] {
         QDesktopServices::openUrl(
-            QUrl::fromLocalFile(fromUtf8(services_.ThemesFolder + "/" + BlacklistFile)));
+            QUrl::fromLocalFile(fromUtf8(BlacklistFile(services_.ThemesFolder))));
     });
     connect(ui_->ClueGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row == ui_->ClueGrid->rowCount() - 1)
@@ -571,10 +570,10 @@ void TVocabDi::okBtnClick()
         if (ui_->BlackListList->isChecked() && ui_->CheckWordList->currentIndex() < 0)
             ui_->BlackListList->setChecked(false);
         if (!ui_->BlackListList->isChecked() &&
-            !QFileInfo::exists(fromUtf8(services_.ThemesFolder + "/" + BlacklistFile))) {
+            !QFileInfo::exists(fromUtf8(BlacklistFile(services_.ThemesFolder)))) {
             RunMessageBox(this,
-                          "Blacklist file not found. Should be in your Word Lists\\Themes folder "
-                          "called Blacklist.txt.",
+                          "Blacklist file not found. Should be in your Word Lists/Themes folder "
+                          "called blacklist.txt.",
                           "Fill", MB_OK | MB_ICONERROR);
             ui_->CheckAccidental->setChecked(false);
         }
