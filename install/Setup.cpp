@@ -226,6 +226,11 @@ fs::path TBack::destinationOf(const fs::path &source, const std::string &baseNam
     if (key == ".ZIP" || key == ".JAR")
         return place_.InstallRoot + "Applet/" + baseName + lower(ext);
     if (key == ".HTML" || key == ".SET") {
+        // A program folder keeps each web template in the folder of its kind already; flat
+        // installation media mark the interactive ones with a leading "J".
+        const std::string folder = source.parent_path().filename().string();
+        if (folder == "Java" || folder == "HTML")
+            return templates + "/" + folder + "/" + baseName + lower(ext);
         if (!baseName.empty() && baseName[0] == 'J')
             return templates + "/Java/" + baseName.substr(1) + lower(ext);
         return templates + "/HTML/" + baseName + lower(ext);

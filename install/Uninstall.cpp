@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char *TempCopyName = "uninstqv";
 constexpr const char *TempFolderPrefix = "qvuninstall-";
+/// The user's cache folder, as GetSpecialFolder numbers it.
+constexpr int CacheFolderCode = 13;
 
 std::string caption()
 {
@@ -183,6 +185,10 @@ private:
             return;
         removeFile(settings);
         removeFile(folder / "iconcache.bin");
+        // The export settings folder the program makes on its first print or export; what the
+        // user saved in it stays, and the folder with it.
+        std::error_code error;
+        fs::remove(folder / "Exports", error);
     }
 
     const TProgramKey &key_;
@@ -261,6 +267,18 @@ void removeRegistry(HKEY root, const std::string &progId)
         }
     } catch (const std::exception &) {
     }
+}
+
+/// What the program keeps beside the user's settings and in the cache: the state of its file
+/// dialogs (which Qt keeps there for it) and the decoded copies of word lists, which it makes
+/// again whenever they are missing.
+void removeProgramState()
+{
+    const fs::path userSettings = fs::path(RegistryFileName(HKEY_CURRENT_USER)).parent_path();
+    removeFile(userSettings / "QtProject.conf");
+    std::error_code error;
+    fs::remove(userSettings, error);
+    fs::remove_all(fs::path(GetSpecialFolder(CacheFolderCode)) / "quorvane", error);
 }
 
 std::string readText(const fs::path &file)
@@ -389,6 +407,7 @@ void RunUninstall(const std::string &programFolder, const std::string &selfFile)
     manifest.Hives.insert(key->Root);
     for (const HKEY hive : manifest.Hives)
         removeRegistry(hive, TBack::ProgId());
+    removeProgramState();
     removeFile(manifestFile);
     removeFolders(manifest);
     ShowMessageBox("Uninstall complete.", caption(), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);

@@ -48,6 +48,8 @@ protected:
                 {"Pack.ZIP", "zip"},
                 {"JApplet.html", "<java page>"},
                 {"Page.html", "<page>"},
+                {"Templates/HTML/Default.html", "<static page>"},
+                {"Templates/Java/Default.html", "<interactive page>"},
                 {"JApplet.set", "set"},
                 {"qvplayer.js", "player"},
                 {"Std.glb", "grids"},
@@ -106,6 +108,9 @@ TEST_F(SetupTest, FilesGoWhereTheirKindSays)
         {"Basic English.lst", "Word Lists/Basic English.lst"},
         {"JApplet.html", "Templates/Java/Applet.html"},
         {"Page.html", "Templates/HTML/Page.html"},
+        // A program folder's web templates keep their folders, whatever their names.
+        {"Templates/HTML/Default.html", "Templates/HTML/Default.html"},
+        {"Templates/Java/Default.html", "Templates/Java/Default.html"},
         {"JApplet.set", "Templates/Java/Applet.set"},
         {"qvplayer.js", "Templates/Java/qvplayer.js"},
         {"Std.glb", "Templates/Grids/Std.glb"},
@@ -147,6 +152,7 @@ TEST_F(SetupTest, FilesGoWhereTheirKindSays)
     EXPECT_EQ(InstallHome::Read(home_.Path(data + "Clue Databases/Default.csv")), "");
     EXPECT_TRUE(fs::exists(home_.Path(root + "install.manifest")));
     EXPECT_TRUE(boxes.ShownBoxes().empty());
+    EXPECT_TRUE(ui.AskedReplace.empty());
     EXPECT_FALSE(ui.Progress.empty());
 }
 

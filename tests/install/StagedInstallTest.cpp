@@ -167,7 +167,9 @@ TEST_F(StagedInstallTest, UninstallingLeavesTheMachineAsItWasButForTheUsersOwnFi
 {
     for (const int keepAnswer : {IDNO, IDYES}) {
         SCOPED_TRACE(keepAnswer == IDNO ? "word lists kept" : "word lists deleted");
-        // What was there before: another program's default applications and its ".jpz" files.
+        // What was there before: another program's default applications and its ".jpz" files,
+        // and the desktop's cache folder.
+        fs::create_directories(home_.Path("home/.cache"));
         home_.Write("home/.config/mimeapps.list",
                     "[Default Applications]\ntext/plain=editor.desktop\n");
         {
@@ -183,6 +185,11 @@ TEST_F(StagedInstallTest, UninstallingLeavesTheMachineAsItWasButForTheUsersOwnFi
 
         install(spStartMenu | spDesktop | spProgramFolder);
         EXPECT_EQ(startInstalledProgram(root_ / "qvn").rfind("OK", 0), 0u);
+        // What the program makes as it is used: its export settings folder, the state of its
+        // file dialogs, decoded word lists.
+        fs::create_directories(data_ / "Exports");
+        home_.Write("home/.config/quorvane/QtProject.conf", "[FileDialog]\n");
+        home_.Write("home/.cache/quorvane/word-lists/Default", "decoded");
         // The user's own files, and a shipped word list the user added words to.
         home_.Write("opt/Quorvane 8/notes.txt", "mine");
         home_.Write("home/.local/share/Quorvane 8/Word Lists/Mine.lst", "mine\n");
