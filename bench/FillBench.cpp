@@ -2,19 +2,22 @@
 // setup script: `apt-get install qxw` before running this benchmark), on the same grids and the
 // same words, in one run.
 //
-// Usage: fill [GRID_FOLDER]
+// Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit DEAD_ENDS] [GRID_FOLDER]
 //   GRID_FOLDER holds one grid a file, one text line a row: "#" a block, "." an empty square, a
 //   letter a given letter (default: the shared test data's grids folder).
+//   Ours runs each grid with the seeds 1 to N (default 10) and reports the median and the worst
+//   time; a restart unit of 0 turns restarts off (the default is the program's).
 //
 // Two word lists are built in the run: (a) Debian's wbritish-huge, (b) SCOWL english-words
 // levels 10 to 50; each letters only, upper case, no duplicates, every word scoring 50. Both
 // programs get exactly these words: ours as a word-list file, Qxw as a plain-text dictionary.
 //
-// Timing. Ours is timed in-process, from opening the word-list file (the candidate lists are read
-// from it during the set-up) to the first fill; Qxw as a whole process started with an argument
-// vector (`qxw -b -d LIST DECK`), which reads its dictionary in the same span. Each side has 60 s
-// per grid. A fill is reported only after it has been checked: every entry a word of the list,
-// crossings agreeing, given letters kept.
+// Timing. Ours is timed in-process by the processor time of its thread, from opening the word-list
+// file (the candidate lists are read from it during the set-up) to the first fill; Qxw as a whole
+// process started with an argument vector (`qxw -b -d LIST DECK`), which reads its dictionary in
+// the same span. Each run has the time limit (60 s unless given) per grid. A fill is reported only
+// after it has been checked: every entry a word of the list, crossings agreeing, given letters
+// kept.
 
 #include "common/AutoFillRec.h"
 #include "common/Stream.h"
@@ -30,6 +33,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +55,14 @@ extern char **environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto TimeLimit = std::chrono::seconds(60);
+
+struct TBenchOptions
+{
+    int Seeds = 10;
+    std::chrono::seconds TimeLimit{60};
+    int64_t RestartUnit = TGridFillOptions().RestartUnit;
+};
+TBenchOptions Options;
 const std::string QxwProgram = "/usr/games/qxw";
 constexpr int QxwUnfillable = 4;
 
@@ -197,6 +209,15 @@ bool validFill(const TGridFile &grid, const std::string &letters,
 
 // --- Ours --------------------------------------------------------------------------------------
 
+/// The processor time of this thread: ours is timed by it, so that other work on the machine
+/// does not count (the time limit is still wall-clock).
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 /// Takes the first fill of each connected part of the grid.
 class FirstFill : public TGridFillEvents
 {
@@ -205,7 +226,7 @@ public:
 };
 
 TResult runOurs(const TGridFile &grid, const std::string &listPath,
-                const std::set<std::string> &words)
+                const std::set<std::string> &words, uint32_t seed)
 {
     std::atomic<int32_t> command{0};
     std::atomic<int32_t> refill{0};
@@ -215,9 +236,10 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath,
     const auto start = Clock::now();
     std::thread watchdog([&] {
         std::unique_lock lock(mutex);
-        if (!stop.wait_until(lock, start + TimeLimit, [&] { return done; }))
+        if (!stop.wait_until(lock, start + Options.TimeLimit, [&] { return done; }))
             command = fcCancel;
     });
+    const double cpuStart = threadSeconds();
     TWordList list(listPath);
     std::vector<std::string> rows = grid.Rows;
     for (auto &row : rows)
@@ -226,7 +248,7 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath,
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     TFillGridImage image = TFillGridImage::FromRows(rows);
     TResult result;
-    auto random = std::make_shared<TRandomGenerator>(1);
+    auto random = std::make_shared<TRandomGenerator>(seed);
     for (;;) {
         // The next part of the grid: the first word that still has an empty square.
         const auto next =
@@ -244,6 +266,7 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath,
             next->Cells.size() > 1 && next->Cells[1] == next->Cells[0] + 1 ? wdAcross : wdDown;
         TGridFillOptions options;
         options.Mode = foWeak;
+        options.RestartUnit = Options.RestartUnit;
         TGridFillSearch search(
             image, options, [random](uint32_t n) { return random->Below(n); }, command, refill);
         FirstFill events;
@@ -261,7 +284,7 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath,
         for (size_t i = 0; i < image.Cells.size(); ++i)
             image.Cells[i].Letter = search.Letters()[i];
     }
-    result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.Seconds = threadSeconds() - cpuStart;
     {
         std::lock_guard lock(mutex);
         done = true;
@@ -334,7 +357,7 @@ TResult runQxw(const TGridFile &grid, const std::string &dictionary, const std::
     for (;;) {
         if (waitpid(pid, &status, WNOHANG) == pid)
             break;
-        if (Clock::now() - start > TimeLimit) {
+        if (Clock::now() - start > Options.TimeLimit) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -401,6 +424,29 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+/// Ours over the seeds: the median and the worst run; the worst's verdict stands for the grid
+/// unless a run was invalid.
+struct TSeedRuns
+{
+    TResult Median;
+    TResult Worst;
+};
+
+TSeedRuns runOursOverSeeds(const TGridFile &grid, const std::string &listPath,
+                           const std::set<std::string> &words)
+{
+    std::vector<TResult> runs;
+    for (int seed = 1; seed <= Options.Seeds; ++seed)
+        runs.push_back(runOurs(grid, listPath, words, static_cast<uint32_t>(seed)));
+    std::sort(runs.begin(), runs.end(),
+              [](const TResult &a, const TResult &b) { return a.Seconds < b.Seconds; });
+    TSeedRuns result{runs[runs.size() / 2], runs.back()};
+    for (const TResult &run : runs)
+        if (run.Verdict == TVerdict::Invalid)
+            result.Worst.Verdict = TVerdict::Invalid;
+    return result;
+}
+
 void benchList(const TList &list, const std::vector<TGridFile> &grids, const std::string &folder)
 {
     const std::string listPath = folder + "/words.lst";
@@ -411,28 +457,39 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
         for (const std::string &word : list.Words)
             out << word << "\n";
     }
-    std::printf("\nList %s: %zu words\n", list.Name.c_str(), list.Words.size());
-    std::printf("%-34s %9s %-10s %9s %-10s %8s\n", "grid", "ours s", "ours", "qxw s", "qxw",
-                "ratio");
-    std::vector<double> ratios;
+    std::printf("\nList %s: %zu words; ours over %d seeds, restart unit %lld\n", list.Name.c_str(),
+                list.Words.size(), Options.Seeds, static_cast<long long>(Options.RestartUnit));
+    std::printf("%-28s %9s %9s %-10s %6s %9s %-10s %7s %7s\n", "grid", "median s", "worst s",
+                "ours", "w/med", "qxw s", "qxw", "med/qxw", "wst/qxw");
+    std::vector<double> ratios, worstRatios;
     std::map<std::string, int> counts;
     for (const TGridFile &grid : grids) {
-        const TResult ours = runOurs(grid, listPath, list.Words);
+        const TSeedRuns ours = runOursOverSeeds(grid, listPath, list.Words);
         const TResult qxw = runQxw(grid, dictionary, folder, list.Words);
         const bool bothDecided =
-            ours.Verdict != TVerdict::TimedOut && qxw.Verdict != TVerdict::TimedOut;
-        const double ratio = ours.Seconds / std::max(qxw.Seconds, 1e-6);
-        if (bothDecided)
-            ratios.push_back(ratio);
-        ++counts[std::string("ours ") + verdictName(ours.Verdict)];
+            ours.Worst.Verdict != TVerdict::TimedOut && qxw.Verdict != TVerdict::TimedOut;
+        const double qxwSeconds = std::max(qxw.Seconds, 1e-6);
+        if (bothDecided) {
+            ratios.push_back(ours.Median.Seconds / qxwSeconds);
+            worstRatios.push_back(ours.Worst.Seconds / qxwSeconds);
+        }
+        ++counts[std::string("ours ") + verdictName(ours.Worst.Verdict)];
         ++counts[std::string("qxw ") + verdictName(qxw.Verdict)];
-        std::printf("%-34s %9.3f %-10s %9.3f %-10s %8s\n", grid.Name.c_str(), ours.Seconds,
-                    verdictName(ours.Verdict), qxw.Seconds, verdictName(qxw.Verdict),
-                    bothDecided ? std::to_string(ratio).substr(0, 6).c_str() : "-");
+        const auto ratioText = [&](double seconds) {
+            return bothDecided ? std::to_string(seconds / qxwSeconds).substr(0, 6) : "-";
+        };
+        std::printf("%-28s %9.3f %9.3f %-10s %6.1f %9.3f %-10s %7s %7s\n", grid.Name.c_str(),
+                    ours.Median.Seconds, ours.Worst.Seconds, verdictName(ours.Worst.Verdict),
+                    ours.Worst.Seconds / std::max(ours.Median.Seconds, 1e-6), qxw.Seconds,
+                    verdictName(qxw.Verdict), ratioText(ours.Median.Seconds).c_str(),
+                    ratioText(ours.Worst.Seconds).c_str());
         std::fflush(stdout);
     }
-    std::printf("median ratio (ours / qxw, grids both decided): %.3f over %zu grids\n",
+    std::printf("median ratio (ours median / qxw, grids both decided): %.3f over %zu grids\n",
                 median(ratios), ratios.size());
+    std::printf("worst ratio (ours worst seed / qxw): %.3f\n",
+                worstRatios.empty() ? 0.0
+                                    : *std::max_element(worstRatios.begin(), worstRatios.end()));
     for (const auto &[what, count] : counts)
         std::printf("  %-18s %d\n", what.c_str(), count);
 }
@@ -441,7 +498,18 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
 
 int main(int argc, char **argv)
 {
-    const std::string gridFolder = argc > 1 ? argv[1] : QV_TESTDATA_DIR "/grids";
+    std::string gridFolder = QV_TESTDATA_DIR "/grids";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--seeds" && i + 1 < argc)
+            Options.Seeds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--limit" && i + 1 < argc)
+            Options.TimeLimit = std::chrono::seconds(std::max(1, std::atoi(argv[++i])));
+        else if (arg == "--restart-unit" && i + 1 < argc)
+            Options.RestartUnit = std::atoll(argv[++i]);
+        else
+            gridFolder = arg;
+    }
     if (access(QxwProgram.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "%s is missing: apt-get install qxw\n", QxwProgram.c_str());
         return 2;

@@ -78,7 +78,8 @@ int64_t TGridFillSearch::SlotOrderScore(const TWordSlot &slot) const
     // A slot that no open square links to the rest counts as crossed once, not as a division
     // by zero.
     const int64_t crossings = std::max(openCrossings(slot), 1);
-    int64_t score = static_cast<int64_t>(slot.Domain.Count()) * 50 / crossings;
+    const int64_t weight = restarts_ > 0 ? slot.FailureWeight : 1;
+    int64_t score = static_cast<int64_t>(slot.Domain.Count()) * 50 / (crossings * weight);
     if (options_.Mode == foThemeWords && options_.ThemeLevel == 2) {
         int best = 0;
         slot.Domain.ForEach([&](int word) { best = std::max<int>(best, slot.List->Score(word)); });
@@ -386,9 +387,42 @@ TSearchOutcome TGridFillSearch::Search(TGridFillEvents &events)
         return TSearchOutcome::Failed;
     scoring_ = options_.Mode == foMaximum || options_.Mode == foFillReliability ||
                (options_.Mode == foThemeWords && options_.ThemeLevel > 0);
-    const TSearchOutcome outcome = searchSlot(0, events);
+    TSearchOutcome outcome = searchSlot(0, events);
+    // A search that ran out of candidates at its first slot has looked everywhere: no restart.
+    while (outcome == TSearchOutcome::Abandoned && restarting_ &&
+           command_.load(std::memory_order_acquire) == fcNone) {
+        restarting_ = false;
+        deadEnds_ = 0;
+        ++restarts_;
+        lastFailure_ = TDepthSet();
+        outcome = searchSlot(0, events);
+    }
+    restarting_ = false;
     paintLastWord(events);
     return outcome;
+}
+
+int64_t TGridFillSearch::LubyTerm(int restart)
+{
+    // The Luby sequence, term restart + 1: 2^(k-1) where restart + 2 = 2^k, else the term of
+    // the sequence's own repeat.
+    int64_t i = restart + 1;
+    for (;;) {
+        int k = 1;
+        while ((int64_t{1} << k) - 1 < i)
+            ++k;
+        if ((int64_t{1} << k) - 1 == i)
+            return int64_t{1} << (k - 1);
+        i -= (int64_t{1} << (k - 1)) - 1;
+    }
+}
+
+void TGridFillSearch::noteDeadEnd(TWordSlot &slot)
+{
+    ++slot.FailureWeight;
+    if (restartsAllowed_ && options_.RestartUnit > 0 &&
+        ++deadEnds_ > options_.RestartUnit * LubyTerm(restarts_))
+        restarting_ = true;
 }
 
 void TGridFillSearch::paintLastWord(TGridFillEvents &events) const
@@ -409,6 +443,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
     pushLevel();
     TDepthSet failure;
     if (!prepareForward(slot, depth, failure)) {
+        noteDeadEnd(slot);
         failure.Remove(depth);
         lastFailure_ = std::move(failure);
         undoPlacement(slot);
@@ -432,7 +467,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
             // Stop: what is on show stays.
             return TSearchOutcome::Stopped;
         }
-        if (command != fcNone) {
+        if (command != fcNone || restarting_) {
             undoPlacement(slot);
             restoreLetters(slot, entered, depth, events);
             return TSearchOutcome::Abandoned;
@@ -460,6 +495,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
                 // Painting runs one word behind the search; the user is asked about the fill
                 // they see, so it is shown whole.
                 paintLastWord(events);
+                restartsAllowed_ = false;
                 if (events.CompleteFill())
                     return TSearchOutcome::Accepted;
                 int32_t next = fcNext;
@@ -493,7 +529,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         }
         if (command == fcAccept)
             return TSearchOutcome::Stopped;
-        if (command != fcNone) {
+        if (command != fcNone || restarting_) {
             undoPlacement(slot);
             restoreLetters(slot, entered, depth, events);
             return TSearchOutcome::Abandoned;
@@ -509,6 +545,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         lastFailure_ = std::move(below);
         return TSearchOutcome::Failed;
     }
+    noteDeadEnd(slot);
     failure.Merge(slot.Conflicts);
     failure.Remove(depth);
     lastFailure_ = std::move(failure);

@@ -55,6 +55,8 @@ struct TGridFillOptions
     bool Pangram = false;
     bool PaintEveryStep = false;
     int MinScore = 0;
+    /// Dead ends of the first search before it starts again (see RestartBudget); 0 for none.
+    int64_t RestartUnit = 4096;
 };
 
 /// What the search hands to the run around it.
@@ -127,8 +129,16 @@ public:
     void IgnoreWord(int position);
 
     /// estimate x 50 / open crossings, less in theme level 2 for slots that can take a theme
-    /// word; the lowest goes first.
+    /// word; the lowest goes first. After a restart the estimate is divided by the slot's
+    /// failure weight.
     int64_t SlotOrderScore(const TWordSlot &slot) const;
+
+    /// How many times the search started again before its first fill.
+    int Restarts() const { return restarts_; }
+    /// The term of the Luby sequence (1 1 2 1 1 2 4 1 1 2 ...) for the restart counted from 0:
+    /// the options' unit times it is the budget of dead ends of that restart, so that the
+    /// budgets grow without bound and a grid that has no fill is still proved to have none.
+    static int64_t LubyTerm(int restart);
 
 private:
     struct TVisit;
@@ -161,6 +171,8 @@ private:
     bool removeUsedWord(TWordSlot &slot, int depth, int word, TDepthSet &failure);
     bool revise(TWordSlot &target, const TWordSlot &source, int targetPos);
     void chooseNextSlot(int depth);
+    /// Counts a dead end at the slot; past the budget the search unwinds to start again.
+    void noteDeadEnd(TWordSlot &slot);
     void placeWord(const std::string &letters, TWordSlot &slot, int depth, bool placing,
                    TGridFillEvents &events);
     /// Paints the word placed last, which the painting has not caught up with.
@@ -216,6 +228,14 @@ private:
     std::vector<int> levelStamps_;
     int stamp_ = 0;
     int nextStamp_ = 0;
+
+    // Restarts: until the first fill is published, a search that has met its budget of dead
+    // ends unwinds and starts again, the random candidate order drawing new choices from the
+    // same generator, so a fill stays reproducible from its seed.
+    int64_t deadEnds_ = 0;
+    int restarts_ = 0;
+    bool restarting_ = false;
+    bool restartsAllowed_ = true;
 
     int scoreThreshold_ = -1;
     bool chronological_ = false;

@@ -5,6 +5,7 @@
 #include "fill/SlotDomain.h"
 #include "model/GridTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,4 +70,7 @@ public:
     int ConstraintDepth = -1;
     /// The trail level at which Domain was last saved.
     int SaveStamp = -1;
+    /// Dead ends met at this slot; after a restart the slot order prefers the slots that failed
+    /// most (they are the hard part of the grid).
+    int64_t FailureWeight = 1;
 };

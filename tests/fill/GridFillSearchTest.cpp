@@ -66,6 +66,7 @@ protected:
         TSearchOutcome Outcome;
         std::vector<std::string> Fills;
         std::vector<int> Totals;
+        int Restarts = 0;
     };
 
     static Run Fill(const TFillGridImage &image, TGridFillOptions options, uint32_t seed, int limit,
@@ -84,6 +85,7 @@ protected:
             result.Outcome = search.Search(run);
         result.Fills = run.Fills;
         result.Totals = run.Totals;
+        result.Restarts = search.Restarts();
         return result;
     }
 
@@ -140,6 +142,7 @@ TEST_F(GridFillSearchTest, FindsAFillExactlyWhenTheOracleDoesAndEveryFillIsValid
     std::mt19937 random(20261214);
     int fillable = 0;
     int unfillable = 0;
+    int restarted = 0;
     for (int round = 0; round < 150; ++round) {
         const bool barred = round % 3 == 2;
         const TFillGridImage image = RandomGrid(random, barred);
@@ -153,17 +156,31 @@ TEST_F(GridFillSearchTest, FindsAFillExactlyWhenTheOracleDoesAndEveryFillIsValid
         TGridFillOptions options;
         options.Mode = mode;
         options.MinScore = minScore;
-        const Run run = Fill(image, options, 1000 + round, 3, fcNext, ThemeWords());
-        SCOPED_TRACE("round " + std::to_string(round) + " mode " + std::to_string(mode));
-        EXPECT_EQ(!run.Fills.empty(), expected);
-        for (const auto &fill : run.Fills)
-            EXPECT_TRUE(oracle.IsValidFill(fill));
-        EXPECT_EQ(std::set<std::string>(run.Fills.begin(), run.Fills.end()).size(),
-                  run.Fills.size());
+        // Restarting after (nearly) every dead end must neither lose a fill nor make one up.
+        for (const int64_t restartUnit : {TGridFillOptions().RestartUnit, int64_t{1}}) {
+            options.RestartUnit = restartUnit;
+            const Run run = Fill(image, options, 1000 + round, 3, fcNext, ThemeWords());
+            SCOPED_TRACE("round " + std::to_string(round) + " mode " + std::to_string(mode) +
+                         " restart unit " + std::to_string(restartUnit));
+            EXPECT_EQ(!run.Fills.empty(), expected);
+            for (const auto &fill : run.Fills)
+                EXPECT_TRUE(oracle.IsValidFill(fill));
+            EXPECT_EQ(std::set<std::string>(run.Fills.begin(), run.Fills.end()).size(),
+                      run.Fills.size());
+            restarted += run.Restarts > 0 ? 1 : 0;
+        }
     }
-    // The random grids must exercise both answers.
+    // The random grids must exercise both answers, and restarts.
     EXPECT_GT(fillable, 20);
     EXPECT_GT(unfillable, 20);
+    EXPECT_GT(restarted, 20);
+}
+
+TEST(GridFillRestarts, BudgetsFollowTheLubySequence)
+{
+    const int64_t expected[] = {1, 1, 2, 1, 1, 2, 4, 1, 1, 2, 1, 1, 2, 4, 8, 1};
+    for (int restart = 0; restart < static_cast<int>(std::size(expected)); ++restart)
+        EXPECT_EQ(TGridFillSearch::LubyTerm(restart), expected[restart]) << restart;
 }
 
 TEST_F(GridFillSearchTest, NextWalksThroughEveryFillOnceInEveryMode)
@@ -251,12 +268,16 @@ TEST_F(GridFillSearchTest, TheSameSeedGivesTheSameFills)
 {
     const TFillGridImage image =
         TFillGridImage::FromRows({".....", ".#.#.", ".....", ".#.#.", "....."});
-    for (const TFillOptimization mode : AllModes) {
-        TGridFillOptions options;
-        options.Mode = mode;
-        EXPECT_EQ(Fill(image, options, 99, 5, fcNext, ThemeWords()).Fills,
-                  Fill(image, options, 99, 5, fcNext, ThemeWords()).Fills);
-    }
+    for (const TFillOptimization mode : AllModes)
+        for (const int64_t restartUnit : {TGridFillOptions().RestartUnit, int64_t{1}}) {
+            TGridFillOptions options;
+            options.Mode = mode;
+            options.RestartUnit = restartUnit;
+            const Run first = Fill(image, options, 99, 5, fcNext, ThemeWords());
+            const Run second = Fill(image, options, 99, 5, fcNext, ThemeWords());
+            EXPECT_EQ(first.Fills, second.Fills) << mode;
+            EXPECT_EQ(first.Restarts, second.Restarts) << mode;
+        }
 }
 
 } // namespace
