@@ -56,7 +56,7 @@ struct TGridFillOptions
     bool PaintEveryStep = false;
     int MinScore = 0;
     /// Dead ends of the first search before it starts again (see RestartBudget); 0 for none.
-    int64_t RestartUnit = 4096;
+    int64_t RestartUnit = 256;
 };
 
 /// What the search hands to the run around it.
