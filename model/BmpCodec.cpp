@@ -294,7 +294,8 @@ void put32(std::string &out, uint32_t v)
 }
 
 // File header, info header and palette of a bottom-up BMP without compression.
-std::string bmpHeaders(int width, int height, int bits, const std::vector<uint32_t> &palette)
+std::string bmpHeaders(int width, int height, int bits, const std::vector<uint32_t> &palette,
+                       int pixelsPerMetre)
 {
     const uint32_t paletteBytes = static_cast<uint32_t>(palette.size() * 4);
     const uint32_t offset = FileHeaderBytes + InfoHeaderBytes + paletteBytes;
@@ -312,8 +313,8 @@ std::string bmpHeaders(int width, int height, int bits, const std::vector<uint32
     put16(out, static_cast<uint16_t>(bits));
     put32(out, biRgb);
     put32(out, static_cast<uint32_t>(imageBytes));
-    put32(out, 3780); // 96 pixels an inch
-    put32(out, 3780);
+    put32(out, static_cast<uint32_t>(std::max(0, pixelsPerMetre)));
+    put32(out, static_cast<uint32_t>(std::max(0, pixelsPerMetre)));
     put32(out, static_cast<uint32_t>(palette.size()));
     put32(out, 0);
     for (const uint32_t colour : palette)
@@ -363,7 +364,7 @@ TRasterImage DecodeIconDib(std::string_view dib)
     return image;
 }
 
-std::string EncodeBmp(const TRasterImage &image)
+std::string EncodeBmp(const TRasterImage &image, int pixelsPerMetre)
 {
     bool opaque = true;
     for (int y = 0; y < image.Height() && opaque; ++y)
@@ -373,7 +374,7 @@ std::string EncodeBmp(const TRasterImage &image)
                 break;
             }
     const int bits = opaque ? 24 : 32;
-    std::string out = bmpHeaders(image.Width(), image.Height(), bits, {});
+    std::string out = bmpHeaders(image.Width(), image.Height(), bits, {}, pixelsPerMetre);
     const size_t padding =
         rowBytes(image.Width(), bits) - static_cast<size_t>(image.Width()) * bits / 8;
     for (int y = image.Height() - 1; y >= 0; --y) {
@@ -390,10 +391,10 @@ std::string EncodeBmp(const TRasterImage &image)
     return out;
 }
 
-std::string EncodeIndexedBmp(const TIndexedImage &image)
+std::string EncodeIndexedBmp(const TIndexedImage &image, int pixelsPerMetre)
 {
     const int bits = image.Palette.size() <= 16 ? 4 : 8;
-    std::string out = bmpHeaders(image.Width, image.Height, bits, image.Palette);
+    std::string out = bmpHeaders(image.Width, image.Height, bits, image.Palette, pixelsPerMetre);
     const size_t stride = rowBytes(image.Width, bits);
     for (int y = image.Height - 1; y >= 0; --y) {
         std::string row(stride, '\0');

@@ -36,8 +36,14 @@ void CheckPictureSize(int64_t width, int64_t height);
 /// not a BMP file.
 int BmpBitCount(std::string_view file);
 
-/// A BMP file of the picture: 24 bits a pixel, or 32 when any pixel is not opaque.
-std::string EncodeBmp(const TRasterImage &image);
+/// The resolution a BMP file records unless told otherwise: 96 pixels an inch.
+constexpr int DefaultBmpPixelsPerMetre = 3780;
 
-/// A BMP file with a palette: 4 bits a pixel for up to 16 colours, else 8.
-std::string EncodeIndexedBmp(const TIndexedImage &image);
+/// A BMP file of the picture: 24 bits a pixel, or 32 when any pixel is not opaque; it records
+/// the resolution given.
+std::string EncodeBmp(const TRasterImage &image, int pixelsPerMetre = DefaultBmpPixelsPerMetre);
+
+/// A BMP file with a palette: 4 bits a pixel for up to 16 colours, else 8; it records the
+/// resolution given.
+std::string EncodeIndexedBmp(const TIndexedImage &image,
+                             int pixelsPerMetre = DefaultBmpPixelsPerMetre);

@@ -67,7 +67,7 @@ bool readRows(jpeg_decompress_struct &info, JumpingError &error, unsigned char *
 }
 
 bool encodeRows(jpeg_compress_struct &info, JumpingError &error, const unsigned char *rgb,
-                int width, int height, unsigned char **out, unsigned long *size)
+                int width, int height, int pixelsPerInch, unsigned char **out, unsigned long *size)
 {
     if (setjmp(error.Jump))
         return false;
@@ -78,6 +78,10 @@ bool encodeRows(jpeg_compress_struct &info, JumpingError &error, const unsigned 
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
+    if (pixelsPerInch > 0) {
+        info.density_unit = 1;
+        info.X_density = info.Y_density = static_cast<UINT16>(std::min(pixelsPerInch, 65535));
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row =
@@ -132,7 +136,7 @@ TRasterImage DecodeJpeg(std::string_view file)
     return image;
 }
 
-std::string EncodeJpeg(const TRasterImage &image)
+std::string EncodeJpeg(const TRasterImage &image, int pixelsPerInch)
 {
     std::vector<unsigned char> rgb;
     rgb.reserve(static_cast<size_t>(image.Width()) * image.Height() * 3);
@@ -149,7 +153,8 @@ std::string EncodeJpeg(const TRasterImage &image)
     info.err = &error.Manager;
     unsigned char *out = nullptr;
     unsigned long size = 0;
-    const bool ok = encodeRows(info, error, rgb.data(), image.Width(), image.Height(), &out, &size);
+    const bool ok = encodeRows(info, error, rgb.data(), image.Width(), image.Height(),
+                               pixelsPerInch, &out, &size);
     jpeg_destroy_compress(&info);
     std::string data = ok && out ? std::string(reinterpret_cast<char *>(out), size) : std::string();
     std::free(out);

@@ -13,5 +13,6 @@ TRasterImage DecodeJpeg(std::string_view file);
 /// damaged file.
 TSize JpegImageSize(std::string_view file);
 
-/// A JPEG file of the picture at libjpeg's default quality.
-std::string EncodeJpeg(const TRasterImage &image);
+/// A JPEG file of the picture at libjpeg's default quality. With a resolution (pixels an inch)
+/// the file records it; without one it records only the pixels' aspect ratio.
+std::string EncodeJpeg(const TRasterImage &image, int pixelsPerInch = 0);

@@ -55,6 +55,9 @@ QImage reduceColours(const QImage &image, int count)
     for (int y = 0; y < indexed.Height; ++y)
         std::copy_n(indexed.Indices.data() + static_cast<size_t>(y) * indexed.Width, indexed.Width,
                     result.scanLine(y));
+    // The picture keeps the resolution it was drawn at, which gives its size on paper.
+    result.setDotsPerMeterX(image.dotsPerMeterX());
+    result.setDotsPerMeterY(image.dotsPerMeterY());
     return result;
 }
 

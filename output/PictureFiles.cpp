@@ -40,11 +40,16 @@ std::string encodePng(const QImage &image)
     return buffer.data().toStdString();
 }
 
+// The picture's resolution in pixels an inch, at least 1.
+int pixelsPerInch(const QImage &image)
+{
+    return std::max(1, static_cast<int>(std::lround(image.dotsPerMeterX() * 0.0254)));
+}
+
 std::string encodeTiff(const QImage &image)
 {
     TMemoryStream stream;
-    const int resolution = static_cast<int>(std::lround(image.dotsPerMeterX() * 0.0254));
-    WriteBitmapAsTiff(stream, image, std::max(1, resolution));
+    WriteBitmapAsTiff(stream, image, pixelsPerInch(image));
     return stream.Data();
 }
 
@@ -70,7 +75,7 @@ std::string EncodePictureFile(const QImage &image, TPictureFileKind kind)
     case TPictureFileKind::Png:
         return encodePng(image);
     case TPictureFileKind::Jpeg:
-        return EncodeJpeg(ToRasterImage(image));
+        return EncodeJpeg(ToRasterImage(image), pixelsPerInch(image));
     case TPictureFileKind::Gif:
         return EncodeGif(isPalettePicture(image) ? IndexedImageOf(image)
                                                  : QuantizeColors(ToRasterImage(image), 256));
@@ -79,6 +84,6 @@ std::string EncodePictureFile(const QImage &image, TPictureFileKind kind)
     case TPictureFileKind::Bitmap:
         break;
     }
-    return isPalettePicture(image) ? EncodeIndexedBmp(IndexedImageOf(image))
-                                   : EncodeBmp(ToRasterImage(image));
+    return isPalettePicture(image) ? EncodeIndexedBmp(IndexedImageOf(image), image.dotsPerMeterX())
+                                   : EncodeBmp(ToRasterImage(image), image.dotsPerMeterX());
 }

@@ -347,6 +347,50 @@ TEST(ExportWriters, PictureFilesDecodeInNetpbm)
     }
 }
 
+// The resolution chosen is the one a picture file records, in every number of colours, as
+// pngcheck, tiffinfo and file read it (a TIFF has 16 colours or millions).
+TEST(ExportWriters, PictureFilesRecordTheChosenResolution)
+{
+    ExportFixture f;
+    const struct
+    {
+        const char *Name;
+        const char *Colours;
+        const char *Resolution;
+        std::vector<std::string> Reader;
+        std::string Expected;
+    } cases[] = {
+        {"m.png", "0", "300", {"pngcheck", "-v"}, "11811x11811 pixels/meter (300 dpi)"},
+        {"16.png", "1", "300", {"pngcheck", "-v"}, "11811x11811 pixels/meter (300 dpi)"},
+        {"256.png", "2", "150", {"pngcheck", "-v"}, "5905x5905 pixels/meter (150 dpi)"},
+        {"mil.png", "3", "150", {"pngcheck", "-v"}, "5905x5905 pixels/meter (150 dpi)"},
+        {"m.tif", "0", "300", {"tiffinfo"}, "Resolution: 300, 300 pixels/inch"},
+        {"16.tif", "1", "600", {"tiffinfo"}, "Resolution: 600, 600 pixels/inch"},
+        {"256.tif", "2", "150", {"tiffinfo"}, "Resolution: 150, 150 pixels/inch"},
+        {"mil.tif", "3", "72", {"tiffinfo"}, "Resolution: 72, 72 pixels/inch"},
+        {"m.bmp", "0", "600", {"file", "-b"}, "resolution 23622 x 23622 px/m"},
+        {"16.bmp", "1", "300", {"file", "-b"}, "resolution 11811 x 11811 px/m"},
+        {"256.bmp", "2", "150", {"file", "-b"}, "resolution 5905 x 5905 px/m"},
+        {"mil.bmp", "3", "150", {"file", "-b"}, "resolution 5905 x 5905 px/m"},
+        {"16.jpg", "1", "300", {"file", "-b"}, "density 300x300"},
+        {"mil.jpg", "3", "150", {"file", "-b"}, "density 150x150"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.Exporter->ExportByFormat(
+            efPicture,
+            TExportSettings({"format=Picture", "Puzzle=1", std::string("PicRes=") + c.Resolution,
+                             std::string("PicColors=") + c.Colours}),
+            f.Path(c.Name));
+        std::vector<std::string> command = c.Reader;
+        command.push_back(f.Path(c.Name));
+        int status = -1;
+        const std::string report = RunAndRead(command, status, f.Folder);
+        EXPECT_EQ(status, 0) << report;
+        EXPECT_NE(report.find(c.Expected), std::string::npos) << report;
+    }
+}
+
 TEST(ExportWriters, MetafilesConvertInOutsideTools)
 {
     ExportFixture f;
