@@ -299,7 +299,7 @@ void TExporter::exportPdfImage(const TExportSettings &settings, const std::strin
 {
     const TPictureSource source = pictureSource(grid_, settings);
     std::string pdf = RenderPdfPicture(*source.Grid, source.Item);
-    SetPdfDocumentInfo(pdf, {grid_.Title, grid_.Author, u"Quorvane", u"Quorvane"});
+    SetPdfDocumentInfo(pdf, ProgramPdfInfo(grid_.Title, grid_.Author));
     WritePictureFile(fileName, pdf);
 }
 

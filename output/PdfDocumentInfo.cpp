@@ -1,6 +1,8 @@
 #include "output/PdfDocumentInfo.h"
 
+#include "common/Charsets.h"
 #include "common/Exceptions.h"
+#include "common/StrConst.h"
 
 #include <cstdio>
 #include <regex>
@@ -43,6 +45,11 @@ TTrailer readTrailer(const std::string &pdf)
 }
 
 } // namespace
+
+TPdfDocumentInfo ProgramPdfInfo(const std::u16string &title, const std::u16string &author)
+{
+    return {title, author, Utf8ToWide(ProductName()), Utf8ToWide(ProductTitle())};
+}
 
 void SetPdfDocumentInfo(std::string &pdf, const TPdfDocumentInfo &info)
 {

@@ -11,6 +11,10 @@ struct TPdfDocumentInfo
     std::u16string Producer;
 };
 
+/// The document information of the program's PDF files: a puzzle's title and author, the
+/// program's name as the creator and its name and version as the producer.
+TPdfDocumentInfo ProgramPdfInfo(const std::u16string &title, const std::u16string &author);
+
 /// Gives a PDF file (one whose trailer is a classic trailer dictionary, as Qt writes them) new
 /// document information by an incremental update: a new information dictionary, a cross-reference
 /// section for it and a trailer that points back to the old one. The texts are written as

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,4 +53,7 @@ struct TPrintSettings
     int32_t ColumnSpace = 6;
     /// The default page headers (three rich texts a set, set B after set A when it differs).
     std::vector<std::string> DefaultHeaders;
+    /// The paper of PDF files and of the print preview: the printer's, with the edges it cannot
+    /// print on as the margins.
+    QPageLayout Paper{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
 };

@@ -1,6 +1,7 @@
 #include "output/Printout.h"
 
 #include "common/RtfReader.h"
+#include "common/StrConst.h"
 #include "common/ValueRollback.h"
 #include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
@@ -10,10 +11,12 @@
 #include "output/GridRendering.h"
 #include "output/HeaderCodes.h"
 #include "output/PageHeaders.h"
-#include "platform/SafeFile.h"
+#include "output/Paper.h"
+#include "output/PdfDocumentInfo.h"
 #include "platform/qt/QPainterCanvas.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QPagedPaintDevice>
@@ -23,16 +26,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <system_error>
-
-namespace {
-
-QString pdfFileName(const std::string &name)
-{
-    return QString::fromStdString(name);
-}
-
-} // namespace
 
 TPrintout::TPrintout(TGrid &grid, const TPrintOptions &options, const TPrintSettings &settings)
     : grid_(grid), options_(options), settings_(settings)
@@ -103,23 +96,55 @@ void TPrintout::Preview(QPagedPaintDevice &device)
     PrintTo(device);
 }
 
-void TPrintout::PrintToPdf(const std::string &fileName, const QPageLayout &layout)
+void TPrintout::PrintToPdf(const std::string &fileName)
 {
-    try {
-        SafeFile file(fileName);
-        {
-            QPdfWriter writer(pdfFileName(file.TempName()));
-            writer.setPageLayout(
-                QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0)));
-            writer.setResolution(1200);
-            writer.setTitle(QString::fromStdU16String(grid_.Title));
-            writer.setCreator("Quorvane");
-            PrintTo(writer);
+    const std::string document = pdfDocument(settings_.Paper, 1);
+    if (!aborted_)
+        WritePictureFile(fileName, document);
+}
+
+bool TPrintout::PrintToFile(const QPrinter &printer, const std::string &fileName)
+{
+    const TValueRollback<bool> target(printerTarget_, true);
+    const std::string document = pdfDocument(PaperOf(printer), std::max(1, options_.Copies));
+    if (aborted_)
+        return false;
+    WritePictureFile(fileName, document);
+    return true;
+}
+
+// Qt's PDF writer reports no failure of the file it writes, so it writes into memory, and the
+// file is written through checked calls.
+std::string TPrintout::pdfDocument(const QPageLayout &paper, int passes)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+        writer.setResolution(1200);
+        writer.setTitle(QString::fromStdU16String(grid_.Title));
+        writer.setCreator(QString::fromStdString(ProductName()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw EFileError("The PDF document could not be started.");
+        device_ = &writer;
+        painter_ = &painter;
+        try {
+            for (int pass = 0; pass < passes && !aborted_; ++pass)
+                runPass(writer, painter);
+        } catch (const EPrintAbort &) {
         }
-        file.Commit();
-    } catch (const std::system_error &error) {
-        throw EFileError("Cannot write " + fileName + ": " + error.code().message());
+        if (!painter.end())
+            throw EFileError("The PDF document could not be completed.");
     }
+    if (aborted_)
+        return {};
+    std::string document = buffer.data().toStdString();
+    if (!document.starts_with("%PDF-"))
+        throw EFileError("The PDF document could not be completed.");
+    SetPdfDocumentInfo(document, ProgramPdfInfo(grid_.Title, grid_.Author));
+    return document;
 }
 
 void TPrintout::runPass(QPagedPaintDevice &device, QPainter &painter)

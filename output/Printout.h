@@ -3,12 +3,12 @@
 #include "common/Exceptions.h"
 #include "output/PrintOptions.h"
 
-#include <QPageLayout>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -86,11 +86,16 @@ public:
     /// Prints all pages for the print preview: the lines of a grid without a thick border are
     /// drawn as hairlines, one pixel wide at any zoom.
     void Preview(QPagedPaintDevice &device);
-    /// Writes the job as a PDF file on a page layout (A4 portrait when none is given), whole or
-    /// not at all. Throws EFileError when the file cannot be written.
-    void PrintToPdf(const std::string &fileName,
-                    const QPageLayout &layout = QPageLayout(QPageSize(QPageSize::A4),
-                                                            QPageLayout::Portrait, {}));
+    /// Writes the job as a PDF file on the settings' paper. The old file stays as it was until
+    /// the new one is complete on the disk, and a cancelled job writes nothing. Throws
+    /// EFileError when it cannot be written.
+    void PrintToPdf(const std::string &fileName);
+    /// Prints on the printer's paper into a PDF file instead of the printer: every copy, one
+    /// after the other, with the progress dialog's Cancel working as for a printer. The old file
+    /// stays as it was until the new one is complete on the disk, and a cancelled job writes
+    /// nothing. Returns false when it was cancelled; throws EFileError when the file cannot be
+    /// written.
+    bool PrintToFile(const QPrinter &printer, const std::string &fileName);
 
     /// Asks the running job to stop before its next clue or section (from any thread).
     void Cancel() { aborted_ = true; }
@@ -105,6 +110,9 @@ private:
     friend class TClueListPrinter;
 
     void runPass(QPagedPaintDevice &device, QPainter &painter);
+    /// The job as a whole PDF document on the paper, its passes one after the other, with the
+    /// program's document information; empty when it was cancelled.
+    std::string pdfDocument(const QPageLayout &paper, int passes);
     /// A printer job lets the progress dialog's Cancel button work between clues and sections.
     void processMessages() const;
     void measurePage(QPagedPaintDevice &device);

@@ -341,14 +341,16 @@ public:
     std::string ThemeListFolder() const override { return Settings.ThemesFolder(); }
     void HideClueMenu() override { updateClueMenu(); }
 
-    /// The program's printer, and its print dialog, made on first use and kept.
-    QPrinter &Printer();
+    /// The program's printer, and its print dialog, made on first use and kept. The printer
+    /// starts on its queue's default paper, or without printers on the locale's.
+    QPrinter &Printer() const;
     TThePrintDi &PrintDialog();
     /// The page-header editor, made on first use and kept.
     TMainHeaderDi &HeaderDialog();
     /// File > Page setup...: the page margins, kept in the settings and the registry.
     void Pagesetup1Click();
-    /// The settings printing reads: margins, clue-list settings and the default page headers.
+    /// The settings printing reads: margins, clue-list settings, the default page headers and
+    /// the printer's paper.
     TPrintSettings PrintSettings() const;
     /// Where the passwords of the settings are kept: the keyring when one answers (asked on
     /// first use), and the user's password file.
@@ -424,7 +426,7 @@ private:
     TBackupPlaces backupPlaces() const;
 
     std::unique_ptr<Ui::Main> ui_;
-    std::unique_ptr<QPrinter> printer_;
+    mutable std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<TThePrintDi> printDialog_;
     std::unique_ptr<TMainHeaderDi> headerDialog_;
     std::unique_ptr<TPageSetupDi> pageSetupDialog_;

@@ -10,6 +10,7 @@
 #include "output/ContentItems.h"
 #include "output/Exporter.h"
 #include "output/PageHeaders.h"
+#include "output/Paper.h"
 #include "output/ui/MainHeaderDi.h"
 #include "output/ui/PageSetupDi.h"
 #include "output/ui/ThePrintDi.h"
@@ -25,10 +26,12 @@
 #include <QPrinter>
 #include <filesystem>
 
-QPrinter &TMain::Printer()
+QPrinter &TMain::Printer() const
 {
-    if (!printer_)
+    if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        SetDefaultPaper(*printer_);
+    }
     return *printer_;
 }
 
@@ -81,6 +84,7 @@ TPrintSettings TMain::PrintSettings() const
     settings.ClueWidth = Settings.ClueWidth;
     settings.ColumnSpace = Settings.ColumnSpace;
     settings.DefaultHeaders = ReadHeaderFile(Settings.SettingsFile);
+    settings.Paper = PaperOf(Printer());
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include "app/ui/ExportFileDialog.h"
 #include "app/ui/Main.h"
 #include "common/Exceptions.h"
+#include "common/ui/FormHelpers.h"
 #include "model/Grid.h"
 #include "output/ClipboardCopy.h"
 #include "output/ClueListFormatter.h"
@@ -14,7 +15,6 @@
 #include "output/ui/WordPrintDi.h"
 #include "platform/MessageBox.h"
 
-#include <QFileDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopedValueRollback>
@@ -38,41 +38,46 @@ template <typename Work> bool Reporting(QWidget *owner, const std::string &capti
 // Where a job marked "Print to file" goes: a PDF file the user names; empty when cancelled.
 std::string askPrintFile(QWidget *owner, const TGrid &grid)
 {
-    return QFileDialog::getSaveFileName(owner, "Print to file",
-                                        QString::fromStdString(GetPuzzleName(grid)),
-                                        "PDF file (*.pdf)")
-        .toStdString();
+    std::string fileName;
+    ChooseFileToSave(owner, "Print to file", "PDF file", ".pdf", fileName, GetPuzzleName(grid));
+    return fileName;
 }
 
-// Prints a job on the main window's printer, or into a PDF file the user names when the job
-// is marked "Print to file".
-void printJob(TCWWin &window, TMain &main, TGrid &grid, const TPrintOptions &options)
+// Runs a job with the progress window and its Cancel button.
+template <typename Job>
+void withProgress(TPrintout &printout, const TCWWin &window, const QPrinter &printer, Job job)
 {
-    QPrinter &printer = main.Printer();
-    if (options.PrintToFile) {
-        const std::string file = askPrintFile(&window, grid);
-        if (file.empty())
-            return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(file));
-    } else if (QPrinterInfo::availablePrinters().isEmpty()) {
-        RunMessageBox(&window, "No printers are installed - you must install a printer to print.",
-                      "Print", MB_OK | MB_ICONERROR);
-        return;
-    } else {
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setOutputFileName(QString());
-    }
-    TPrintout printout(grid, options, main.PrintSettings());
     TAbortPrintDi &progress = GetAbortPrintDialog();
     progress.Start(printout, window.windowTitle(), printer.printerName());
     try {
-        printout.Print(printer);
+        job();
     } catch (...) {
         progress.Finish();
         throw;
     }
     progress.Finish();
+}
+
+// Prints a job on the main window's printer, or, when the job is marked "Print to file", into
+// a PDF file the user names, on the printer's paper.
+void printJob(TCWWin &window, TMain &main, TGrid &grid, const TPrintOptions &options)
+{
+    QPrinter &printer = main.Printer();
+    TPrintout printout(grid, options, main.PrintSettings());
+    if (options.PrintToFile) {
+        const std::string file = askPrintFile(&window, grid);
+        if (!file.empty())
+            withProgress(printout, window, printer, [&] { printout.PrintToFile(printer, file); });
+        return;
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        RunMessageBox(&window, "No printers are installed - you must install a printer to print.",
+                      "Print", MB_OK | MB_ICONERROR);
+        return;
+    }
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());
+    withProgress(printout, window, printer, [&] { printout.Print(printer); });
 }
 
 } // namespace

@@ -15,3 +15,11 @@ void EnableGroupControls(QGroupBox &groupBox, bool enabled);
 bool ChooseFileToOpen(QWidget *owner, const std::string &title, const std::string &description,
                       const std::string &extension, std::string &fileName,
                       const std::string &initialFolder);
+
+/// The save-file dialog for one kind of file: the filter of the description and "*" + the
+/// extension (given with its dot), starting at the initial name; a name typed without an
+/// extension gets the extension, and replacing a file is confirmed first. True when the user
+/// chose a name, which then fills fileName; otherwise fileName is left alone.
+bool ChooseFileToSave(QWidget *owner, const std::string &title, const std::string &description,
+                      const std::string &extension, std::string &fileName,
+                      const std::string &initialName);

@@ -31,7 +31,7 @@ TPrintPrevDi::TPrintPrevDi(QWidget *owner, TGrid &grid, const TPrintOptions &opt
         resize(width() * screen->size().width() / 800, height() * screen->size().height() / 600);
     for (QPrinter *printer : {printer_.get(), thumbnailPrinter_.get()}) {
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageLayout(settings_.Paper);
     }
     // The pages are drawn for the preview's own printers, which never print.
     thumbnails_ = new QPrintPreviewWidget(thumbnailPrinter_.get(), ui_->Panes);

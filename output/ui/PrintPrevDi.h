@@ -13,9 +13,9 @@ namespace Ui {
 class PrintPrevDi;
 }
 
-/// The print preview: the pages of a job with zoom, page thumbnails and page tabs. It closes
-/// with OK when the user presses Print, and with Cancel when the program loses the user's
-/// attention to another application.
+/// The print preview: the pages of a job on the printer's paper with zoom, page thumbnails and
+/// page tabs. It closes with OK when the user presses Print, and with Cancel when the program
+/// loses the user's attention to another application.
 class TPrintPrevDi : public QDialog
 {
     Q_OBJECT

@@ -1,14 +1,15 @@
 #include "output/ui/ThePrintDi.h"
 
 #include "common/StrConst.h"
+#include "common/ui/FormHelpers.h"
 #include "model/Grid.h"
+#include "output/Paper.h"
 #include "output/Printout.h"
 #include "output/ui/PrintPrevDi.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "ui_ThePrintDi.h"
 
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -24,12 +25,9 @@ TThePrintDi::TThePrintDi(QWidget *parent, QPrinter &printer, const TPrintSetting
       settings_(settings)
 {
     ui_->setupUi(this);
-    AskPdfFileName = [this] {
-        return QFileDialog::getSaveFileName(this, "Save printable PDF", QString(), "*.pdf")
-            .toStdString();
-    };
+    AskPdfFileName = [this] { return AskPrintablePdfName(this); };
     RunPreview = [this](const TPrintOptions &options) {
-        TPrintPrevDi preview(this, *grid_, options, settings_);
+        TPrintPrevDi preview(this, *grid_, options, JobSettings(settings_, printer_));
         return preview.exec() == QDialog::Accepted;
     };
     for (QCheckBox *box : {ui_->Puzzle, ui_->Solution, ui_->Clues})
@@ -206,8 +204,21 @@ void TThePrintDi::savePdf()
     if (fileName.empty() || !grid_)
         return;
     FillPrintOptions(false);
-    if (WritePrintablePdf(this, *grid_, options_, settings_, fileName))
+    if (WritePrintablePdf(this, *grid_, options_, JobSettings(settings_, printer_), fileName))
         reject();
+}
+
+std::string AskPrintablePdfName(QWidget *owner)
+{
+    std::string fileName;
+    ChooseFileToSave(owner, "Save printable PDF", "PDF file", ".pdf", fileName, "");
+    return fileName;
+}
+
+TPrintSettings JobSettings(TPrintSettings settings, const QPrinter &printer)
+{
+    settings.Paper = PaperOf(printer);
+    return settings;
 }
 
 bool WritePrintablePdf(QWidget *owner, TGrid &grid, const TPrintOptions &options,

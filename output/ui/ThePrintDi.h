@@ -15,6 +15,14 @@ namespace Ui {
 class ThePrintDi;
 }
 
+/// Asks for the name of a printable PDF file; a name without an extension gets ".pdf". Empty
+/// when the user cancels.
+std::string AskPrintablePdfName(QWidget *owner);
+
+/// The settings of a job that goes to a PDF file or the preview: those given, on the printer's
+/// paper.
+TPrintSettings JobSettings(TPrintSettings settings, const QPrinter &printer);
+
 /// Writes a job as a PDF file, whole or not at all. A file that cannot be written is told to the
 /// user (caption "Export") and gives false.
 bool WritePrintablePdf(QWidget *owner, TGrid &grid, const TPrintOptions &options,

@@ -12,7 +12,6 @@
 #include "ui_WordPrintDi.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -56,12 +55,9 @@ TWordPrintDi::TWordPrintDi(QWidget *parent, TGrid &grid, QPrinter &printer,
     ui_->setupUi(this);
     Page = WorksheetPage(printer, settings);
     HasPrinter = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
-    AskPdfFileName = [this] {
-        return QFileDialog::getSaveFileName(this, "Save printable PDF", QString(), "*.pdf")
-            .toStdString();
-    };
+    AskPdfFileName = [this] { return AskPrintablePdfName(this); };
     RunPreview = [this](const TPrintOptions &options) {
-        TPrintPrevDi preview(this, grid_, options, settings_);
+        TPrintPrevDi preview(this, grid_, options, JobSettings(settings_, printer_));
         return preview.exec() == QDialog::Accepted;
     };
     officeDefaults(officeProgram);
@@ -259,7 +255,8 @@ void TWordPrintDi::savePdf()
     if (fileName.empty())
         return;
     SyncClueFontSize(grid_);
-    if (WritePrintablePdf(this, grid_, WorksheetPrintOptions(choices()), settings_, fileName))
+    if (WritePrintablePdf(this, grid_, WorksheetPrintOptions(choices()),
+                          JobSettings(settings_, printer_), fileName))
         reject();
 }
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -63,5 +65,40 @@ TEST(FormHelpers, ChooseFileToOpenFillsTheNameOnlyWhenConfirmed)
         EXPECT_EQ(fileName, confirm ? chosen.toStdString() : "unchanged");
         EXPECT_EQ(filters, QStringList{"Word lists (*.lst)"});
         EXPECT_EQ(directory, QDir(folder.path()).absolutePath());
+    }
+}
+
+// What the user types into the name field of the save dialog, and the name chosen.
+TEST(FormHelpers, ChooseFileToSaveAddsTheExtensionToABareName)
+{
+    QtTestApplication();
+    QTemporaryDir folder;
+    const struct
+    {
+        const char *typed;
+        const char *chosen;
+    } cases[] = {
+        {"puzzle", "puzzle.pdf"},
+        {"puzzle.pdf", "puzzle.pdf"},
+        {"Puzzle.PDF", "Puzzle.PDF"},
+        {"week.12.notes", "week.12.notes"},
+    };
+    for (const auto &c : cases) {
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->clear();
+            QTest::keyClicks(edit, c.typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        std::string fileName;
+        ASSERT_TRUE(ChooseFileToSave(nullptr, "Save printable PDF", "PDF file", ".pdf", fileName,
+                                     folder.filePath("start").toStdString()));
+        EXPECT_EQ(title, "Save printable PDF");
+        EXPECT_EQ(fileName, folder.filePath(c.chosen).toStdString()) << c.typed;
     }
 }

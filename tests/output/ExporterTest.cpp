@@ -422,7 +422,7 @@ TEST(ExportWriters, PdfAndPdfImageInPoppler)
     int status = -1;
     const std::string text = RunAndRead({"pdfinfo", f.Path("i.pdf")}, status, f.Folder);
     EXPECT_TRUE(std::regex_search(text, std::regex("Author: +Ann \xC3\x89\n"))) << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("Producer: +Quorvane\n"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("Producer: +Quorvane 8\n"))) << text;
     EXPECT_EQ(RunAndRead({"pdftotext", f.Path("i.pdf"), "-"}, status, f.Folder).find("ABCD"),
               std::string::npos);
 }

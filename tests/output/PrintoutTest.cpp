@@ -25,8 +25,9 @@ protected:
                       TPrintSettings settings = TPrintSettings())
     {
         const std::string pdf = folder + "/job.pdf";
+        settings.Paper = QPageLayout(paper, QPageLayout::Portrait, {});
         TPrintout printout(grid, options, settings);
-        printout.PrintToPdf(pdf, QPageLayout(paper, QPageLayout::Portrait, {}));
+        printout.PrintToPdf(pdf);
         return pdf;
     }
 
@@ -273,7 +274,7 @@ TEST_F(Printing, CancelledJobPrintsNothingMore)
     TPrintout printout(*f.Grid, puzzleAndClues(), TPrintSettings());
     printout.Cancel();
     printout.PrintToPdf(pdf);
-    EXPECT_EQ(ReadPdfWords(pdf, folder).size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 // The words of page 1 whose top lies in a band of heights given in millimetres.

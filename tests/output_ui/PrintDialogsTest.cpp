@@ -3,16 +3,23 @@
 #include "common/StrConst.h"
 #include "output/ui/PrintPrevDi.h"
 #include "output/ui/ThePrintDi.h"
+#include "output/ui/WordPrintDi.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "tests/output/PdfCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +183,58 @@ TEST_F(PrintDialog, PreviewShowsPagesZoomAndTabs)
     EXPECT_EQ(preview.ZoomItem(), 5);
     // Without printers there is nothing to print on.
     EXPECT_FALSE(enabled(preview, "PrintBtn"));
+}
+
+// Goes to the folder in the save dialog as soon as it opens, types a name and presses Enter.
+void typeIntoSaveDialog(const std::string &folder, const std::string &name, QString &title)
+{
+    QTimer::singleShot(0, [folder, name, &title] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        dialog->setDirectory(QString::fromStdString(folder));
+        auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromStdString(name));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+// A name typed without an extension in Save PDF of the print dialog and of the worksheet
+// dialog becomes a ".pdf" file, which pdfinfo reads, on the printer's paper.
+TEST_F(PrintDialog, SavePdfAddsTheExtensionTheUserLeftOut)
+{
+    PuzzleFixture f("test.jpz");
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    printerObject->setPageSize(QPageSize(QPageSize::Letter));
+    QString title;
+    {
+        TThePrintDi dialog(nullptr, *printerObject, TPrintSettings());
+        dialog.SetGrid(*f.Grid);
+        dialog.show();
+        typeIntoSaveDialog(folder, "puzzle", title);
+        find<QPushButton>(dialog, "PDFBut")->click();
+        EXPECT_EQ(title, "Save printable PDF");
+    }
+    {
+        TWordPrintDi dialog(nullptr, *f.Grid, *printerObject, TPrintSettings(), "");
+        dialog.HasPrinter = [] { return false; };
+        dialog.show();
+        find<QRadioButton>(dialog, "ActionPdf")->click();
+        typeIntoSaveDialog(folder, "worksheet", title);
+        find<QPushButton>(dialog, "PDFBut")->click();
+        EXPECT_EQ(title, "Save printable PDF");
+    }
+    for (const char *name : {"puzzle.pdf", "worksheet.pdf"}) {
+        const PdfInfo info = ReadPdfInfo(folder + "/" + name, folder);
+        EXPECT_EQ(info.Pages, 1) << name;
+        EXPECT_NEAR(info.Width, 612, 1) << name;
+        EXPECT_NEAR(info.Height, 792, 1) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/puzzle"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/worksheet"));
 }
 
 } // namespace
