@@ -93,6 +93,7 @@ void TPrintout::PrintOn(QPagedPaintDevice &device, QPainter &painter)
 void TPrintout::Preview(QPagedPaintDevice &device)
 {
     const TValueRollback<bool> hairlines(grid_.Hairlines, grid_.Hairlines || !grid_.ThickBorder);
+    const TValueRollback<bool> marks(markPrintableArea_, true);
     PrintTo(device);
 }
 
@@ -211,12 +212,32 @@ void TPrintout::newPage()
     if (pageOpen_ && page_.Y != 0)
         device_->newPage();
     pageOpen_ = true;
+    if (markPrintableArea_)
+        markPrintableArea();
     ++pageCount_;
     page_.Y = 0;
     page_.HeaderBottom = 0;
     if (options_.Headers && (firstPage_ || options_.HeadersOnEachPage))
         printHeaders();
     firstPage_ = false;
+}
+
+// Dotted silver lines along the printable area's edges, each across the whole paper.
+void TPrintout::markPrintableArea()
+{
+    const QMarginsF edges = settings_.Paper.margins(QPageLayout::Millimeter) * 100;
+    const double width = toDevice(paperWidth_), height = toDevice(paperHeight_);
+    const double left = toDevice(edges.left()), right = toDevice(paperWidth_ - edges.right());
+    const double top = toDevice(edges.top()), bottom = toDevice(paperHeight_ - edges.bottom());
+    QPen pen(QColor(0xC0, 0xC0, 0xC0), 0, Qt::DotLine);
+    pen.setCosmetic(true);
+    painter_->save();
+    painter_->setPen(pen);
+    painter_->drawLine(QLineF(left, 0, left, height));
+    painter_->drawLine(QLineF(right, 0, right, height));
+    painter_->drawLine(QLineF(0, top, width, top));
+    painter_->drawLine(QLineF(0, bottom, width, bottom));
+    painter_->restore();
 }
 
 std::unique_ptr<QTextDocument> TPrintout::headerDocument(const std::string &rtf, double width)

@@ -84,7 +84,8 @@ public:
     /// which is empty: several puzzles go into one document with a new page between them.
     void PrintOn(QPagedPaintDevice &device, QPainter &painter);
     /// Prints all pages for the print preview: the lines of a grid without a thick border are
-    /// drawn as hairlines, one pixel wide at any zoom.
+    /// drawn as hairlines, one pixel wide at any zoom, and dotted lines mark the area of each
+    /// page that the printer can print on (the margins of the settings' paper).
     void Preview(QPagedPaintDevice &device);
     /// Writes the job as a PDF file on the settings' paper. The old file stays as it was until
     /// the new one is complete on the disk, and a cancelled job writes nothing. Throws
@@ -117,6 +118,7 @@ private:
     void processMessages() const;
     void measurePage(QPagedPaintDevice &device);
     void newPage();
+    void markPrintableArea();
     void printHeaders();
     /// How a grid is printed: its view, numbers, the key grids below it and where on the line.
     struct TGridPrintMode
@@ -186,4 +188,5 @@ private:
     bool firstPage_ = true;
     bool pageOpen_ = false;
     bool printerTarget_ = false;
+    bool markPrintableArea_ = false;
 };

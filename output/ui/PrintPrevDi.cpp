@@ -47,7 +47,10 @@ TPrintPrevDi::TPrintPrevDi(QWidget *owner, TGrid &grid, const TPrintOptions &opt
 
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, &TPrintPrevDi::paintPages);
     connect(thumbnails_, &QPrintPreviewWidget::paintRequested, this, &TPrintPrevDi::paintPages);
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &TPrintPrevDi::previewChanged);
+    // The preview draws its pages while the window is being shown, before the tab strip is;
+    // tabs added then would leave the strip no room, so the tabs follow once showing is done.
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &TPrintPrevDi::previewChanged,
+            Qt::QueuedConnection);
     connect(ui_->ZoomBox, &QComboBox::activated, this, &TPrintPrevDi::SetZoomItem);
     connect(ui_->PageNavigator, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0 && index + 1 != preview_->currentPage())
@@ -55,12 +58,15 @@ TPrintPrevDi::TPrintPrevDi(QWidget *owner, TGrid &grid, const TPrintOptions &opt
     });
     connect(ui_->PrintBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
-    // Another application taking the user's attention closes the preview; a box or menu of this
-    // program does not.
+    // Another application taking the user's attention closes the preview, and the dialog it was
+    // opened from, without printing; a box or menu of this program does not.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationActive && isVisible() && result() == 0)
-                    reject();
+                if (state == Qt::ApplicationActive || !isVisible() || result() != 0)
+                    return;
+                reject();
+                if (auto *owner = qobject_cast<QDialog *>(parentWidget()))
+                    owner->reject();
             });
     SetZoomItem(wholePageItem);
 }

@@ -15,7 +15,8 @@ class PrintPrevDi;
 
 /// The print preview: the pages of a job on the printer's paper with zoom, page thumbnails and
 /// page tabs. It closes with OK when the user presses Print, and with Cancel when the program
-/// loses the user's attention to another application.
+/// loses the user's attention to another application; the dialog it was opened from then
+/// closes with Cancel too.
 class TPrintPrevDi : public QDialog
 {
     Q_OBJECT

@@ -414,6 +414,59 @@ TEST_F(Printing, PreviewDrawsHairlinesUnlessTheGridHasAThickBorder)
     }
 }
 
+// The area the printer prints on, marked in the preview alone: dotted silver lines across the
+// whole paper at the printer's edges.
+TEST_F(Printing, PreviewMarksThePrintableAreaOfThePrintersPaper)
+{
+    PuzzleFixture f("test.jpz");
+    TPrintSettings settings;
+    const QMarginsF edges(6, 8, 10, 12); // millimetres: left, top, right, bottom
+    settings.Paper = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, edges,
+                                 QPageLayout::Millimeter);
+    const double widthMm = 215.9, heightMm = 279.4, pixel = 25.4 / dpi;
+    const auto silverShare = [&](const QImage &page, double left, double top, double width,
+                                 double height) {
+        int silver = 0, total = 0;
+        const auto px = [](double mm) { return static_cast<int>(mm / 25.4 * dpi); };
+        for (int y = px(top); y < px(top + height); ++y)
+            for (int x = px(left); x < px(left + width); ++x) {
+                ++total;
+                const QColor colour = page.pixelColor(x, y);
+                silver +=
+                    colour.lightness() > 140 && colour.lightness() < 235 && colour.saturation() < 20
+                        ? 1
+                        : 0;
+            }
+        return total == 0 ? 0.0 : static_cast<double>(silver) / total;
+    };
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        TPrintout printout(*f.Grid, puzzleAndClues(), settings);
+        const std::string pdf = folder + "/marks.pdf";
+        {
+            QPdfWriter writer(QString::fromStdString(pdf));
+            writer.setPageLayout(
+                QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, {}));
+            writer.setResolution(1200);
+            if (preview)
+                printout.Preview(writer);
+            else
+                printout.PrintTo(writer);
+        }
+        const QImage page = RenderPdfPage(pdf, 1, dpi, folder);
+        ASSERT_FALSE(page.isNull());
+        // Strips two pixels wide along each edge, in the corners where nothing else is drawn.
+        const double band = 2 * pixel;
+        const double left = silverShare(page, edges.left() - pixel, 0, band, 20);
+        const double right = silverShare(page, widthMm - edges.right() - pixel, 0, band, 20);
+        const double top = silverShare(page, 0, edges.top() - pixel, 5, band);
+        const double bottom =
+            silverShare(page, widthMm - 20, heightMm - edges.bottom() - pixel, 20, band);
+        for (const double share : {left, right, top, bottom})
+            EXPECT_TRUE(preview ? share > 0.15 : share == 0) << share;
+    }
+}
+
 TEST(Fonts, WindowsNamesResolveToMetricCompatibleFaces)
 {
     QtTestApplication();

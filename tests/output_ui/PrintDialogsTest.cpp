@@ -1,5 +1,5 @@
 // The print dialog's rules and saved options, its PDF button, and the print preview's pages,
-// zoom and page tabs, offscreen.
+// paper, zoom and page tabs, offscreen.
 #include "common/StrConst.h"
 #include "output/ui/PrintPrevDi.h"
 #include "output/ui/ThePrintDi.h"
@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -53,6 +54,14 @@ protected:
     QTemporaryDir registryDir;
     std::unique_ptr<QPrinter> printerObject;
 };
+
+TPrintOptions puzzleAndClues()
+{
+    TPrintOptions options;
+    options.Puzzle = true;
+    options.Clues = true;
+    return options;
+}
 
 TEST_F(PrintDialog, RulesForSudokuWordSearchAndCodedPuzzles)
 {
@@ -235,6 +244,92 @@ TEST_F(PrintDialog, SavePdfAddsTheExtensionTheUserLeftOut)
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/puzzle"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/worksheet"));
+}
+
+// A puzzle whose clues fill three pages.
+void fillThreePages(TGrid &grid)
+{
+    const std::string longClue(1500, 'w');
+    for (int x = 1; x <= 5; ++x)
+        if (grid.SquareAt(x, 1)->HasEntry(wdDown))
+            grid.SquareAt(x, 1)->GetOrCreateClue(wdDown).Text = "Long " + longClue;
+}
+
+// The colours in a rectangle of a picture.
+size_t coloursIn(const QImage &image, const QRect &area)
+{
+    std::set<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+// The tab strip under the panes as the window draws it: one tab a page, inside the window,
+// each showing its number; and the pages on the paper of the printer (here US Letter).
+TEST_F(PrintDialog, PreviewWindowShowsItsPageTabsOnThePrintersPaper)
+{
+    PuzzleFixture f("test.jpz");
+    fillThreePages(*f.Grid);
+    TPrintSettings settings;
+    settings.Paper = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, {});
+    TPrintPrevDi preview(nullptr, *f.Grid, puzzleAndClues(), settings);
+    QSizeF paper;
+    auto *pages = preview.findChild<QPrintPreviewWidget *>("Preview");
+    QObject::connect(pages, &QPrintPreviewWidget::paintRequested, [&paper](QPrinter *printer) {
+        paper = printer->pageLayout().fullRect(QPageLayout::Point).size();
+    });
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QApplication::processEvents();
+    EXPECT_NEAR(paper.width(), 612, 1);
+    EXPECT_NEAR(paper.height(), 792, 1);
+    ASSERT_GE(preview.PageCount(), 3);
+
+    auto *tabs = find<QTabBar>(preview, "PageNavigator");
+    ASSERT_TRUE(tabs->isVisible());
+    ASSERT_EQ(tabs->count(), preview.PageCount());
+    const QImage shot = preview.grab().toImage();
+    const QRect strip(tabs->mapTo(&preview, QPoint(0, 0)), tabs->size());
+    EXPECT_TRUE(preview.rect().contains(strip));
+    EXPECT_GE(strip.height(), tabs->fontMetrics().height());
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect tab = tabs->tabRect(i).translated(strip.topLeft());
+        EXPECT_TRUE(strip.contains(tab)) << "tab " << i + 1;
+        EXPECT_GT(coloursIn(shot, tab), 2u) << "tab " << i + 1 << " draws no number";
+    }
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(pages->currentPage(), 3);
+}
+
+// Another application taking the user's attention closes the preview and the print dialog it
+// was opened from, without printing.
+TEST_F(PrintDialog, PreviewLosingTheUserClosesThePrintDialogToo)
+{
+    PuzzleFixture f("test.jpz");
+    TThePrintDi dialog(nullptr, *printerObject, TPrintSettings());
+    dialog.SetGrid(*f.Grid);
+    bool previewShown = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            previewShown = qobject_cast<TPrintPrevDi *>(QApplication::activeModalWidget());
+            emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        });
+        find<QPushButton>(dialog, "Button3")->click();
+    });
+    // A dialog left open must not hang the test.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the print dialog stayed open";
+        if (auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            open->done(-1);
+        dialog.done(-1);
+    });
+    guard.start(20000);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(previewShown);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 } // namespace
