@@ -196,6 +196,20 @@ TEST_F(WordListDiTest, WordEditsArePendingUntilTheSaveQuestion)
     }
 }
 
+// The strip shows a start letter as the list's letter map makes it: words of "b" and "B" under
+// one "B", and choosing it finds either.
+TEST_F(WordListDiTest, StartLettersAreThoseOfTheLetterMap)
+{
+    host_.MakeList("Small", {"apple", "Banana", "bread", "cherry"});
+    open();
+    selectList("Small");
+    EXPECT_EQ(dialog_->StartLetters().Letters(), "ABC");
+    dialog_->StartLetters().SelectIndex(letterIndex('C'));
+    const QListWidgetItem *current = control<QListWidget>("TheWords")->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->text().startsWith("cherry")) << current->text().toStdString();
+}
+
 TEST_F(WordListDiTest, LargeListsAreShownOneStartLetterAtATime)
 {
     const Words words = DictionaryWords("/usr/share/dict/american-english", 12000);
@@ -234,7 +248,7 @@ TEST_F(WordListDiTest, DeletingTheOnlyWordOfALetterClearsTheEditor)
     ScriptedMessageBoxes boxes({IDNO});
     selectList("Big");
     const int before = dialog_->ShownCount();
-    dialog_->StartLetters().SelectIndex(letterIndex('x'));
+    dialog_->StartLetters().SelectIndex(letterIndex('X'));
     auto *list = control<QListWidget>("TheWords");
     ASSERT_EQ(list->count(), 1);
     list->setCurrentRow(0);

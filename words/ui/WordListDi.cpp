@@ -338,9 +338,12 @@ void TWordListDi::DoClearWords()
     ui_->ListCount->setText(QString::number(shownCount_) + QStringLiteral(" Words"));
     const int charset = static_cast<int>(list->CharSet());
     ui_->InfoMemo->setPlainText(ShownListText(list->Info(), charset));
+    // The strip shows a start letter as the grid shows it: words of "a" and "A" are both under
+    // the letter that the list's letter map makes of them.
+    const TLetterMap map = list->LetterMap();
     for (int c = 32; c <= 255; ++c)
         if (list->HasWordsStartingWith(c))
-            letters_->MarkLetter(static_cast<unsigned char>(c));
+            letters_->MarkLetter(map[static_cast<unsigned char>(c)]);
     letters_->SetLetters();
     letters_->SetCharset(charset);
     const QFont font = ListWordsFont(host_.WordsFont(), charset);
@@ -407,8 +410,9 @@ void TWordListDi::fillAllWords()
     TWordList *list = ShownList();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TSortWordStringList collected;
+    // Each letter of the strip stands for every character the letter map makes it.
     for (const char c : letters_->Letters())
-        list->AddWordsStartingWith(collected, static_cast<unsigned char>(c));
+        list->CollectWordsStartingWith(collected, static_cast<unsigned char>(c));
     collected.Sort();
     std::vector<std::string> words = sortedWords(collected);
     fillWordView(*ui_->TheWords, words,
@@ -457,9 +461,10 @@ void TWordListDi::DoChangeLet()
         fillWordsStartingWith(c);
         return;
     }
+    const TLetterMap map = ShownList()->LetterMap();
     for (int i = 0; i < ui_->TheWords->count(); ++i) {
         const std::string word = scoredWordOf(*ui_->TheWords->item(i));
-        if (!word.empty() && static_cast<unsigned char>(word[0]) == c) {
+        if (!word.empty() && map[static_cast<unsigned char>(word[0])] == map[c]) {
             ui_->TheWords->setCurrentRow(i);
             ui_->TheWords->scrollToItem(ui_->TheWords->item(i), QAbstractItemView::PositionAtTop);
             return;
@@ -562,7 +567,10 @@ void TWordListDi::wordListKey(QKeyEvent *event)
         jumpLetter(1, false);
     } else if (mods == Qt::NoModifier && largeList() && !event->text().isEmpty()) {
         const std::string typed = TypedListText(event->text().left(1), shownCharset());
-        const size_t index = typed.empty() ? std::string::npos : letters_->Letters().find(typed);
+        const size_t index =
+            typed.empty() ? std::string::npos
+                          : letters_->Letters().find(static_cast<char>(
+                                ShownList()->LetterMap()[static_cast<unsigned char>(typed[0])]));
         if (index != std::string::npos && static_cast<int>(index) != letters_->Current() &&
             secondPassed)
             letters_->SelectIndex(static_cast<int>(index));
