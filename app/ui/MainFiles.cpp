@@ -21,7 +21,9 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
+#include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <sys/stat.h>
@@ -375,9 +377,10 @@ void TMain::WMDropFiles(const std::vector<std::string> &files)
     openOneFile(files.front(), CurrentOpenKeys());
 }
 
-// The classic sizes: a smallest width from the menu font, the grid with its offset on both
-// sides and a margin of 5, of which the frames of the client area and of the puzzle window took
-// 4 pixels; here those frames take what they take.
+// The classic sizes: a smallest width from the menu font (or what the menu bar and the tool bar
+// need, when that is more), the grid with its offset on both sides and a margin of 5, of which
+// the frames of the client area and of the puzzle window took 4 pixels; here those frames take
+// what they take.
 void TMain::SizeMainFormToGrid(TCWWin &window)
 {
     const QSize grid = window.GridPixelSize();
@@ -396,6 +399,9 @@ void TMain::SizeMainFormToGrid(TCWWin &window)
     int smallest = menuPoints * (LangSet().SmallestWindowWidth * dpi / 120) / 10;
     if (menuPoints == 8)
         smallest += 6;
+    // Never so narrow that the menus or the tool bar lose items.
+    smallest = std::max({smallest, menuBar()->sizeHint().width(),
+                         toolBar_->isVisibleTo(this) ? toolBar_->sizeHint().width() : 0});
     const int frames = 2 * mdi_->frameWidth() + window.FrameWidths();
     const int menu = menuBar()->isVisibleTo(this) ? menuBar()->sizeHint().height() : 0;
     QSize client(width(), height() - menu);
