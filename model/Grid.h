@@ -482,6 +482,14 @@ public:
     /// formatting is not drawn in the solution, for the solution views (1, 2) on one whose
     /// formatting is; false for any other view.
     bool HasPicturesForView(uint8_t view) const;
+    /// Loads a picture from a file (the clipboard's picture when the name is empty), asks the
+    /// host where it goes, starting from NewPicturePlacement, and places it. False when the
+    /// user cancelled; the grid is then unchanged. Throws EQvError when there is no picture to
+    /// load, the grid unchanged.
+    bool InsertPicture(const std::string &fileName);
+    /// Where a new picture of that size in pixels goes at first: over the selected block, else
+    /// from the cursor over the squares it fills at its own size; with a border, no arrow.
+    TPicturePlacement NewPicturePlacement(TSize pictureSize) const;
     /// Places a picture over its block (taken from the placement) and takes it over.
     TPasteImage &PlacePicture(const TPicturePlacement &placement,
                               std::unique_ptr<TPasteImage> picture);

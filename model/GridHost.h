@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/GridColours.h"
+#include "model/GridImage.h"
 #include "model/GridTypes.h"
 #include "platform/MessageBox.h"
 
@@ -9,7 +10,6 @@
 class TKeyWord;
 class TPropSquare;
 class TStream;
-struct TPicturePlacement;
 
 /// What the keys and clicks of a fill on show ask of the puzzle window's fill tool bar.
 enum TFillKey : uint8_t
@@ -98,6 +98,11 @@ public:
     /// "&Delete" button enabled, showing a placed picture's placement; on OK the placement holds
     /// the values chosen.
     virtual TPictureDialogEnd EditPicturePlacement(TPicturePlacement &) { return pdCancel; }
+    /// The picture dialog ("Paste image from clipboard") for a new picture, starting from the
+    /// placement given; true on OK, the placement then holding the values chosen.
+    virtual bool AskNewPicturePlacement(TPicturePlacement &) { return false; }
+    /// The clipboard's picture as a BMP file; empty when it holds none.
+    virtual TPicture ClipboardPicture() { return {}; }
     /// The "Square properties" dialog on the preview square; the controls of the properties in
     /// the set (a TSquareProperty set) show no value. True on OK, the preview then holding what
     /// the user chose and the change flags of what the user changed.

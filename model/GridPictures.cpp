@@ -165,6 +165,51 @@ TPasteImage &TGrid::PlacePicture(const TPicturePlacement &placement,
     return placed;
 }
 
+// The block a new picture covers: the selection, else from the cursor as many squares as the
+// picture fills at its own size at 100% zoom, each side cut to the grid.
+TPicturePlacement TGrid::NewPicturePlacement(TSize pictureSize) const
+{
+    TPicturePlacement placement;
+    const TRect selection = GetSelectionRect();
+    if (selection.Left > 0) {
+        placement.BlockLeft = selection.Left;
+        placement.BlockTop = selection.Top;
+        placement.BlockWidth = selection.Right - selection.Left + 1;
+        placement.BlockHeight = selection.Bottom - selection.Top + 1;
+    } else {
+        placement.BlockLeft = std::clamp(Cursor.X, 1, Width());
+        placement.BlockTop = std::clamp(Cursor.Y, 1, Height());
+        const int square = std::max(1, SquareSize * 100 / std::max(1, Zoom));
+        const auto squares = [square](int pixels, int limit) {
+            return std::clamp((pixels - 1) / square + 1, 1, std::max(1, limit));
+        };
+        placement.BlockWidth = squares(pictureSize.Width, Width() - placement.BlockLeft + 1);
+        placement.BlockHeight = squares(pictureSize.Height, Height() - placement.BlockTop + 1);
+    }
+    placement.Border = true;
+    placement.ArrowX = placement.BlockLeft;
+    placement.ArrowY = placement.BlockTop;
+    return placement;
+}
+
+bool TGrid::InsertPicture(const std::string &fileName)
+{
+    auto picture = std::make_unique<TPasteImage>();
+    if (fileName.empty())
+        picture->SetPicture(host_.ClipboardPicture());
+    else
+        picture->LoadPicture(fileName);
+    if (picture->SourcePicture.Empty())
+        throw EQvError("The clipboard holds no picture");
+    TPicturePlacement placement = NewPicturePlacement(picture->PictureSize());
+    if (!host_.AskNewPicturePlacement(placement))
+        return false;
+    SetModified(true);
+    PlacePicture(placement, std::move(picture));
+    host_.InvalidateGrid();
+    return true;
+}
+
 void TGrid::ReplacePicture(TPasteImage &picture, const TPicturePlacement &placement)
 {
     checkPlacement(*this, placement);
