@@ -106,3 +106,13 @@ std::vector<TCustomLookup> ReadCustomLookups(TRegistry &reg, const std::string &
     }
     return lookups;
 }
+
+void WriteCustomLookups(TRegistry &reg, const std::vector<TCustomLookup> &lookups)
+{
+    reg.WriteInteger("Lookup Count", static_cast<int>(lookups.size()));
+    for (size_t n = 0; n < lookups.size(); ++n) {
+        reg.WriteString("Lookup Capt" + std::to_string(n), lookups[n].Caption);
+        reg.WriteString("Lookup" + std::to_string(n),
+                        std::filesystem::path(lookups[n].Path).filename().string());
+    }
+}

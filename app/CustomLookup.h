@@ -45,3 +45,7 @@ std::string LookupInsertText(const std::string &line);
 /// "Lookup Capt" n). Each is taken from folder by its file name alone, whatever folder the
 /// value names, and in whatever letter case the file has there.
 std::vector<TCustomLookup> ReadCustomLookups(TRegistry &reg, const std::string &folder);
+
+/// Writes the list as ReadCustomLookups reads it: "Lookup Count", then per file "Lookup Capt" n
+/// (its caption) and "Lookup" n (its file name without folder).
+void WriteCustomLookups(TRegistry &reg, const std::vector<TCustomLookup> &lookups);

@@ -303,6 +303,52 @@ void WriteExitSettings(TRegistry &reg, const TSettings &s, const std::string &cu
         reg.WriteString("Custom Colors", s.CustomColors);
 }
 
+namespace {
+
+void appendInt32(std::string &bytes, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
+}
+
+// The 12 bytes of "Words Font Data": size in points, colour, pitch, style set, two spare bytes.
+std::string wordsFontData(const TSettings &s)
+{
+    std::string bytes;
+    appendInt32(bytes, s.WordsFont.Size());
+    appendInt32(bytes, static_cast<int32_t>(s.WordsFont.Color));
+    bytes.push_back(static_cast<char>(s.WordsFontPitch));
+    bytes.push_back(static_cast<char>(s.WordsFont.Style & 0x0F));
+    bytes.append(2, '\0');
+    return bytes;
+}
+
+} // namespace
+
+void WritePreferenceSettings(TRegistry &reg, const TSettings &s)
+{
+    reg.WriteInteger("Autofind Alternatives", s.AutofindAlternatives ? 1 : 0);
+    reg.WriteInteger("Info on open", s.InfoOnOpen ? 1 : 0);
+    reg.WriteInteger("Export same folder", s.ExportSameFolder ? 1 : 0);
+    reg.WriteInteger("Auto Dictavo format", s.AutoDictavoFormat & 3);
+    reg.WriteInteger("Make backups", s.MakeBackups ? 1 : 0);
+    reg.WriteInteger("RD toggle", s.RightDownToggle ? 1 : 0);
+    reg.WriteInteger("Clues by direc", s.CluesByDirection ? 1 : 0);
+    reg.WriteInteger("Cursor Colour", static_cast<int>(s.CursorColour));
+    reg.WriteInteger("Selected Background", static_cast<int>(s.SelectedBackground));
+    reg.WriteInteger("Selected Foreground", static_cast<int>(s.SelectedForeground));
+    reg.WriteInteger("Selected Keyword", static_cast<int>(s.SelectedKeyword));
+    reg.WriteInteger("Def Database clue", s.DefDatabaseClue);
+    reg.WriteInteger("Uppercase answers", s.UppercaseAnswers ? 1 : 0);
+    reg.WriteString("No Clue text", s.NoClueText);
+    reg.WriteInteger("Database formats", s.DatabaseFormats & 3);
+    reg.WriteInteger("No orphan clues", s.NoOrphanClues ? 1 : 0);
+    reg.WriteInteger("Puz vis col", static_cast<int>(s.PuzzleVisibleColour));
+    reg.WriteInteger("Recent clues", s.RecentFirst ? 1 : 0);
+    reg.WriteBinaryData("Words Font Data", wordsFontData(s));
+    reg.WriteString("Words Font", s.WordsFont.Name);
+}
+
 void EnterPuzzleFolder(const TSettings &s)
 {
     if (!enterFolder(s.PuzzleDir))

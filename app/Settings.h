@@ -143,6 +143,10 @@ void ResolveGlobalLists(TSettings &settings, const std::function<bool(const std:
 /// protected store for them their values are removed.
 void WriteExitSettings(TRegistry &reg, const TSettings &settings, const std::string &currentFolder);
 
+/// Writes the settings the Preferences dialog edits, as "Save as default" keeps them for the next
+/// start. The custom look-ups and the outside dictionaries are written by their own lists.
+void WritePreferenceSettings(TRegistry &reg, const TSettings &settings);
+
 /// The current folder is changed to "Puzzle Dir", else to the program's own "Puzzles" folder;
 /// when neither can be entered it stays.
 void EnterPuzzleFolder(const TSettings &settings);

@@ -237,6 +237,8 @@ fs::path TBack::destinationOf(const fs::path &source, const std::string &baseNam
     }
     if (key == ".JS")
         return templates + "/Java/" + baseName + ".js";
+    if (key == ".HTM")
+        return place_.InstallRoot + "Help/" + baseName + ".htm";
     if (key == ".GLB")
         return templates + "/Grids/" + baseName + ".glb";
     if (key == ".CSV")

@@ -3,6 +3,7 @@
 #include "clues/ClueData.h"
 #include "clues/ClueDatabaseNames.h"
 #include "clues/ui/AnsiText.h"
+#include "common/ui/Help.h"
 #include "ui_AddPuzCluesDi.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@ TAddPuzCluesDi::TAddPuzCluesDi(QWidget *parent, const std::vector<std::string> &
     : QDialog(parent), ui_(std::make_unique<Ui::AddPuzCluesDi>())
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 5020);
     ui_->DatePicker->setDate(QDate::currentDate());
     AskNewName = [this]() -> std::optional<std::string> {
         bool ok = false;

@@ -128,6 +128,13 @@ public:
     /// Edit > Square properties: the "Square properties" dialog for the cursor square or the
     /// selected squares.
     void SquarePropertiesClick();
+    /// Edit > "Paste image...": the clipboard's picture placed over a block of squares.
+    void Pasteimage1Click();
+    /// Edit > "Insert image file...": a picture file placed over a block of squares; an icon
+    /// file is refused.
+    void Insertimagefromfile1Click(const std::string &fileName);
+    /// Whether a picture can be pasted or inserted now: a grid that may change, and no fill.
+    bool CanInsertPicture() const;
 
     /// Grid > Lock grid: locks the grid against editing, or unlocks it.
     void LockGridMenClick();
@@ -271,6 +278,8 @@ private:
     void GridSizeChanged() override;
     void UndoHistoryChanged() override;
     TPictureDialogEnd EditPicturePlacement(TPicturePlacement &placement) override;
+    bool AskNewPicturePlacement(TPicturePlacement &placement) override;
+    TPicture ClipboardPicture() override;
     void OpenKeyWordDialog(const TKeyWord &keyWord) override;
 
     TMain &main_;

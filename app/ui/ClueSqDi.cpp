@@ -1,5 +1,6 @@
 #include "app/ui/ClueSqDi.h"
 
+#include "app/ui/ClueDatabaseMenu.h"
 #include "clues/ClueDatabase.h"
 #include "clues/ui/AnsiText.h"
 #include "common/TextUtils.h"
@@ -88,6 +89,9 @@ TClueSqDi::TClueSqDi(QWidget *parent, TGrid &grid, int defaultDatabaseClue)
     connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), this), &QShortcut::activated,
             this, [this] { DoOK(1); });
     connect(ui_->UseButton, &QPushButton::clicked, this, &TClueSqDi::useClue);
+    new TClueDatabaseMenu(*ui_->DataItems, clueList_,
+                          [this] { return ui_->DataItems->currentIndex(); });
+    clueList_.OnChanged = [this](TClueList &list) { lookUp(list.Word); };
     connect(ui_->SqLines, &QSpinBox::valueChanged, this, [this] {
         if (isVisible()) {
             fitLineCount();

@@ -45,7 +45,14 @@ TCustomLookupMenus::TCustomLookupMenus(QWidget &window, std::vector<TCustomLooku
     }
 }
 
-TCustomLookupMenus::~TCustomLookupMenus() = default;
+// The menus go with the list they were made from, so that a new list leaves no old items (nor
+// their keys) in the window.
+TCustomLookupMenus::~TCustomLookupMenus()
+{
+    for (QMenu *menu : built_)
+        delete menu;
+    delete indicatorMenu_;
+}
 
 void TCustomLookupMenus::ShowLookup(size_t n)
 {

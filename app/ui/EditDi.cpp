@@ -4,6 +4,7 @@
 #include "app/ui/AboutDi.h"
 #include "app/ui/CaseMenu.h"
 #include "app/ui/CharMapDi.h"
+#include "app/ui/ClueDatabaseMenu.h"
 #include "app/ui/ClueRichText.h"
 #include "app/ui/CustomLookupMenus.h"
 #include "app/ui/DictLookupServices.h"
@@ -43,6 +44,30 @@
 #include <algorithm>
 
 namespace {
+
+/// The clue editor's own keys, which the manual's keyboard page lists too.
+struct TEditorShortcut
+{
+    const char *Key;
+    const char *Does;
+    void (TEditDi::*Command)();
+};
+
+const std::vector<TEditorShortcut> &editorShortcuts()
+{
+    static const std::vector<TEditorShortcut> keys = {
+        {"Ctrl+N", "Next clue", &TEditDi::NextClue},
+        {"Ctrl+P", "Previous clue", &TEditDi::PreviousClue},
+        {"Ctrl+Del", "Delete the clue", &TEditDi::DeleteClue},
+        {"Ctrl+H", "Look the answer up on the web", &TEditDi::LookUpOnTheWeb},
+        {"Ctrl+K", "Link clues", &TEditDi::LinkClues},
+        {"Ctrl+A", "Find anagrams", &TEditDi::FindAnagrams},
+        {"Ctrl+L", "Custom look-up menus", &TEditDi::ShowCustomLookups},
+        {"Ctrl+S", "Insert character", &TEditDi::InsertCharacter},
+        {"Ctrl+M", "Character map", &TEditDi::ShowCharacterMap},
+        {"Ctrl+F", "Find word", &TEditDi::FindWords}};
+    return keys;
+}
 
 TWordDirection Other(TWordDirection d)
 {
@@ -158,18 +183,16 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     connect(ui_->UseButton, &QPushButton::clicked, this, &TEditDi::UseDatabaseClue);
     connect(ui_->DataItems, &QListWidget::itemDoubleClicked, this, &TEditDi::UseDatabaseClue);
     connect(ui_->DatName, &QComboBox::activated, this, &TEditDi::databaseChosen);
-    const std::pair<const char *, void (TEditDi::*)()> keys[] = {
-        {"Ctrl+N", &TEditDi::NextClue},          {"Ctrl+P", &TEditDi::PreviousClue},
-        {"Ctrl+Del", &TEditDi::DeleteClue},      {"Ctrl+H", &TEditDi::LookUpOnTheWeb},
-        {"Ctrl+K", &TEditDi::LinkClues},         {"Ctrl+A", &TEditDi::FindAnagrams},
-        {"Ctrl+L", &TEditDi::ShowCustomLookups}, {"Ctrl+S", &TEditDi::InsertCharacter},
-        {"Ctrl+M", &TEditDi::ShowCharacterMap},  {"Ctrl+F", &TEditDi::FindWords}};
-    for (const auto &[key, command] : keys)
-        connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated,
-                this, command);
+    for (const TEditorShortcut &key : editorShortcuts())
+        connect(new QShortcut(QKeySequence(QString::fromLatin1(key.Key)), this),
+                &QShortcut::activated, this, key.Command);
     clueList_.OnChanged = [this](TClueList &) {
         LookUpDatabaseClues(AnsiOfQString(ui_->DatLookup->text()));
     };
+    new TClueDatabaseMenu(
+        *ui_->DataItems, clueList_, [this] { return ui_->DataItems->currentRow(); },
+        [this] { return currentClue(); });
+    readLookups();
     buildDictionaryButtons();
     buildCustomLookups();
     buildShortCuts();
@@ -183,6 +206,16 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
 }
 
 TEditDi::~TEditDi() = default;
+
+std::vector<std::pair<QString, QString>> TEditDi::ShortcutHelp()
+{
+    std::vector<std::pair<QString, QString>> keys;
+    for (const TEditorShortcut &key : editorShortcuts())
+        keys.emplace_back(
+            QKeySequence(QString::fromLatin1(key.Key)).toString(QKeySequence::NativeText),
+            QString::fromLatin1(key.Does));
+    return keys;
+}
 
 void TEditDi::LoadClueForCursor(TGrid &grid)
 {
@@ -958,6 +991,19 @@ void TEditDi::UseDatabaseClue()
     ui_->ClueText->document()->setModified(true);
 }
 
+// The clue as edited, for the database: answer, plain clue text and explanation, with the
+// explanations the editor offers.
+TCurrentClue TEditDi::currentClue() const
+{
+    TCurrentClue current;
+    current.Record.Answer = GetEditTextForCharset(*ui_->TheLight);
+    current.Record.Clue = GetEditTextForCharset(*ui_->ClueText);
+    current.Record.Citation = AnsiOfQString(ui_->CiteText->currentText());
+    for (int i = 0; i < ui_->CiteText->count(); ++i)
+        current.Citations.push_back(AnsiOfQString(ui_->CiteText->itemText(i)));
+    return current;
+}
+
 std::string TEditDi::lookupWord() const
 {
     if (ui_->TheLight->hasFocus() && ui_->TheLight->textCursor().hasSelection())
@@ -967,23 +1013,45 @@ std::string TEditDi::lookupWord() const
     return GetEditTextForCharset(*ui_->TheLight);
 }
 
-// One button per outside dictionary, which looks the look-up word up in it.
-void TEditDi::buildDictionaryButtons()
+// The look-up files and dictionaries of the settings. Settings that cannot be read give none: the
+// editor works without them.
+void TEditDi::readLookups()
 {
-    TDictList dictionaries;
+    try {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (reg.OpenKey(ProductKey(), false))
+            lookups_ = ReadCustomLookups(reg, main_.Settings.CustomLookupFolder());
+    } catch (const std::exception &) {
+        lookups_.clear();
+    }
     try {
         TRegistry reg(HKEY_CURRENT_USER);
         if (reg.OpenKeyReadOnly(ProductKey() + "\\Dicts"))
-            dictionaries.LoadFromRegistry(reg);
+            dictionaries_.LoadFromRegistry(reg);
     } catch (const std::exception &) {
-        return;
+        dictionaries_.Items.clear();
     }
-    for (const TDict &dict : dictionaries.Items) {
+}
+
+void TEditDi::LookupsChanged()
+{
+    buildDictionaryButtons();
+    buildCustomLookups();
+}
+
+// One button per outside dictionary, which looks the look-up word up in it.
+void TEditDi::buildDictionaryButtons()
+{
+    for (QWidget *button : dictionaryButtons_)
+        delete button;
+    dictionaryButtons_.clear();
+    for (const TDict &dict : dictionaries_.Items) {
         auto *button = new QToolButton(this);
         button->setText(QStringOfAnsi(dict.Name.substr(0, 3)));
         button->setToolTip(QStringOfAnsi("Look in " + dict.Name));
         button->setEnabled(!(RouteOf(dict) == TDictRoute::Web && main_.Settings.NoUrls));
         ui_->ToolPanel2->addWidget(button);
+        dictionaryButtons_.push_back(button);
         connect(button, &QToolButton::clicked, this, [this, dict] {
             TDictLookupServices services(this);
             LookUpWord(dict, lookupWord(), services);
@@ -991,20 +1059,12 @@ void TEditDi::buildDictionaryButtons()
     }
 }
 
-// The custom look-up files of the settings; without any the button stays disabled. Settings
-// that cannot be read give none: the editor works without them.
+// The custom look-up files' menus; without any the button stays disabled.
 void TEditDi::buildCustomLookups()
 {
-    std::vector<TCustomLookup> lookups;
-    try {
-        TRegistry reg(HKEY_CURRENT_USER);
-        if (reg.OpenKey(ProductKey(), false))
-            lookups = ReadCustomLookups(reg, main_.Settings.CustomLookupFolder());
-    } catch (const std::exception &) {
-        lookups.clear();
-    }
+    delete customLookups_;
     customLookups_ = new TCustomLookupMenus(
-        *this, std::move(lookups), [this](const std::string &text) { InsertClueText(text); },
+        *this, lookups_, [this](const std::string &text) { InsertClueText(text); },
         [this](const std::string &text) {
             return grid_ ? QString::fromStdU16String(grid_->ClueTextToWide(text))
                          : QStringOfAnsi(text);

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "app/CustomLookup.h"
 #include "clues/ClueList.h"
 #include "model/GridTypes.h"
+#include "words/Dict.h"
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Ui {
 class EditDi;
@@ -21,6 +26,7 @@ class TCharMapDi;
 class TCustomLookupMenus;
 class TMyRichEdit;
 class TSquare;
+struct TCurrentClue;
 
 /// "Edit Clue": the one clue editor of the program. It edits the clue of one entry at a time
 /// (its text with character formats, the answer as shown, the word format, the explanation and
@@ -34,6 +40,9 @@ class TEditDi : public QDialog
 public:
     TEditDi(QWidget *parent, TMain &main);
     ~TEditDi() override;
+
+    /// The editor's own keys and what each does, for the manual.
+    static std::vector<std::pair<QString, QString>> ShortcutHelp();
 
     /// Points the editor at the entry under the grid's cursor. Throws EAbort (after telling the
     /// user where the command cannot go on) when there is no entry to edit.
@@ -73,6 +82,13 @@ public:
     /// Shows the menu of the custom look-up files below their button.
     void ShowCustomLookups();
 
+    /// The custom look-up files and the outside dictionaries, as read from the settings when the
+    /// editor was made; Preferences edits them in place and then calls LookupsChanged, which
+    /// builds the editor's look-up menus and dictionary buttons again.
+    std::vector<TCustomLookup> &CustomLookups() { return lookups_; }
+    TDictList &Dictionaries() { return dictionaries_; }
+    void LookupsChanged();
+
     TPoint EntryPosition() const;
     TWordDirection EntryDirection() const { return entryDirection_; }
 
@@ -101,6 +117,8 @@ private:
     void fillDatabaseNames();
     void databaseChosen();
     std::string lookupWord() const;
+    TCurrentClue currentClue() const;
+    void readLookups();
     void buildDictionaryButtons();
     void buildCustomLookups();
     void buildShortCuts();
@@ -129,6 +147,9 @@ private:
     std::string loadedCitation_;
     TClueList clueList_;
     QMenu *shortCuts_ = nullptr;
+    std::vector<TCustomLookup> lookups_;
+    TDictList dictionaries_;
     TCustomLookupMenus *customLookups_ = nullptr;
+    std::vector<QWidget *> dictionaryButtons_;
     TCharMapDi *charMap_ = nullptr; // freed whenever the editor closes
 };

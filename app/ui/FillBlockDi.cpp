@@ -1,5 +1,6 @@
 #include "app/ui/FillBlockDi.h"
 
+#include "common/ui/Help.h"
 #include "ui_FillBlockDi.h"
 
 #include <QPushButton>
@@ -8,6 +9,7 @@ TFillBlockDi::TFillBlockDi(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FillBlockDi>())
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 12);
     const std::pair<QPushButton *, TFillBlockStart> buttons[] = {{ui_->FillFrom11, fbFrom11},
                                                                  {ui_->FillFrom21, fbFrom21},
                                                                  {ui_->FillFrom12, fbFrom12},

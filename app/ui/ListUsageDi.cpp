@@ -2,6 +2,7 @@
 
 #include "app/SettingsKey.h"
 #include "app/ui/Main.h"
+#include "common/ui/Help.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -39,6 +40,7 @@ TListUsageDi::TListUsageDi(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::ListUsageDi>())
 {
     ui_->setupUi(this);
+    AddHelpButton(*this, 44, *ui_->ButtonBox);
     connect(ui_->AddBut, &QPushButton::clicked, this,
             [this] { moveSelected(*ui_->SrcList, *ui_->DstList); });
     connect(ui_->RemoveBut, &QPushButton::clicked, this,

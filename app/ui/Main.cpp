@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -96,6 +97,7 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
     ChooseGridLibrary = [this](const std::string &name, const std::string &library) {
         return AskGridLibrary(*this, Settings.GridLibrary, name, library);
     };
+    ChooseImageFile = [this] { return AskImageFile(this); };
     ChooseTemplateName = [this](const std::vector<std::string> &names, bool chooseOnly) {
         return AskTemplateName(this, names, chooseOnly);
     };
@@ -215,6 +217,7 @@ void TMain::buildMenus()
         if (TCWWin *window = ActivePuzzleWindow())
             window->SquarePropertiesClick();
     });
+    buildPictureItems();
     connect(ui_->Symmetry1, &QMenu::aboutToShow, this, [this] {
         const TGrid *grid = ActiveGrid();
         for (size_t i = 0; i < symmetryActions_.size(); ++i)
@@ -228,6 +231,8 @@ void TMain::buildMenus()
     connect(ui_->Cascade1, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
     connect(windowMenu_, &QMenu::aboutToShow, this, &TMain::updateWindowMenu);
     connect(ui_->About1, &QAction::triggered, this, &TMain::about);
+    buildOptionsMenu();
+    buildHelpMenu();
     connect(ui_->BackupMen, &QAction::triggered, this, &TMain::BackupMenClick);
     connect(ui_->RestoreMen, &QAction::triggered, this, &TMain::RestoreMenClick);
     connect(ui_->UndoBut, &QAction::triggered, this, [this] {
@@ -239,6 +244,25 @@ void TMain::buildMenus()
     buildFillPanel();
     buildVocabMenus();
     buildWordsMenu();
+}
+
+// Edit > "Paste image..." and "Insert image file...": pasting needs a picture on the clipboard.
+void TMain::buildPictureItems()
+{
+    connect(ui_->Pasteimage1, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            window->Pasteimage1Click();
+    });
+    connect(ui_->Insertimagefile1, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow(); window && window->CanInsertPicture())
+            window->Insertimagefromfile1Click(ChooseImageFile());
+    });
+    connect(ui_->EditMenu, &QMenu::aboutToShow, this, [this] {
+        const TCWWin *window = ActivePuzzleWindow();
+        const bool insert = window && window->CanInsertPicture();
+        ui_->Pasteimage1->setEnabled(insert && !QGuiApplication::clipboard()->image().isNull());
+        ui_->Insertimagefile1->setEnabled(insert);
+    });
 }
 
 void TMain::buildClueMenu()

@@ -19,6 +19,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -187,6 +188,9 @@ public:
         ChooseTemplateName;
     /// The re-size dialog; tests put their own answers here.
     std::function<std::optional<TResizePlacement>(TCWWin &window)> ChooseResizePlacement;
+    /// The open dialog of Edit > "Insert image file..." (the file chosen, empty when cancelled);
+    /// tests put their own answers here.
+    std::function<std::string()> ChooseImageFile;
     /// Lists a template saved under that name, in place of one of the same name.
     void ReplaceTemplate(const std::string &name, const std::string &fileName);
     /// Takes a template whose file has gone off the list.
@@ -255,6 +259,17 @@ public:
     /// gives the chosen file, empty when cancelled. Tests put their own answers here.
     std::function<std::string(const std::string &proposed)> ChooseBackupToWrite;
     std::function<std::string(const std::string &folder)> ChooseBackupToRestore;
+
+    /// Options > "Preferences..." and the items that open it at another page: the program-wide
+    /// settings, kept for the next start when "Save as default" is ticked.
+    void EditPref(int page);
+    /// Options > "Re-enable all hint messages": every one-time hint shows again.
+    void EnableHintMenClick();
+    /// Help > Contents: the manual's first page.
+    void ContentstF11Click();
+    /// The keyboard page of the manual, made from the shortcuts of the menus and the tool bar
+    /// as they stand, and those of the clue editor.
+    QString KeyboardHelpPage();
 
     /// The first panel of the status bar: where the cursor is.
     void SetCursorPositionText(const std::string &text);
@@ -391,6 +406,7 @@ private:
     void buildMenus();
     void buildFileMenu();
     void buildClueMenu();
+    void buildPictureItems();
     void buildViewMenu();
     void buildPrintMenu();
     void buildWebMenu();
@@ -421,6 +437,8 @@ private:
     void zoom(bool in);
     void setSymmetry(int symmetry);
     void about();
+    void buildOptionsMenu();
+    void buildHelpMenu();
     void doDestroy();
     void setUpBackupDialogs();
     TBackupPlaces backupPlaces() const;

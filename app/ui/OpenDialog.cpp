@@ -77,3 +77,17 @@ std::optional<std::string> ShowSaveAsDialog(QWidget *parent, const std::string &
         return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
 }
+
+std::string AskImageFile(QWidget *parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Insert image"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Any image file (*.wmf *.emf *.bmp *.gif *.png *.jpg)"),
+                           QStringLiteral("Picture (*.wmf *.emf)"),
+                           QStringLiteral("Bitmap (*.bmp)")});
+    dialog.setDefaultSuffix(QStringLiteral("wmf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first().toStdString();
+}

@@ -39,3 +39,6 @@ TOpenChoice ShowOpenDialog(QWidget *parent, const std::vector<std::string> &temp
 /// Shows the Save As dialog with a suggested name; nothing when cancelled.
 std::optional<std::string> ShowSaveAsDialog(QWidget *parent, const std::string &suggestedName,
                                             const std::string &folder);
+
+/// The open dialog of Edit > "Insert image file..."; the chosen file, empty when cancelled.
+std::string AskImageFile(QWidget *parent);

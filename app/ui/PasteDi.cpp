@@ -1,11 +1,19 @@
 #include "app/ui/PasteDi.h"
 
+#include "common/ui/Help.h"
 #include "platform/MessageBox.h"
 #include "ui_PasteDi.h"
+
+namespace {
+
+constexpr int PictureHelp = 121;
+
+} // namespace
 
 TPasteDi::TPasteDi(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::PasteDi>())
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, PictureHelp);
     connect(ui_->LeftSq, &QSpinBox::valueChanged, this, &TPasteDi::DoChange);
     connect(ui_->TopSq, &QSpinBox::valueChanged, this, &TPasteDi::DoChangeTop);
     connect(ui_->WidthSq, &QSpinBox::valueChanged, this, &TPasteDi::widthChanged);
@@ -23,6 +31,11 @@ void TPasteDi::ShowProperties(const TPicturePlacement &placement, int gridWidth,
 {
     setWindowTitle(QStringLiteral("Image properties"));
     ui_->DeleteButton->setEnabled(true);
+    ShowPlacement(placement, gridWidth, gridHeight);
+}
+
+void TPasteDi::ShowPlacement(const TPicturePlacement &placement, int gridWidth, int gridHeight)
+{
     ui_->LeftSq->setMaximum(gridWidth);
     ui_->TopSq->setMaximum(gridHeight);
     ui_->LeftSq->setValue(placement.BlockLeft);
@@ -102,4 +115,16 @@ TPictureDialogEnd AskPicturePlacement(QWidget &window, TPicturePlacement &placem
     if (dialog.End() == pdOk)
         placement = dialog.Placement();
     return dialog.End();
+}
+
+bool AskNewPicturePlacement(QWidget &window, TPicturePlacement &placement, int gridWidth,
+                            int gridHeight)
+{
+    TPasteDi dialog(&window);
+    dialog.ShowPlacement(placement, gridWidth, gridHeight);
+    dialog.exec();
+    if (dialog.End() != pdOk)
+        return false;
+    placement = dialog.Placement();
+    return true;
 }

@@ -23,6 +23,8 @@ public:
     /// Shows a placed picture's placement in a grid of that size, as "Image properties" with
     /// "&Delete" enabled.
     void ShowProperties(const TPicturePlacement &placement, int gridWidth, int gridHeight);
+    /// Shows a placement in a grid of that size: the limits of the squares follow the grid.
+    void ShowPlacement(const TPicturePlacement &placement, int gridWidth, int gridHeight);
     TPicturePlacement Placement() const;
     /// How the dialog was left.
     TPictureDialogEnd End() const { return end_; }
@@ -46,3 +48,8 @@ private:
 /// the placement holds the values chosen.
 TPictureDialogEnd AskPicturePlacement(QWidget &window, TPicturePlacement &placement, int gridWidth,
                                       int gridHeight);
+
+/// Shows the picture dialog over the window for a new picture in a grid of that size, starting
+/// from the placement given; true on OK, the placement then holding the values chosen.
+bool AskNewPicturePlacement(QWidget &window, TPicturePlacement &placement, int gridWidth,
+                            int gridHeight);

@@ -1,5 +1,6 @@
 #include "app/ui/PuzWdScChangeDi.h"
 
+#include "common/ui/Help.h"
 #include "ui_PuzWdScChangeDi.h"
 
 TPuzWdScChangeDi::TPuzWdScChangeDi(QWidget *parent, const std::vector<std::string> &lists,
@@ -7,6 +8,7 @@ TPuzWdScChangeDi::TPuzWdScChangeDi(QWidget *parent, const std::vector<std::strin
     : QDialog(parent), ui_(std::make_unique<Ui::PuzWdScChangeDi>())
 {
     ui_->setupUi(this);
+    AddHelpButton(*this, 398, *ui_->CancelBtn);
     for (const std::string &name : lists) {
         ui_->Lists->addItem(QString::fromStdString(name));
         if (name == defaultList)

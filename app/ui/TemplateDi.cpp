@@ -1,5 +1,6 @@
 #include "app/ui/TemplateDi.h"
 
+#include "common/ui/Help.h"
 #include "ui_TemplateDi.h"
 
 #include <QPushButton>
@@ -8,6 +9,7 @@ TTemplateDi::TTemplateDi(QWidget *parent, const std::vector<std::string> &names,
     : QDialog(parent), ui_(std::make_unique<Ui::TemplateDi>())
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 111);
     for (const std::string &name : names)
         ui_->TemName->addItem(QString::fromStdString(name));
     if (chooseOnly) {

@@ -1,5 +1,6 @@
 #include "fill/ui/FillDi.h"
 
+#include "common/ui/Help.h"
 #include "platform/MessageBox.h"
 #include "ui_FillDi.h"
 
@@ -12,6 +13,7 @@ TAutoFillDi::TAutoFillDi(QWidget *parent, std::vector<std::string> lists,
       themeFiles_(std::move(themeFiles))
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 110);
     optimization_ = new QButtonGroup(this);
     int id = 0;
     for (QRadioButton *button : {ui_->Opt0, ui_->Opt1, ui_->Opt2, ui_->Opt3, ui_->Opt4, ui_->Opt5})

@@ -4,6 +4,7 @@
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
 #include "common/TextUtils.h"
+#include "common/ui/Help.h"
 #include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "output/HttpThread.h"
@@ -67,6 +68,7 @@ TAppletExportDi::TAppletExportDi(QWidget *parent, const TWebDialogContext &conte
     : QDialog(parent), ui_(std::make_unique<Ui::AppletExportDi>()), context_(context), host_(this)
 {
     ui_->setupUi(this);
+    AddHelpButton(*this, 5004, *ui_->CloseBtn);
     connectControls();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/LangSet.h"
 #include "common/TextUtils.h"
+#include "common/ui/Help.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 #include "ui_ExportDi.h"
@@ -129,6 +130,7 @@ TExportDi::TExportDi(QWidget *parent, TGrid &grid, TExportHost &host,
       formatButtons_(new QButtonGroup(this))
 {
     ui_->setupUi(this);
+    AddHelpButton(*this, 117, *ui_->CloseBut);
     // A form cannot keep a text of blanks alone.
     ui_->TxtClueNum->setText(" ");
     ui_->RTFClueLineSeparator->setText(" ");

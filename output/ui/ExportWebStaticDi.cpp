@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "common/StrConst.h"
+#include "common/ui/Help.h"
 #include "model/Grid.h"
 #include "output/ui/HTMLOptDi.h"
 #include "platform/Registry.h"
@@ -48,6 +49,7 @@ TExportWebStaticDi::TExportWebStaticDi(QWidget *parent, const TWebDialogContext 
       host_(this)
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 5005);
     for (QCheckBox *box : {ui_->PuzzleBox, ui_->CluesBox, ui_->SolutionBox, ui_->NumberedBox})
         connect(box, &QCheckBox::clicked, this,
                 [this, box](bool checked) { boxClicked(box, checked); });

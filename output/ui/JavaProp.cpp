@@ -2,6 +2,7 @@
 
 #include "common/Charsets.h"
 #include "common/TextUtils.h"
+#include "common/ui/Help.h"
 #include "model/Grid.h"
 #include "ui_JavaProp.h"
 
@@ -32,6 +33,7 @@ TJavaProp::TJavaProp(QWidget *parent, const TGrid &grid, bool upload)
     : QDialog(parent), ui_(std::make_unique<Ui::JavaProp>()), coded_(grid.IsCoded())
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 5002);
     if (upload)
         ui_->Pages->removeTab(ui_->Pages->indexOf(ui_->UrlsPage));
     ui_->GradientBox->hide();

@@ -1,6 +1,7 @@
 #include "output/ui/MainHeaderDi.h"
 
 #include "common/Exceptions.h"
+#include "common/ui/Help.h"
 #include "common/ui/MyRichEdit.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
@@ -28,6 +29,7 @@ TMainHeaderDi::TMainHeaderDi(QWidget *parent, const std::string &settingsFile)
       defaults_(ReadHeaderFile(settingsFile))
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 52);
     ui_->HeaderTabs->addTab("Header A");
     ui_->HeaderTabs->addTab("Header B");
     active_ = ui_->TopLeft;

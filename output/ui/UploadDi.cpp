@@ -1,6 +1,7 @@
 #include "output/ui/UploadDi.h"
 
 #include "common/OSProcs.h"
+#include "common/ui/Help.h"
 #include "common/ui/HintDlg.h"
 #include "output/WebExporter.h"
 #include "ui_UploadDi.h"
@@ -17,6 +18,7 @@ TUploadDi::TUploadDi(QWidget *parent, const std::string &pageFile, bool applet,
     : QDialog(parent), ui_(std::make_unique<Ui::UploadDi>()), pageFile_(pageFile), applet_(applet)
 {
     ui_->setupUi(this);
+    AddHelpButton(*this, 5016, *ui_->OKBtn);
     for (const std::string &file : files)
         ui_->FileList->addItem(QString::fromStdString(file));
     ui_->HintLabel->setText(applet ? "See the help file for how to upload the Java applet"

@@ -94,4 +94,28 @@ TEST(CustomLookup, FilesAreTakenFromTheFolderByNameAlone)
     EXPECT_EQ(ReadCustomLookupFile(folder + "/LETIND.txt"), (Menus{{"Custom lookup", {"head"}}}));
 }
 
+// The list Preferences keeps is read back as it was written; a shorter list leaves no entry of
+// the longer one behind.
+TEST(CustomLookup, WrittenListsAreReadBack)
+{
+    app_test::TempHome home;
+    home.Write("lookups/LETIND.txt", "head");
+    home.Write("lookups/Mine", "x");
+    const std::string folder = home.Path("lookups").string();
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane\\8", true));
+    WriteCustomLookups(
+        reg, {{"Letter &Indicators", folder + "/LETIND.txt"}, {"Mine", "/elsewhere/Mine"}});
+    EXPECT_EQ(reg.ReadString("Lookup1"), "Mine") << "the file name alone";
+    std::vector<TCustomLookup> lookups = ReadCustomLookups(reg, folder);
+    ASSERT_EQ(lookups.size(), 2u);
+    EXPECT_EQ(lookups[0].Caption, "Letter &Indicators");
+    EXPECT_EQ(lookups[0].Path, folder + "/LETIND.txt");
+    EXPECT_EQ(lookups[1].Path, folder + "/Mine");
+    WriteCustomLookups(reg, {lookups[1]});
+    lookups = ReadCustomLookups(reg, folder);
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0].Caption, "Mine");
+}
+
 } // namespace

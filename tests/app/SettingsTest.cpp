@@ -147,3 +147,60 @@ TEST_F(SettingsTest, TheMinimumFindScoreReachesTheSearch)
 }
 
 } // namespace
+
+// What Preferences saves as default is what the next start reads, the words font and the
+// selected background's default colour included.
+TEST_F(SettingsTest, PreferencesSavedAsDefaultAreReadAtTheNextStart)
+{
+    // Without its folders the settings are taken as broken, and the no-clue text with them.
+    reg_.WriteString("List Dir", "/data/Word Lists");
+    reg_.WriteString("Settings File", "/data/settings.bin");
+    reg_.WriteString("Template Dir", "/data/Templates");
+    TSettings saved = read();
+    saved.AutofindAlternatives = true;
+    saved.InfoOnOpen = true;
+    saved.ExportSameFolder = true;
+    saved.MakeBackups = true;
+    saved.RightDownToggle = false;
+    saved.CluesByDirection = true;
+    saved.CursorColour = 0x00FF00;
+    saved.SelectedBackground = 0xC0C0C0;
+    saved.SelectedForeground = 0x800000;
+    saved.SelectedKeyword = 0x008080;
+    saved.PuzzleVisibleColour = 0x000000;
+    saved.DefDatabaseClue = 2;
+    saved.UppercaseAnswers = true;
+    saved.NoClueText = "(no clue yet)";
+    saved.DatabaseFormats = 3;
+    saved.NoOrphanClues = true;
+    saved.RecentFirst = true;
+    saved.AutoDictavoFormat = 2;
+    saved.WordsFont.Name = "DejaVu Sans Mono";
+    saved.WordsFont.SetSize(12);
+    saved.WordsFont.Style = fsBold | fsItalic;
+    WritePreferenceSettings(reg_, saved);
+
+    const TSettings s = read();
+    EXPECT_TRUE(s.AutofindAlternatives);
+    EXPECT_TRUE(s.InfoOnOpen);
+    EXPECT_TRUE(s.ExportSameFolder);
+    EXPECT_TRUE(s.MakeBackups);
+    EXPECT_FALSE(s.RightDownToggle);
+    EXPECT_TRUE(s.CluesByDirection);
+    EXPECT_EQ(s.CursorColour, 0x00FF00);
+    EXPECT_EQ(s.SelectedBackground, 0xC0C0C0);
+    EXPECT_EQ(s.SelectedForeground, 0x800000);
+    EXPECT_EQ(s.SelectedKeyword, 0x008080);
+    EXPECT_EQ(s.PuzzleVisibleColour, 0x000000);
+    EXPECT_EQ(s.DefDatabaseClue, 2);
+    EXPECT_TRUE(s.UppercaseAnswers);
+    EXPECT_EQ(s.NoClueText, "(no clue yet)");
+    EXPECT_EQ(s.DatabaseFormats, 3);
+    EXPECT_TRUE(s.NoOrphanClues);
+    EXPECT_TRUE(s.RecentFirst);
+    EXPECT_EQ(s.AutoDictavoFormat, 2);
+    EXPECT_EQ(s.WordsFont.Name, "DejaVu Sans Mono");
+    EXPECT_EQ(s.WordsFont.Size(), 12);
+    EXPECT_EQ(s.WordsFont.Style, fsBold | fsItalic);
+    EXPECT_EQ(reg_.ReadBinaryData("Words Font Data").size(), 12u);
+}

@@ -65,6 +65,7 @@ protected:
                 {"notes", "no extension"},
                 {"FILES.TXT", "list"},
                 {"sub/Nested.ctm", "nested"},
+                {"Help/index.htm", "<contents>"},
                 {"machine.reg", "staged settings"},
                 {"install", "\x7f"
                             "ELF installer"}};
@@ -136,6 +137,7 @@ TEST_F(SetupTest, FilesGoWhereTheirKindSays)
         {"config.ini", "config.ini"},
         {"tool", "tool"},
         {"install", "uninstall"},
+        {"Help/index.htm", "Help/index.htm"},
     };
     for (const auto &c : programCases)
         EXPECT_EQ(InstallHome::Read(home_.Path(root + c.destination)),

@@ -2,6 +2,7 @@
 
 #include "common/Charsets.h"
 #include "common/WordFormat.h"
+#include "common/ui/Help.h"
 #include "common/ui/SaveLinesDialog.h"
 #include "platform/MessageBox.h"
 #include "ui_AnagramDi.h"
@@ -50,6 +51,7 @@ struct TAnagDi::TSearch
 TAnagDi::TAnagDi(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::AnagDi>())
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 10);
     for (const char *caption : {"Anagrams", "Partial Words", "Contained in"})
         ui_->AnagTabs->addTab(QString::fromLatin1(caption));
     // Without scroll buttons the tab bar's width becomes the window's least width, so all three

@@ -1,11 +1,13 @@
 #include "words/ui/CabFileChooser.h"
 
+#include "common/ui/Help.h"
 #include "ui_CabFileChooser.h"
 
 TCabFileChooser::TCabFileChooser(QWidget *parent, const std::vector<std::string> &files)
     : QDialog(parent), ui_(std::make_unique<Ui::CabFileChooser>())
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 5032);
     for (const std::string &file : files)
         ui_->FileList->addItem(QString::fromStdString(file));
     connect(ui_->FileList, &QListWidget::itemSelectionChanged, this,

@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "common/ui/BackgroundSearch.h"
+#include "common/ui/Help.h"
 #include "common/ui/SaveLinesDialog.h"
 #include "model/AutoFindSlot.h"
 #include "model/Grid.h"
@@ -33,6 +34,7 @@ TWordFindDiQV::TWordFindDiQV(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::WordFindDiQV>())
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 14);
     background_ = new TBackgroundSearch(this);
     deletions_ = new TWordDeletionQueue(
         ui_->Matches, [this] { return selectedList(); },

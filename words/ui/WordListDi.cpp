@@ -6,6 +6,7 @@
 #include "common/ValueRollback.h"
 #include "common/WordFormat.h"
 #include "common/WordStringList.h"
+#include "common/ui/Help.h"
 #include "common/ui/RichTextBridge.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
@@ -95,6 +96,7 @@ TWordListDi::TWordListDi(QWidget *parent, TWordListManagerHost &host)
     : QDialog(parent), host_(host), ui_(std::make_unique<Ui::WordListDi>())
 {
     ui_->setupUi(this);
+    AddHelpButton(*this, 100, *ui_->CloseBut);
     letters_ = new TStartLetChooser(this);
     letters_->setFixedWidth(std::max(24, ui_->WordLabel->fontMetrics().horizontalAdvance("WW")));
     ui_->WordsRow->insertWidget(0, letters_);
