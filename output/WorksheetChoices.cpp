@@ -53,6 +53,9 @@ void ReadWorksheetChoices(TWorksheetChoices &choices)
     if (!registry.OpenKeyReadOnly(ProductKey()) || registry.GetDataType("Word Print") != rdInteger)
         return;
     ApplyWordPrintValue(registry.ReadInteger("Word Print"), choices);
+    if (registry.GetDataType("Def Word Template") == rdString)
+        if (std::string name = registry.ReadString("Def Word Template"); !name.empty())
+            choices.Template = std::move(name);
     if (registry.GetDataType("Word Print2") != rdInteger)
         return;
     ApplyWordPrint2Value(registry.ReadInteger("Word Print2"), choices);
@@ -71,6 +74,7 @@ void SaveWorksheetChoices(const TWorksheetChoices &choices)
     registry.WriteInteger("Word Print", WordPrintValue(choices));
     registry.WriteInteger("Word Print2", WordPrint2Value(choices));
     registry.WriteInteger("Word print def", static_cast<int>(choices.Action));
+    registry.WriteString("Def Word Template", choices.Template);
 }
 
 TPrintOptions WorksheetPrintOptions(const TWorksheetChoices &c)

@@ -2,6 +2,8 @@
 
 #include "output/PrintOptions.h"
 
+#include <string>
+
 /// Where the worksheet goes.
 enum class TWorksheetAction
 {
@@ -26,6 +28,8 @@ struct TWorksheetChoices
     bool PrintToFile = false;
     bool HeaderB = false;
     TWorksheetAction Action = TWorksheetAction::Print;
+    /// The word processor's template the office document is made from; "Normal" for none.
+    std::string Template = "Normal";
 };
 
 /// "Word Print": bit 0 wrap, 1 header, 2 fit on one page, 3 clues below, 4 fill-in words; the

@@ -2,6 +2,7 @@
 
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
+#include "common/ui/Help.h"
 #include "model/Grid.h"
 #include "output/ClueListFormatter.h"
 #include "output/GridRendering.h"
@@ -15,9 +16,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
+
+// The template entry that stands for none: the word processor's own defaults.
+constexpr char NormalTemplate[] = "Normal";
 
 // The wait cursor while the office program lays out the worksheet, gone however that ends.
 class TWaitCursor
@@ -53,6 +58,7 @@ TWordPrintDi::TWordPrintDi(QWidget *parent, TGrid &grid, QPrinter &printer,
       ui_(std::make_unique<Ui::WordPrintDi>()), grid_(grid), printer_(printer), settings_(settings)
 {
     ui_->setupUi(this);
+    SetHelpContext(*this, 5017);
     Page = WorksheetPage(printer, settings);
     HasPrinter = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
     AskPdfFileName = [this] { return AskPrintablePdfName(this); };
@@ -97,6 +103,45 @@ void TWordPrintDi::officeDefaults(const std::string &officeProgram)
     OpenInOffice = [officeProgram, profile](const std::string &document, TOfficeAction action) {
         TOfficeProgram(officeProgram, profile).Open(document, action);
     };
+    ListTemplates = [] {
+        return TOfficeProgram::ListTemplates(TOfficeProgram::UserTemplateFolder());
+    };
+    // The profile beside the documents, wherever the documents are kept by then.
+    ApplyTemplate = [this, officeProgram](const std::string &templateName, const std::string &body,
+                                          const std::string &document) {
+        const std::string file = TOfficeProgram::UserTemplateFolder() + "/" +
+                                 std::filesystem::path(templateName).filename().string() + ".ott";
+        TOfficeProgram(officeProgram, DocumentFolder + "/office-profile")
+            .ApplyTemplate(file, body, document);
+    };
+}
+
+// The word processor's templates, "Normal" (none) among them; the remembered one is chosen
+// while it is there.
+void TWordPrintDi::listTemplates(const std::string &remembered)
+{
+    std::vector<std::string> names = ListTemplates();
+    if (std::find(names.begin(), names.end(), NormalTemplate) == names.end())
+        names.push_back(NormalTemplate);
+    std::sort(names.begin(), names.end());
+    ui_->Tems->clear();
+    for (const std::string &name : names)
+        ui_->Tems->addItem(QString::fromStdString(name));
+    const int chosen = ui_->Tems->findText(QString::fromStdString(remembered));
+    ui_->Tems->setCurrentIndex(
+        chosen >= 0 ? chosen : ui_->Tems->findText(QString::fromLatin1(NormalTemplate)));
+}
+
+// The document made from the chosen template, or the rich-text document itself for "Normal".
+std::string TWordPrintDi::templateDocument(const std::string &rtfDocument)
+{
+    const std::string chosen = ui_->Tems->currentText().toStdString();
+    if (chosen.empty() || chosen == NormalTemplate)
+        return rtfDocument;
+    const std::string document =
+        std::filesystem::path(rtfDocument).replace_extension(".odt").string();
+    ApplyTemplate(chosen, rtfDocument, document);
+    return document;
 }
 
 void TWordPrintDi::connectRules()
@@ -186,6 +231,8 @@ void TWordPrintDi::showChoices(const TWorksheetChoices &c)
     ui_->PrintToFile->setChecked(c.PrintToFile);
     QRadioButton *const actions[] = {ui_->ActionPrint, ui_->ActionPdf, ui_->ActionWord};
     actions[static_cast<int>(c.Action)]->setChecked(true);
+    if (!ui_->ActionWord->isHidden())
+        listTemplates(c.Template);
 }
 
 TWorksheetChoices TWordPrintDi::choices() const
@@ -203,6 +250,8 @@ TWorksheetChoices TWordPrintDi::choices() const
     c.PrintToFile = ui_->PrintToFile->isChecked();
     c.HeaderB = ui_->HeadB->isChecked();
     c.Action = action();
+    if (!ui_->Tems->currentText().isEmpty())
+        c.Template = ui_->Tems->currentText().toStdString();
     return c;
 }
 
@@ -271,7 +320,7 @@ void TWordPrintDi::officeAction(TOfficeAction officeAction)
         const std::string document =
             DocumentFolder + "/" + (name.empty() ? "Worksheet" : name) + ".rtf";
         WritePictureFile(document, BuildWorksheetDocument(grid_, choices(), sources));
-        OpenInOffice(document, officeAction);
+        OpenInOffice(templateDocument(document), officeAction);
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Print/Export Worksheet", MB_OK | MB_ICONERROR);
     }

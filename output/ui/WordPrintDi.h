@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPrinter;
 class TGrid;
@@ -48,6 +49,13 @@ public:
     std::function<bool(const TPrintOptions &)> RunPreview;
     TPageCounter CountPages;
     std::function<void(const std::string &document, TOfficeAction action)> OpenInOffice;
+    /// The word processor's templates the document can be made from.
+    std::function<std::vector<std::string>()> ListTemplates;
+    /// Makes the document of a template (by name) with the worksheet's content: the document
+    /// file written from the body.
+    std::function<void(const std::string &templateName, const std::string &body,
+                       const std::string &document)>
+        ApplyTemplate;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -65,6 +73,8 @@ private:
     void preview(bool thenPdf);
     void officeAction(TOfficeAction action);
     void officeDefaults(const std::string &officeProgram);
+    void listTemplates(const std::string &remembered);
+    std::string templateDocument(const std::string &rtfDocument);
 
     std::unique_ptr<Ui::WordPrintDi> ui_;
     TGrid &grid_;

@@ -2,12 +2,16 @@
 // it opens on, the PDF file it writes (read by pdfinfo) and the document it hands the office
 // program.
 #include "common/StrConst.h"
+#include "output/OfficeProgram.h"
+#include "output/OutsideProgram.h"
 #include "output/ui/WordPrintDi.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "tests/output/PdfCheck.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -185,6 +189,69 @@ TEST_F(WorksheetDialog, PdfAndOfficeDocumentAreWritten)
     find<QPushButton>(*dialog, "PDFBut")->click();
     EXPECT_EQ(ReadPdfInfo(pdf, folder).Pages, 2) << "the worksheet and its solution page";
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// A template of the word processor's own makes the office document: its header and styles stay,
+// its text gives way to the worksheet; the template chosen is saved with the options.
+TEST_F(WorksheetDialog, OfficeDocumentIsMadeFromTheChosenTemplate)
+{
+    const std::string office = TOfficeProgram::Locate();
+    ASSERT_FALSE(office.empty()) << "the office program is installed by tools/setup-deps";
+    struct ConfigFolder
+    {
+        explicit ConfigFolder(const std::string &folder) : saved(qgetenv("XDG_CONFIG_HOME"))
+        {
+            qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder));
+        }
+        ~ConfigFolder()
+        {
+            if (saved.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", saved);
+        }
+        QByteArray saved;
+    } config(folder + "/config");
+    const std::string templates = TOfficeProgram::UserTemplateFolder();
+    ASSERT_EQ(templates, folder + "/config/libreoffice/4/user/template");
+    QDir().mkpath(QString::fromStdString(templates));
+    const std::string source = folder + "/Club.fodt";
+    QFile text(QString::fromStdString(source));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:master-styles><style:master-page style:name="Standard"><style:header><text:p>CLUB HEADER</text:p></style:header></style:master-page></office:master-styles>
+<office:body><office:text><text:p>Text of the template</text:p></office:text></office:body></office:document>
+)");
+    text.close();
+    RunOutsideProgram(office,
+                      {"-env:UserInstallation=file://" + folder + "/convert-profile", "--headless",
+                       "--convert-to", "ott", "--outdir", templates, source},
+                      180'000);
+    EXPECT_EQ(TOfficeProgram::ListTemplates(templates), std::vector<std::string>{"Club"});
+
+    PuzzleFixture f("test.jpz");
+    auto dialog = makeDialog(*f.Grid, office);
+    dialog->show();
+    find<QRadioButton>(*dialog, "ActionWord")->click();
+    auto &choice = *find<QComboBox>(*dialog, "Tems");
+    ASSERT_EQ(choice.count(), 2);
+    EXPECT_EQ(choice.currentText(), QStringLiteral("Normal"));
+    choice.setCurrentIndex(choice.findText(QStringLiteral("Club")));
+    find<QPushButton>(*dialog, "ExportBut")->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].first.ends_with(".odt")) << opened[0].first;
+    const std::string content =
+        RunOutsideProgram("unzip", {"-p", opened[0].first, "content.xml"}, 30'000);
+    const std::string styles =
+        RunOutsideProgram("unzip", {"-p", opened[0].first, "styles.xml"}, 30'000);
+    EXPECT_NE(styles.find("CLUB HEADER"), std::string::npos) << "the template's header";
+    EXPECT_EQ(content.find("Text of the template"), std::string::npos);
+    EXPECT_NE(content.find("Across"), std::string::npos) << "the worksheet's clues";
+    find<QPushButton>(*dialog, "SaveBut")->click();
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(ProductKey()));
+    EXPECT_EQ(registry.ReadString("Def Word Template"), "Club");
 }
 
 } // namespace
