@@ -1,6 +1,7 @@
 #include "output/OfficeProgram.h"
 
 #include "output/OutsideProgram.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,9 +67,11 @@ constexpr char TemplateMacroLibrary[] =
 void writeTextFile(const QString &path, const char *text)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) < 0)
+    try {
+        WriteFileSafely(path.toStdString(), text);
+    } catch (const std::exception &) {
         throw EOutsideProgramError("Cannot prepare the office program's profile.");
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "common/ui/Help.h"
 #include "common/ui/RichTextBridge.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 #include "ui_PrefDi.h"
 
 #include <QFontDialog>
@@ -202,9 +203,10 @@ void TPrefDi::addLookup(const std::string &file, const std::string &caption)
         path = (fs::path(lists_.LookupFolder) / name).string();
         std::error_code error;
         fs::create_directories(lists_.LookupFolder, error);
-        if (!fs::copy_file(file, path, fs::copy_options::overwrite_existing, error)) {
-            RunMessageBox(this, "Cannot copy " + file + " to " + path + ": " + error.message(),
-                          "Lookup list", MB_OK | MB_ICONERROR);
+        try {
+            CopyFileSafely(file, path);
+        } catch (const std::exception &failure) {
+            RunMessageBox(this, failure.what(), "Lookup list", MB_OK | MB_ICONERROR);
             return;
         }
     }
