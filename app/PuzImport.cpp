@@ -9,26 +9,29 @@
 #include "platform/MessageBox.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr size_t MinFileBytes = 50;
 constexpr size_t MagicOffset = 2;
-constexpr std::string_view Magic = "ACROSS&DOWN";
+constexpr std::string_view Magic = std::string_view("ACROSS&DOWN\0", 12);
 constexpr size_t VersionOffset = 24;
 constexpr size_t WidthOffset = 44;
 constexpr size_t HeightOffset = 45;
+constexpr size_t ScrambledChecksumOffset = 30;
 constexpr size_t StateOffset = 50;
 constexpr size_t SolutionOffset = 52;
 constexpr unsigned ScrambledStateMask = 6;
-// The system's ANSI code page, in which the file's texts are written.
-constexpr int AnsiCharset = 1;
 
 struct PuzHeader
 {
+    size_t Start = 0; // where the header begins: some files carry bytes in front of it
     int Width = 0;
     int Height = 0;
     bool Scrambled = false;
+    bool Utf8 = false; // version 2 files write their texts in UTF-8
+    TLockedPuzSolution Locked;
 };
 
 uint8_t byteAt(const std::string &data, size_t offset)
@@ -36,19 +39,42 @@ uint8_t byteAt(const std::string &data, size_t offset)
     return static_cast<uint8_t>(data[offset]);
 }
 
+uint16_t u16At(const std::string &data, size_t offset)
+{
+    return static_cast<uint16_t>(byteAt(data, offset) | byteAt(data, offset + 1) << 8);
+}
+
+// The header starts two bytes before the first magic text, wherever that lies, as other
+// readers find it; versions 1 and 2 share the layout read here.
+size_t headerStart(const std::string &data)
+{
+    const size_t magic = data.find(Magic);
+    if (magic == std::string::npos || magic < MagicOffset ||
+        data.size() - (magic - MagicOffset) < MinFileBytes)
+        RefuseImport("File is not an Across v1 file");
+    const size_t start = magic - MagicOffset;
+    const char version = data[start + VersionOffset];
+    if (version != '1' && version != '2')
+        RefuseImport("File is not an Across v1 file");
+    return start;
+}
+
 PuzHeader readHeader(const std::string &data)
 {
-    if (data.size() < MinFileBytes || data.compare(MagicOffset, Magic.size(), Magic) != 0 ||
-        data[VersionOffset] != '1')
-        RefuseImport("File is not an Across v1 file");
     PuzHeader header;
-    header.Width = byteAt(data, WidthOffset);
-    header.Height = byteAt(data, HeightOffset);
+    header.Start = headerStart(data);
+    const size_t at = header.Start;
+    header.Width = byteAt(data, at + WidthOffset);
+    header.Height = byteAt(data, at + HeightOffset);
+    header.Utf8 = data[at + VersionOffset] == '2';
+    const size_t cells = static_cast<size_t>(header.Width) * header.Height;
     // The solution and the player's grid must be there in full before anything is built.
-    if (data.size() < SolutionOffset + 2 * static_cast<size_t>(header.Width) * header.Height)
+    if (data.size() - at < SolutionOffset + 2 * cells)
         RefuseTruncatedImport();
-    const unsigned state = byteAt(data, StateOffset) | byteAt(data, StateOffset + 1) << 8;
-    header.Scrambled = (state & ScrambledStateMask) != 0;
+    header.Scrambled = (u16At(data, at + StateOffset) & ScrambledStateMask) != 0;
+    if (header.Scrambled)
+        header.Locked = {data.substr(at + SolutionOffset, cells),
+                         u16At(data, at + ScrambledChecksumOffset)};
     return header;
 }
 
@@ -103,25 +129,51 @@ void fillSquares(TGrid &grid, const std::string &solution, bool hideLetters)
     }
 }
 
-void setTitles(TGrid &grid, const PuzTitles &titles)
+void setTitles(TGrid &grid, const PuzTitles &titles, TPuzTextCoding coding)
 {
-    grid.Title = AnsiToWide(titles.Title, AnsiCharset);
-    grid.Author = AnsiToWide(titles.Author, AnsiCharset);
-    grid.Copyright = AnsiToWide(titles.Copyright, AnsiCharset);
+    grid.Title = PuzTextToWide(titles.Title, coding);
+    grid.Author = PuzTextToWide(titles.Author, coding);
+    grid.Copyright = PuzTextToWide(titles.Copyright, coding);
     if (!titles.Instructions.empty())
-        grid.Instructions = AnsiToWide(titles.Instructions, AnsiCharset);
+        grid.Instructions = PuzTextToWide(titles.Instructions, coding);
 }
 
-// The clues follow the entries: square by square, row by row, the across entry before the down.
-void readClues(TMemoryStream &stream, TGrid &grid)
+// The clue strings in the file's order: square by square, row by row, the across entry before
+// the down.
+std::vector<std::string> readClueStrings(TMemoryStream &stream, const TGrid &grid)
 {
+    std::vector<std::string> clues;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (grid.SquareAtIndex(i).StartsWord(d))
+                clues.push_back(readString(stream));
+    return clues;
+}
+
+// UTF-8 clues go into the clue font's character set, chosen for the characters they use.
+void convertUtf8Clues(TGrid &grid, std::vector<std::string> &clues)
+{
+    std::u16string all;
+    for (const std::string &clue : clues)
+        all += Utf8ToWide(clue);
+    grid.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(all));
+    for (std::string &clue : clues)
+        clue = grid.WideToClueText(Utf8ToWide(clue));
+}
+
+void readClues(TMemoryStream &stream, TGrid &grid, TPuzTextCoding coding)
+{
+    std::vector<std::string> texts = readClueStrings(stream, grid);
+    if (coding == TPuzTextCoding::Utf8)
+        convertUtf8Clues(grid, texts);
+    auto text = texts.begin();
     for (int i = 0; i < grid.SquareCount(); ++i) {
         TSquare &square = grid.SquareAtIndex(i);
         for (const TWordDirection d : {wdAcross, wdDown}) {
             if (!square.StartsWord(d))
                 continue;
             auto clue = std::make_unique<TClue>();
-            clue->SetTextSplitFormat(readString(stream));
+            clue->SetTextSplitFormat(*text++);
             clue->Answer = grid.GetWord(square.Position(), d, false);
             square.ClueSlot(d) = std::move(clue);
         }
@@ -140,16 +192,19 @@ TImportResult ImportPuzData(TImportTarget &target, const TImportRequest &request
 {
     const PuzHeader header = readHeader(data);
     const size_t cells = static_cast<size_t>(header.Width) * header.Height;
+    const TPuzTextCoding coding = header.Utf8 ? TPuzTextCoding::Utf8 : TPuzTextCoding::Ansi;
     TMemoryStream stream(data);
-    stream.Seek(static_cast<int64_t>(SolutionOffset + 2 * cells));
+    stream.Seek(static_cast<int64_t>(header.Start + SolutionOffset + 2 * cells));
     const PuzTitles titles = readTitles(stream);
 
     TImportSession session(target, request);
     TGrid &grid = session.Begin(header.Width, header.Height);
-    fillSquares(grid, data.substr(SolutionOffset, cells), header.Scrambled || request.CtrlHeld);
-    setTitles(grid, titles);
-    readClues(stream, grid);
-    ReadPuzExtraSections(stream, grid);
+    fillSquares(grid, data.substr(header.Start + SolutionOffset, cells),
+                header.Scrambled || request.CtrlHeld);
+    grid.LockedPuzSolution = header.Locked;
+    setTitles(grid, titles, coding);
+    readClues(stream, grid, coding);
+    ReadPuzExtraSections(stream, grid, coding);
     TImportResult result = session.Finish();
     if (header.Scrambled)
         result.Report.Add({"The solution to this puzzle is restricted", ImportCaption,

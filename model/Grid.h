@@ -8,6 +8,7 @@
 #include "model/HistList.h"
 #include "model/KeyWord.h"
 #include "model/MainServices.h"
+#include "model/PuzSections.h"
 #include "model/Square.h"
 #include "platform/Graphics.h"
 
@@ -181,6 +182,9 @@ public:
     std::vector<std::unique_ptr<TPasteImage>> Pictures;
     /// What reading and writing files asks of the program's windows; null gives the defaults.
     TGridFileServices *FileServices = nullptr;
+    /// The solution of the locked .puz file the puzzle came from, for writing it locked again;
+    /// the puzzle itself holds "?" in every letter square. Not kept in the program's own files.
+    TLockedPuzSolution LockedPuzSolution;
 
     // --- The grid and its squares ---------------------------------------------------------
     int Width() const { return width_; }

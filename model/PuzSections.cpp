@@ -123,11 +123,17 @@ void applyCircles(TGrid &grid, const std::string &flags)
 
 } // namespace
 
-void ReadPuzExtraSections(TMemoryStream &stream, TGrid &grid)
+std::u16string PuzTextToWide(const std::string &text, TPuzTextCoding coding)
+{
+    return coding == TPuzTextCoding::Utf8 ? Utf8ToWide(text) : AnsiToWide(text, AnsiCharset);
+}
+
+void ReadPuzExtraSections(TMemoryStream &stream, TGrid &grid, TPuzTextCoding coding)
 {
     if (stream.Remaining() <= 0)
         return;
-    grid.Description = AnsiToWide(TrimBlanksAndControls(ReadNulString(stream)), AnsiCharset);
+    grid.Description =
+        PuzTextToWide(std::string(TrimBlanksAndControls(ReadNulString(stream))), coding);
     const TSections sections = readSections(stream);
     if (const auto rebus = squareBytes(sections, "GRBS", grid)) {
         const auto table = sections.find("RTBL");

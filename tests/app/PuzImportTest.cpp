@@ -3,6 +3,7 @@
 #include "app/PuzImport.h"
 
 #include "ImportTestTarget.h"
+#include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "platform/ScriptedMessageBoxes.h"
 
@@ -35,7 +36,8 @@ std::vector<std::filesystem::path> puzFiles()
 // fields, the two grids, the strings and the tagged sections after them.
 struct PuzBytes
 {
-    bool Version1 = false;
+    bool Readable = false; // the magic found and a version the program reads (1 or 2)
+    bool Utf8 = false;     // version 2 writes its texts in UTF-8
     int Width = 0;
     int Height = 0;
     int ClueCount = 0;
@@ -45,11 +47,17 @@ struct PuzBytes
     std::map<std::string, std::string> Sections;
 };
 
-PuzBytes walkPuz(const std::string &d)
+PuzBytes walkPuz(const std::string &file)
 {
     PuzBytes p;
-    p.Version1 = d.size() >= 52 && d.substr(2, 11) == "ACROSS&DOWN" && d[24] == '1';
-    if (!p.Version1)
+    // Bytes in front of the header are passed over, as other readers do.
+    const size_t magic = file.find(std::string("ACROSS&DOWN\0", 12));
+    if (magic == std::string::npos || magic < 2)
+        return p;
+    const std::string d = file.substr(magic - 2);
+    p.Readable = d.size() >= 52 && (d[24] == '1' || d[24] == '2');
+    p.Utf8 = d[24] == '2';
+    if (!p.Readable)
         return p;
     const auto u8 = [&d](size_t i) { return static_cast<uint8_t>(d[i]); };
     p.Width = u8(44);
@@ -141,13 +149,24 @@ std::vector<const TClue *> cluesInFileOrder(TGrid &g)
     return clues;
 }
 
+// A text of the file as the program keeps it: version 2's UTF-8 in the clue font's set.
+std::string clueBytes(const TGrid &g, const PuzBytes &p, const std::string &text)
+{
+    return p.Utf8 ? g.WideToClueText(Utf8ToWide(text)) : text;
+}
+
+std::u16string wideText(const PuzBytes &p, const std::string &text)
+{
+    return p.Utf8 ? Utf8ToWide(text) : widened(text);
+}
+
 void expectCluesOfFile(TGrid &g, const PuzBytes &p, const std::string &name)
 {
     const std::vector<const TClue *> clues = cluesInFileOrder(g);
     ASSERT_EQ(static_cast<int>(clues.size()), p.ClueCount) << name;
     EXPECT_EQ(g.TotalWordCount(false), p.ClueCount) << name;
     for (size_t i = 0; i < clues.size(); ++i) {
-        const std::string &text = p.Strings[3 + i];
+        const std::string text = clueBytes(g, p, p.Strings[3 + i]);
         const std::string joined = clues[i]->Format.empty()
                                        ? clues[i]->Text
                                        : clues[i]->Text + " (" + clues[i]->Format + ")";
@@ -158,7 +177,7 @@ void expectCluesOfFile(TGrid &g, const PuzBytes &p, const std::string &name)
 void expectSectionsOfFile(TGrid &g, const PuzBytes &p, const std::string &name)
 {
     const bool hasNotes = static_cast<int>(p.Strings.size()) == p.ClueCount + 4;
-    EXPECT_EQ(g.Description, hasNotes ? widened(trim(p.Strings.back())) : u"") << name;
+    EXPECT_EQ(g.Description, hasNotes ? wideText(p, trim(p.Strings.back())) : u"") << name;
     const auto gext = p.Sections.find("GEXT");
     int circles = 0;
     for (int i = 0; i < g.SquareCount(); ++i) {
@@ -192,7 +211,7 @@ TEST(PuzImport, EveryTestFileOpensWithWhatItsBytesHoldOrIsRefused)
         const PuzBytes p = walkPuz(data);
         Imported imported(data, false, path.string());
         EXPECT_FALSE(imported.Target.Importing) << name;
-        if (!p.Version1) {
+        if (!p.Readable) {
             EXPECT_TRUE(imported.Refused) << name;
             EXPECT_EQ(imported.Messages(),
                       std::vector<std::string>{"File Open: File is not an Across v1 file"})
@@ -210,17 +229,17 @@ TEST(PuzImport, EveryTestFileOpensWithWhatItsBytesHoldOrIsRefused)
         TGrid &g = imported.Grid();
         EXPECT_EQ(g.FileName, path.string());
         ASSERT_EQ(p.Strings[0].find("Note:"), std::string::npos) << name;
-        EXPECT_EQ(g.Title, widened(trim(p.Strings[0]))) << name;
-        EXPECT_EQ(g.Author, widened(trim(p.Strings[1]))) << name;
-        EXPECT_EQ(g.Copyright, widened(trim(p.Strings[2]))) << name;
+        EXPECT_EQ(g.Title, wideText(p, trim(p.Strings[0]))) << name;
+        EXPECT_EQ(g.Author, wideText(p, trim(p.Strings[1]))) << name;
+        EXPECT_EQ(g.Copyright, wideText(p, trim(p.Strings[2]))) << name;
         expectGridOfFile(g, p, name);
         expectCluesOfFile(g, p, name);
         expectSectionsOfFile(g, p, name);
         ++opened;
     }
-    // The version-2 files, the damaged file and the file with bytes before its header.
-    EXPECT_EQ(refused, 4);
-    EXPECT_EQ(opened, 10);
+    // Only the damaged file, which has no header at all.
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(opened, 13);
 }
 
 TEST(PuzImport, LoadingLeavesNothingToUndo)
@@ -331,6 +350,38 @@ TEST(PuzImport, EveryTruncationOpensOrIsRefusedCleanly)
                                                        "before the puzzle is complete";
             EXPECT_EQ(imported.Messages()[0], expected) << length;
         }
+    }
+}
+
+// Version 2 writes its texts in UTF-8: a Greek clue keeps its letters (the clue font takes the
+// Greek character set) and the notes theirs.
+TEST(PuzImport, Version2TextsAreUtf8)
+{
+    Imported imported(readFile(QV_TESTDATA_DIR "/puz/kw-test.puz"));
+    ASSERT_FALSE(imported.Refused);
+    const TClue *first = imported.Grid().GetSquare(1, 1).Clue(wdAcross);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(imported.Grid().ClueTextToWide(first->Text),
+              u"First across clue with special characters \u03b1\u03b2\u03b3\u03b4\u03b5");
+    EXPECT_EQ(imported.Grid().Copyright, u"\u00a9 2018 Jeff Davidson");
+}
+
+// A header that does not start the file is found by its magic text; versions other than 1 and
+// 2 are refused.
+TEST(PuzImport, HeaderIsFoundAfterLeadingBytesAndOtherVersionsAreRefused)
+{
+    const std::string plain = smallPuz("Title");
+    Imported shifted("Some publisher's name\r\n" + plain);
+    ASSERT_FALSE(shifted.Refused);
+    EXPECT_EQ(shifted.Grid().GetSquare(1, 1).Clue(wdAcross)->Text, "Feline");
+    EXPECT_EQ(shifted.Grid().Title, u"Title");
+    for (const char version : {'0', '3', 'x'}) {
+        std::string other = plain;
+        other[24] = version;
+        Imported refused(other);
+        EXPECT_TRUE(refused.Refused) << version;
+        EXPECT_EQ(refused.Messages(),
+                  std::vector<std::string>{"File Open: File is not an Across v1 file"});
     }
 }
 
