@@ -67,6 +67,8 @@ void TImportSession::NoteUnplacedClues(const TXmlReadReport &report)
     unplacedClues_.insert(unplacedClues_.end(), report.UnplacedClues.begin(),
                           report.UnplacedClues.end());
     unplacedCount_ += report.UnplacedCount;
+    unreadPictures_.insert(unreadPictures_.end(), report.UnreadPictures.begin(),
+                           report.UnreadPictures.end());
 }
 
 void TImportSession::NoteReport(const TReadReport &report)
@@ -84,6 +86,13 @@ TImportResult TImportSession::result() const
             text += "\n" + clue;
         if (unplacedCount_ > unplacedClues_.size())
             text += "\n... and " + std::to_string(unplacedCount_ - unplacedClues_.size()) + " more";
+    }
+    if (!unreadPictures_.empty()) {
+        text += std::string(text.empty() ? "" : "\n\n") +
+                "The pictures of these squares are in a format the program cannot read and were "
+                "left out:\n";
+        for (const std::string &picture : unreadPictures_)
+            text += "\n" + picture;
     }
     if (linksDropped_)
         text += std::string(text.empty() ? "" : "\n\n") +

@@ -65,7 +65,8 @@ public:
     /// not hold together are dropped, undo recording is back on with nothing recorded, and the
     /// notice on what was left out closes the report. The grid is the target's from here on.
     TImportResult FinishAsRead();
-    /// Keeps the clues that the grid could not hold, to name them in the closing notice.
+    /// Keeps the clues that the grid could not hold and the pictures it could not read, to name
+    /// them in the closing notice.
     void NoteUnplacedClues(const TXmlReadReport &report);
     /// Keeps the notices of a reading into the grid for the report.
     void NoteReport(const TReadReport &report);
@@ -81,6 +82,7 @@ private:
     bool finished_ = false;
     std::vector<std::string> unplacedClues_;
     size_t unplacedCount_ = 0;
+    std::vector<std::string> unreadPictures_;
     bool linksDropped_ = false;
     TReadReport report_;
 };

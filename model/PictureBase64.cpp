@@ -8,6 +8,7 @@
 #include "model/GridImage.h"
 #include "model/JpegCodec.h"
 #include "model/PictureFile.h"
+#include "model/PngCodec.h"
 #include "platform/BoxFilter.h"
 #include "platform/Graphics.h"
 #include "platform/RasterImage.h"
@@ -63,6 +64,39 @@ TRasterImage renderSmooth(const TRasterImage &source, int width, int height)
     return result;
 }
 
+// A PNG picture may be partly transparent; squares show it over white, as the other formats'
+// pictures are shown.
+TRasterImage decodePngOverWhite(std::string_view file)
+{
+    TRasterImage image = DecodePng(file);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            image.SetPixel(x, y, overWhite(image.Scanline(y)[x]));
+    return image;
+}
+
+uint32_t bigEndian32(std::string_view bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// The size a PNG file's first chunk, its header, gives.
+TSize pngImageSize(std::string_view file)
+{
+    constexpr std::string_view Signature("\x89PNG\r\n\x1a\n", 8);
+    constexpr size_t WidthAt = 16;
+    if (file.size() < WidthAt + 8 || !file.starts_with(Signature) || file.substr(12, 4) != "IHDR")
+        throw EQvError("The picture data are not a PNG picture");
+    const uint32_t width = bigEndian32(file, WidthAt);
+    const uint32_t height = bigEndian32(file, WidthAt + 4);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        throw EQvError("The PNG picture has no size");
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
 } // namespace
 
 std::string EncodePictureBase64(const TRasterImage &bitmap, const std::string &format)
@@ -83,6 +117,8 @@ void DecodePictureBase64(const std::string &text, TPicture &picture, const std::
         picture = {gkBitmap, EncodeIndexedBmp(QuantizeColors(DecodeGif(decodeBase64(text)), 256))};
     else if (kind == "JPG")
         picture = {gkBitmap, EncodeBmp(DecodeJpeg(decodeBase64(text)))};
+    else if (kind == "PNG")
+        picture = {gkBitmap, EncodeBmp(decodePngOverWhite(decodeBase64(text)))};
 }
 
 TSize ClaimedPictureSize(const std::string &text, const std::string &format)
@@ -92,6 +128,8 @@ TSize ClaimedPictureSize(const std::string &text, const std::string &format)
         return GifCanvasSize(decodeBase64(text));
     if (kind == "JPG")
         return JpegImageSize(decodeBase64(text));
+    if (kind == "PNG")
+        return pngImageSize(decodeBase64(text));
     return {};
 }
 

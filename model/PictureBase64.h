@@ -10,15 +10,15 @@ struct TSize;
 /// encoded; empty for any other format.
 std::string EncodePictureBase64(const TRasterImage &bitmap, const std::string &format);
 
-/// Base64 "GIF" or "JPG" data (format trimmed, any case) into the picture as a bitmap: a GIF
-/// picture keeps its palette (4 or 8 bits a pixel), a JPEG picture has 24 bits a pixel. Any
-/// other format leaves the picture unchanged. Throws EQvError for text that is not Base64 or data
-/// that is not a picture of the format.
+/// Base64 "GIF", "JPG" or "PNG" data (format trimmed, any case) into the picture as a bitmap: a
+/// GIF picture keeps its palette (4 or 8 bits a pixel), a JPEG or PNG picture has 24 bits a
+/// pixel (a PNG's transparent parts over white). Any other format leaves the picture unchanged.
+/// Throws EQvError for text that is not Base64 or data that is not a picture of the format.
 void DecodePictureBase64(const std::string &text, TPicture &picture, const std::string &format);
 
-/// The size in pixels that Base64 "GIF" or "JPG" data would decode to (for a GIF, its canvas),
-/// read from the headers without decoding a pixel; an empty size for any other format. Throws
-/// EQvError as DecodePictureBase64 does.
+/// The size in pixels that Base64 "GIF", "JPG" or "PNG" data would decode to (for a GIF, its
+/// canvas), read from the headers without decoding a pixel; an empty size for any other format.
+/// Throws EQvError as DecodePictureBase64 does.
 TSize ClaimedPictureSize(const std::string &text, const std::string &format);
 
 /// A picture as puzzle XML carries it: "GIF" or "JPG", and the Base64 data.

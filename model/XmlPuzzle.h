@@ -47,6 +47,9 @@ struct TXmlReadReport
     std::vector<std::string> UnplacedClues;
     /// How many clues with text were left out in all.
     size_t UnplacedCount = 0;
+    /// The square pictures left out because their format cannot be read here, each as its
+    /// cell's position and the format.
+    std::vector<std::string> UnreadPictures;
 };
 
 /// The element's name without its namespace prefix.

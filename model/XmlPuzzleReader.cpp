@@ -17,10 +17,24 @@
 #include "model/XmlWordPaths.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 
 namespace {
+
+// A code holds at most this many letters.
+constexpr size_t MaxCodeNumber = 255;
+
+// A cell's code number from 1 to MaxCodeNumber; 0 for anything else.
+size_t codeNumber(std::string_view text)
+{
+    const std::string_view digits = TrimXmlWhiteSpace(text);
+    size_t number = 0;
+    const char *const end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, number);
+    return error == std::errc() && stop == end && number <= MaxCodeNumber ? number : 0;
+}
 
 const char *const OpenPuzzleCaption = "Open Puzzle";
 const char *const LetterAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -89,6 +103,8 @@ public:
         BlankGrid();
         DetectLetterCharset();
         ReadCells();
+        if (Grid.IsCoded())
+            ReadCodeOrder();
         Grid.Renumber();
         ReadNumbersAndArrows();
         SetClueFont();
@@ -345,8 +361,8 @@ private:
                     .empty();
     }
 
-    // The picture of a cell in its format; a format other than "GIF" and "JPG" gives an empty
-    // picture. A picture that cannot be decoded ends the read: the document is damaged.
+    // The picture of a cell in its format; a format other than "GIF", "JPG" and "PNG" gives an
+    // empty picture. A picture that cannot be decoded ends the read: the document is damaged.
     TPicture CellPicture(const pugi::xml_node &cell, const std::string &where)
     {
         const pugi::xml_node element = XmlChild(cell, "background-picture");
@@ -402,9 +418,14 @@ private:
     void ReadSquarePicture(const pugi::xml_node &cell, TSquare &square)
     {
         TGridImage image;
-        image.SetPicture(CellPicture(cell, PositionText(square.Col(), square.Row())));
-        if (image.SourcePicture.Empty())
+        const std::string where = PositionText(square.Col(), square.Row());
+        image.SetPicture(CellPicture(cell, where));
+        if (image.SourcePicture.Empty()) {
+            Report.UnreadPictures.push_back(
+                where + " (" +
+                std::string(XmlAttr(XmlChild(cell, "background-picture"), "format")) + ")");
             return;
+        }
         square.SetPicture(&image);
         if (ParseXmlBool(XmlAttr(XmlChild(cell, "background-picture"), "rebus"))) {
             square.PictureRebus = 1;
@@ -412,12 +433,25 @@ private:
         }
     }
 
+    // Other programs write a letter given to the solver as a "clue" cell with a solution and
+    // no clue text: it is a letter square whose letter is given, in entries that run through it.
+    static bool IsGivenLetterCell(const pugi::xml_node &cell)
+    {
+        return CellTypeFromXml(XmlAttr(cell, "type")) == stClue &&
+               !XmlAttr(cell, "solution").empty() && !XmlChild(cell, "clue");
+    }
+
+    static TSquareType CellType(const pugi::xml_node &cell)
+    {
+        return IsGivenLetterCell(cell) ? stLetter : CellTypeFromXml(XmlAttr(cell, "type"));
+    }
+
     void ReadCell(const pugi::xml_node &cell, TPoint p)
     {
         // A picture holds the squares it covers; only its own cell speaks for them.
         if (Grid.SquareAt(p)->SquareType == stCovered)
             return;
-        const TSquareType type = CellTypeFromXml(XmlAttr(cell, "type"));
+        const TSquareType type = CellType(cell);
         if (type == stLetter)
             Grid.SetLetter('?', *Grid.SquareAt(p));
         else if (type == stBlock)
@@ -467,7 +501,8 @@ private:
             if (solution.size() > 1 || first.size() > 1)
                 square.SetEntryText(whole);
         }
-        square.SetHintLetter(KindName == "word-search" || ParseXmlBool(XmlAttr(cell, "hint")));
+        square.SetHintLetter(KindName == "word-search" || ParseXmlBool(XmlAttr(cell, "hint")) ||
+                             IsGivenLetterCell(cell));
         if (XmlAttr(cell, "background-shape") == "circle")
             square.SetCircle(true);
         square.SetFontColor(XmlToColor(XmlAttr(cell, "foreground-color"), clDefault));
@@ -506,8 +541,39 @@ private:
 
     int IndexOf(TPoint p) const { return (p.Y - 1) * Grid.Width() + (p.X - 1); }
 
+    // The code numbers of the cells give the code: number n is the letter of the cells that
+    // carry n. Numbers no letter takes get the alphabet's other letters, so that the code stays
+    // one number for each letter; a cell whose number disagrees keeps it as a fixed number.
+    void ReadCodeOrder()
+    {
+        std::string code;
+        for (int i = 0; i < Grid.SquareCount(); ++i) {
+            const TSquare &square = Grid.SquareAtIndex(i);
+            const pugi::xml_node cell = CellOf[static_cast<size_t>(i)];
+            const size_t number = cell ? codeNumber(XmlAttr(cell, "number")) : 0;
+            if (number == 0 || !square.HasLetter() || code.find(square.Letter) != std::string::npos)
+                continue;
+            code.resize(std::max(code.size(), number), '\0');
+            if (code[number - 1] == '\0')
+                code[number - 1] = square.Letter;
+        }
+        std::string unused;
+        for (const char c : Grid.CodeLetterOrder())
+            if (code.find(c) == std::string::npos)
+                unused += c;
+        for (char &c : code)
+            if (c == '\0' && !unused.empty()) {
+                c = unused.front();
+                unused.erase(0, 1);
+            }
+        std::erase(code, '\0');
+        Grid.CodeOrder = (code + unused).substr(0, MaxCodeNumber);
+        Grid.SequentialCode = Grid.CodeOrder == Grid.CodeLetterOrder();
+    }
+
     // Numbers come after the grid is numbered, so that a cell without one clears the number
-    // the numbering gave its square.
+    // the numbering gave its square. A number the numbering would not give is kept as the
+    // square's fixed number, so that saving and numbering again keep the file's numbers.
     void ReadNumbersAndArrows()
     {
         for (int x = 1; x <= Grid.Width(); ++x)
@@ -516,7 +582,11 @@ private:
                 TSquare &square = *Grid.SquareAt(x, y);
                 if (!cell || !square.IsLetterSquare())
                     continue;
-                square.SetNumberText(Grid.WideToGridText(XmlWideText(XmlAttr(cell, "number"))));
+                const std::string number =
+                    Grid.WideToGridText(XmlWideText(XmlAttr(cell, "number")));
+                if (number != square.NumberText)
+                    square.FixedNumber = 1;
+                square.SetNumberText(number);
                 square.CornerText =
                     Grid.WideToGridText(XmlWideText(XmlAttr(cell, "top-right-number")));
                 ReadArrows(cell, square);

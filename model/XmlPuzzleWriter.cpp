@@ -789,12 +789,20 @@ private:
                 if (!square.IsNumbered())
                     continue;
                 ++count;
-                if (!square.HasClueOrLinkText(d))
+                if (!square.HasClueOrLinkText(d) && !HasEmptyOwnClue(square, d))
                     continue;
                 any = true;
                 WriteClue(d, square, square.GetClueLabel(d, std::to_string(count)));
             }
         return any;
+    }
+
+    // An entry whose clue is still empty keeps it in the list, so that reading the document
+    // gives the entry its clue back; a later member of a group has none of its own to keep.
+    static bool HasEmptyOwnClue(const TSquare &square, TWordDirection d)
+    {
+        const TClue *clue = square.Clue(d);
+        return clue && !clue->Link && square.HasEntry(d);
     }
 
     bool WriteByPosition(TWordDirection d)

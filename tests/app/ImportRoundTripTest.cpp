@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -53,10 +54,10 @@ std::string ShapedFormat(const TClue &clue)
     return IsAllDigits(clue.Format) ? std::string() : clue.Format;
 }
 
-// What both file forms carry of a puzzle, one line per square with its clues, as the user sees
-// it: rich clue texts by their words, not by their mark-up. A document holds only the texts of
-// clue lists; with listedOnly the texts no clue list shows (later members' own texts) are left
-// out.
+// What both file forms carry of a puzzle, one line per square with its number and clues, as the
+// user sees it: rich clue texts by their words, not by their mark-up. A document holds only the
+// texts of clue lists; with listedOnly the texts no clue list shows (later members' own texts) are
+// left out.
 std::vector<std::string> Describe(const TGrid &grid, bool listedOnly = false)
 {
     std::vector<std::string> lines{WideToUtf8(grid.Title) + "|" + WideToUtf8(grid.Author) + "|" +
@@ -65,12 +66,13 @@ std::vector<std::string> Describe(const TGrid &grid, bool listedOnly = false)
         const TSquare &s = grid.SquareAtIndex(i);
         std::string line =
             Place(s.Col(), s.Row(), wdAcross) + " t" + std::to_string(s.SquareType) + " " +
-            std::to_string(s.Letter) + " " + s.EntryText + " bars" + std::to_string(s.LeftBar) +
+            std::to_string(s.Letter) + " " + s.EntryText + " n" + s.NumberText +
+            (s.IsHintLetter() ? " given" : "") + " bars" + std::to_string(s.LeftBar) +
             std::to_string(s.TopBar) + " c" + std::to_string(s.Circle) + " cont" +
             std::to_string(s.ContinuesWord(wdAcross)) + std::to_string(s.ContinuesWord(wdDown));
         for (const TWordDirection d : {wdAcross, wdDown}) {
             const TClue *clue = s.Clue(d);
-            if (!clue || (clue->Text.empty() && !clue->Link))
+            if (!clue)
                 continue;
             const bool shown = !listedOnly || s.HasOwnClueText(d);
             line += (d == wdAcross ? " A[" : " D[") + (shown ? grid.ClueTextLine(*clue) : "") +
@@ -102,6 +104,78 @@ std::string OpenGridDocument(const std::string &words, int clues)
         text += "<clue word=\"" + std::to_string(id) + "\" number=\"" + std::to_string(id) +
                 "\">Clue " + std::to_string(id) + "</clue>";
     return text + "</clues></crossword></rectangular-puzzle></puzzles>";
+}
+
+// A 3 x 3 puzzle of the kind (CAT / A#O / BEE) in the numbering scheme, its cells with the
+// attributes given for them by position ("x,y"), then the elements after the grid.
+std::string CellDocument(const std::string &kind, const std::string &scheme,
+                         const std::map<std::string, std::string> &attributes,
+                         const std::string &after)
+{
+    const std::string rows[] = {"CAT", "A#O", "BEE"};
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><puzzles><rectangular-puzzle>"
+                       "<metadata><title>Cells</title></metadata><" +
+                       kind + "><grid width=\"3\" height=\"3\"><grid-look numbering-scheme=\"" +
+                       scheme + "\"/>";
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 3; ++x) {
+            const char c = rows[y - 1][x - 1];
+            const std::string at = std::to_string(x) + "," + std::to_string(y);
+            const auto extra = attributes.find(at);
+            text += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" " +
+                    (c == '#' ? std::string("type=\"block\"")
+                              : "solution=\"" + std::string(1, c) + "\"") +
+                    (extra == attributes.end() ? "" : " " + extra->second) + "/>";
+        }
+    return text + "</grid>" + after + "</" + kind + "></rectangular-puzzle></puzzles>";
+}
+
+// The four words of the 3 x 3 puzzle and an across and a down list; a clue of "" is empty.
+std::string CellWordsAndClues(const std::string &acrossNumbers, const std::string &downNumbers,
+                              const std::string &emptyClueWord = "")
+{
+    const auto clue = [&](const char *word, char number, const char *text) {
+        return std::string("<clue word=\"") + word + "\" number=\"" + number + "\">" +
+               (emptyClueWord == word ? "" : text) + "</clue>";
+    };
+    return "<word id=\"1\" x=\"1-3\" y=\"1\"/><word id=\"2\" x=\"1-3\" y=\"3\"/>"
+           "<word id=\"3\" x=\"1\" y=\"1-3\"/><word id=\"4\" x=\"3\" y=\"1-3\"/>"
+           "<clues><title>Across</title>" +
+           clue("1", acrossNumbers[0], "Feline") + clue("2", acrossNumbers[1], "Insects") +
+           "</clues><clues><title>Down</title>" + clue("3", downNumbers[0], "Taxi") +
+           clue("4", downNumbers[1], "Digit") + "</clues>";
+}
+
+// Numbers other than the grid's own, code numbers, a given letter written as a "clue" cell with
+// a solution, and an empty clue.
+std::vector<std::pair<std::string, std::string>> CellDocuments()
+{
+    return {
+        {"odd-numbers.xml",
+         CellDocument("crossword", "normal",
+                      {{"1,1", "number=\"7\""}, {"3,1", "number=\"8\""}, {"2,3", "number=\"9\""}},
+                      CellWordsAndClues("73", "78"))},
+        {"code-numbers.xml", CellDocument("coded", "coded",
+                                          {{"1,1", "number=\"3\""},
+                                           {"2,1", "number=\"1\""},
+                                           {"3,1", "number=\"20\""},
+                                           {"1,2", "number=\"1\""},
+                                           {"3,2", "number=\"15\" hint=\"true\""},
+                                           {"1,3", "number=\"2\""},
+                                           {"2,3", "number=\"5\""},
+                                           {"3,3", "number=\"5\""}},
+                                          "")},
+        {"given-letter.xml", CellDocument("crossword", "normal",
+                                          {{"1,1", "number=\"1\""},
+                                           {"3,1", "number=\"2\""},
+                                           {"1,3", "number=\"3\""},
+                                           {"2,3", "type=\"clue\" solve-state=\"E\""}},
+                                          CellWordsAndClues("13", "12"))},
+        {"empty-clue.xml",
+         CellDocument("crossword", "normal",
+                      {{"1,1", "number=\"1\""}, {"3,1", "number=\"2\""}, {"1,3", "number=\"3\""}},
+                      CellWordsAndClues("13", "12", "4"))},
+    };
 }
 
 // Words over the same squares, words that share entries or repeat one, diagonal and bent paths,
@@ -149,6 +223,8 @@ std::vector<std::string> FilesTheImportersOpen(const ScratchFolder &folder)
     std::sort(files.begin(), files.end());
     for (const auto &[name, document] : SyntheticDocuments())
         files.push_back(folder.Write(name, document));
+    for (const auto &[name, document] : CellDocuments())
+        files.push_back(folder.Write(name, document));
     return files;
 }
 
@@ -180,7 +256,8 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
         EXPECT_EQ(Describe(*native), original);
 
         // A clue square without a clue linked to an entry (an empty one, say) stops a save as
-        // XML with a message for the save to show; only the native file holds such a puzzle.
+        // XML with a message for the save to show; only the native file holds such a puzzle,
+        // and never one that was opened from puzzle XML.
         std::string xml;
         try {
             xml = PuzzleXmlDocument(*native, false);
@@ -188,6 +265,7 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
             EXPECT_EQ(error.what(), std::string("Some clue square clues are not linked to words"));
             EXPECT_EQ(error.Caption(), "Save");
             EXPECT_TRUE(native->HasClueSquares());
+            EXPECT_NE(PuzzleFileKindOf(path), TPuzzleFileKind::Xml);
             continue;
         }
         const std::string xmlName = folder.Write("saved.xml", xml);
@@ -243,6 +321,26 @@ TEST(XmlImport, CluesTheGridCannotHoldAreNamedInOneMessage)
             expected += "\n" + line;
         EXPECT_EQ(run.Message(), expected);
     }
+}
+
+// A square's picture in a format the program does not read is left out, and the notice at the
+// end of the import names its square.
+TEST(XmlImport, PicturesInFormatsNotReadAreNamed)
+{
+    ScratchFolder folder;
+    const std::string picture = "<background-picture format=\"TIF\"><encoded-image>SUkqAA=="
+                                "</encoded-image></background-picture>";
+    std::string document = OpenGridDocument("<word id=\"1\" x=\"1-5\" y=\"1\"/>", 1);
+    const std::string cell = "<cell x=\"2\" y=\"3\" solution=\"L\"/>";
+    document.replace(document.find(cell), cell.size(),
+                     "<cell x=\"2\" y=\"3\" solution=\"L\">" + picture + "</cell>");
+    const std::string path = folder.Write("picture.xml", document);
+    ImportRun run;
+    run.Run([&] { return ImportXmlPuzzleFile(run.Target, {path, "", false}); });
+    ASSERT_FALSE(run.Refused);
+    EXPECT_EQ(run.Message(), "File Open: The pictures of these squares are in a format the "
+                             "program cannot read and were left out:\n\nx=2, y=3 (TIF)");
+    EXPECT_EQ(run.Result.Grid->GetSquare(2, 3).Letter, 'L');
 }
 
 // Links that name the wrong members or loop would make a file the reader refuses; the end of

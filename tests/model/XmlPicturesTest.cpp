@@ -7,6 +7,7 @@
 #include "model/GridImage.h"
 #include "model/PictureBase64.h"
 #include "model/PictureFile.h"
+#include "model/PngCodec.h"
 #include "model/XmlPuzzleFile.h"
 #include "model/ZipArchive.h"
 #include "platform/RasterImage.h"
@@ -357,12 +358,19 @@ TEST_F(XmlPicturesTest, DocumentPicturesAreCheckedAgainstTheGrid)
     f.Grid->LoadFromXml(document("2", "2", "GIF", gif));
     ASSERT_NE(f.At(2, 2).Picture, nullptr) << "a square's own picture";
     EXPECT_EQ(largestDifference(pixelsOf(f.At(2, 2).Picture->SourcePicture), flatPicture(4, 4)), 0);
+    // PNG pictures, which other programs write, are read like the others.
+    GridFixture png(3, 3);
+    png.Grid->LoadFromXml(
+        document("2", "2", "png", Base64(EncodePng(QuantizeColors(flatPicture(4, 4), 256)))));
+    ASSERT_NE(png.At(2, 2).Picture, nullptr);
+    EXPECT_EQ(largestDifference(pixelsOf(png.At(2, 2).Picture->SourcePicture), flatPicture(4, 4)),
+              0);
     GridFixture unknown(3, 3);
-    unknown.Grid->LoadFromXml(document("2", "2", "PNG", gif));
+    unknown.Grid->LoadFromXml(document("2", "2", "TIF", gif));
     EXPECT_EQ(unknown.At(2, 2).Picture, nullptr) << "a format this program does not read";
     // Over several squares such a picture is no picture, which the grid cannot show.
     const ReaderRefusal refusal =
-        RefusalOf([&] { unknown.Grid->LoadFromXml(document("2-3", "1", "PNG", gif)); });
+        RefusalOf([&] { unknown.Grid->LoadFromXml(document("2-3", "1", "TIF", gif)); });
     EXPECT_EQ(refusal.Text, "Quorvane doesn't support squares larger than 1 cell");
     EXPECT_EQ(refusal.BoxesShown, 0u);
 }

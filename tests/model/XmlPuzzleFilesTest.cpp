@@ -53,6 +53,7 @@ struct ExpectedSquare
     TSquareType Type = stVoid;
     std::u16string Solution;
     bool Circle = false;
+    bool Given = false;
     bool LeftBar = false;
     bool TopBar = false;
     TColor Background = clNone;
@@ -112,11 +113,17 @@ ExpectedPuzzle WalkFile(const std::string &path)
         ExpectedSquare &square =
             expected.Squares[static_cast<size_t>((y - 1) * expected.Width + x - 1)];
         const std::string type = cell.attribute("type").value();
-        square.Type = type == "block"  ? stBlock
-                      : type == "void" ? stVoid
-                      : type == "clue" ? stClue
-                                       : stLetter;
         square.Solution = Utf8ToWide(cell.attribute("solution").value());
+        // Other programs give the solver a letter as a "clue" cell with a solution and no clue.
+        const bool givenLetter = type == "clue" && !square.Solution.empty() &&
+                                 !cell.find_child([](const pugi::xml_node &child) {
+                                     return std::string(child.name()).ends_with("clue");
+                                 });
+        square.Type = type == "block"                  ? stBlock
+                      : type == "void"                 ? stVoid
+                      : type == "clue" && !givenLetter ? stClue
+                                                       : stLetter;
+        square.Given = givenLetter || IsTrue(cell.attribute("hint"));
         square.Circle = std::string(cell.attribute("background-shape").value()) == "circle";
         square.LeftBar = IsTrue(cell.attribute("left-bar"));
         square.TopBar = IsTrue(cell.attribute("top-bar"));
@@ -191,6 +198,7 @@ TEST_P(XmlPuzzleFiles, OpenWithWhatTheFileCarries)
         if (want.Type != stLetter)
             continue;
         EXPECT_EQ(square.Circle != 0, want.Circle);
+        EXPECT_EQ(square.IsHintLetter(), want.Given);
         EXPECT_EQ(square.BackColor, want.Background);
         if (want.Solution.empty())
             EXPECT_EQ(square.Letter, UnfilledLetterCode);
