@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "common/ValueRollback.h"
 #include "model/Grid.h"
+#include "model/GridHost.h"
 #include "model/KeyGrids.h"
 #include "model/XmlPuzzleFile.h"
 #include "output/ClipboardCopy.h"
@@ -18,6 +19,7 @@
 #include "output/PuzzleFileExport.h"
 #include "output/RtfDocument.h"
 #include "output/WmfCanvas.h"
+#include "platform/MessageBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -34,6 +36,14 @@ constexpr const char *noSelectionMessage =
 int boundedNumber(const TExportSettings &settings, const std::string &name, int low, int high)
 {
     return std::clamp(settings.Number(name), low, high);
+}
+
+// The same for an option that a saved format written before the option existed may lack: a
+// missing value is the control's first choice.
+int boundedNumberOrFirst(const TExportSettings &settings, const std::string &name, int low,
+                         int high)
+{
+    return std::clamp(settings.NumberOr(name, low), low, high);
 }
 
 // An option's text, kept in the settings list as UTF-8, in a font's character set.
@@ -150,9 +160,9 @@ void TExporter::ExportByFormat(int format, const TExportSettings &settings,
     case efXmlPuzzle:
         return exportXml(fileName);
     case efAcrossLite:
-        return exportAcrossLite(fileName);
+        return exportAcrossLite(settings, fileName);
     case efMaestro:
-        return exportMaestro(fileName);
+        return exportMaestro(settings, fileName);
     case efCrossdown:
         return ExportCrossdown(grid_, fileName);
     default:
@@ -184,12 +194,13 @@ void TExporter::exportRtf(const TExportSettings &settings, const std::string &fi
 void TExporter::exportText(const TExportSettings &settings, const std::string &fileName)
 {
     TPlainTextOpts options;
-    const int charset = boundedNumber(settings, "TxtCharSet", 0, 2);
+    const int charset = boundedNumberOrFirst(settings, "TxtCharSet", 0, 2);
     options.Charset = static_cast<uint8_t>(charset);
     options.WithAnswers = settings.IsOn("TxtWithAnswers");
     options.Separator = clueSeparator(settings.ValueOr("TxtClueNum", ""));
     options.AlignRight = settings.IsOn("TxtAlignRight");
-    options.AnswerCase = static_cast<uint8_t>(boundedNumber(settings, "TxtAnswerCase", 0, 4));
+    options.AnswerCase =
+        static_cast<uint8_t>(boundedNumberOrFirst(settings, "TxtAnswerCase", 0, 4));
     options.BlockChar = firstCharacter(settings, "TxtBlockChar", '#');
     options.VoidChar = firstCharacter(settings, "TxtVoidChar", options.BlockChar);
     const TContentSet items = ChosenItems(settings);
@@ -308,12 +319,28 @@ void TExporter::exportXml(const std::string &fileName)
     WritePictureFile(fileName, PuzzleXmlDocument(grid_, false));
 }
 
-void TExporter::exportAcrossLite(const std::string &fileName)
+void TExporter::exportAcrossLite(const TExportSettings &settings, const std::string &fileName)
 {
-    WritePictureFile(fileName, BuildPuzFile(grid_));
+    TPuzExportOptions options;
+    options.Restrict = settings.IsOn("AcRestrict");
+    options.Scramble = settings.IsOn("AcScrambleSolution");
+    if (options.Scramble)
+        options.ScrambleKey = settings.NumberOr("AcScrambleKey", 0);
+    WritePictureFile(fileName, BuildPuzFile(grid_, options));
 }
 
-void TExporter::exportMaestro(const std::string &fileName)
+void TExporter::exportMaestro(const TExportSettings &settings, const std::string &fileName)
 {
-    WritePictureFile(fileName, BuildCmoFile(grid_));
+    TCmoExportOptions options;
+    options.Restrict = settings.IsOn("MaestroRestrict");
+    options.Cryptic = settings.IsOn("MaestroCryptic");
+    options.Barred = settings.IsOn("MaestroBarred");
+    const TCmoFile file = BuildCmoFile(grid_, options);
+    WritePictureFile(fileName, file.Bytes);
+    if (file.Losses.empty())
+        return;
+    std::string text = "The Maestro file cannot hold everything in this puzzle:";
+    for (const std::string &line : file.Losses)
+        text += "\r- " + line;
+    RunMessageBox(grid_.Host().MessageOwner(), text, "Export warning", MB_OK | MB_ICONINFORMATION);
 }

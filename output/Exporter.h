@@ -155,8 +155,8 @@ private:
     void exportEps(const TExportSettings &settings, const std::string &fileName);
     void exportPdfImage(const TExportSettings &settings, const std::string &fileName);
     void exportXml(const std::string &fileName);
-    void exportAcrossLite(const std::string &fileName);
-    void exportMaestro(const std::string &fileName);
+    void exportAcrossLite(const TExportSettings &settings, const std::string &fileName);
+    void exportMaestro(const TExportSettings &settings, const std::string &fileName);
 
     TGrid &grid_;
     TExportHost &host_;

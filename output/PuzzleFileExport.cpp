@@ -7,6 +7,8 @@
 #include "output/Exporter.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -31,11 +33,12 @@ std::string title(const std::u16string &text)
     return WideToAnsi(text, AnsiCharset);
 }
 
-// A clue as one line in the clue font's character set, its word-length format in brackets.
-std::string clueText(const TGrid &grid, const TClue &clue)
+// A clue as one line in the clue font's character set, its word-length format in brackets
+// unless left out.
+std::string clueText(const TGrid &grid, const TClue &clue, bool withFormat = true)
 {
     std::string text = WideToAnsi(Utf8ToWide(grid.ClueTextLine(clue)), grid.ClueFont.Charset);
-    if (!clue.Format.empty())
+    if (withFormat && !clue.Format.empty())
         text += " (" + clue.Format + ")";
     return text;
 }
@@ -47,6 +50,15 @@ void checkSide(const TGrid &grid, int maxSide)
 }
 
 // --- .puz ---------------------------------------------------------------------------------
+
+constexpr uint16_t PuzzleTypeNormal = 1;
+constexpr uint16_t StateRestricted = 2;
+constexpr uint16_t StateScrambled = 4;
+constexpr uint8_t CircledFlag = 0x80;
+// A rebus square names its table entry by the entry's key plus one, in one byte.
+constexpr size_t MaxRebusTexts = 254;
+constexpr int MinScrambleKey = 1000;
+constexpr int MaxScrambleKey = 9999;
 
 uint16_t checksum(std::string_view bytes, uint16_t sum)
 {
@@ -85,22 +97,32 @@ uint16_t textChecksum(const TPuzTexts &texts, uint16_t sum)
 
 void refuseWhatPuzCannotHold(const TGrid &grid)
 {
-    if (grid.HasBars() || grid.HasMultiLetterSquares())
+    if (grid.HasBars())
         RaiseUnsupportedFeature("squares types or bars");
     for (int i = 0; i < grid.SquareCount(); ++i)
         if (grid.SquareAtIndex(i).IsEmptyLetterSquare())
             RaiseUnsupportedFeature("empty squares");
 }
 
-// The solution and the empty player grid, row by row.
-void puzGrids(const TGrid &grid, std::string &solution, std::string &player)
+// The file's solution: a letter square holds its letter (the first of a rebus), a block ".",
+// a square outside the grid ":".
+std::string puzSolution(const TGrid &grid)
 {
+    std::string solution;
     for (int i = 0; i < grid.SquareCount(); ++i) {
         const TSquare &square = grid.SquareAtIndex(i);
-        const char c = !square.IsInGrid() ? ':' : square.IsLetterSquare() ? square.Letter : '.';
-        solution += c;
-        player += square.IsLetterSquare() ? '-' : c;
+        solution += !square.IsInGrid() ? ':' : square.IsLetterSquare() ? square.Letter : '.';
     }
+    return solution;
+}
+
+std::string emptyPlayerGrid(const std::string &solution)
+{
+    std::string player = solution;
+    for (char &c : player)
+        if (c != '.' && c != ':')
+            c = '-';
+    return player;
 }
 
 TPuzTexts puzTexts(const TGrid &grid)
@@ -121,27 +143,190 @@ TPuzTexts puzTexts(const TGrid &grid)
     return texts;
 }
 
+// An extra section: its tag, the data's length and checksum, the data and a NUL.
+std::string puzSection(const char *tag, const std::string &data)
+{
+    std::string section(tag, 4);
+    putU16(section, static_cast<uint32_t>(data.size()));
+    putU16(section, checksum(data, 0));
+    return section + data + '\0';
+}
+
+// The rebus squares (GRBS: one byte a square, the table key plus one) and their table (RTBL:
+// " 0:HEART; 1:CLUB;"), one key for each different text; nothing when no square has a rebus.
+std::string rebusSections(const TGrid &grid)
+{
+    std::vector<std::string> texts;
+    std::string squares(static_cast<size_t>(grid.SquareCount()), '\0');
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &square = grid.SquareAtIndex(i);
+        if (!square.IsLetterSquare() || square.EntryText.size() < 2)
+            continue;
+        if (square.EntryText.find_first_of(";:") != std::string::npos ||
+            square.EntryText.find('\0') != std::string::npos)
+            RaiseUnsupportedFeature("rebus squares with \";\" or \":\"");
+        auto found = std::find(texts.begin(), texts.end(), square.EntryText);
+        if (found == texts.end()) {
+            if (texts.size() == MaxRebusTexts)
+                RaiseUnsupportedFeature("more than 254 different rebus squares");
+            found = texts.insert(texts.end(), square.EntryText);
+        }
+        squares[static_cast<size_t>(i)] = static_cast<char>(found - texts.begin() + 1);
+    }
+    if (texts.empty())
+        return {};
+    std::string table;
+    for (size_t key = 0; key < texts.size(); ++key)
+        table += (key < 10 ? " " : "") + std::to_string(key) + ":" + texts[key] + ";";
+    return puzSection("GRBS", squares) + puzSection("RTBL", table);
+}
+
+// The circled squares (GEXT: one flag byte a square); nothing when no square is circled.
+std::string circleSection(const TGrid &grid)
+{
+    std::string flags(static_cast<size_t>(grid.SquareCount()), '\0');
+    bool any = false;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        if (grid.SquareAtIndex(i).IsLetterSquare() && grid.SquareAtIndex(i).Circle != 0) {
+            flags[static_cast<size_t>(i)] = static_cast<char>(CircledFlag);
+            any = true;
+        }
+    return any ? puzSection("GEXT", flags) : std::string();
+}
+
+// The letters of a solution down the columns, left to right, without blocks and voids: the
+// order in which the file's scrambling and its check of a scrambled solution read them.
+std::vector<size_t> lettersByColumn(const std::string &solution, int width, int height)
+{
+    std::vector<size_t> places;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const size_t at = static_cast<size_t>(y) * width + x;
+            if (solution[at] != '.' && solution[at] != ':')
+                places.push_back(at);
+        }
+    return places;
+}
+
+std::array<int, 4> keyDigits(int key)
+{
+    if (key < MinScrambleKey || key > MaxScrambleKey)
+        throw ECaptionedError("The key for scrambling the solution must be a number of four "
+                              "digits, from 1000 to 9999.",
+                              "Error");
+    return {key / 1000, key / 100 % 10, key / 10 % 10, key % 10};
+}
+
+// Four rounds, one for each digit of the key: every letter moves on in the alphabet by the
+// key's digits in turn, the letters are cut at the round's digit, and the two halves are
+// interleaved like cards, the second half first.
+std::string scrambleLetters(std::string letters, const std::array<int, 4> &key)
+{
+    for (const int digit : key) {
+        for (size_t j = 0; j < letters.size(); ++j)
+            letters[j] = static_cast<char>('A' + (letters[j] - 'A' + key[j % 4]) % 26);
+        const size_t cut = std::min(static_cast<size_t>(digit), letters.size());
+        std::rotate(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(cut),
+                    letters.end());
+        const size_t half = letters.size() / 2;
+        std::string shuffled;
+        for (size_t j = 0; j < half; ++j) {
+            shuffled += letters[half + j];
+            shuffled += letters[j];
+        }
+        if (letters.size() % 2 != 0)
+            shuffled += letters.back();
+        letters = std::move(shuffled);
+    }
+    return letters;
+}
+
+struct TPuzSolution
+{
+    std::string Letters;
+    uint16_t State = 0;
+    uint16_t ScrambledChecksum = 0;
+};
+
+// A solution scrambled with the key, and the checksum of the letters before scrambling.
+TPuzSolution scrambledSolution(const std::string &solution, const TGrid &grid, int key)
+{
+    const std::array<int, 4> digits = keyDigits(key);
+    const std::vector<size_t> places = lettersByColumn(solution, grid.Width(), grid.Height());
+    std::string letters;
+    for (const size_t at : places) {
+        if (solution[at] < 'A' || solution[at] > 'Z')
+            throw ECaptionedError("Only a solution of the letters A to Z can be scrambled.",
+                                  "Error");
+        letters += solution[at];
+    }
+    const std::string scrambled = scrambleLetters(letters, digits);
+    TPuzSolution result{solution, StateScrambled, checksum(letters, 0)};
+    for (size_t j = 0; j < places.size(); ++j)
+        result.Letters[places[j]] = scrambled[j];
+    return result;
+}
+
+// A puzzle opened from a locked file knows only the file's scrambled solution: it is written
+// as it came, with its checksum, while the grid still has the file's shape and no letter of
+// its own. A solution of "?" would tell every solver that each answer is wrong.
+std::optional<TPuzSolution> keptLockedSolution(const TGrid &grid, const std::string &solution)
+{
+    const TLockedPuzSolution &locked = grid.LockedPuzSolution;
+    bool unknown = false, known = false;
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &square = grid.SquareAtIndex(i);
+        if (square.IsLetterSquare())
+            (square.Letter == '?' ? unknown : known) = true;
+    }
+    if (!unknown)
+        return std::nullopt;
+    bool sameShape = !known && locked.Solution.size() == solution.size();
+    for (size_t i = 0; sameShape && i < solution.size(); ++i) {
+        const bool letter = solution[i] != '.' && solution[i] != ':';
+        sameShape = letter ? locked.Solution[i] != '.' && locked.Solution[i] != ':'
+                           : locked.Solution[i] == solution[i];
+    }
+    if (!sameShape)
+        throw ECaptionedError("The solution to this puzzle is restricted: its letters are not "
+                              "known, so it cannot be exported to this file format.",
+                              "Error");
+    return TPuzSolution{locked.Solution, StateScrambled, locked.Checksum};
+}
+
+TPuzSolution puzSolutionToWrite(const TGrid &grid, const TPuzExportOptions &options)
+{
+    const std::string solution = puzSolution(grid);
+    if (std::optional<TPuzSolution> kept = keptLockedSolution(grid, solution))
+        return *kept;
+    if (options.Scramble)
+        return scrambledSolution(solution, grid, options.ScrambleKey);
+    return {solution, options.Restrict ? StateRestricted : uint16_t{0}, 0};
+}
+
 } // namespace
 
-std::string BuildPuzFile(const TGrid &grid)
+std::string BuildPuzFile(const TGrid &grid, const TPuzExportOptions &options)
 {
     checkSide(grid, MaxPuzSide);
     refuseWhatPuzCannotHold(grid);
-    std::string solution, player;
-    puzGrids(grid, solution, player);
+    const std::string extras = rebusSections(grid) + circleSection(grid);
+    const TPuzSolution solution = puzSolutionToWrite(grid, options);
+    const std::string player = emptyPlayerGrid(solution.Letters);
     const TPuzTexts texts = puzTexts(grid);
 
-    std::string board; // width, height, clue count, puzzle type (normal), not scrambled
+    std::string board; // width, height, clue count, puzzle type, solution state
     board += static_cast<char>(grid.Width());
     board += static_cast<char>(grid.Height());
     putU16(board, static_cast<uint32_t>(texts.Clues.size()));
-    putU16(board, 1);
-    putU16(board, 0);
+    putU16(board, PuzzleTypeNormal);
+    putU16(board, solution.State);
     const uint16_t boardSum = checksum(board, 0);
-    const uint16_t solutionSum = checksum(solution, 0);
+    const uint16_t solutionSum = checksum(solution.Letters, 0);
     const uint16_t playerSum = checksum(player, 0);
     const uint16_t textSum = textChecksum(texts, 0);
-    const uint16_t fileSum = textChecksum(texts, checksum(player, checksum(solution, boardSum)));
+    const uint16_t fileSum =
+        textChecksum(texts, checksum(player, checksum(solution.Letters, boardSum)));
     const uint16_t parts[4] = {boardSum, solutionSum, playerSum, textSum};
     const char mask[] = "ICHEATED";
 
@@ -154,16 +339,16 @@ std::string BuildPuzFile(const TGrid &grid)
     for (int i = 0; i < 4; ++i)
         file += static_cast<char>(mask[i + 4] ^ (parts[i] >> 8));
     file += std::string("1.3", 3) + '\0';
-    file += std::string(2, '\0');  // reserved
-    putU16(file, 0);               // checksum of a scrambled solution: none
+    file += std::string(2, '\0'); // reserved
+    putU16(file, solution.ScrambledChecksum);
     file += std::string(12, '\0'); // reserved
-    file += board + solution + player;
+    file += board + solution.Letters + player;
     for (const std::string *text : {&texts.Title, &texts.Author, &texts.Copyright})
         file += *text + '\0';
     for (const std::string &clue : texts.Clues)
         file += clue + '\0';
     file += texts.Notes + '\0';
-    return file;
+    return file + extras;
 }
 
 // --- .cmo ---------------------------------------------------------------------------------
@@ -181,7 +366,7 @@ void putString(std::string &bytes, const std::string &text)
     bytes += field;
 }
 
-std::string cmoCell(const TGrid &grid, const TSquare &square)
+std::string cmoCell(const TGrid &grid, const TSquare &square, const TCmoExportOptions &options)
 {
     const TSquare &right = grid.GetSquare(square.Col() + 1, square.Row());
     const TSquare &below = grid.GetSquare(square.Col(), square.Row() + 1);
@@ -191,7 +376,7 @@ std::string cmoCell(const TGrid &grid, const TSquare &square)
     putI32(record, right.LeftBar ? 1 : 0);
     putI32(record, below.TopBar ? 1 : 0);
     record.resize(CellRecordBytes, '\0');
-    if (square.HasLetter())
+    if (square.HasLetter() && !options.Restrict)
         record[CellLetterOffset] = square.Letter;
     return record + '\0';
 }
@@ -218,7 +403,8 @@ std::string linkReference(const TGrid &grid, const TClue &head)
     return reference + " ";
 }
 
-std::string cmoClue(const TGrid &grid, const TSquare &square, TWordDirection d)
+std::string cmoClue(const TGrid &grid, const TSquare &square, TWordDirection d,
+                    const TCmoExportOptions &options)
 {
     const TClue *clue = square.Clue(d);
     if (!clue)
@@ -232,35 +418,84 @@ std::string cmoClue(const TGrid &grid, const TSquare &square, TWordDirection d)
             return "(see )";
         }
     }
-    const std::string text = clueText(grid, *clue);
+    const std::string text = clueText(grid, *clue, options.Cryptic);
     return clue->Link && clue->Link->HasNext() ? linkReference(grid, *clue) + text : text;
+}
+
+// What the file's fields and cells cannot hold of the puzzle, one line each.
+class TCmoLosses
+{
+public:
+    void Field(const std::string &text, const char *name)
+    {
+        if (text.size() > MaxFieldBytes)
+            lines_.push_back(std::string("the ") + name + " was cut to 255 characters");
+    }
+    void Count(int count, const char *what)
+    {
+        if (count > 0)
+            lines_.push_back(std::to_string(count) + " " + what);
+    }
+    std::vector<std::string> Lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+void noteSquareLosses(const TGrid &grid, TCmoLosses &losses)
+{
+    int circles = 0, rebus = 0;
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &square = grid.SquareAtIndex(i);
+        if (!square.IsLetterSquare())
+            continue;
+        circles += square.Circle != 0;
+        rebus += square.EntryText.size() > 1;
+    }
+    losses.Count(circles, circles == 1 ? "circled square lost its circle"
+                                       : "circled squares lost their circles");
+    losses.Count(rebus, rebus == 1 ? "square of several letters keeps only its first letter"
+                                   : "squares of several letters keep only their first letter");
 }
 
 } // namespace
 
-std::string BuildCmoFile(const TGrid &grid)
+TCmoFile BuildCmoFile(const TGrid &grid, const TCmoExportOptions &options)
 {
     checkSide(grid, 255);
+    if (grid.HasBars() && !options.Barred)
+        throw ECaptionedError("The grid has bars: choose \"Barred crossword\" to export them.",
+                              "Error");
+    TCmoLosses losses;
     std::string file;
     putString(file, "Crossword Maestro");
     const std::string strings[8] = {"", title(grid.Title), title(grid.Copyright),
                                     title(grid.Author), title(grid.Description)};
-    for (const std::string &text : strings)
-        putString(file, text);
+    const char *const names[8] = {"", "title", "copyright", "author", "description"};
+    for (int i = 0; i < 8; ++i) {
+        losses.Field(strings[i], names[i]);
+        putString(file, strings[i]);
+    }
     file += std::string(24, '\0');
     putI32(file, grid.Width());
     putI32(file, grid.Height());
     file += std::string(8, '\0');
     for (int i = 0; i < grid.SquareCount(); ++i)
-        file += cmoCell(grid, grid.SquareAtIndex(i));
+        file += cmoCell(grid, grid.SquareAtIndex(i), options);
+    noteSquareLosses(grid, losses);
+    int cutClues = 0;
     for (const TWordDirection d : {wdAcross, wdDown})
         for (int i = 0; i < grid.SquareCount(); ++i) {
             const TSquare &square = grid.SquareAtIndex(i);
             if (!square.StartsWord(d))
                 continue;
-            putString(file, cmoClue(grid, square, d));
+            const std::string clue = cmoClue(grid, square, d, options);
+            cutClues += clue.size() > MaxFieldBytes;
+            putString(file, clue);
             file += std::string(12, '\0');
             file += std::string(3, '\0');
         }
-    return file;
+    losses.Count(cutClues, cutClues == 1 ? "clue was cut to 255 characters"
+                                         : "clues were cut to 255 characters");
+    return {file, losses.Lines()};
 }

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <algorithm>
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -300,6 +301,7 @@ void TExportDi::adaptToGrid()
     ui_->GridProp->setVisible(static_cast<bool>(actions_.GridProperties));
     ui_->Button13->setVisible(static_cast<bool>(actions_.ClueProperties));
     const TFont letterFont = grid_.GetLetterFont();
+    ui_->MaestroBarred->setChecked(grid_.HasBars());
     basicEpsAllowed_ = grid_.Pictures.empty() && !grid_.HasContinuedWords() &&
                        !grid_.IsWordSearch() && letterFont.Charset <= 1;
     ui_->EPSFont->setCurrentIndex(DefaultEpsFont(letterFont.Name, (letterFont.Style & fsBold) != 0,
@@ -409,6 +411,9 @@ void TExportDi::updateButtons(QAbstractButton *clicked)
 
 void TExportDi::connectOptions()
 {
+    connect(ui_->AcScrambleSolution, &QCheckBox::toggled, ui_->AcScrambleKey, &QWidget::setEnabled);
+    // Each dialog proposes a key of its own, so that no two users share one by default.
+    ui_->AcScrambleKey->setValue(static_cast<int>(1000 + std::random_device()() % 9000));
     connect(ui_->PicRes, &QComboBox::currentTextChanged, this, &TExportDi::updateAntiAlias);
     connect(ui_->PicRes->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         bool number = false;

@@ -274,9 +274,30 @@ TEST(ExportGroups, FormatNotOfferedOrMissingNumberIsRefused)
             }
         },
         EExportError);
-    f.SaveFormat("Text", {"format=Plain text", "filter=Plain text|*.txt", "Puzzle=1"});
-    EXPECT_THROW(f.Exporter->ExportWithFormat("Text", f.Path("p.txt")), EConvertError);
-    EXPECT_FALSE(fs::exists(f.Path("p.txt")));
+    f.Puzzle.Grid->Kind = pkCrossword;
+    f.SaveFormat("Pdf", {"format=PDF", "filter=PDF|*.pdf", "Puzzle=1"});
+    EXPECT_THROW(f.Exporter->ExportWithFormat("Pdf", f.Path("p.pdf")), EConvertError);
+    EXPECT_FALSE(fs::exists(f.Path("p.pdf")));
+}
+
+// A saved plain-text format without the character set or the answer case (written before
+// either was offered) exports in the clue font's code page with the answers as they stand;
+// a value that is not a number is still refused.
+TEST(ExportWriters, PlainTextWithoutCharacterSetOrAnswerCase)
+{
+    ExportFixture f;
+    f.SaveFormat("Text",
+                 {"format=Plain text", "filter=Plain text|*.txt", "Clues=1", "TxtWithAnswers=1"});
+    ASSERT_NO_THROW(f.Exporter->ExportWithFormat("Text", f.Path("p.txt")));
+    f.SaveFormat("Full", {"format=Plain text", "filter=Plain text|*.txt", "Clues=1",
+                          "TxtWithAnswers=1", "TxtCharSet=0", "TxtAnswerCase=0"});
+    f.Exporter->ExportWithFormat("Full", f.Path("full.txt"));
+    EXPECT_NE(ReadWholeFile(f.Path("p.txt")).find("First across clue"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(f.Path("p.txt")), ReadWholeFile(f.Path("full.txt")));
+    f.SaveFormat("Bad",
+                 {"format=Plain text", "filter=Plain text|*.txt", "Clues=1", "TxtCharSet=x"});
+    EXPECT_THROW(f.Exporter->ExportWithFormat("Bad", f.Path("q.txt")), EConvertError);
+    EXPECT_FALSE(fs::exists(f.Path("q.txt")));
 }
 
 // --- Writers -------------------------------------------------------------------------------
@@ -553,7 +574,7 @@ TEST(PuzzleFileExport, CmoFilesReadBackWithBarsAndLinks)
     grid.Title = u"Barred \u00e9";
     grid.Author = u"Setter";
     ImportTestTarget target;
-    TGrid &back = *ImportCmoData(target, {"p.cmo", "", false}, BuildCmoFile(grid)).Grid;
+    TGrid &back = *ImportCmoData(target, {"p.cmo", "", false}, BuildCmoFile(grid).Bytes).Grid;
     expectSamePuzzle(grid, back);
     for (int i = 0; i < back.SquareCount(); ++i) {
         EXPECT_EQ(back.SquareAtIndex(i).LeftBar != 0, grid.SquareAtIndex(i).LeftBar != 0) << i;
@@ -566,16 +587,78 @@ TEST(PuzzleFileExport, CmoFilesReadBackWithBarsAndLinks)
     EXPECT_EQ(back.ClueTextLine(*linked), "Taxi and hound");
 }
 
+// The .cmo boxes: the solution left out, the enumerations left out, and the bars written only
+// when chosen (a barred grid is refused without them, the old file kept). What the file cannot
+// hold (long texts, circles, rebus squares) is named in one warning after the export.
+TEST(PuzzleFileExport, CmoOptionsAndTheWarningOfWhatIsLost)
+{
+    ExportFixture f({"CAT", "A#O", "BEE"}, TextRows{});
+    TGrid &grid = *f.Puzzle.Grid;
+    grid.SquareAt(1, 1)->GetOrCreateClue(wdAcross).SetTextSplitFormat("Feline (3)");
+    grid.Description = std::u16string(300, u'd');
+    grid.SquareAt(1, 1)->SetCircle(true);
+    grid.SquareAt(3, 2)->SetCircle(true);
+    grid.SquareAt(2, 1)->SetEntryText(std::string(1, grid.GetSquare(2, 1).Letter) + "X");
+    const auto cmo = [&f](const std::vector<std::string> &options, const std::string &name) {
+        std::vector<std::string> lines = {"format=Maestro", "Puzzle data=1"};
+        lines.insert(lines.end(), options.begin(), options.end());
+        f.Exporter->ExportByFormat(efMaestro, TExportSettings(lines), f.Path(name));
+        return ReadWholeFile(f.Path(name));
+    };
+    {
+        ScriptedMessageBoxes boxes;
+        const std::string full = cmo({"MaestroCryptic=1"}, "full.cmo");
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Export warning");
+        EXPECT_EQ(boxes.ShownBoxes()[0].text,
+                  "The Maestro file cannot hold everything in this puzzle:\r- the description "
+                  "was cut to 255 characters\r- 2 circled squares lost their circles\r- 1 "
+                  "square of several letters keeps only its first letter");
+        ImportTestTarget target;
+        TGrid &back = *ImportCmoData(target, {"full.cmo", "", false}, full).Grid;
+        EXPECT_EQ(back.Description, std::u16string(255, u'd'));
+        EXPECT_EQ(back.GetSquare(1, 1).Letter, grid.GetSquare(1, 1).Letter);
+    }
+    ScriptedMessageBoxes quiet;
+    grid.Description.clear();
+    grid.SquareAt(1, 1)->SetCircle(false);
+    grid.SquareAt(3, 2)->SetCircle(false);
+    grid.SquareAt(2, 1)->SetEntryText("");
+    ImportTestTarget target;
+    TGrid &restricted =
+        *ImportCmoData(target, {"r.cmo", "", false}, cmo({"MaestroRestrict=1"}, "r.cmo")).Grid;
+    for (int i = 0; i < restricted.SquareCount(); ++i)
+        EXPECT_FALSE(restricted.SquareAtIndex(i).HasLetter()) << i;
+    for (int i = 0; i < restricted.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (const TClue *clue = restricted.SquareAtIndex(i).Clue(d))
+                EXPECT_TRUE(clue->Format.empty()) << "no enumerations without Cryptic";
+    EXPECT_EQ(restricted.GetSquare(1, 1).Clue(wdAcross)->Text, "Feline");
+    EXPECT_TRUE(quiet.ShownBoxes().empty());
+
+    ExportFixture barred("test-barred.jpz");
+    WriteWholeFile(barred.Path("old.cmo"), "precious");
+    try {
+        barred.Exporter->ExportByFormat(efMaestro,
+                                        TExportSettings({"format=Maestro", "Puzzle data=1"}),
+                                        barred.Path("old.cmo"));
+        ADD_FAILURE() << "exported without its bars";
+    } catch (const ECaptionedError &error) {
+        EXPECT_STREQ(error.what(),
+                     "The grid has bars: choose \"Barred crossword\" to export them.");
+    }
+    EXPECT_EQ(ReadWholeFile(barred.Path("old.cmo")), "precious");
+}
+
 TEST(PuzzleFileExport, PuzRefusesWhatItCannotHold)
 {
     ScriptedMessageBoxes boxes;
     PuzzleFixture barred("test-barred.jpz");
     EXPECT_THROW(BuildPuzFile(*barred.Grid), ECaptionedError);
-    // A square of several letters.
+    // Squares of several letters are written as rebus squares.
     ImportTestTarget target;
     const std::string rebus = ReadWholeFile(QV_TESTDATA_DIR "/puz/kw-test-iso-8859-1.puz");
-    EXPECT_THROW(BuildPuzFile(*ImportPuzData(target, {"r.puz", "", false}, rebus).Grid),
-                 ECaptionedError);
+    EXPECT_NO_THROW(BuildPuzFile(*ImportPuzData(target, {"r.puz", "", false}, rebus).Grid));
     EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the command that exports shows the refusal";
     PuzzleFixture big(std::vector<std::string>(40, std::string(40, 'A')), TextRows{});
     EXPECT_THROW(BuildPuzFile(*big.Grid), EExportError);

@@ -110,6 +110,19 @@ TEST(ExportDialog, EveryPageRoundTripsThroughItsSettingsList)
              f.Find<QCheckBox>("EPSIncTiffPrev").setChecked(false);
          },
          {"format=EPS", "filter=EPS|*.eps", "Puzzle=1", "EPSFont=Courier-Bold"}},
+        {efAcrossLite,
+         [](DialogFixture &f) {
+             f.Find<QCheckBox>("AcScrambleSolution").click();
+             f.Find<QSpinBox>("AcScrambleKey").setValue(4321);
+         },
+         {"format=Across Lite (puz)", "filter=Across Lite (puz)|*.puz", "Puzzle data=1",
+          "AcScrambleSolution=1", "AcScrambleKey=4321"}},
+        {efMaestro,
+         [](DialogFixture &f) {
+             f.Find<QCheckBox>("MaestroRestrict").click();
+             f.Find<QCheckBox>("MaestroCryptic").click();
+         },
+         {"format=Maestro", "filter=Maestro|*.cmo", "Puzzle data=1", "MaestroRestrict=1"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Format);
@@ -197,6 +210,33 @@ TEST(ExportDialog, ClueSeparatorFollowsTheClueOrderAndResolutionTheScreen)
         EXPECT_EQ(!f.Find<QLineEdit>("RTFClueLineSeparator").isHidden(), c.shown)
             << "order " << int(c.order) << ", side labels " << c.sideLabels;
     }
+}
+
+// The key is offered only while the solution is to be scrambled; printing cannot be switched
+// off in the file; a barred grid starts with its bars chosen for the .cmo file.
+TEST(ExportDialog, LockAndScrambleOptions)
+{
+    DialogFixture f(5);
+    f.ChooseFormat(efAcrossLite);
+    QSpinBox &key = f.Find<QSpinBox>("AcScrambleKey");
+    EXPECT_FALSE(key.isEnabled());
+    EXPECT_GE(key.value(), 1000);
+    EXPECT_LE(key.value(), 9999);
+    f.Find<QCheckBox>("AcScrambleSolution").click();
+    EXPECT_TRUE(key.isEnabled());
+    EXPECT_FALSE(f.Find<QCheckBox>("AcDisablePrintout").isEnabled());
+    key.setValue(4321);
+    f.Host.Next = f.File("locked.puz");
+    ScriptedMessageBoxes boxes;
+    f.Find<QPushButton>("FileBut").click();
+    for (const auto &box : boxes.ShownBoxes())
+        ADD_FAILURE() << box.text;
+    const std::string written = ReadWholeFile(f.File("locked.puz"));
+    ASSERT_GT(written.size(), 52u);
+    EXPECT_EQ(written[50], 4) << "the solution is marked scrambled";
+    EXPECT_FALSE(f.Find<QCheckBox>("MaestroBarred").isChecked());
+    DialogFixture barred("test-barred.jpz");
+    EXPECT_TRUE(barred.Find<QCheckBox>("MaestroBarred").isChecked());
 }
 
 TEST(ExportDialog, DefaultEpsFontFollowsTheLetterFontByName)
