@@ -99,6 +99,8 @@ struct Writer
     std::function<bool(const std::string &bytes)> IsWhole = {};
     /// The file is made, not replaced: before it there is none.
     bool Creates = false;
+    /// Every write gives other bytes (a new random nonce), so the old content is known by its size.
+    bool FreshBytes = false;
 };
 
 std::vector<Writer> writers()
@@ -164,7 +166,7 @@ std::vector<Writer> writers()
              TPasswordFile file((folder / "passwords").string(), (folder / "key").string());
              file.Store("account", std::string(large ? 3000 : 10, 's'));
          },
-         [](const std::string &bytes) { return bytes.size() > 3000; }},
+         [](const std::string &bytes) { return bytes.size() > 3000; }, false, true},
         {"word-list backup", "backup.cab",
          [](const fs::path &folder, bool large) {
              const fs::path lists = givenFile(folder, large, 'l').parent_path();
@@ -258,7 +260,8 @@ protected:
     {
         if (GetParam().Creates && !fs::exists(file()))
             return true;
-        if (bytes == old_ && fs::exists(file()))
+        if (fs::exists(file()) &&
+            (bytes == old_ || (GetParam().FreshBytes && bytes.size() == old_.size())))
             return true;
         return GetParam().IsWhole ? GetParam().IsWhole(bytes) : bytes == whole_;
     }
