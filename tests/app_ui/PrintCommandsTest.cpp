@@ -1,27 +1,37 @@
 // The puzzle window's clipboard copies of grid pictures and clue lists, and the page margins of
 // Page setup, from the File menu.
+#include "FillFixture.h"
 #include "ShellFixture.h"
 #include "app/ui/CWWin.h"
+#include "common/HintMask.h"
 #include "model/Grid.h"
 #include "output/Exporter.h"
 #include "output/ui/PageSetupDi.h"
+#include "output/ui/ThePrintDi.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/CompiledLocale.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 namespace {
 
@@ -211,6 +221,61 @@ TEST_F(PrintCommandsTest, ChannelExportsWithSavedFormatsAndGroups)
     EXPECT_EQ(main_->ExecuteDdeMacro("[EXPORT(2)]"), "OK");
     EXPECT_FALSE(
         qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData()).isNull());
+}
+
+// File > Print with "Print to file" checked: the name typed without an extension becomes a
+// ".pdf" file, on the printer's paper (under tools/with-letter-printer a US Letter queue, while
+// the locale's paper is A4) or, without printers, on the locale's default paper (US Letter for
+// en_US), with the puzzle's author; pdfinfo reads it.
+TEST_F(PrintCommandsTest, PrintToFileWritesAPdfOnThePrintersPaper)
+{
+    using test_support::ScopedEnvironment;
+    const bool queue = std::getenv("QV_PRIVATE_PRINTER") != nullptr;
+    if (!queue && !QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer of the machine is set up";
+    const test_support::CompiledLocale american(home_.Path("locales"), "en_US");
+    if (!queue && !american.Available())
+        GTEST_SKIP() << "localedef or the locale sources are not installed";
+    const ScopedEnvironment path("LOCPATH", american.Folder());
+    const ScopedEnvironment all("LC_ALL", "");
+    const ScopedEnvironment paper("LC_PAPER", queue ? "C" : american.Name());
+    // The program's printer takes its paper when it is first needed.
+    window_ = nullptr;
+    main_ = makeMain();
+    ShownHintsMask = ShownHintsMask | 0x40000; // the hint about unwritten clues is silenced
+    main_->show();
+    window_ = main_->NewPuzzleFromTemplate("Default", 0, 0);
+    ASSERT_NE(window_, nullptr);
+    main_->ShowPuzzleWindow(window_);
+    window_->Grid().Author = u"Pat Setter";
+
+    const std::string folder = home_.Path("home").string();
+    app_test::OnModalDialog<TThePrintDi>([](TThePrintDi &dialog) {
+        auto *toFile = dialog.findChild<QCheckBox *>("PrintToFile");
+        if (!toFile->isChecked())
+            toFile->click();
+        dialog.findChild<QPushButton *>("OKBtn")->click();
+    });
+    app_test::OnModalDialog<QFileDialog>([&folder](QFileDialog &dialog) {
+        dialog.setDirectory(QString::fromStdString(folder));
+        auto *edit = dialog.findChild<QLineEdit *>("fileNameEdit");
+        edit->clear();
+        QTest::keyClicks(edit, "printed");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ScriptedMessageBoxes boxes({IDYES, IDYES, IDYES});
+    main_->findChild<QAction *>("Print1")->trigger();
+
+    const std::string pdf = folder + "/printed.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/printed"));
+    const std::string report = home_.Path("pdfinfo.txt").string();
+    ASSERT_EQ(RunProgram({"pdfinfo", pdf}, report), 0);
+    std::ifstream in(report);
+    const std::string info{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +612 x 792 pts"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Author: +Pat Setter\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Producer: +Quorvane 8\n"))) << info;
 }
 
 } // namespace
