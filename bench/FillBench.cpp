@@ -2,11 +2,15 @@
 // setup script: `apt-get install qxw` before running this benchmark), on the same grids and the
 // same words, in one run.
 //
-// Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit DEAD_ENDS] [GRID_FOLDER]
+// Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit DEAD_ENDS] [--fills FILE]
+//             [--list a|b] [--without-qxw] [GRID_FOLDER]
 //   GRID_FOLDER holds one grid a file, one text line a row: "#" a block, "." an empty square, a
 //   letter a given letter (default: the shared test data's grids folder).
 //   Ours runs each grid with the seeds 1 to N (default 10) and reports the median and the worst
-//   time; a restart unit of 0 turns restarts off (the default is the program's).
+//   time; a restart unit of 0 turns restarts off (the default is the program's). --fills writes
+//   every run of ours (list, grid, seed, verdict, processor seconds, letters) to FILE, so that two
+//   builds' fills can be compared; --list runs only one of the two lists below; --without-qxw
+//   leaves the peer out.
 //
 // Two word lists are built in the run: (a) Debian's wbritish-huge, (b) SCOWL english-words
 // levels 10 to 50; each letters only, upper case, no duplicates, every word scoring 50. Both
@@ -61,6 +65,9 @@ struct TBenchOptions
     int Seeds = 10;
     std::chrono::seconds TimeLimit{60};
     int64_t RestartUnit = TGridFillOptions().RestartUnit;
+    std::string FillsFile;
+    char OnlyList = 0;
+    bool WithQxw = true;
 };
 TBenchOptions Options;
 const std::string QxwProgram = "/usr/games/qxw";
@@ -92,6 +99,7 @@ struct TResult
 {
     TVerdict Verdict = TVerdict::TimedOut;
     double Seconds = 0;
+    std::string Letters;
 };
 
 // --- Word lists --------------------------------------------------------------------------------
@@ -291,13 +299,10 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath,
     }
     stop.notify_all();
     watchdog.join();
-    if (result.Verdict == TVerdict::Filled) {
-        std::string letters;
-        for (const auto &cell : image.Cells)
-            letters += cell.Letter;
-        if (!validFill(grid, letters, words))
-            result.Verdict = TVerdict::Invalid;
-    }
+    for (const auto &cell : image.Cells)
+        result.Letters += cell.Letter == UnfilledLetterCode ? '.' : cell.Letter;
+    if (result.Verdict == TVerdict::Filled && !validFill(grid, result.Letters, words))
+        result.Verdict = TVerdict::Invalid;
     return result;
 }
 
@@ -432,12 +437,24 @@ struct TSeedRuns
     TResult Worst;
 };
 
-TSeedRuns runOursOverSeeds(const TGridFile &grid, const std::string &listPath,
-                           const std::set<std::string> &words)
+/// One line a run, for comparing the fills of two builds.
+void recordFill(const std::string &listName, const std::string &gridName, int seed,
+                const TResult &run)
+{
+    if (Options.FillsFile.empty())
+        return;
+    std::ofstream out(Options.FillsFile, std::ios::app);
+    out << listName << "\t" << gridName << "\t" << seed << "\t" << verdictName(run.Verdict) << "\t"
+        << run.Seconds << "\t" << (run.Verdict == TVerdict::TimedOut ? "" : run.Letters) << "\n";
+}
+
+TSeedRuns runOursOverSeeds(const TGridFile &grid, const std::string &listPath, const TList &list)
 {
     std::vector<TResult> runs;
-    for (int seed = 1; seed <= Options.Seeds; ++seed)
-        runs.push_back(runOurs(grid, listPath, words, static_cast<uint32_t>(seed)));
+    for (int seed = 1; seed <= Options.Seeds; ++seed) {
+        runs.push_back(runOurs(grid, listPath, list.Words, static_cast<uint32_t>(seed)));
+        recordFill(list.Name, grid.Name, seed, runs.back());
+    }
     std::sort(runs.begin(), runs.end(),
               [](const TResult &a, const TResult &b) { return a.Seconds < b.Seconds; });
     TSeedRuns result{runs[runs.size() / 2], runs.back()};
@@ -464,8 +481,9 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
     std::vector<double> ratios, worstRatios;
     std::map<std::string, int> counts;
     for (const TGridFile &grid : grids) {
-        const TSeedRuns ours = runOursOverSeeds(grid, listPath, list.Words);
-        const TResult qxw = runQxw(grid, dictionary, folder, list.Words);
+        const TSeedRuns ours = runOursOverSeeds(grid, listPath, list);
+        const TResult qxw =
+            Options.WithQxw ? runQxw(grid, dictionary, folder, list.Words) : TResult{};
         const bool bothDecided =
             ours.Worst.Verdict != TVerdict::TimedOut && qxw.Verdict != TVerdict::TimedOut;
         const double qxwSeconds = std::max(qxw.Seconds, 1e-6);
@@ -481,8 +499,8 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
         std::printf("%-28s %9.3f %9.3f %-10s %6.1f %9.3f %-10s %7s %7s\n", grid.Name.c_str(),
                     ours.Median.Seconds, ours.Worst.Seconds, verdictName(ours.Worst.Verdict),
                     ours.Worst.Seconds / std::max(ours.Median.Seconds, 1e-6), qxw.Seconds,
-                    verdictName(qxw.Verdict), ratioText(ours.Median.Seconds).c_str(),
-                    ratioText(ours.Worst.Seconds).c_str());
+                    Options.WithQxw ? verdictName(qxw.Verdict) : "-",
+                    ratioText(ours.Median.Seconds).c_str(), ratioText(ours.Worst.Seconds).c_str());
         std::fflush(stdout);
     }
     std::printf("median ratio (ours median / qxw, grids both decided): %.3f over %zu grids\n",
@@ -507,10 +525,16 @@ int main(int argc, char **argv)
             Options.TimeLimit = std::chrono::seconds(std::max(1, std::atoi(argv[++i])));
         else if (arg == "--restart-unit" && i + 1 < argc)
             Options.RestartUnit = std::atoll(argv[++i]);
+        else if (arg == "--fills" && i + 1 < argc)
+            Options.FillsFile = argv[++i];
+        else if (arg == "--list" && i + 1 < argc)
+            Options.OnlyList = argv[++i][0];
+        else if (arg == "--without-qxw")
+            Options.WithQxw = false;
         else
             gridFolder = arg;
     }
-    if (access(QxwProgram.c_str(), X_OK) != 0) {
+    if (Options.WithQxw && access(QxwProgram.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "%s is missing: apt-get install qxw\n", QxwProgram.c_str());
         return 2;
     }
@@ -525,7 +549,8 @@ int main(int argc, char **argv)
     char pattern[] = "/tmp/qvfillbench-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     for (const TList &list : makeLists())
-        benchList(list, grids, folder);
+        if (Options.OnlyList == 0 || list.Name[1] == Options.OnlyList)
+            benchList(list, grids, folder);
     std::filesystem::remove_all(folder);
     return 0;
 }
