@@ -49,12 +49,11 @@ void TGridFillSearch::save(int id)
 
 // --- Consistency -------------------------------------------------------------------------------
 
-bool TGridFillSearch::revise(TWordSlot &target, const TWordSlot &source, int targetPos)
+bool TGridFillSearch::revise(TWordSlot &target, TWordSlot &source, int targetPos)
 {
     const int sourcePos = target.Positions[targetPos].CrossingPos;
-    const TLetterSet allowed = source.Domain.LettersAt(*source.Index, sourcePos);
-    const TLetterSet offered = target.Domain.LettersAt(*target.Index, targetPos);
-    if ((offered & ~allowed).none())
+    const TLetterSet &allowed = source.LettersAt(sourcePos);
+    if (!target.Domain.HasLetterOutside(*target.Index, targetPos, allowed))
         return false;
     save(target.Id);
     target.Domain.KeepLetters(*target.Index, targetPos, allowed);

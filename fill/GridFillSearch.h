@@ -169,7 +169,7 @@ private:
     bool narrowCrossings(TWordSlot &slot, int depth, int word, TDepthSet &failure);
     bool propagate(TWordSlot &slot, TDepthSet &failure);
     bool removeUsedWord(TWordSlot &slot, int depth, int word, TDepthSet &failure);
-    bool revise(TWordSlot &target, const TWordSlot &source, int targetPos);
+    bool revise(TWordSlot &target, TWordSlot &source, int targetPos);
     void chooseNextSlot(int depth);
     /// Counts a dead end at the slot; past the budget the search unwinds to start again.
     void noteDeadEnd(TWordSlot &slot);

@@ -4,6 +4,8 @@
 #include "words/AutoWordList.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 
 namespace {
 
@@ -27,10 +29,8 @@ TSlotDomain TSlotDomain::Matching(const TLetterIndex &index, const std::string &
         uint64_t bits = inBlock == 64 ? ~uint64_t{0} : (uint64_t{1} << inBlock) - 1;
         for (int p = 0; p < index.Length() && bits != 0; ++p) {
             const auto c = static_cast<unsigned char>(pattern[p]);
-            if (c == Blank)
-                continue;
-            const uint64_t *letter = index.Bits(p, c);
-            bits &= letter ? letter[k] : 0;
+            if (c != Blank)
+                bits &= index.Bits(p, c, k);
         }
         for (uint64_t rest = bits; rest != 0; rest &= rest - 1) {
             const int word = first + std::countr_zero(rest);
@@ -43,6 +43,7 @@ TSlotDomain TSlotDomain::Matching(const TLetterIndex &index, const std::string &
             domain.count_ += popcount(bits);
         }
     }
+    domain.changed();
     return domain;
 }
 
@@ -68,81 +69,110 @@ bool TSlotDomain::Remove(int word)
     --count_;
     if (bits == 0)
         compact();
+    changed();
     return true;
 }
 
 bool TSlotDomain::KeepLetter(const TLetterIndex &index, int pos, unsigned char c)
 {
-    const uint64_t *letter = index.Bits(pos, c);
+    const int letter = index.LetterNumber(pos, c);
     const int before = count_;
     count_ = 0;
     for (size_t k = 0; k < blocks_.size(); ++k) {
-        bits_[k] &= letter ? letter[blocks_[k]] : 0;
+        bits_[k] &= letter < 0 ? 0 : index.BlockBits(pos, static_cast<int>(blocks_[k]))[letter];
         count_ += popcount(bits_[k]);
     }
     if (count_ == before)
         return false;
     compact();
+    changed();
     return true;
+}
+
+void TSlotDomain::splitLetters(const TLetterIndex &index, int pos, const TLetterSet &allowed,
+                               TLetterNumbers &kept, TLetterNumbers &refused)
+{
+    for (int n = 0; n < index.LetterCount(pos); ++n)
+        (allowed.test(index.NumberedLetter(pos, n)) ? kept : refused).Add(n);
+}
+
+bool TSlotDomain::HasLetterOutside(const TLetterIndex &index, int pos,
+                                   const TLetterSet &allowed) const
+{
+    TLetterNumbers kept;
+    TLetterNumbers refused;
+    splitLetters(index, pos, allowed, kept, refused);
+    if (refused.Count == 0)
+        return false;
+    const bool byKept = kept.Count <= refused.Count;
+    for (size_t k = 0; k < blocks_.size(); ++k) {
+        const uint64_t *letters = index.BlockBits(pos, static_cast<int>(blocks_[k]));
+        if (byKept) {
+            uint64_t mask = 0;
+            for (int i = 0; i < kept.Count; ++i)
+                mask |= letters[kept.Numbers[i]];
+            if ((bits_[k] & ~mask) != 0)
+                return true;
+        } else {
+            for (int i = 0; i < refused.Count; ++i)
+                if ((bits_[k] & letters[refused.Numbers[i]]) != 0)
+                    return true;
+        }
+    }
+    return false;
 }
 
 bool TSlotDomain::KeepLetters(const TLetterIndex &index, int pos, const TLetterSet &allowed)
 {
-    const TLetterSet present = index.LettersAt(pos);
-    const TLetterSet refused = present & ~allowed;
-    if (refused.none())
+    TLetterNumbers kept;
+    TLetterNumbers refused;
+    splitLetters(index, pos, allowed, kept, refused);
+    if (refused.Count == 0)
         return false;
-    const TLetterSet kept = present & allowed;
-    // Few words: test each word's letter; many: combine the letters' bit sets, whichever side
-    // has fewer letters.
-    const bool byWord = static_cast<size_t>(count_) < blocks_.size() * 8;
+    // Each block of candidates is filtered by the bit sets of the kept letters or of the refused
+    // ones, whichever are fewer.
+    const bool byKept = kept.Count <= refused.Count;
     const int before = count_;
     count_ = 0;
     for (size_t k = 0; k < blocks_.size(); ++k) {
+        const uint64_t *letters = index.BlockBits(pos, static_cast<int>(blocks_[k]));
         uint64_t &bits = bits_[k];
-        if (byWord) {
-            for (uint64_t rest = bits; rest != 0; rest &= rest - 1) {
-                const int word = static_cast<int>(blocks_[k] * 64 + std::countr_zero(rest));
-                if (!allowed.test(index.Letter(word, pos)))
-                    bits &= ~(uint64_t{1} << (word % 64));
-            }
-        } else if (refused.count() < kept.count()) {
-            for (int c = 0; c < 256; ++c)
-                if (refused.test(c))
-                    bits &= ~index.Bits(pos, static_cast<unsigned char>(c))[blocks_[k]];
-        } else {
+        if (byKept) {
             uint64_t mask = 0;
-            for (int c = 0; c < 256; ++c)
-                if (kept.test(c))
-                    mask |= index.Bits(pos, static_cast<unsigned char>(c))[blocks_[k]];
+            for (int i = 0; i < kept.Count; ++i)
+                mask |= letters[kept.Numbers[i]];
             bits &= mask;
+        } else {
+            for (int i = 0; i < refused.Count && bits != 0; ++i)
+                bits &= ~letters[refused.Numbers[i]];
         }
         count_ += popcount(bits);
     }
     if (count_ == before)
         return false;
     compact();
+    changed();
     return true;
 }
 
 int TSlotDomain::CountWithLetter(const TLetterIndex &index, int pos, unsigned char c,
                                  int limit) const
 {
-    const uint64_t *letter = index.Bits(pos, c);
-    if (!letter)
+    const int letter = index.LetterNumber(pos, c);
+    if (letter < 0)
         return 0;
     int count = 0;
     for (size_t k = 0; k < blocks_.size() && count < limit; ++k)
-        count += popcount(bits_[k] & letter[blocks_[k]]);
+        count += popcount(bits_[k] & index.BlockBits(pos, static_cast<int>(blocks_[k]))[letter]);
     return count;
 }
 
 int TSlotDomain::OnlyWithLetter(const TLetterIndex &index, int pos, unsigned char c) const
 {
-    const uint64_t *letter = index.Bits(pos, c);
+    const int letter = index.LetterNumber(pos, c);
     int found = -1;
-    for (size_t k = 0; letter && k < blocks_.size(); ++k) {
-        const uint64_t bits = bits_[k] & letter[blocks_[k]];
+    for (size_t k = 0; letter >= 0 && k < blocks_.size(); ++k) {
+        const uint64_t bits = bits_[k] & index.BlockBits(pos, static_cast<int>(blocks_[k]))[letter];
         if (bits == 0)
             continue;
         if (found >= 0 || popcount(bits) > 1)
@@ -154,23 +184,34 @@ int TSlotDomain::OnlyWithLetter(const TLetterIndex &index, int pos, unsigned cha
 
 TLetterSet TSlotDomain::LettersAt(const TLetterIndex &index, int pos) const
 {
-    TLetterSet letters;
-    const TLetterSet &present = index.LettersAt(pos);
-    if (static_cast<size_t>(count_) < blocks_.size() * 8 ||
-        static_cast<size_t>(count_) < present.count()) {
-        ForEach([&](int word) { letters.set(index.Letter(word, pos)); });
-        return letters;
-    }
-    for (int c = 0; c < 256; ++c) {
-        if (!present.test(c))
+    // Block by block until every letter has been seen: a block with fewer words than letters
+    // still unseen is read word by word, any other by the bit sets of the unseen letters.
+    const int letterCount = index.LetterCount(pos);
+    std::array<bool, 256> seen{};
+    int unseen = letterCount;
+    const auto see = [&](int n) {
+        if (!seen[n]) {
+            seen[n] = true;
+            --unseen;
+        }
+    };
+    for (size_t k = 0; k < blocks_.size() && unseen > 0; ++k) {
+        const uint64_t bits = bits_[k];
+        if (popcount(bits) < unseen) {
+            for (uint64_t rest = bits; rest != 0; rest &= rest - 1)
+                see(index.WordLetterNumber(
+                    static_cast<int>(blocks_[k] * 64 + std::countr_zero(rest)), pos));
             continue;
-        const uint64_t *bits = index.Bits(pos, static_cast<unsigned char>(c));
-        for (size_t k = 0; k < blocks_.size(); ++k)
-            if ((bits_[k] & bits[blocks_[k]]) != 0) {
-                letters.set(c);
-                break;
-            }
+        }
+        const uint64_t *letters = index.BlockBits(pos, static_cast<int>(blocks_[k]));
+        for (int n = 0; n < letterCount; ++n)
+            if ((bits & letters[n]) != 0)
+                see(n);
     }
+    TLetterSet letters;
+    for (int n = 0; n < letterCount; ++n)
+        if (seen[n])
+            letters.set(index.NumberedLetter(pos, n));
     return letters;
 }
 
@@ -180,6 +221,13 @@ std::vector<int> TSlotDomain::Members() const
     members.reserve(count_);
     ForEach([&](int word) { members.push_back(word); });
     return members;
+}
+
+void TSlotDomain::changed()
+{
+    // Shared by the domains of every fill running at once.
+    static std::atomic<uint64_t> versions{0};
+    version_ = versions.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void TSlotDomain::compact()

@@ -2,6 +2,7 @@
 
 #include "fill/LetterIndex.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,9 @@ public:
     static TSlotDomain Matching(const TLetterIndex &index, const std::string &pattern);
 
     int Count() const { return count_; }
+    /// Changes with every change of the words, and is never the same for two different sets
+    /// of words (copies share it), so that what is read from a domain can be kept until then.
+    uint64_t Version() const { return version_; }
     bool Empty() const { return count_ == 0; }
     bool Contains(int word) const;
     /// Takes the word out; true when it was in.
@@ -25,6 +29,8 @@ public:
     bool KeepLetter(const TLetterIndex &index, int pos, unsigned char c);
     /// Keeps the words whose letter at pos is allowed; true when that removed any.
     bool KeepLetters(const TLetterIndex &index, int pos, const TLetterSet &allowed);
+    /// Whether some word's letter at pos is not allowed.
+    bool HasLetterOutside(const TLetterIndex &index, int pos, const TLetterSet &allowed) const;
     /// How many words have letter c at pos, counting at most limit.
     int CountWithLetter(const TLetterIndex &index, int pos, unsigned char c, int limit) const;
     /// The only word with letter c at pos, or -1 when there is none or more than one.
@@ -42,9 +48,21 @@ public:
     std::vector<int> Members() const;
 
 private:
+    /// A short list of letter numbers at one position.
+    struct TLetterNumbers
+    {
+        std::array<uint8_t, 256> Numbers{};
+        int Count = 0;
+
+        void Add(int n) { Numbers[Count++] = static_cast<uint8_t>(n); }
+    };
+    static void splitLetters(const TLetterIndex &index, int pos, const TLetterSet &allowed,
+                             TLetterNumbers &kept, TLetterNumbers &refused);
     void compact();
+    void changed();
 
     std::vector<uint32_t> blocks_;
     std::vector<uint64_t> bits_;
     int count_ = 0;
+    uint64_t version_ = 0;
 };

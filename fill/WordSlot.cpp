@@ -26,3 +26,13 @@ int TWordSlot::CrossingPosition(const TWordSlot &slot, const TWordSlot &other)
         return 0;
     return along + 1;
 }
+
+const TLetterSet &TWordSlot::LettersAt(int pos)
+{
+    TPosition &position = Positions[pos];
+    if (position.LettersVersion != Domain.Version()) {
+        position.Letters = Domain.LettersAt(*Index, pos);
+        position.LettersVersion = Domain.Version();
+    }
+    return position.Letters;
+}

@@ -30,6 +30,9 @@ public:
         /// those refusals rest on.
         TLetterSet Refused;
         TDepthSet RefusalReasons;
+        /// The letters Domain had here when its version was LettersVersion (0: never read).
+        TLetterSet Letters;
+        uint64_t LettersVersion = 0;
     };
 
     /// Length is the pattern's, or 0 for a word longer than 50 letters.
@@ -38,6 +41,9 @@ public:
     /// The 1-based position in slot at which other crosses it; 0 when they run the same way or
     /// do not meet.
     static int CrossingPosition(const TWordSlot &slot, const TWordSlot &other);
+
+    /// The letters the candidates have at pos, read again only after Domain has changed.
+    const TLetterSet &LettersAt(int pos);
 
     /// The slot's number in its filler's list of slots.
     int Id = -1;
