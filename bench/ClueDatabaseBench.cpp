@@ -125,8 +125,9 @@ size_t IndexCount(TClueDatabase &database, const std::string &answer)
     }));
 }
 
-// Runs a program with an argument vector, its output thrown away, in the C locale.
-double RunProcessMs(const std::vector<std::string> &arguments)
+// Runs a program with an argument vector, its output written to the file output, in the C
+// locale. Not /dev/null: grep knows that device and stops at the first match.
+double RunProcessMs(const std::vector<std::string> &arguments, const std::string &output)
 {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
@@ -136,7 +137,8 @@ double RunProcessMs(const std::vector<std::string> &arguments)
     char *envp[] = {locale, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     const auto start = Clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) != 0)
@@ -224,7 +226,8 @@ int main()
 
         std::vector<double> greps;
         for (size_t i = 0; i < ScanCount; ++i)
-            greps.push_back(RunProcessMs({"/usr/bin/grep", "-F", "-c", "--", answers[i], path}));
+            greps.push_back(RunProcessMs({"/usr/bin/grep", "-F", "-c", "--", answers[i], path},
+                                         (folder / "grep.out").string()));
         const double grepMs = Median(greps);
         Row("one grep -F process (median)", grepMs, Ratio(grepMs, lookupMs));
 
@@ -257,7 +260,8 @@ int main()
                 patterns << answer << '\n';
         }
         const double grepAllMs = RunProcessMs(
-            {"/usr/bin/grep", "-F", "-c", "-f", (folder / "answers.txt").string(), path});
+            {"/usr/bin/grep", "-F", "-c", "-f", (folder / "answers.txt").string(), path},
+            (folder / "grep.out").string());
         Row("one grep -F -f process for all 10,000 answers", grepAllMs,
             Ratio(grepAllMs, indexAllMs));
         std::printf("target: look-up at least 100x faster than a scan: %s\n",

@@ -34,10 +34,36 @@ struct ChildRun
     double Seconds = 0;
 };
 
-ChildRun RunQqwing(const std::vector<std::string> &arguments, const std::string &inputPath)
+/// A temporary folder of this run's own, so that two runs at once do not share files; removed
+/// with what it holds at the end.
+class RunFolder
 {
-    const std::string outputPath =
-        (std::filesystem::temp_directory_path() / "qvbench-qqwing.txt").string();
+public:
+    RunFolder()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "qvbench-sudoku-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    RunFolder(const RunFolder &) = delete;
+    RunFolder &operator=(const RunFolder &) = delete;
+    ~RunFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string File(const std::string &name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+ChildRun RunQqwing(const std::vector<std::string> &arguments, const std::string &inputPath,
+                   const RunFolder &folder)
+{
+    const std::string outputPath = folder.File("qqwing.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
@@ -160,21 +186,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: sudoku [number of puzzles]\n");
         return 2;
     }
+    const RunFolder folder;
     const std::string emptyInput = "/dev/null";
     const ChildRun generated =
-        RunQqwing({"--generate", std::to_string(count), "--one-line"}, emptyInput);
+        RunQqwing({"--generate", std::to_string(count), "--one-line"}, emptyInput, folder);
     const std::vector<std::string> puzzles = PuzzleLines(generated.Output);
 
-    const std::string inputPath =
-        (std::filesystem::temp_directory_path() / "qvbench-puzzles.txt").string();
+    const std::string inputPath = folder.File("puzzles.txt");
     {
         std::ofstream input(inputPath, std::ios::binary);
         for (const std::string &puzzle : puzzles)
             input << puzzle << '\n';
     }
-    const ChildRun solved = RunQqwing({"--solve", "--one-line"}, inputPath);
-    const ChildRun counted = RunQqwing({"--solve", "--one-line", "--count-solutions"}, inputPath);
-    std::filesystem::remove(inputPath);
+    const ChildRun solved = RunQqwing({"--solve", "--one-line"}, inputPath, folder);
+    const ChildRun counted =
+        RunQqwing({"--solve", "--one-line", "--count-solutions"}, inputPath, folder);
     const std::vector<std::string> solutions = PuzzleLines(solved.Output);
     if (puzzles.size() != static_cast<size_t>(count) || solutions.size() != puzzles.size()) {
         std::fprintf(stderr, "qqwing gave %zu puzzles and %zu solutions\n", puzzles.size(),
