@@ -4,6 +4,7 @@
 //
 // Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit DEAD_ENDS] [--fills FILE]
 //             [--list a|b] [--without-qxw] [GRID_FOLDER]
+//        fill --road [--seeds N] [--limit SECONDS] [--patterns N]
 //   GRID_FOLDER holds one grid a file, one text line a row: "#" a block, "." an empty square, a
 //   letter a given letter (default: the shared test data's grids folder).
 //   Ours runs each grid with the seeds 1 to N (default 10) and reports the median and the worst
@@ -11,6 +12,10 @@
 //   every run of ours (list, grid, seed, verdict, processor seconds, letters) to FILE, so that two
 //   builds' fills can be compared; --list runs only one of the two lists below; --without-qxw
 //   leaves the peer out.
+//   --road runs the program's own road instead (see FillRoad.h): the first N 15x15 patterns
+//   (default 10) of the staged American grid library, the Grid Filling dialog's settings for a
+//   new grid, the staged default word list with its scores; it fails when a fill uses a word
+//   twice or a word that is not in the list.
 //
 // Two word lists are built in the run: (a) Debian's wbritish-huge, (b) SCOWL english-words
 // levels 10 to 50; each letters only, upper case, no duplicates, every word scoring 50. Both
@@ -23,6 +28,7 @@
 // after it has been checked: every entry a word of the list, crossings agreeing, given letters
 // kept.
 
+#include "bench/FillRoad.h"
 #include "common/AutoFillRec.h"
 #include "common/Stream.h"
 #include "common/WordFormat.h"
@@ -68,6 +74,8 @@ struct TBenchOptions
     std::string FillsFile;
     char OnlyList = 0;
     bool WithQxw = true;
+    bool Road = false;
+    int RoadPatterns = 10;
 };
 TBenchOptions Options;
 const std::string QxwProgram = "/usr/games/qxw";
@@ -531,9 +539,15 @@ int main(int argc, char **argv)
             Options.OnlyList = argv[++i][0];
         else if (arg == "--without-qxw")
             Options.WithQxw = false;
+        else if (arg == "--road")
+            Options.Road = true;
+        else if (arg == "--patterns" && i + 1 < argc)
+            Options.RoadPatterns = std::max(1, std::atoi(argv[++i]));
         else
             gridFolder = arg;
     }
+    if (Options.Road)
+        return RunFillRoad(Options.Seeds, Options.TimeLimit, Options.RoadPatterns) == 0 ? 0 : 1;
     if (Options.WithQxw && access(QxwProgram.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "%s is missing: apt-get install qxw\n", QxwProgram.c_str());
         return 2;
