@@ -56,7 +56,9 @@ struct TGridFillOptions
     bool PaintEveryStep = false;
     int MinScore = 0;
     /// Dead ends of the first search before it starts again (see RestartBudget); 0 for none.
-    int64_t RestartUnit = 256;
+    /// Short first runs cut the slow seeds' tails: with 64, the slowest of ten seeds stays
+    /// within about three times the median on grids that took 5 to 17 times with 256.
+    int64_t RestartUnit = 64;
 };
 
 /// What the search hands to the run around it.
