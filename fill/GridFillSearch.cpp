@@ -51,12 +51,21 @@ void TGridFillSearch::save(int id)
 
 bool TGridFillSearch::revise(TWordSlot &target, TWordSlot &source, int targetPos)
 {
-    const int sourcePos = target.Positions[targetPos].CrossingPos;
-    const TLetterSet &allowed = source.LettersAt(sourcePos);
-    if (!target.Domain.HasLetterOutside(*target.Index, targetPos, allowed))
+    TWordSlot::TPosition &position = target.Positions[targetPos];
+    // Neither side has changed since they last agreed here.
+    if (position.AgreedVersion == target.Domain.Version() &&
+        position.AgreedCrossingVersion == source.Domain.Version() && position.AgreedVersion != 0)
         return false;
-    save(target.Id);
-    target.Domain.KeepLetters(*target.Index, targetPos, allowed);
+    const TLetterSet &allowed = source.LettersAt(position.CrossingPos);
+    const bool narrows = target.Domain.HasLetterOutside(*target.Index, targetPos, allowed);
+    if (narrows) {
+        save(target.Id);
+        target.Domain.KeepLetters(*target.Index, targetPos, allowed);
+    }
+    position.AgreedVersion = target.Domain.Version();
+    position.AgreedCrossingVersion = source.Domain.Version();
+    if (!narrows)
+        return false;
     target.Conflicts.Merge(source.Conflicts);
     if (source.Placed)
         target.Conflicts.Add(source.Depth);

@@ -33,6 +33,10 @@ public:
         /// The letters Domain had here when its version was LettersVersion (0: never read).
         TLetterSet Letters;
         uint64_t LettersVersion = 0;
+        /// The versions of Domain and of the crossing's domain when every candidate was last
+        /// found to agree with the crossing here (0: never).
+        uint64_t AgreedVersion = 0;
+        uint64_t AgreedCrossingVersion = 0;
     };
 
     /// Length is the pattern's, or 0 for a word longer than 50 letters.
