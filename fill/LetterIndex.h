@@ -30,6 +30,8 @@ public:
     int LetterNumber(int pos, unsigned char c) const { return number_[pos * 256 + c]; }
     /// The letter numbered n at pos.
     unsigned char NumberedLetter(int pos, int n) const { return letters_[pos][n]; }
+    /// The letters at pos, by number.
+    const std::vector<unsigned char> &Letters(int pos) const { return letters_[pos]; }
     /// The bits of block k for each letter at pos, indexed by the letter's number.
     const uint64_t *BlockBits(int pos, int block) const
     {

@@ -92,8 +92,9 @@ bool TSlotDomain::KeepLetter(const TLetterIndex &index, int pos, unsigned char c
 void TSlotDomain::splitLetters(const TLetterIndex &index, int pos, const TLetterSet &allowed,
                                TLetterNumbers &kept, TLetterNumbers &refused)
 {
-    for (int n = 0; n < index.LetterCount(pos); ++n)
-        (allowed.test(index.NumberedLetter(pos, n)) ? kept : refused).Add(n);
+    const std::vector<unsigned char> &letters = index.Letters(pos);
+    for (size_t n = 0; n < letters.size(); ++n)
+        (allowed.test(letters[n]) ? kept : refused).Add(static_cast<int>(n));
 }
 
 bool TSlotDomain::HasLetterOutside(const TLetterIndex &index, int pos,
