@@ -24,13 +24,6 @@ constexpr uint32_t RandomSeedLimit = 0x1000000;
 // The most clues a save's message names one by one.
 constexpr size_t MaxNamedLostClues = 20;
 
-std::string lowerAscii(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string withExtension(const std::string &fileName, const std::string &extension)
 {
     const std::string old = LowerFileExtension(fileName);
@@ -130,15 +123,6 @@ void ShowCluesLeftOutOfSave(TGrid &grid, const std::vector<std::string> &texts)
                   "file:\n" +
                       joinedClueLines(texts),
                   "Save", MB_OK | MB_ICONWARNING);
-}
-
-std::string LowerFileExtension(const std::string &fileName)
-{
-    const size_t dot = fileName.rfind('.');
-    const size_t separator = fileName.find_last_of("\\/");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return {};
-    return lowerAscii(fileName.substr(dot));
 }
 
 TPuzzleFileKind PuzzleFileKindOf(const std::string &fileName)

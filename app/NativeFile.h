@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ReadReport.h"
+#include "common/TextUtils.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,9 +36,6 @@ enum class TPuzzleFileKind
     Unknown, // "File not a crossword file"
 };
 
-/// The extension of a file name with its dot, in lower case: what follows the last dot of the
-/// name's last part (".xml" also for a file named ".xml"); empty when that part has no dot.
-std::string LowerFileExtension(const std::string &fileName);
 /// The reader for a file name (extension compared in any letter case; no extension is native).
 TPuzzleFileKind PuzzleFileKindOf(const std::string &fileName);
 /// The name with ".qvn" appended when it has no extension.

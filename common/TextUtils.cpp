@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace {
 
@@ -66,6 +67,18 @@ std::string RemoveTrailingBackslash(const std::string &path)
 bool IsValidFileName(const std::string &name)
 {
     return !name.empty() && name.find_first_of("\"*/:<>?\\|") == std::string::npos;
+}
+
+std::string LowerFileExtension(const std::string &fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    const size_t separator = fileName.find_last_of("\\/");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return {};
+    std::string extension = fileName.substr(dot);
+    for (char &c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
 }
 
 std::vector<std::string> SplitTextLines(std::string_view text)

@@ -13,6 +13,9 @@ std::string AddTrailingBackslash(const std::string &path);
 std::string RemoveTrailingBackslash(const std::string &path);
 /// True when the name is not empty and holds none of " * / : < > ? \ |.
 bool IsValidFileName(const std::string &name);
+/// The extension of a file name with its dot, in lower case: what follows the last dot of the
+/// name's last part (".xml" also for a file named ".xml"); empty when that part has no dot.
+std::string LowerFileExtension(const std::string &fileName);
 
 /// True when the text begins, in any case, with "WWW.", "HTTP:", "HTTPS:", "FTP:" or "FILE:".
 bool HasUrlPrefix(const std::string &text);

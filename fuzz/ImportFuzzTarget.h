@@ -4,9 +4,9 @@
 // size in a window that does nothing, and a refused import's grid is dropped again.
 
 #include "FuzzGrid.h"
-#include "app/ImportSession.h"
 #include "app/NativeFile.h"
 #include "common/Exceptions.h"
+#include "formats/ImportSession.h"
 #include "model/Grid.h"
 
 #include <memory>

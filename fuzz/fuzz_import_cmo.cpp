@@ -1,6 +1,6 @@
 // A Crossword Maestro file: header strings, cell records, clue entries and linked entries.
 #include "ImportFuzzTarget.h"
-#include "app/CmoImport.h"
+#include "formats/CmoImport.h"
 
 #include <cstddef>
 #include <cstdint>

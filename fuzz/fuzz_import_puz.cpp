@@ -1,6 +1,6 @@
 // A .puz file: header, grids, strings and the tagged sections after them.
 #include "ImportFuzzTarget.h"
-#include "app/PuzImport.h"
+#include "formats/PuzImport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A tagged text puzzle: tags, the grid search and the clue import.
 #include "ImportFuzzTarget.h"
-#include "app/TextImport.h"
+#include "formats/TextImport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A Crossdown record of either layout: the grid side, letters, clue slots and author.
 #include "ImportFuzzTarget.h"
-#include "app/XwdImport.h"
+#include "formats/XwdImport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,12 +2,11 @@
 // the file (written whole or not at all) or the clipboard copy.
 #include "common/Charsets.h"
 #include "common/ValueRollback.h"
+#include "formats/FormatRegistry.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/KeyGrids.h"
-#include "model/XmlPuzzleFile.h"
 #include "output/ClipboardCopy.h"
-#include "output/CrossdownWriter.h"
 #include "output/EpsWriter.h"
 #include "output/Exporter.h"
 #include "output/GridRendering.h"
@@ -16,10 +15,8 @@
 #include "output/PictureFiles.h"
 #include "output/PlainText.h"
 #include "output/Printout.h"
-#include "output/PuzzleFileExport.h"
 #include "output/RtfDocument.h"
 #include "output/WmfCanvas.h"
-#include "platform/MessageBox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -158,13 +155,12 @@ void TExporter::ExportByFormat(int format, const TExportSettings &settings,
     case efPdfImage:
         return exportPdfImage(settings, fileName);
     case efXmlPuzzle:
-        return exportXml(fileName);
     case efAcrossLite:
-        return exportAcrossLite(settings, fileName);
     case efMaestro:
-        return exportMaestro(settings, fileName);
     case efCrossdown:
-        return ExportCrossdown(grid_, fileName);
+        return TFormatRegistry::Program()
+            .Named(ExportFormatInfo(format).Name)
+            ->Write(grid_, settings, fileName);
     default:
         throw EExportError("Invalid export format");
     }
@@ -312,35 +308,4 @@ void TExporter::exportPdfImage(const TExportSettings &settings, const std::strin
     std::string pdf = RenderPdfPicture(*source.Grid, source.Item);
     SetPdfDocumentInfo(pdf, ProgramPdfInfo(grid_.Title, grid_.Author));
     WritePictureFile(fileName, pdf);
-}
-
-void TExporter::exportXml(const std::string &fileName)
-{
-    WritePictureFile(fileName, PuzzleXmlDocument(grid_, false));
-}
-
-void TExporter::exportAcrossLite(const TExportSettings &settings, const std::string &fileName)
-{
-    TPuzExportOptions options;
-    options.Restrict = settings.IsOn("AcRestrict");
-    options.Scramble = settings.IsOn("AcScrambleSolution");
-    if (options.Scramble)
-        options.ScrambleKey = settings.NumberOr("AcScrambleKey", 0);
-    WritePictureFile(fileName, BuildPuzFile(grid_, options));
-}
-
-void TExporter::exportMaestro(const TExportSettings &settings, const std::string &fileName)
-{
-    TCmoExportOptions options;
-    options.Restrict = settings.IsOn("MaestroRestrict");
-    options.Cryptic = settings.IsOn("MaestroCryptic");
-    options.Barred = settings.IsOn("MaestroBarred");
-    const TCmoFile file = BuildCmoFile(grid_, options);
-    WritePictureFile(fileName, file.Bytes);
-    if (file.Losses.empty())
-        return;
-    std::string text = "The Maestro file cannot hold everything in this puzzle:";
-    for (const std::string &line : file.Losses)
-        text += "\r- " + line;
-    RunMessageBox(grid_.Host().MessageOwner(), text, "Export warning", MB_OK | MB_ICONINFORMATION);
 }

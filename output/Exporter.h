@@ -1,9 +1,10 @@
 #pragma once
 
 #include "common/Exceptions.h"
+#include "formats/ExportError.h"
+#include "formats/ExportSettings.h"
 #include "output/ClueListFormatter.h"
 #include "output/ContentItems.h"
-#include "output/ExportSettings.h"
 #include "output/PrintOptions.h"
 
 #include <cstdint>
@@ -50,13 +51,6 @@ const char *ExportItemCaption(int item);
 /// The picture kinds of the "Picture" format, in the order of the dialog's "File format".
 constexpr int PictureKindCount = 5;
 const TExportFormatInfo &PictureKind(int index);
-
-/// Ends an export with the program's message.
-class EExportError : public EQvError
-{
-public:
-    using EQvError::EQvError;
-};
 
 inline constexpr const char *InvalidExportNameMessage =
     "Name invalid: must not contain any characters that are not allowed in file names.";
@@ -154,9 +148,6 @@ private:
     void exportMetafile(const TExportSettings &settings, const std::string &fileName);
     void exportEps(const TExportSettings &settings, const std::string &fileName);
     void exportPdfImage(const TExportSettings &settings, const std::string &fileName);
-    void exportXml(const std::string &fileName);
-    void exportAcrossLite(const TExportSettings &settings, const std::string &fileName);
-    void exportMaestro(const TExportSettings &settings, const std::string &fileName);
 
     TGrid &grid_;
     TExportHost &host_;

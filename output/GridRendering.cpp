@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "common/ValueRollback.h"
+#include "formats/ExportFile.h"
 #include "model/BmpCodec.h"
 #include "model/ColorReduction.h"
 #include "model/Grid.h"
@@ -11,7 +12,6 @@
 #include "platform/BoxFilter.h"
 #include "platform/Canvas.h"
 #include "platform/RasterImage.h"
-#include "platform/SafeFile.h"
 #include "platform/qt/QPainterCanvas.h"
 
 #include <QBuffer>
@@ -19,7 +19,6 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -395,9 +394,5 @@ bool NeedsEnhancedMetafile(const TGrid &grid)
 
 void WritePictureFile(const std::string &fileName, const std::string &bytes)
 {
-    try {
-        WriteFileSafely(fileName, bytes);
-    } catch (const std::system_error &error) {
-        throw EFileError("Cannot write " + fileName + ": " + error.code().message());
-    }
+    WriteExportFile(fileName, bytes);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/ClueDatabaseCache.h"
-#include "app/ImportSession.h"
 #include "app/Passwords.h"
 #include "app/ProgramBackup.h"
 #include "app/PuzzleResize.h"
@@ -10,6 +9,7 @@
 #include "app/SharedResources.h"
 #include "app/ui/AddGridDi.h"
 #include "clues/ClueDatabase.h"
+#include "formats/ImportSession.h"
 #include "model/GridFileServices.h"
 #include "model/MainServices.h"
 #include "model/RandomGenerator.h"

@@ -1,16 +1,12 @@
 // Puzzles of other programs' formats: each importer builds its puzzle in a new window made from
 // a template, through the main window.
-#include "app/CmoImport.h"
 #include "app/NativeFile.h"
-#include "app/PuzImport.h"
-#include "app/TextImport.h"
-#include "app/XmlImport.h"
-#include "app/XwdImport.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
 #include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "common/Template.h"
+#include "formats/FormatRegistry.h"
 #include "model/Grid.h"
 
 #include <filesystem>
@@ -67,26 +63,10 @@ TReadReport TMain::importFile(const std::string &fileName, const std::string &te
                               TOpenKeys keys, TCWWin *&window)
 {
     const TImportRequest request{fileName, templateName, keys.Ctrl};
-    TImportResult result;
-    switch (PuzzleFileKindOf(fileName)) {
-    case TPuzzleFileKind::Xml:
-        result = ImportXmlPuzzleFile(*this, request);
-        break;
-    case TPuzzleFileKind::Puz:
-        result = ImportPuzFile(*this, request);
-        break;
-    case TPuzzleFileKind::Cmo:
-        result = ImportCmoFile(*this, request);
-        break;
-    case TPuzzleFileKind::Xwd:
-        result = ImportXwdFile(*this, request);
-        break;
-    case TPuzzleFileKind::Text:
-        result = ImportTextPuzzle(*this, request);
-        break;
-    default:
+    const TPuzzleFormat *format = TFormatRegistry::Program().ForFile(fileName);
+    if (!format)
         throw EAbort();
-    }
+    const TImportResult result = format->Read(*this, request);
     window = result.Grid ? windowOf(*result.Grid) : nullptr;
     if (window) {
         if (keys.Shift && !Batch)

@@ -1,6 +1,6 @@
 // The .cmo importer on a hand-made file (data/linked.cmo, laid out as described in
 // data/README.md): grid, bars, titles, clue formats and linked entries; and its refusals.
-#include "app/CmoImport.h"
+#include "formats/CmoImport.h"
 
 #include "ImportTestTarget.h"
 #include "common/Exceptions.h"

@@ -1,8 +1,8 @@
 #include "app/GridLibraryNames.h"
 
 #include "ImportTestTarget.h"
-#include "app/PuzImport.h"
 #include "common/LangSet.h"
+#include "formats/PuzImport.h"
 #include "model/Grid.h"
 #include "tests/common/ScratchFolder.h"
 

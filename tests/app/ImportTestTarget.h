@@ -1,8 +1,8 @@
 #pragma once
 
 #include "../model/GridFixture.h"
-#include "app/ImportSession.h"
 #include "common/Exceptions.h"
+#include "formats/ImportSession.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // The .puz importer against the real files in the test data: every file opens with what its
 // bytes hold, or is refused with the importer's own message.
-#include "app/PuzImport.h"
+#include "formats/PuzImport.h"
 
 #include "ImportTestTarget.h"
 #include "common/Charsets.h"

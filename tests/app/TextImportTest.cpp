@@ -1,6 +1,6 @@
 // The tagged text importer on the real file in the test data and on small texts that show the
 // grid search, the tags and the refusals.
-#include "app/TextImport.h"
+#include "formats/TextImport.h"
 
 #include "ImportTestTarget.h"
 #include "common/Exceptions.h"

@@ -1,6 +1,6 @@
 // The .xwd importer on hand-made records of both layouts (data/small.xwd, data/small-old.xwd,
 // described in data/README.md), on grids at and past the record's limits, and on cut files.
-#include "app/XwdImport.h"
+#include "formats/XwdImport.h"
 
 #include "ImportTestTarget.h"
 #include "common/Exceptions.h"

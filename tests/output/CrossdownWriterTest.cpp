@@ -1,6 +1,6 @@
 // Crossdown files read back field by field at the offsets the format fixes, and the puzzles the
 // format cannot hold refused before any file is written.
-#include "output/CrossdownWriter.h"
+#include "formats/CrossdownWriter.h"
 
 #include "OutputFixture.h"
 #include "common/Exceptions.h"

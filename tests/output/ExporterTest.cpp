@@ -5,12 +5,12 @@
 
 #include "OutputFixture.h"
 #include "PdfCheck.h"
-#include "app/CmoImport.h"
-#include "app/PuzImport.h"
+#include "formats/CmoImport.h"
+#include "formats/PuzImport.h"
+#include "formats/PuzzleFileExport.h"
 #include "model/KeyWord.h"
 #include "output/GridRendering.h"
 #include "output/PlainText.h"
-#include "output/PuzzleFileExport.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/app/ImportTestTarget.h"
 

@@ -3,10 +3,10 @@
 // puz-check.mjs): the grid, the solution, rebus squares, circles, notes and the scrambled flag,
 // every checksum, and a scrambled solution unscrambled with its key. Refusals leave the old file.
 #include "OutputFixture.h"
-#include "app/PuzImport.h"
 #include "common/Charsets.h"
+#include "formats/PuzImport.h"
+#include "formats/PuzzleFileExport.h"
 #include "output/Exporter.h"
-#include "output/PuzzleFileExport.h"
 #include "tests/app/ImportTestTarget.h"
 
 #include <filesystem>

@@ -4,8 +4,8 @@
 // the test), and ones killed at random moments of their writing.
 #include "app/NativeFile.h"
 #include "common/StreamUtils.h"
+#include "formats/ExportSettings.h"
 #include "model/GridLibrary.h"
-#include "output/ExportSettings.h"
 #include "output/GridRendering.h"
 #include "output/PageHeaders.h"
 #include "platform/PasswordFile.h"

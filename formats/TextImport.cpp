@@ -1,4 +1,4 @@
-#include "app/TextImport.h"
+#include "formats/TextImport.h"
 
 #include "common/Charsets.h"
 #include "common/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "app/PuzImport.h"
+#include "formats/PuzImport.h"
 
 #include "common/Charsets.h"
 #include "common/Stream.h"

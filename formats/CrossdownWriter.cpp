@@ -1,9 +1,9 @@
-#include "output/CrossdownWriter.h"
+#include "formats/CrossdownWriter.h"
 
+#include "formats/ExportFile.h"
 #include "model/CluePlainText.h"
 #include "model/Grid.h"
 #include "model/PuzSections.h"
-#include "output/GridRendering.h"
 
 #include <algorithm>
 
@@ -114,7 +114,7 @@ void ExportCrossdown(TGrid &grid, const std::string &fileName)
 {
     checkShape(grid);
     const TCrossdownRecord record = buildRecord(grid);
-    WritePictureFile(fileName, record.Bytes);
+    WriteExportFile(fileName, record.Bytes);
     if (record.FormattingLost)
         ShowFormattingLostWarning(grid);
 }

@@ -1,4 +1,4 @@
-#include "app/CmoImport.h"
+#include "formats/CmoImport.h"
 
 #include "common/Charsets.h"
 #include "common/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "app/XmlImport.h"
+#include "formats/XmlImport.h"
 
 #include "model/Grid.h"
 #include "model/XmlPuzzle.h"

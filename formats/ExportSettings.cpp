@@ -1,4 +1,4 @@
-#include "output/ExportSettings.h"
+#include "formats/ExportSettings.h"
 
 #include "common/TextUtils.h"
 #include "platform/SafeFile.h"

@@ -1,4 +1,4 @@
-#include "app/XwdImport.h"
+#include "formats/XwdImport.h"
 
 #include "common/Charsets.h"
 #include "model/Grid.h"

@@ -1,10 +1,10 @@
-#include "output/PuzzleFileExport.h"
+#include "formats/PuzzleFileExport.h"
 
 #include "common/Charsets.h"
+#include "formats/ExportError.h"
 #include "model/Grid.h"
 #include "model/LinkChain.h"
 #include "model/PuzSections.h"
-#include "output/Exporter.h"
 
 #include <algorithm>
 #include <array>

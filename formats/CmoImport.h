@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ImportSession.h"
+#include "formats/ImportSession.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/ImportSession.h"
+#include "formats/ImportSession.h"
 
 #include "common/Exceptions.h"
 #include "common/Stream.h"
