@@ -1,13 +1,15 @@
-// The writer of each export format: the options a settings list gives it, the rendering, and
+// The writer of each document format: the options a settings list gives it, the rendering, and
 // the file (written whole or not at all) or the clipboard copy.
+#include "output/ExportWriters.h"
+
 #include "common/Charsets.h"
 #include "common/ValueRollback.h"
-#include "formats/FormatRegistry.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/KeyGrids.h"
 #include "output/ClipboardCopy.h"
 #include "output/EpsWriter.h"
+#include "output/ExportFormat.h"
 #include "output/Exporter.h"
 #include "output/GridRendering.h"
 #include "output/KeyGridItems.h"
@@ -135,40 +137,18 @@ TPictureSource pictureSource(TGrid &grid, const TExportSettings &settings)
 void TExporter::ExportByFormat(int format, const TExportSettings &settings,
                                const std::string &fileName)
 {
-    const bool clipboard = format == efRichText || format == efPlainText || format == efPicture ||
-                           format == efMetafile;
-    if (fileName.empty() && !clipboard)
+    const bool known = format >= 0 && static_cast<size_t>(format) < ExportFormats().size();
+    if (fileName.empty() && !(known && ExportFormatAt(format).CopiesToClipboard()))
         throw EExportError(noSelectionMessage);
-    switch (format) {
-    case efRichText:
-        return exportRtf(settings, fileName);
-    case efPlainText:
-        return exportText(settings, fileName);
-    case efPdf:
-        return exportPdf(settings, fileName);
-    case efPicture:
-        return exportPicture(settings, fileName);
-    case efMetafile:
-        return exportMetafile(settings, fileName);
-    case efEps:
-        return exportEps(settings, fileName);
-    case efPdfImage:
-        return exportPdfImage(settings, fileName);
-    case efXmlPuzzle:
-    case efAcrossLite:
-    case efMaestro:
-    case efCrossdown:
-        return TFormatRegistry::Program()
-            .Named(ExportFormatInfo(format).Name)
-            ->Write(grid_, settings, fileName);
-    default:
-        throw EExportError("Invalid export format");
-    }
+    ExportFormatAt(format).Export(*this, settings, fileName);
 }
 
-void TExporter::exportRtf(const TExportSettings &settings, const std::string &fileName)
+void ExportRichText(TExporter &exporter, const TExportSettings &settings,
+                    const std::string &fileName)
 {
-    const uint8_t charset = grid_.ClueFont.Charset;
+    TGrid &puzzle = exporter.Grid();
+    const TExportEnvironment &environment = exporter.Environment();
+    const uint8_t charset = puzzle.ClueFont.Charset;
     TRTFOpts options;
     options.OnePara = settings.IsOn("RTFOnePara");
     options.Wrap = options.WrapSection = settings.IsOn("RTFWrap");
@@ -179,7 +159,7 @@ void TExporter::exportRtf(const TExportSettings &settings, const std::string &fi
         static_cast<uint8_t>(std::clamp(settings.NumberOr("RTFEndCluePeriods", 0), 0, 2));
     options.BelowOnly = false;
     const std::string rtf =
-        BuildRtfDocument(grid_, ChosenItems(settings), options, environment_.Clues);
+        BuildRtfDocument(puzzle, TExporter::ChosenItems(settings), options, environment.Clues);
     if (!fileName.empty())
         return WritePictureFile(fileName, rtf);
     auto data = new QMimeData;
@@ -187,8 +167,11 @@ void TExporter::exportRtf(const TExportSettings &settings, const std::string &fi
     setClipboard(data);
 }
 
-void TExporter::exportText(const TExportSettings &settings, const std::string &fileName)
+void ExportPlainText(TExporter &exporter, const TExportSettings &settings,
+                     const std::string &fileName)
 {
+    TGrid &puzzle = exporter.Grid();
+    const TExportEnvironment &environment = exporter.Environment();
     TPlainTextOpts options;
     const int charset = boundedNumberOrFirst(settings, "TxtCharSet", 0, 2);
     options.Charset = static_cast<uint8_t>(charset);
@@ -199,21 +182,23 @@ void TExporter::exportText(const TExportSettings &settings, const std::string &f
         static_cast<uint8_t>(boundedNumberOrFirst(settings, "TxtAnswerCase", 0, 4));
     options.BlockChar = firstCharacter(settings, "TxtBlockChar", '#');
     options.VoidChar = firstCharacter(settings, "TxtVoidChar", options.BlockChar);
-    const TContentSet items = ChosenItems(settings);
-    std::string text = BuildPlainText(grid_, items, options, environment_.Clues);
+    const TContentSet items = TExporter::ChosenItems(settings);
+    std::string text = BuildPlainText(puzzle, items, options, environment.Clues);
     if (HasContent(items, ciPuzzleInfo))
-        text = puzzleInfoHeader(grid_, charset != 0) + text;
+        text = puzzleInfoHeader(puzzle, charset != 0) + text;
     if (!fileName.empty())
         return WritePictureFile(fileName, charset == 2 ? utf16Bytes(text) : text);
     const std::u16string wide =
-        charset == 0 ? AnsiToWide(text, grid_.ClueFont.Charset) : Utf8ToWide(text);
+        charset == 0 ? AnsiToWide(text, puzzle.ClueFont.Charset) : Utf8ToWide(text);
     QGuiApplication::clipboard()->setText(QString::fromStdU16String(wide));
 }
 
-void TExporter::exportPdf(const TExportSettings &settings, const std::string &fileName)
+void ExportPdf(TExporter &exporter, const TExportSettings &settings, const std::string &fileName)
 {
-    SyncClueFontSize(grid_);
-    const TContentSet items = ChosenItems(settings);
+    TGrid &puzzle = exporter.Grid();
+    const TExportEnvironment &environment = exporter.Environment();
+    SyncClueFontSize(puzzle);
+    const TContentSet items = TExporter::ChosenItems(settings);
     const auto has = [items](TContentItem item) { return HasContent(items, item); };
     TPrintOptions options;
     options.HeaderSet = settings.IsOn("PDFHeaderB") ? 1 : 0;
@@ -242,15 +227,17 @@ void TExporter::exportPdf(const TExportSettings &settings, const std::string &fi
         if (options.Placement == 2)
             options.Placement = 0;
     }
-    TPrintout(grid_, options, environment_.Print).PrintToPdf(fileName);
+    TPrintout(puzzle, options, environment.Print).PrintToPdf(fileName);
 }
 
-void TExporter::exportPicture(const TExportSettings &settings, const std::string &fileName)
+void ExportPicture(TExporter &exporter, const TExportSettings &settings,
+                   const std::string &fileName)
 {
+    TGrid &puzzle = exporter.Grid();
     const int resolution = boundedNumber(settings, "PicRes", 1, 2400);
     auto colours = static_cast<TBitmapColours>(boundedNumber(settings, "PicColors", 0, 3));
     const bool antiAlias = settings.IsOn("PicAntiAlias");
-    const TPictureSource source = pictureSource(grid_, settings);
+    const TPictureSource source = pictureSource(puzzle, settings);
     TGrid &grid = *source.Grid;
     const TContentItem item = source.Item;
     if (fileName.empty()) {
@@ -270,17 +257,20 @@ void TExporter::exportPicture(const TExportSettings &settings, const std::string
                                    RenderBitmap(grid, item, resolution, antiAlias, colours), kind));
 }
 
-void TExporter::exportMetafile(const TExportSettings &settings, const std::string &fileName)
+void ExportMetafile(TExporter &exporter, const TExportSettings &settings,
+                    const std::string &fileName)
 {
-    const std::optional<TContentItem> first = FirstChosenItem(settings);
+    TGrid &puzzle = exporter.Grid();
+    const TExportEnvironment &environment = exporter.Environment();
+    const std::optional<TContentItem> first = TExporter::FirstChosenItem(settings);
     if (!first)
         throw EExportError(noSelectionMessage);
     if (fileName.empty()) {
-        if (!CopyToClipboard(grid_, *first, environment_.Clues, environment_.ScreenResolution))
+        if (!CopyToClipboard(puzzle, *first, environment.Clues, environment.ScreenResolution))
             throw EExportError(noSelectionMessage);
         return;
     }
-    const TPictureSource source = pictureSource(grid_, settings);
+    const TPictureSource source = pictureSource(puzzle, settings);
     TGrid &grid = *source.Grid;
     const TContentItem item = source.Item;
     // The hairline mode draws for the screen; the grid is back in its own mode afterwards.
@@ -291,9 +281,10 @@ void TExporter::exportMetafile(const TExportSettings &settings, const std::strin
     WritePictureFile(fileName, PlaceableMetafile(metafile.Bits, metafile.Width, metafile.Height));
 }
 
-void TExporter::exportEps(const TExportSettings &settings, const std::string &fileName)
+void ExportEps(TExporter &exporter, const TExportSettings &settings, const std::string &fileName)
 {
-    const TPictureSource source = pictureSource(grid_, settings);
+    TGrid &puzzle = exporter.Grid();
+    const TPictureSource source = pictureSource(puzzle, settings);
     const std::string text =
         settings.IsOn("EPSAdvancedPS")
             ? WriteEpsThroughPdf(*source.Grid, source.Item)
@@ -302,10 +293,12 @@ void TExporter::exportEps(const TExportSettings &settings, const std::string &fi
                  settings.IsOn("EPSIncTiffPrev") ? TEpsPreview::Tiff : TEpsPreview::None);
 }
 
-void TExporter::exportPdfImage(const TExportSettings &settings, const std::string &fileName)
+void ExportPdfImage(TExporter &exporter, const TExportSettings &settings,
+                    const std::string &fileName)
 {
-    const TPictureSource source = pictureSource(grid_, settings);
+    TGrid &puzzle = exporter.Grid();
+    const TPictureSource source = pictureSource(puzzle, settings);
     std::string pdf = RenderPdfPicture(*source.Grid, source.Item);
-    SetPdfDocumentInfo(pdf, ProgramPdfInfo(grid_.Title, grid_.Author));
+    SetPdfDocumentInfo(pdf, ProgramPdfInfo(puzzle.Title, puzzle.Author));
     WritePictureFile(fileName, pdf);
 }

@@ -16,27 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<TExportFormatInfo, ExportFormatCount> formats = {{
-    {"Rich text", "rtf"},
-    {"Plain text", "txt"},
-    {"PDF", "pdf"},
-    {"Picture", ""},
-    {"Metafile", ""},
-    {"EPS", "eps"},
-    {"PDF image", "pdf"},
-    {"XML puzzle", "xml"},
-    {"Across Lite (puz)", "puz"},
-    {"Maestro", "cmo"},
-    {"Crossdown", "xwd"},
-}};
-
 constexpr std::array<const char *, ExportItemCount> itemCaptions = {
     "Puzzle",        "Solution",      "Numbered solution", "Clues",
     "Fill-in-words", "Answers",       "Explanations",      "Code Grid",
     "Code solution", "Key word grid", "Key word solution", "Word list",
     "Search words",  "Puzzle data",   "Puzzle info"};
 
-constexpr std::array<TExportFormatInfo, PictureKindCount> pictureKinds = {{
+constexpr std::array<TPictureKind, PictureKindCount> pictureKinds = {{
     {"Windows Bitmap", "bmp"},
     {"TIFF", "tif"},
     {"PNG", "png"},
@@ -51,23 +37,6 @@ constexpr TContentSet items(std::initializer_list<int> list)
         set |= TContentSet{1} << item;
     return set;
 }
-
-constexpr TContentSet pictureItems = items({0, 1, 2, 7, 8, 9, 10});
-
-// What each format can hold.
-constexpr std::array<TContentSet, ExportFormatCount> formatItems = {
-    items({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}),
-    items({0, 1, 3, 4, 5, 6, 8, 11, 12, 14}),
-    items({0, 1, 2, 3, 4, 7, 8, 12}),
-    pictureItems,
-    pictureItems,
-    pictureItems,
-    pictureItems,
-    items({13}),
-    items({13}),
-    items({13}),
-    items({13}),
-};
 
 // What each kind of puzzle has to show; the first kind that holds wins.
 TContentSet kindItems(const TGrid &grid)
@@ -139,27 +108,14 @@ bool isBlankLine(const std::string &line)
 
 } // namespace
 
-const TExportFormatInfo &ExportFormatInfo(int format)
-{
-    return formats.at(static_cast<size_t>(format));
-}
-
 const char *ExportItemCaption(int item)
 {
     return itemCaptions.at(static_cast<size_t>(item));
 }
 
-const TExportFormatInfo &PictureKind(int index)
+const TPictureKind &PictureKind(int index)
 {
     return pictureKinds.at(static_cast<size_t>(index));
-}
-
-int FormatIndexOfName(const std::string &name)
-{
-    for (int format = 0; format < ExportFormatCount; ++format)
-        if (name == formats[format].Name)
-            return format;
-    throw EExportError("Invalid export format");
 }
 
 bool IsExportName(const std::string &name)
@@ -177,28 +133,17 @@ TExporter::TExporter(TGrid &grid, TExportHost &host, TExportEnvironment environm
 TFormatSet TExporter::AvailableFormats() const
 {
     TFormatSet set = 0;
-    const bool puzzleFiles = !grid_.IsWordSearch() && !grid_.IsSudoku();
-    const int count = puzzleFiles ? ExportFormatCount : efAcrossLite;
-    for (int format = 0; format < count; ++format)
-        set |= formatBit(format);
-    if (puzzleFiles && (grid_.IsCoded() || grid_.HasClueSquares() || !grid_.Pictures.empty()))
-        set &= ~(formatBit(efAcrossLite) | formatBit(efMaestro) | formatBit(efCrossdown));
-    if (grid_.HasBars() && !grid_.HasBlocks())
-        set &= ~formatBit(efMaestro);
+    for (size_t format = 0; format < ExportFormats().size(); ++format)
+        if (ExportFormats()[format]->Offers(grid_))
+            set |= formatBit(static_cast<int>(format));
     return set;
 }
 
 TContentSet TExporter::AllowedItems(int format) const
 {
-    TContentSet set = formatItems.at(static_cast<size_t>(format)) & kindItems(grid_);
+    TContentSet set = ExportFormatAt(format).ItemsFor(grid_) & kindItems(grid_);
     if (grid_.KeyWords.size() != 1)
         set &= ~(ContentBit(ciKeyWordGrid) | ContentBit(ciKeyWordSolution));
-    if (format == efPlainText) {
-        if (grid_.IsWordSearch())
-            set &= ~ContentBit(ciSolution);
-        else if (grid_.IsCoded())
-            set &= ~ContentBit(ciPuzzle);
-    }
     if (grid_.IsCoded() || !grid_.HasCluesToShow())
         set &= ~(ContentBit(ciClues) | ContentBit(ciExplanations));
     if (!grid_.HasClueCitations())

@@ -5,6 +5,7 @@
 #include "formats/ExportSettings.h"
 #include "output/ClueListFormatter.h"
 #include "output/ContentItems.h"
+#include "output/ExportFormat.h"
 #include "output/PrintOptions.h"
 
 #include <cstdint>
@@ -14,34 +15,15 @@
 
 class TGrid;
 
-/// The export formats, numbered as settings lists and the export dialog know them.
-enum TExportFormat : uint8_t
-{
-    efRichText = 0,
-    efPlainText = 1,
-    efPdf = 2,
-    efPicture = 3,
-    efMetafile = 4,
-    efEps = 5,
-    efPdfImage = 6,
-    efXmlPuzzle = 7,
-    efAcrossLite = 8,
-    efMaestro = 9,
-    efCrossdown = 10
-};
-constexpr int ExportFormatCount = 11;
+/// A set of export formats; bit n is format n of ExportFormats().
+using TFormatSet = uint32_t;
 
-/// A set of export formats; bit n is format n.
-using TFormatSet = uint16_t;
-
-/// A format's name (the "format" value of a settings list and its caption in the dialog) and
-/// its file extension, empty where an option chooses it.
-struct TExportFormatInfo
+/// The name and extension of a picture file type.
+struct TPictureKind
 {
     const char *Name;
     const char *Extension;
 };
-const TExportFormatInfo &ExportFormatInfo(int format);
 
 /// The number of content items an export can choose from.
 constexpr int ExportItemCount = 15;
@@ -50,14 +32,10 @@ const char *ExportItemCaption(int item);
 
 /// The picture kinds of the "Picture" format, in the order of the dialog's "File format".
 constexpr int PictureKindCount = 5;
-const TExportFormatInfo &PictureKind(int index);
+const TPictureKind &PictureKind(int index);
 
 inline constexpr const char *InvalidExportNameMessage =
     "Name invalid: must not contain any characters that are not allowed in file names.";
-
-/// The number of the format whose name is exactly this. Throws EExportError
-/// "Invalid export format" for any other name.
-int FormatIndexOfName(const std::string &name);
 
 /// Whether a name the user or another program gives may name a saved format or group: a valid
 /// file name without control characters, so that it stays a file of the exports folder.
@@ -103,7 +81,8 @@ public:
     /// The lowest chosen item; none when no item is chosen.
     static std::optional<TContentItem> FirstChosenItem(const TExportSettings &settings);
 
-    /// Runs the writer of the format; an empty file name asks for a clipboard copy.
+    /// Runs the writer of the format (a number of ExportFormats()); an empty file name asks for
+    /// a clipboard copy.
     void ExportByFormat(int format, const TExportSettings &settings, const std::string &fileName);
     /// Exports a settings list to a file: asked for, or inside a group named after the group's
     /// output and the format name. Returns the name written. Ends with EAbort when the user
@@ -139,15 +118,6 @@ private:
     std::string groupOutputName(const std::string &extension, const std::string &formatName);
     void exportGroupFiles(const std::vector<std::string> &group);
     std::vector<std::string> listFolder(const std::string &extension) const;
-
-    // The writers, one a format.
-    void exportRtf(const TExportSettings &settings, const std::string &fileName);
-    void exportText(const TExportSettings &settings, const std::string &fileName);
-    void exportPdf(const TExportSettings &settings, const std::string &fileName);
-    void exportPicture(const TExportSettings &settings, const std::string &fileName);
-    void exportMetafile(const TExportSettings &settings, const std::string &fileName);
-    void exportEps(const TExportSettings &settings, const std::string &fileName);
-    void exportPdfImage(const TExportSettings &settings, const std::string &fileName);
 
     TGrid &grid_;
     TExportHost &host_;

@@ -260,11 +260,11 @@ void TExportDi::adaptToGrid()
     if (grid_.Width() != grid_.Height() ||
         std::find(std::begin(crossdownSides), std::end(crossdownSides), side) ==
             std::end(crossdownSides)) {
-        refusedForSize_ |= 1u << efCrossdown;
+        refusedForSize_ |= 1u << FormatIndexOfName("Crossdown");
         ui_->CrossdownMsg->setText("Unsupported size");
     }
     if (std::max(grid_.Width(), grid_.Height()) >= 40) {
-        refusedForSize_ |= 1u << efAcrossLite;
+        refusedForSize_ |= 1u << FormatIndexOfName("Across Lite (puz)");
         ui_->AcMsg->setText("Unsupported size");
     }
     const bool byPosition = grid_.HasCluesToShow() && grid_.ClueProps.ClueOrder == coByPosition;
@@ -316,10 +316,10 @@ void TExportDi::fillFormats()
     }
     const TFormatSet available = exporter_.AvailableFormats();
     int first = -1;
-    for (int format = 0; format < ExportFormatCount; ++format) {
+    for (int format = 0; format < static_cast<int>(ExportFormats().size()); ++format) {
         if ((available & (1u << format)) == 0)
             continue;
-        auto *button = new QRadioButton(ExportFormatInfo(format).Name, ui_->Formats);
+        auto *button = new QRadioButton(qs(ExportFormatAt(format).Name()), ui_->Formats);
         button->setObjectName(QString("Format%1").arg(format));
         ui_->Formats->layout()->addWidget(button);
         formatButtons_->addButton(button, format);
@@ -344,7 +344,7 @@ void TExportDi::selectFormat(int format)
     rebuildItems();
     ui_->Options->setCurrentIndex(format);
     if (!applying_)
-        ui_->NewFormatName->setText(ExportFormatInfo(format).Name);
+        ui_->NewFormatName->setText(qs(ExportFormatAt(format).Name()));
     updateButtons();
 }
 
@@ -359,8 +359,9 @@ void TExportDi::rebuildItems()
         if (!HasContent(allowed, static_cast<TContentItem>(item)))
             continue;
         QAbstractButton *button =
-            format <= efPdf ? static_cast<QAbstractButton *>(new QCheckBox(ui_->WhatExport))
-                            : new QRadioButton(ui_->WhatExport);
+            ExportFormatAt(format).TakesSeveralItems()
+                ? static_cast<QAbstractButton *>(new QCheckBox(ui_->WhatExport))
+                : new QRadioButton(ui_->WhatExport);
         button->setText(ExportItemCaption(item));
         button->setObjectName(QString("Item%1").arg(item));
         button->setProperty("item", item);
@@ -376,7 +377,7 @@ void TExportDi::rebuildItems()
 void TExportDi::updateButtons(QAbstractButton *clicked)
 {
     const int format = CurrentFormat();
-    if (clicked && format == efPdf && clicked->isChecked()) {
+    if (clicked && format == FormatIndexOfName("PDF") && clicked->isChecked()) {
         // Clues and fill-in words, and the two solutions, exclude each other.
         const int item = clicked->property("item").toInt();
         const int other = item == ciClues              ? ciFillInWords
@@ -393,11 +394,10 @@ void TExportDi::updateButtons(QAbstractButton *clicked)
     const bool any = checked != itemButtons_.end();
     const bool canExport = any && format >= 0 && (refusedForSize_ & (1u << format)) == 0;
     ui_->FileBut->setEnabled(canExport);
-    ui_->CopyBut->setEnabled(canExport && (format == efRichText || format == efPlainText ||
-                                           format == efPicture || format == efMetafile));
+    ui_->CopyBut->setEnabled(canExport && ExportFormatAt(format).CopiesToClipboard());
     ui_->SaveFormat->setEnabled(canExport && !trimmed(ui_->NewFormatName->text()).empty());
     ui_->SaveBut->setEnabled(canExport);
-    if (format == efEps) {
+    if (format == FormatIndexOfName("EPS")) {
         const int item = any ? (*checked)->property("item").toInt() : 0;
         const uint8_t view = item == ciPuzzle ? 0 : 1;
         ui_->EPSBasicPS->setEnabled(any && basicEpsAllowed_ && !grid_.HasPicturesForView(view));
@@ -405,8 +405,8 @@ void TExportDi::updateButtons(QAbstractButton *clicked)
             ui_->EPSAdvancedPS->setChecked(true);
     }
     if (!applying_ && any)
-        ui_->NewFormatName->setText(qs(std::string(ExportFormatInfo(format).Name) + " - " +
-                                       (*checked)->text().toStdString()));
+        ui_->NewFormatName->setText(
+            qs(ExportFormatAt(format).Name() + " - " + (*checked)->text().toStdString()));
 }
 
 void TExportDi::connectOptions()
@@ -511,20 +511,20 @@ void TExportDi::rtfOneParaClicked()
 std::string TExportDi::FilterText() const
 {
     const int format = CurrentFormat();
-    if (format == efPicture) {
-        const TExportFormatInfo &kind = PictureKind(std::max(0, radioIndex(ui_->PicFormat)));
+    if (format == FormatIndexOfName("Picture")) {
+        const TPictureKind &kind = PictureKind(std::max(0, radioIndex(ui_->PicFormat)));
         return std::string(kind.Name) + "|*." + kind.Extension;
     }
-    if (format == efMetafile)
+    if (format == FormatIndexOfName("Metafile"))
         return std::string("Metafile|*.") + (radioIndex(ui_->MetaType) == 1 ? "wmf" : "emf");
-    const TExportFormatInfo &info = ExportFormatInfo(format);
-    return std::string(info.Name) + "|*." + info.Extension;
+    const TExportFormat &chosen = ExportFormatAt(format);
+    return chosen.Name() + "|*." + chosen.Extension();
 }
 
 TExportSettings TExportDi::CollectFormat() const
 {
     TExportSettings settings;
-    settings.Add("format", ExportFormatInfo(CurrentFormat()).Name);
+    settings.Add("format", ExportFormatAt(CurrentFormat()).Name());
     settings.Add("filter", FilterText());
     for (QAbstractButton *button : itemButtons_)
         if (button->isChecked())

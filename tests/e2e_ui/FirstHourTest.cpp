@@ -386,7 +386,10 @@ TEST_F(FirstHourTest, AnAmericanPuzzleFromTheWizardIsFilledCluedSavedAndPublishe
     const fs::path puz = home_.Path("home/first.puz");
     main_->ChooseExportFile = [puz](const std::string &) { return puz.string(); };
     OnModalDialog<TExportDi>([](TExportDi &dialog) {
-        dialog.findChild<QRadioButton *>("Format" + QString::number(efAcrossLite))->click();
+        dialog
+            .findChild<QRadioButton *>("Format" +
+                                       QString::number(FormatIndexOfName("Across Lite (puz)")))
+            ->click();
         dialog.findChild<QPushButton *>("FileBut")->click();
         dialog.findChild<QPushButton *>("CloseBut")->click();
     });

@@ -87,7 +87,7 @@ struct ExportFixture
 std::string formatNames(TFormatSet set)
 {
     std::string names;
-    for (int format = 0; format < ExportFormatCount; ++format)
+    for (int format = 0; format < static_cast<int>(ExportFormats().size()); ++format)
         if (set & (1u << format))
             names += std::to_string(format) + " ";
     return names;
@@ -149,9 +149,12 @@ TEST(ExportRules, FormatsAndItemsByKindOfPuzzle)
         c.Make(*f.Puzzle.Grid);
         SCOPED_TRACE(c.What);
         EXPECT_EQ(formatNames(f.Exporter->AvailableFormats()), c.Formats);
-        EXPECT_EQ(itemNames(f.Exporter->AllowedItems(efPlainText)), c.TextItems);
-        EXPECT_EQ(itemNames(f.Exporter->AllowedItems(efRichText)), c.RichTextItems);
-        EXPECT_EQ(itemNames(f.Exporter->AllowedItems(efAcrossLite)), "13 ");
+        EXPECT_EQ(itemNames(f.Exporter->AllowedItems(FormatIndexOfName("Plain text"))),
+                  c.TextItems);
+        EXPECT_EQ(itemNames(f.Exporter->AllowedItems(FormatIndexOfName("Rich text"))),
+                  c.RichTextItems);
+        EXPECT_EQ(itemNames(f.Exporter->AllowedItems(FormatIndexOfName("Across Lite (puz)"))),
+                  "13 ");
     }
 }
 
@@ -164,7 +167,13 @@ TEST(ExportRules, BarsWithoutBlocksRefuseOnlyTheBarredFileFormat)
 
 TEST(ExportRules, FormatNamesAreExactAndNamesStayInTheExportsFolder)
 {
-    EXPECT_EQ(FormatIndexOfName("PDF image"), efPdfImage);
+    std::vector<std::string> names;
+    for (const auto &format : ExportFormats())
+        names.push_back(format->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Rich text", "Plain text", "PDF", "Picture",
+                                               "Metafile", "EPS", "PDF image", "XML puzzle",
+                                               "Across Lite (puz)", "Maestro", "Crossdown"}));
+    EXPECT_EQ(FormatIndexOfName("PDF image"), 6);
     for (const char *wrong : {"pdf", "Rich Text", "", "Picture "})
         EXPECT_THROW(FormatIndexOfName(wrong), EExportError) << wrong;
     ExportFixture f;
@@ -311,7 +320,7 @@ TEST(ExportWriters, PlainTextCharacterSets)
         std::vector<std::string> lines = base;
         lines.push_back(std::string("TxtCharSet=") + charset);
         const std::string file = f.Path(std::string("clues") + charset + ".txt");
-        f.Exporter->ExportByFormat(efPlainText, TExportSettings(lines), file);
+        f.Exporter->ExportByFormat(FormatIndexOfName("Plain text"), TExportSettings(lines), file);
         int status = -1;
         const std::string utf8 =
             charset[0] == '1'
@@ -330,7 +339,7 @@ TEST(ExportWriters, FailedWriterLeavesTheOldFile)
 {
     ExportFixture f("test-barred.jpz");
     WriteWholeFile(f.Path("old.txt"), "precious");
-    EXPECT_THROW(f.Exporter->ExportByFormat(efPlainText,
+    EXPECT_THROW(f.Exporter->ExportByFormat(FormatIndexOfName("Plain text"),
                                             TExportSettings({"format=Plain text", "Solution=1",
                                                              "TxtCharSet=0", "TxtAnswerCase=0"}),
                                             f.Path("old.txt")),
@@ -354,7 +363,7 @@ TEST(ExportWriters, PictureFilesDecodeInNetpbm)
                           {"pm.tif", "tifftopnm", "0"}, {"p256.tif", "tifftopnm", "2"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        f.Exporter->ExportByFormat(efPicture,
+        f.Exporter->ExportByFormat(FormatIndexOfName("Picture"),
                                    TExportSettings({"format=Picture", "Solution=1", "PicRes=150",
                                                     std::string("PicColors=") + c.Colours}),
                                    f.Path(c.Name));
@@ -399,7 +408,7 @@ TEST(ExportWriters, PictureFilesRecordTheChosenResolution)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         f.Exporter->ExportByFormat(
-            efPicture,
+            FormatIndexOfName("Picture"),
             TExportSettings({"format=Picture", "Puzzle=1", std::string("PicRes=") + c.Resolution,
                              std::string("PicColors=") + c.Colours}),
             f.Path(c.Name));
@@ -416,8 +425,8 @@ TEST(ExportWriters, MetafilesConvertInOutsideTools)
 {
     ExportFixture f;
     const TExportSettings settings({"format=Metafile", "Puzzle=1", "MetaUseLines=1"});
-    f.Exporter->ExportByFormat(efMetafile, settings, f.Path("p.emf"));
-    f.Exporter->ExportByFormat(efMetafile, settings, f.Path("p.wmf"));
+    f.Exporter->ExportByFormat(FormatIndexOfName("Metafile"), settings, f.Path("p.emf"));
+    f.Exporter->ExportByFormat(FormatIndexOfName("Metafile"), settings, f.Path("p.wmf"));
     EXPECT_FALSE(f.Puzzle.Grid->Hairlines);
     EXPECT_EQ(RunProgram({"emf2svg-conv", "-i", f.Path("p.emf"), "-o", f.Path("e.svg")}), 0);
     EXPECT_EQ(RunProgram({"wmf2svg", "-o", f.Path("w.svg"), f.Path("p.wmf")}), 0);
@@ -429,11 +438,12 @@ TEST(ExportWriters, PdfAndPdfImageInPoppler)
     ExportFixture f;
     f.Puzzle.Grid->Author = u"Ann \u00c9";
     f.Exporter->ExportByFormat(
-        efPdf, TExportSettings({"format=PDF", "Puzzle=1", "Clues=1", "PDFColumns=2"}),
-        f.Path("w.pdf"));
+        FormatIndexOfName("PDF"),
+        TExportSettings({"format=PDF", "Puzzle=1", "Clues=1", "PDFColumns=2"}), f.Path("w.pdf"));
     const std::vector<PdfWord> words = ReadPdfWords(f.Path("w.pdf"), f.Folder);
     EXPECT_NE(FindPhrase(words, "Second across clue"), nullptr);
-    f.Exporter->ExportByFormat(efPdfImage, TExportSettings({"format=PDF image", "Solution=1"}),
+    f.Exporter->ExportByFormat(FormatIndexOfName("PDF image"),
+                               TExportSettings({"format=PDF image", "Solution=1"}),
                                f.Path("i.pdf"));
     const PdfInfo info = ReadPdfInfo(f.Path("i.pdf"), f.Folder);
     EXPECT_EQ(info.Pages, 1);
@@ -468,7 +478,8 @@ TEST(ExportWriters, EpsRoutesRenderInGhostscript)
         SCOPED_TRACE(c.Name);
         std::vector<std::string> lines = {"format=EPS", "Solution=1"};
         lines.insert(lines.end(), c.Options.begin(), c.Options.end());
-        f.Exporter->ExportByFormat(efEps, TExportSettings(lines), f.Path(c.Name));
+        f.Exporter->ExportByFormat(FormatIndexOfName("EPS"), TExportSettings(lines),
+                                   f.Path(c.Name));
         const std::string bytes = ReadWholeFile(f.Path(c.Name));
         EXPECT_EQ(bytes.substr(0, c.Start.size()), c.Start);
         EXPECT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
@@ -480,15 +491,16 @@ TEST(ExportWriters, EpsRoutesRenderInGhostscript)
         EXPECT_LT(page.Grey(89, 10), 60) << "a block";
         EXPECT_GT(page.Grey(56, 23), 200) << "a letter square's corner";
     }
-    f.Exporter->ExportByFormat(efCrossdown, TExportSettings({"format=Crossdown"}), f.Path("p.xwd"));
+    f.Exporter->ExportByFormat(FormatIndexOfName("Crossdown"),
+                               TExportSettings({"format=Crossdown"}), f.Path("p.xwd"));
     EXPECT_EQ(ReadWholeFile(f.Path("p.xwd")).size(), 14156u);
 }
 
 TEST(ExportWriters, XmlPassesXmllintAndReadsBack)
 {
     ExportFixture f;
-    f.Exporter->ExportByFormat(efXmlPuzzle, TExportSettings({"format=XML puzzle"}),
-                               f.Path("p.xml"));
+    f.Exporter->ExportByFormat(FormatIndexOfName("XML puzzle"),
+                               TExportSettings({"format=XML puzzle"}), f.Path("p.xml"));
     EXPECT_EQ(RunProgram({"xmllint", "--noout", f.Path("p.xml")}), 0);
     const TXmlPuzzleImport back = ReadXmlPuzzleFile(f.Path("p.xml"));
     EXPECT_EQ(back.Width, f.Puzzle.Grid->Width());
@@ -602,7 +614,8 @@ TEST(PuzzleFileExport, CmoOptionsAndTheWarningOfWhatIsLost)
     const auto cmo = [&f](const std::vector<std::string> &options, const std::string &name) {
         std::vector<std::string> lines = {"format=Maestro", "Puzzle data=1"};
         lines.insert(lines.end(), options.begin(), options.end());
-        f.Exporter->ExportByFormat(efMaestro, TExportSettings(lines), f.Path(name));
+        f.Exporter->ExportByFormat(FormatIndexOfName("Maestro"), TExportSettings(lines),
+                                   f.Path(name));
         return ReadWholeFile(f.Path(name));
     };
     {
@@ -639,7 +652,7 @@ TEST(PuzzleFileExport, CmoOptionsAndTheWarningOfWhatIsLost)
     ExportFixture barred("test-barred.jpz");
     WriteWholeFile(barred.Path("old.cmo"), "precious");
     try {
-        barred.Exporter->ExportByFormat(efMaestro,
+        barred.Exporter->ExportByFormat(FormatIndexOfName("Maestro"),
                                         TExportSettings({"format=Maestro", "Puzzle data=1"}),
                                         barred.Path("old.cmo"));
         ADD_FAILURE() << "exported without its bars";

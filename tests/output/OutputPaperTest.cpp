@@ -61,7 +61,7 @@ protected:
         environment.ExportsFolder = folder;
         environment.Print = settings;
         TExporter(*f.Grid, host, environment)
-            .ExportByFormat(efPdf,
+            .ExportByFormat(FormatIndexOfName("PDF"),
                             TExportSettings({"format=PDF", "Puzzle=1", "Clues=1", "PDFColumns=1"}),
                             folder + "/exported.pdf");
         SavePdf(*f.Grid, folder + "/worksheet.pdf", settings);

@@ -267,7 +267,8 @@ TEST(PuzExportCheck, RefusalsNameTheirReasonAndKeepTheOldFile)
         std::vector<std::string> lines = {"format=Across Lite (puz)", "Puzzle data=1"};
         lines.insert(lines.end(), c.Settings.begin(), c.Settings.end());
         try {
-            exporter.ExportByFormat(efAcrossLite, TExportSettings(lines), target);
+            exporter.ExportByFormat(FormatIndexOfName("Across Lite (puz)"), TExportSettings(lines),
+                                    target);
             ADD_FAILURE() << "exported";
         } catch (const ECaptionedError &error) {
             EXPECT_EQ(error.what(), c.Message);

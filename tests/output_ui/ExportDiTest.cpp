@@ -77,14 +77,14 @@ TEST(ExportDialog, EveryPageRoundTripsThroughItsSettingsList)
         std::vector<std::string> Expected;
     };
     const Case cases[] = {
-        {efRichText,
+        {FormatIndexOfName("Rich text"),
          [](DialogFixture &f) {
              f.Find<QSpinBox>("RTFColumns").setValue(3);
              f.Find<QCheckBox>("RTFWrap").setChecked(true);
          },
          {"format=Rich text", "filter=Rich text|*.rtf", "Puzzle=1", "RTFSeparator= - ",
           "RTFColumns=3", "RTFWrap=1"}},
-        {efPlainText,
+        {FormatIndexOfName("Plain text"),
          [](DialogFixture &f) {
              f.Find<QRadioButton>("TxtCharSet_2").setChecked(true);
              f.Find<QLineEdit>("TxtBlockChar").setText("#");
@@ -93,7 +93,7 @@ TEST(ExportDialog, EveryPageRoundTripsThroughItsSettingsList)
          {"format=Plain text", "filter=Plain text|*.txt", "Puzzle=1", "TxtCharSet=2",
           "TxtBlockChar=#", "TxtVoidChar=.", "TxtClueNum= ", "TxtAnswerCase=3",
           "TxtWithAnswers=1"}},
-        {efPicture,
+        {FormatIndexOfName("Picture"),
          [](DialogFixture &f) {
              f.Find<QComboBox>("PicRes").setCurrentText("300");
              f.Find<QRadioButton>("PicFormat_2").click();
@@ -101,23 +101,23 @@ TEST(ExportDialog, EveryPageRoundTripsThroughItsSettingsList)
          },
          {"format=Picture", "filter=PNG|*.png", "Puzzle=1", "PicRes=300", "PicAntiAlias=1",
           "PicColors=1", "PicFormat=2"}},
-        {efMetafile,
+        {FormatIndexOfName("Metafile"),
          [](DialogFixture &f) { f.Find<QRadioButton>("MetaType_1").setChecked(true); },
          {"format=Metafile", "filter=Metafile|*.wmf", "Puzzle=1", "MetaType=1"}},
-        {efEps,
+        {FormatIndexOfName("EPS"),
          [](DialogFixture &f) {
              f.Find<QComboBox>("EPSFont").setCurrentText("Courier-Bold");
              f.Find<QCheckBox>("EPSIncTiffPrev").setChecked(false);
          },
          {"format=EPS", "filter=EPS|*.eps", "Puzzle=1", "EPSFont=Courier-Bold"}},
-        {efAcrossLite,
+        {FormatIndexOfName("Across Lite (puz)"),
          [](DialogFixture &f) {
              f.Find<QCheckBox>("AcScrambleSolution").click();
              f.Find<QSpinBox>("AcScrambleKey").setValue(4321);
          },
          {"format=Across Lite (puz)", "filter=Across Lite (puz)|*.puz", "Puzzle data=1",
           "AcScrambleSolution=1", "AcScrambleKey=4321"}},
-        {efMaestro,
+        {FormatIndexOfName("Maestro"),
          [](DialogFixture &f) {
              f.Find<QCheckBox>("MaestroRestrict").click();
              f.Find<QCheckBox>("MaestroCryptic").click();
@@ -156,10 +156,10 @@ TEST(ExportDialog, CrossdownAndAcrossRefuseGridSizesTheyCannotHold)
     for (const Case c : {Case{13, true, true}, Case{14, false, true}, Case{41, false, false}}) {
         SCOPED_TRACE(c.Side);
         DialogFixture f(c.Side);
-        f.ChooseFormat(efCrossdown);
+        f.ChooseFormat(FormatIndexOfName("Crossdown"));
         EXPECT_EQ(f.Find<QPushButton>("FileBut").isEnabled(), c.Crossdown);
         EXPECT_EQ(f.Find<QLabel>("CrossdownMsg").text().isEmpty(), c.Crossdown);
-        f.ChooseFormat(efAcrossLite);
+        f.ChooseFormat(FormatIndexOfName("Across Lite (puz)"));
         EXPECT_EQ(f.Find<QPushButton>("FileBut").isEnabled(), c.Across);
     }
 }
@@ -168,7 +168,7 @@ TEST(ExportDialog, RulesBetweenControls)
 {
     DialogFixture f;
     // PDF: Fill-in-words and Clues exclude each other.
-    f.ChooseFormat(efPdf);
+    f.ChooseFormat(FormatIndexOfName("PDF"));
     f.Item(ciClues).click();
     f.Item(ciFillInWords).click();
     EXPECT_FALSE(f.Item(ciClues).isChecked());
@@ -217,7 +217,7 @@ TEST(ExportDialog, ClueSeparatorFollowsTheClueOrderAndResolutionTheScreen)
 TEST(ExportDialog, LockAndScrambleOptions)
 {
     DialogFixture f(5);
-    f.ChooseFormat(efAcrossLite);
+    f.ChooseFormat(FormatIndexOfName("Across Lite (puz)"));
     QSpinBox &key = f.Find<QSpinBox>("AcScrambleKey");
     EXPECT_FALSE(key.isEnabled());
     EXPECT_GE(key.value(), 1000);
@@ -275,7 +275,7 @@ TEST(ExportDialog, SavedFormatsAndGroupsThroughTheButtons)
 {
     DialogFixture f;
     ScriptedMessageBoxes boxes({IDOK});
-    f.ChooseFormat(efRichText);
+    f.ChooseFormat(FormatIndexOfName("Rich text"));
     f.Find<QLineEdit>("NewFormatName").setText("Bad/name");
     f.Find<QPushButton>("SaveFormat").setEnabled(true);
     f.Find<QPushButton>("SaveFormat").click();
