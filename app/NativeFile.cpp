@@ -4,6 +4,7 @@
 #include "common/StrConst.h"
 #include "common/Stream.h"
 #include "common/StreamUtils.h"
+#include "formats/FormatRegistry.h"
 #include "model/Grid.h"
 #include "model/GridFileServices.h"
 #include "model/GridHost.h"
@@ -131,18 +132,10 @@ TPuzzleFileKind PuzzleFileKindOf(const std::string &fileName)
     if (extension.empty() || extension == ".qvn" || extension == ".qv4" || extension == ".bak" ||
         extension == ".ctm")
         return TPuzzleFileKind::Native;
-    if (extension == ".jpz" || extension == ".xml")
-        return TPuzzleFileKind::Xml;
     if (extension == ".cwd")
         return TPuzzleFileKind::OldVersion;
-    if (extension == ".puz")
-        return TPuzzleFileKind::Puz;
-    if (extension == ".cmo")
-        return TPuzzleFileKind::Cmo;
-    if (extension == ".xwd")
-        return TPuzzleFileKind::Xwd;
-    if (extension == ".txt")
-        return TPuzzleFileKind::Text;
+    if (TFormatRegistry::Program().ForFile(fileName))
+        return TPuzzleFileKind::Imported;
     return TPuzzleFileKind::Unknown;
 }
 

@@ -27,13 +27,9 @@ constexpr int64_t MaxNativeFileBytes = 16 * 1024 * 1024;
 enum class TPuzzleFileKind
 {
     Native,     // ".qvn", ".qv4", ".bak", ".ctm"
-    Xml,        // ".xml", ".jpz"
     OldVersion, // ".cwd": versions 1 to 3.11
-    Puz,
-    Cmo,
-    Xwd,
-    Text,
-    Unknown, // "File not a crossword file"
+    Imported,   // a file a format of the format registry reads
+    Unknown,    // "File not a crossword file"
 };
 
 /// The reader for a file name (extension compared in any letter case; no extension is native).

@@ -558,7 +558,7 @@ void TMain::StartupContinue(const QStringList &arguments)
             opened.emplace_back(file);
             // Files of other programs' formats are not offered again from the recent list.
             const TPuzzleFileKind kind = PuzzleFileKindOf(name);
-            if (file && kind != TPuzzleFileKind::OldVersion && kind != TPuzzleFileKind::Puz)
+            if (file && kind != TPuzzleFileKind::OldVersion && LowerFileExtension(name) != ".puz")
                 RemoveRecentFile(file->Grid().FileName);
         } catch (const EAbort &) {
             break;

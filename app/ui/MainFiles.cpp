@@ -63,11 +63,7 @@ TReadReport TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, 
     switch (PuzzleFileKindOf(fileName)) {
     case TPuzzleFileKind::Native:
         break;
-    case TPuzzleFileKind::Xml:
-    case TPuzzleFileKind::Puz:
-    case TPuzzleFileKind::Cmo:
-    case TPuzzleFileKind::Xwd:
-    case TPuzzleFileKind::Text:
+    case TPuzzleFileKind::Imported:
         return importFile(fileName, templateName, keys, window);
     case TPuzzleFileKind::OldVersion:
         // The layout of the first versions' files is not known here.

@@ -1,18 +1,43 @@
 #include "app/ui/OpenDialog.h"
 
+#include "formats/FormatRegistry.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 
+namespace {
+
+// The program's own files, which the opener reads without the format registry.
+const TOpenFilter nativeFilters[] = {{"Quorvane files", "*.qvn"},
+                                     {"Version 4-5 files", "*.QV4"},
+                                     {"Version 1-3.11 files", "*.CWD"},
+                                     {"Backup files", "*.BAK", false}};
+
+std::vector<TOpenFilter> openFilters()
+{
+    std::vector<TOpenFilter> filters(std::begin(nativeFilters), std::end(nativeFilters));
+    for (const auto &format : TFormatRegistry::Program().Formats())
+        if (format->Can(fcRead))
+            for (const TOpenFilter &filter : format->OpenFilters())
+                filters.push_back(filter);
+    return filters;
+}
+
+} // namespace
+
 QString PuzzleOpenFilter()
 {
-    return QStringLiteral(
-        "Crossword files (*.qvn *.QV4 *.CWD *.PUZ *.CMO *.XWD *.jpz *.xml);;Text files (*.TXT);;"
-        "Backup files (*.BAK);;Across puzzles (*.PUZ);;Crossdown puzzles (*.XWD);;"
-        "Crossword Maestro puzzles (*.CMO);;Version 1-3.11 files (*.CWD);;"
-        "Version 4-5 files (*.QV4);;Quorvane files (*.qvn);;Solver puzzle files (*.jpz);;"
-        "XML puzzles (*.xml)");
+    const std::vector<TOpenFilter> filters = openFilters();
+    QStringList crosswordPatterns, lines;
+    for (const TOpenFilter &filter : filters) {
+        if (filter.IsCrosswordFile)
+            crosswordPatterns << QString::fromStdString(filter.Pattern);
+        lines << QString::fromStdString(filter.Caption + " (" + filter.Pattern + ")");
+    }
+    lines.prepend("Crossword files (" + crosswordPatterns.join(' ') + ")");
+    return lines.join(";;");
 }
 
 TMyOpenDi::TMyOpenDi(QWidget *parent, const std::vector<std::string> &templateNames)

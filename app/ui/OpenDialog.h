@@ -30,7 +30,8 @@ private:
     QComboBox *templates_ = nullptr;
 };
 
-/// The filter of the Open dialog, all puzzle files first.
+/// The filter of the Open dialog: all puzzle files first, then the program's own files and
+/// each file type of the formats the program reads.
 QString PuzzleOpenFilter();
 
 /// Shows the Open dialog modally.

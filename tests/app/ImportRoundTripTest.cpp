@@ -6,11 +6,8 @@
 #include "app/NativeFile.h"
 #include "common/Charsets.h"
 #include "common/Stream.h"
-#include "formats/CmoImport.h"
-#include "formats/PuzImport.h"
-#include "formats/TextImport.h"
+#include "formats/FormatRegistry.h"
 #include "formats/XmlImport.h"
-#include "formats/XwdImport.h"
 #include "model/Clue.h"
 #include "model/XmlPuzzleFile.h"
 #include "tests/common/ScratchFolder.h"
@@ -27,19 +24,7 @@ using streams_test::ScratchFolder;
 
 TImportResult Import(ImportTestTarget &target, const std::string &path)
 {
-    const TImportRequest request{path, "", false};
-    switch (PuzzleFileKindOf(path)) {
-    case TPuzzleFileKind::Xml:
-        return ImportXmlPuzzleFile(target, request);
-    case TPuzzleFileKind::Puz:
-        return ImportPuzFile(target, request);
-    case TPuzzleFileKind::Cmo:
-        return ImportCmoFile(target, request);
-    case TPuzzleFileKind::Xwd:
-        return ImportXwdFile(target, request);
-    default:
-        return ImportTextPuzzle(target, request);
-    }
+    return TFormatRegistry::Program().ForFile(path)->Read(target, {path, "", false});
 }
 
 std::string Place(int x, int y, TWordDirection d)
@@ -265,7 +250,7 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
             EXPECT_EQ(error.what(), std::string("Some clue square clues are not linked to words"));
             EXPECT_EQ(error.Caption(), "Save");
             EXPECT_TRUE(native->HasClueSquares());
-            EXPECT_NE(PuzzleFileKindOf(path), TPuzzleFileKind::Xml);
+            EXPECT_NE(TFormatRegistry::Program().ForFile(path)->Name(), "XML puzzle");
             continue;
         }
         const std::string xmlName = folder.Write("saved.xml", xml);

@@ -81,10 +81,10 @@ TEST(PuzzleFileNames, ReaderByExtension)
         {"a.qvn", TPuzzleFileKind::Native},     {"a.QV4", TPuzzleFileKind::Native},
         {"a.Bak", TPuzzleFileKind::Native},     {"t.ctm", TPuzzleFileKind::Native},
         {"puzzle", TPuzzleFileKind::Native},    {"dir.v2/puzzle", TPuzzleFileKind::Native},
-        {"a.jpz", TPuzzleFileKind::Xml},        {"a.XML", TPuzzleFileKind::Xml},
-        {"a.cwd", TPuzzleFileKind::OldVersion}, {"a.PUZ", TPuzzleFileKind::Puz},
-        {"a.cmo", TPuzzleFileKind::Cmo},        {"a.xwd", TPuzzleFileKind::Xwd},
-        {"a.txt", TPuzzleFileKind::Text},       {"a.doc", TPuzzleFileKind::Unknown},
+        {"a.jpz", TPuzzleFileKind::Imported},   {"a.XML", TPuzzleFileKind::Imported},
+        {"a.cwd", TPuzzleFileKind::OldVersion}, {"a.PUZ", TPuzzleFileKind::Imported},
+        {"a.cmo", TPuzzleFileKind::Imported},   {"a.xwd", TPuzzleFileKind::Imported},
+        {"a.txt", TPuzzleFileKind::Imported},   {"a.doc", TPuzzleFileKind::Unknown},
     };
     for (const auto &[name, kind] : cases)
         EXPECT_EQ(PuzzleFileKindOf(name), kind) << name;

@@ -5,6 +5,7 @@
 #include "app/ui/OpenDialog.h"
 #include "common/Exceptions.h"
 #include "common/Stream.h"
+#include "formats/FormatRegistry.h"
 #include "model/Grid.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/model/SectionBuilder.h"
@@ -78,6 +79,22 @@ TEST_F(OpenRoadsTest, OpenDialogOffersItselfAndTheTemplates)
     EXPECT_EQ(dialog.TemplateName(), "");
     box->setCurrentIndex(2);
     EXPECT_EQ(dialog.TemplateName(), "Wide");
+}
+
+// The dialog lists the file types of the registry's formats: each on a line of its own, the
+// puzzle files among all crossword files as well, the text files only on their own line.
+TEST_F(OpenRoadsTest, OpenDialogListsTheFileTypesOfEveryFormatItReads)
+{
+    const QStringList filters = TMyOpenDi(nullptr, {}).nameFilters();
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_EQ(filters.first(), "Crossword files (*.qvn *.QV4 *.CWD *.jpz *.xml *.PUZ *.CMO *.XWD)");
+    for (const auto &format : TFormatRegistry::Program().Formats())
+        for (const TOpenFilter &filter : format->OpenFilters())
+            EXPECT_TRUE(filters.contains(
+                QString::fromStdString(filter.Caption + " (" + filter.Pattern + ")")))
+                << filter.Caption;
+    EXPECT_TRUE(filters.contains("Text files (*.TXT)"));
+    EXPECT_TRUE(filters.contains("Backup files (*.BAK)"));
 }
 
 TEST_F(OpenRoadsTest, OpenCommandOpensEveryChosenFileWithTheChosenSettings)
