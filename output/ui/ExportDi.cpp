@@ -46,6 +46,26 @@ bool isRadioGroup(const QWidget *widget)
 
 // The controls of an option page whose names are settings keys, in page order: labels, the
 // buttons inside a radio group and the parts of compound controls are not among them.
+// The options page of a format: the page of the form that names the format, or an empty page
+// for a format the form has no options for.
+QWidget *optionsPage(QStackedWidget &pages, const std::string &formatName)
+{
+    QWidget *blank = nullptr;
+    for (int i = 0; i < pages.count(); ++i) {
+        QWidget *page = pages.widget(i);
+        if (page->property("formatName").toString() == qs(formatName))
+            return page;
+        if (page->objectName() == "NoOptionsPage")
+            blank = page;
+    }
+    if (!blank) {
+        blank = new QWidget(&pages);
+        blank->setObjectName("NoOptionsPage");
+        pages.addWidget(blank);
+    }
+    return blank;
+}
+
 std::vector<QWidget *> optionControls(QWidget *page)
 {
     std::vector<QWidget *> controls;
@@ -342,7 +362,7 @@ void TExportDi::selectFormat(int format)
     if (QAbstractButton *button = formatButtons_->button(format))
         button->setChecked(true);
     rebuildItems();
-    ui_->Options->setCurrentIndex(format);
+    ui_->Options->setCurrentWidget(optionsPage(*ui_->Options, ExportFormatAt(format).Name()));
     if (!applying_)
         ui_->NewFormatName->setText(qs(ExportFormatAt(format).Name()));
     updateButtons();

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -66,6 +67,21 @@ struct DialogFixture
         return Folder.path().toStdString() + "/" + name;
     }
 };
+
+// Each format shows the options page the form names after it, whatever its place in the list,
+// or an empty page: never the options of another format, which its settings list would take.
+TEST(ExportDialog, EveryFormatShowsItsOwnOptionsPage)
+{
+    DialogFixture f(15);
+    auto &pages = f.Find<QStackedWidget>("Options");
+    for (int format = 0; format < static_cast<int>(ExportFormats().size()); ++format) {
+        const std::string name = ExportFormatAt(format).Name();
+        f.ChooseFormat(format);
+        const QWidget *page = pages.currentWidget();
+        const std::string pageName = page->property("formatName").toString().toStdString();
+        EXPECT_TRUE(pageName == name || page->objectName() == "NoOptionsPage") << name;
+    }
+}
 
 // Each option page's settings, changed from the defaults, come back from a saved list.
 TEST(ExportDialog, EveryPageRoundTripsThroughItsSettingsList)
