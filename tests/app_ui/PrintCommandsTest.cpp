@@ -205,7 +205,7 @@ TEST_F(PrintCommandsTest, ChannelExportsWithSavedFormatsAndGroups)
     EXPECT_EQ(RunProgram({"unzip", "-tq", out + ".zip"}), 0);
     // A failure answers with its reason and shows nothing, so that the channel stays free.
     const size_t shown = boxes.ShownBoxes().size();
-    for (const std::string &name : {"../Text", "Missing"}) {
+    for (const std::string name : {"../Text", "Missing"}) {
         const std::string answer =
             main_->ExecuteDdeMacro("[EXPORT(\"" + name + "\", \"" + out + "2.txt\")]");
         EXPECT_EQ(answer.rfind("FAIL\t", 0), 0u) << answer;
