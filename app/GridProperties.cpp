@@ -32,16 +32,16 @@ TGridPropertyValues ReadGridProperties(const TGrid &grid)
     values.ClueSquareLines = grid.ClueSquareLines;
     values.FullClueDividers = grid.FullClueDividers;
     values.ClueSquaresInSolution = grid.ClueSquaresInSolution;
-    values.CustomArrows = grid.CustomArrows;
-    if (grid.CustomArrows) {
-        values.ArrowHeadLength = grid.ArrowHeadLength;
-        values.ArrowHeadWidth = grid.ArrowHeadWidth;
-        values.ArrowLineWidth = grid.ArrowLineWidth;
-        values.ArrowStraightStart = grid.ArrowStraightStart;
-        values.ArrowBendStart = grid.ArrowBendStart;
-        values.ArrowBendEnd = grid.ArrowBendEnd;
-        values.ArrowSideOffset = grid.ArrowBendSideOffset;
-        values.ArrowsForContinued = grid.ArrowsForContinued;
+    values.CustomArrows = grid.Arrows.CustomArrows;
+    if (grid.Arrows.CustomArrows) {
+        values.ArrowHeadLength = grid.Arrows.ArrowHeadLength;
+        values.ArrowHeadWidth = grid.Arrows.ArrowHeadWidth;
+        values.ArrowLineWidth = grid.Arrows.ArrowLineWidth;
+        values.ArrowStraightStart = grid.Arrows.ArrowStraightStart;
+        values.ArrowBendStart = grid.Arrows.ArrowBendStart;
+        values.ArrowBendEnd = grid.Arrows.ArrowBendEnd;
+        values.ArrowSideOffset = grid.Arrows.ArrowBendSideOffset;
+        values.ArrowsForContinued = grid.Arrows.ArrowsForContinued;
     }
     values.WordSearchLines = grid.WordSearchLines;
     values.NumbersShown = grid.NumbersWhileEditing;
@@ -71,15 +71,15 @@ void writeColours(const TGridPropertyValues &values, TGrid &grid)
 
 void writeArrows(const TGridPropertyValues &values, TGrid &grid)
 {
-    grid.CustomArrows = values.CustomArrows;
-    grid.ArrowHeadLength = values.ArrowHeadLength;
-    grid.ArrowHeadWidth = values.ArrowHeadWidth;
-    grid.ArrowLineWidth = values.ArrowLineWidth;
-    grid.ArrowStraightStart = values.ArrowStraightStart;
-    grid.ArrowBendStart = values.ArrowBendStart;
-    grid.ArrowBendEnd = values.ArrowBendEnd;
-    grid.ArrowBendSideOffset = values.ArrowSideOffset;
-    grid.ArrowsForContinued = values.ArrowsForContinued;
+    grid.Arrows.CustomArrows = values.CustomArrows;
+    grid.Arrows.ArrowHeadLength = values.ArrowHeadLength;
+    grid.Arrows.ArrowHeadWidth = values.ArrowHeadWidth;
+    grid.Arrows.ArrowLineWidth = values.ArrowLineWidth;
+    grid.Arrows.ArrowStraightStart = values.ArrowStraightStart;
+    grid.Arrows.ArrowBendStart = values.ArrowBendStart;
+    grid.Arrows.ArrowBendEnd = values.ArrowBendEnd;
+    grid.Arrows.ArrowBendSideOffset = values.ArrowSideOffset;
+    grid.Arrows.ArrowsForContinued = values.ArrowsForContinued;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/AutoFillRec.h"
 #include "common/ReadReport.h"
 #include "model/CluePropRec.h"
+#include "model/GridArrowStyle.h"
 #include "model/GridImage.h"
 #include "model/GridTypes.h"
 #include "model/HistList.h"
@@ -65,6 +66,9 @@ public:
     ~TGrid();
     TGrid(const TGrid &) = delete;
     TGrid &operator=(const TGrid &) = delete;
+
+    // Settings stored with the puzzle, grouped by topic in the order of the grid section.
+    TGridArrowStyle Arrows;
 
     // Settings and state stored with the puzzle or kept for its window, in the order of the
     // puzzle's own field list.
@@ -169,15 +173,6 @@ public:
     std::string HiddenWordLetters;
     bool PreviewPictures = false;
     TPuzzleKind Kind = pkCrossword;
-    bool CustomArrows = false;
-    int ArrowHeadLength = 0;
-    int ArrowHeadWidth = 0;
-    int ArrowStraightStart = 0;
-    int ArrowLineWidth = 0;
-    int ArrowBendStart = 0;
-    int ArrowBendEnd = 0;
-    int ArrowBendSideOffset = 0;
-    bool ArrowsForContinued = false;
     /// The pictures placed over blocks of squares, in the order of the file.
     std::vector<std::unique_ptr<TPasteImage>> Pictures;
     /// What reading and writing files asks of the program's windows; null gives the defaults.

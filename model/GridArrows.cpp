@@ -24,15 +24,15 @@ struct ArrowSizes
 ArrowSizes arrowSizes(const TGrid &grid)
 {
     const int s = grid.SquareSize;
-    if (!grid.CustomArrows)
+    if (!grid.Arrows.CustomArrows)
         return {s / 15, s / 4, s / 2, 0, 0, s / 8, grid.LinePixels};
-    return {std::max(1, s * grid.ArrowHeadWidth / 200),
-            std::max(3, s * grid.ArrowHeadLength / 100),
-            s * grid.ArrowBendStart / 100,
-            s * grid.ArrowBendEnd / 100,
-            s * grid.ArrowStraightStart / 100,
-            s * grid.ArrowBendSideOffset / 100,
-            s * grid.ArrowLineWidth / 100};
+    return {std::max(1, s * grid.Arrows.ArrowHeadWidth / 200),
+            std::max(3, s * grid.Arrows.ArrowHeadLength / 100),
+            s * grid.Arrows.ArrowBendStart / 100,
+            s * grid.Arrows.ArrowBendEnd / 100,
+            s * grid.Arrows.ArrowStraightStart / 100,
+            s * grid.Arrows.ArrowBendSideOffset / 100,
+            s * grid.Arrows.ArrowLineWidth / 100};
 }
 
 // Where arrows start: a clue square, or the arrow square of a placed picture. A clue square's
@@ -121,7 +121,7 @@ private:
     // Custom arrows put a stem of their own length before the head.
     void head(TPoint base, TPoint direction, bool straight)
     {
-        if (grid_.CustomArrows) {
+        if (grid_.Arrows.CustomArrows) {
             const TPoint moved =
                 painter_.Along(base, direction, straight ? sizes_.StraightStart : sizes_.BentTurn);
             painter_.Line(base, moved);
@@ -231,12 +231,12 @@ void TSquare::DrawContinueArrow(int size, TCanvas &canvas, bool across) const
     const TGrid &grid = Grid();
     const int s = size, ys = grid.YSign;
     const int x = Col(), y = Row();
-    if (grid.CustomArrows && grid.ArrowsForContinued) {
+    if (grid.Arrows.CustomArrows && grid.Arrows.ArrowsForContinued) {
         TArrowPainter painter(&canvas, nullptr, ys);
-        const int g = std::max(3, s * grid.ArrowStraightStart / 100);
-        const int halfWidth = std::max(1, s * grid.ArrowHeadWidth / 200);
-        const int length = std::max(3, s * grid.ArrowHeadLength / 100);
-        const int o = std::max(3, s * grid.ArrowBendSideOffset / 100);
+        const int g = std::max(3, s * grid.Arrows.ArrowStraightStart / 100);
+        const int halfWidth = std::max(1, s * grid.Arrows.ArrowHeadWidth / 200);
+        const int length = std::max(3, s * grid.Arrows.ArrowHeadLength / 100);
+        const int o = std::max(3, s * grid.Arrows.ArrowBendSideOffset / 100);
         const TPoint start = across ? TPoint{s * (x - 1) + o, ys * (s * y - o - g)}
                                     : TPoint{s * x - o - g, ys * (o + s * (y - 1))};
         const TPoint first = across ? ArrowDown : ArrowRight;

@@ -187,7 +187,7 @@ std::vector<std::string> TGrid::OldFormatLosses() const
         {"metadata and instructions",
          !Metadata.empty() || !CustomMetadata.empty() || !Instructions.empty()},
         {"the kind of puzzle (sudoku or word search)", Kind != pkCrossword},
-        {"custom arrows", CustomArrows},
+        {"custom arrows", Arrows.CustomArrows},
         {"line counts of clue squares", anySquare(*this,
                                                   [](const TSquare &s) {
                                                       return s.SquareType == stClue &&

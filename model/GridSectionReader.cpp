@@ -498,19 +498,20 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
         grid_.ClueSquaresInSolution = true;
         break;
     case gtCustomArrows:
-        grid_.CustomArrows = ReadCharValue(value) != 0;
+        grid_.Arrows.CustomArrows = ReadCharValue(value) != 0;
         break;
     case gtArrowFields: {
         if (value.size() != ArrowFieldBytes)
             throw EStreamError("The arrow settings of the file are damaged");
         TMemoryStream fields(value);
-        grid_.CustomArrows = fields.ReadUInt8() != 0;
+        grid_.Arrows.CustomArrows = fields.ReadUInt8() != 0;
         fields.ReadBytes(3);
-        for (int *field : {&grid_.ArrowHeadLength, &grid_.ArrowHeadWidth, &grid_.ArrowStraightStart,
-                           &grid_.ArrowLineWidth, &grid_.ArrowBendStart, &grid_.ArrowBendEnd,
-                           &grid_.ArrowBendSideOffset})
+        for (int *field : {&grid_.Arrows.ArrowHeadLength, &grid_.Arrows.ArrowHeadWidth,
+                           &grid_.Arrows.ArrowStraightStart, &grid_.Arrows.ArrowLineWidth,
+                           &grid_.Arrows.ArrowBendStart, &grid_.Arrows.ArrowBendEnd,
+                           &grid_.Arrows.ArrowBendSideOffset})
             *field = readPercent(fields, -MaxSquarePercent);
-        grid_.ArrowsForContinued = fields.ReadUInt8() != 0;
+        grid_.Arrows.ArrowsForContinued = fields.ReadUInt8() != 0;
         break;
     }
     case gtWordSearchLines:

@@ -102,13 +102,14 @@ int32_t lockFlags(const TGrid &grid)
 std::string arrowFields(const TGrid &grid)
 {
     TMemoryStream stream;
-    stream.WriteUInt8(grid.CustomArrows);
+    stream.WriteUInt8(grid.Arrows.CustomArrows);
     stream.WriteBytes(std::string(3, '\0'));
     for (const int value :
-         {grid.ArrowHeadLength, grid.ArrowHeadWidth, grid.ArrowStraightStart, grid.ArrowLineWidth,
-          grid.ArrowBendStart, grid.ArrowBendEnd, grid.ArrowBendSideOffset})
+         {grid.Arrows.ArrowHeadLength, grid.Arrows.ArrowHeadWidth, grid.Arrows.ArrowStraightStart,
+          grid.Arrows.ArrowLineWidth, grid.Arrows.ArrowBendStart, grid.Arrows.ArrowBendEnd,
+          grid.Arrows.ArrowBendSideOffset})
         stream.WriteInt32(value);
-    stream.WriteUInt8(grid.ArrowsForContinued);
+    stream.WriteUInt8(grid.Arrows.ArrowsForContinued);
     stream.WriteBytes(std::string(7, '\0'));
     return stream.Data();
 }
@@ -170,8 +171,8 @@ TTaggedRecords taggedRecords(TGrid &grid)
     addKeyWordRecords(records, grid);
     addTextRecords(records, grid);
     records.emplace_back(gtKind, CharValue(grid.Kind));
-    records.emplace_back(gtCustomArrows, CharValue(grid.CustomArrows));
-    if (grid.CustomArrows)
+    records.emplace_back(gtCustomArrows, CharValue(grid.Arrows.CustomArrows));
+    if (grid.Arrows.CustomArrows)
         records.emplace_back(gtArrowFields, arrowFields(grid));
     records.emplace_back(gtWordSearchLines, CharValue(grid.WordSearchLines));
     records.emplace_back(gtInstructions, Utf8Units(grid.Instructions));

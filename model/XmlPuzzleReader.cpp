@@ -262,13 +262,13 @@ private:
 
     void ReadArrowSettings(const pugi::xml_node &arrows)
     {
-        Grid.CustomArrows = true;
-        ReadArrowSetting(arrows, "stem", Grid.ArrowStraightStart);
-        ReadArrowSetting(arrows, "bend-start", Grid.ArrowBendStart);
-        ReadArrowSetting(arrows, "bend-end", Grid.ArrowBendEnd);
-        ReadArrowSetting(arrows, "bend-side-offset", Grid.ArrowBendSideOffset);
-        ReadArrowSetting(arrows, "head-width", Grid.ArrowHeadWidth);
-        ReadArrowSetting(arrows, "head-length", Grid.ArrowHeadLength);
+        Grid.Arrows.CustomArrows = true;
+        ReadArrowSetting(arrows, "stem", Grid.Arrows.ArrowStraightStart);
+        ReadArrowSetting(arrows, "bend-start", Grid.Arrows.ArrowBendStart);
+        ReadArrowSetting(arrows, "bend-end", Grid.Arrows.ArrowBendEnd);
+        ReadArrowSetting(arrows, "bend-side-offset", Grid.Arrows.ArrowBendSideOffset);
+        ReadArrowSetting(arrows, "head-width", Grid.Arrows.ArrowHeadWidth);
+        ReadArrowSetting(arrows, "head-length", Grid.Arrows.ArrowHeadLength);
     }
 
     // --- Squares ----------------------------------------------------------------------------
@@ -597,7 +597,7 @@ private:
     {
         for (const pugi::xml_node &arrow : XmlChildren(cell, "arrow")) {
             if (ParseXmlBool(XmlAttr(arrow, "continue-word"))) {
-                Grid.ArrowsForContinued = true;
+                Grid.Arrows.ArrowsForContinued = true;
                 continue;
             }
             const std::string_view from = XmlAttr(arrow, "from");

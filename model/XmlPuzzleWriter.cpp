@@ -309,7 +309,7 @@ private:
         SetAttrUtf8(look, "clue-square-divider-width", Grid.FullClueDividers ? "1" : "0.7");
         if (Grid.NumberSides)
             WriteNumberedSides(look);
-        if (Grid.CustomArrows)
+        if (Grid.Arrows.CustomArrows)
             WriteArrowSettings(look);
     }
 
@@ -337,9 +337,12 @@ private:
     {
         pugi::xml_node arrows = look.append_child("arrows");
         const std::pair<const char *, int> settings[] = {
-            {"stem", Grid.ArrowStraightStart},   {"bend-start", Grid.ArrowBendStart},
-            {"bend-end", Grid.ArrowBendEnd},     {"bend-side-offset", Grid.ArrowBendSideOffset},
-            {"head-width", Grid.ArrowHeadWidth}, {"head-length", Grid.ArrowHeadLength},
+            {"stem", Grid.Arrows.ArrowStraightStart},
+            {"bend-start", Grid.Arrows.ArrowBendStart},
+            {"bend-end", Grid.Arrows.ArrowBendEnd},
+            {"bend-side-offset", Grid.Arrows.ArrowBendSideOffset},
+            {"head-width", Grid.Arrows.ArrowHeadWidth},
+            {"head-length", Grid.Arrows.ArrowHeadLength},
         };
         for (const auto &[name, percent] : settings)
             SetAttrUtf8(arrows, name, XmlRealText(percent / 100.0));
@@ -582,7 +585,7 @@ private:
                 WriteClueSquare(static_cast<TClueSquare &>(square));
                 continue;
             }
-            if (!Grid.CustomArrows || !Grid.ArrowsForContinued)
+            if (!Grid.Arrows.CustomArrows || !Grid.Arrows.ArrowsForContinued)
                 continue;
             const pugi::xml_node cell = CellAt(square.Position());
             if (!cell)

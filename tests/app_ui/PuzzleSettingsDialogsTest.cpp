@@ -282,8 +282,8 @@ TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
     EXPECT_EQ(read.LetterSizePct, 60);
     EXPECT_EQ(read.Zoom, 150);
     EXPECT_EQ(read.PuzzleSquareSize, 850);
-    EXPECT_TRUE(read.CustomArrows);
-    EXPECT_EQ(read.ArrowHeadLength, 20);
+    EXPECT_TRUE(read.Arrows.CustomArrows);
+    EXPECT_EQ(read.Arrows.ArrowHeadLength, 20);
 }
 
 // A square size of nothing is refused with its message; the dialog stays open with the value

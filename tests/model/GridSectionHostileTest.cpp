@@ -130,10 +130,11 @@ TEST(HostileSection, OutlandishDrawingSizesAreBroughtBack)
     const TGrid &g = *r.Grid;
     EXPECT_EQ(std::vector<int>({g.LetterSizePct, g.LineWidthPct, g.NumberSizePct, g.BarWidthPct}),
               std::vector<int>({1000, 0, 1000, 0}));
-    EXPECT_TRUE(g.CustomArrows);
-    EXPECT_EQ(std::vector<int>({g.ArrowHeadLength, g.ArrowHeadWidth, g.ArrowStraightStart,
-                                g.ArrowLineWidth, g.ArrowBendStart, g.ArrowBendEnd,
-                                g.ArrowBendSideOffset}),
+    EXPECT_TRUE(g.Arrows.CustomArrows);
+    EXPECT_EQ(std::vector<int>({g.Arrows.ArrowHeadLength, g.Arrows.ArrowHeadWidth,
+                                g.Arrows.ArrowStraightStart, g.Arrows.ArrowLineWidth,
+                                g.Arrows.ArrowBendStart, g.Arrows.ArrowBendEnd,
+                                g.Arrows.ArrowBendSideOffset}),
               std::vector<int>({1000, -1000, 1000, 1000, -1000, 1000, -1000}));
     const auto &clueSquare = static_cast<const TClueSquare &>(g.GetSquare(1, 1));
     EXPECT_EQ(clueSquare.RightArrowOffset, 4);

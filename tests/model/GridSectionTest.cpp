@@ -117,8 +117,8 @@ TEST(GridSection, EverySettingComesBack)
     EXPECT_EQ(r->Author, g.Author);
     EXPECT_EQ(r->Description, g.Description);
     EXPECT_EQ(r->Instructions, g.Instructions);
-    EXPECT_EQ(r->ArrowBendSideOffset, -2);
-    EXPECT_TRUE(r->ArrowsForContinued);
+    EXPECT_EQ(r->Arrows.ArrowBendSideOffset, -2);
+    EXPECT_TRUE(r->Arrows.ArrowsForContinued);
     EXPECT_EQ(r->RtfFontList(), g.RtfFontList());
     EXPECT_EQ(r->ArrowCount, g.ArrowCount) << "clue squares, continue marks and picture arrows";
 }
@@ -235,8 +235,8 @@ TEST(GridSection, OldVersionNamesEverythingItLoses)
         {"the kind of puzzle (sudoku or word search)",
          [](GridFixture &f) { f.Grid->Kind = pkWordSearch; },
          [](const TGrid &g) { return g.Kind == pkWordSearch; }},
-        {"custom arrows", [](GridFixture &f) { f.Grid->CustomArrows = true; },
-         [](const TGrid &g) { return g.CustomArrows; }},
+        {"custom arrows", [](GridFixture &f) { f.Grid->Arrows.CustomArrows = true; },
+         [](const TGrid &g) { return g.Arrows.CustomArrows; }},
         {"line counts of clue squares",
          [](GridFixture &f) {
              f.Grid->MakeClueSquare(f.At(2, 2));
@@ -273,7 +273,7 @@ TEST(GridSection, OldVersionNamesEverythingItLoses)
     full.Grid->Metadata.clear();
     full.Grid->CustomMetadata.clear();
     full.Grid->Instructions.clear();
-    full.Grid->CustomArrows = false;
+    full.Grid->Arrows.CustomArrows = false;
     EXPECT_EQ(full.Grid->OldFormatLosses(), std::vector<std::string>{});
 }
 

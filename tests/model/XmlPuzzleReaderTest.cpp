@@ -415,7 +415,7 @@ TEST(XmlPuzzleReader, ArrowFractionsGiveOffsets)
         ASSERT_EQ(f.At(1, 1).SquareType, stClue);
         EXPECT_EQ(f.ClueAt(1, 1).RightArrowOffset, c.offset) << c.fraction;
         EXPECT_TRUE(f.ClueAt(1, 1).HasArrow(akRight));
-        EXPECT_TRUE(f.Grid->ArrowsForContinued);
+        EXPECT_TRUE(f.Grid->Arrows.ArrowsForContinued);
         EXPECT_EQ(f.ClueAt(1, 1).ClueLines, std::vector<std::string>{"Go"});
     }
 }

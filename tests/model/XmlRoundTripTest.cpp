@@ -58,8 +58,8 @@ std::vector<std::string> DescribeGrid(const TGrid &grid)
     settings << "kind" << int(grid.Kind) << " numbering" << int(grid.Numbering) << " order"
              << int(grid.ClueProps.ClueOrder) << " alphabet " << grid.Alphabet << " thick"
              << grid.ThickBorder << " italian" << grid.ItalianBlocks << " sides" << grid.NumberSides
-             << " custom arrows" << grid.CustomArrows << " " << grid.ArrowHeadLength << " continued"
-             << grid.ArrowsForContinued;
+             << " custom arrows" << grid.Arrows.CustomArrows << " " << grid.Arrows.ArrowHeadLength
+             << " continued" << grid.Arrows.ArrowsForContinued;
     lines.push_back(settings.str());
     return lines;
 }
@@ -214,8 +214,8 @@ TEST(XmlRoundTrip, ClueSquares)
     square.ClueLines = {"Across", "clue", "-", "Down clue"};
     square.Arrows = ArrowBit(akRight) | ArrowBit(akDown);
     square.RightArrowOffset = 1;
-    f.Grid->CustomArrows = true;
-    f.Grid->ArrowHeadLength = 25;
+    f.Grid->Arrows.CustomArrows = true;
+    f.Grid->Arrows.ArrowHeadLength = 25;
     f.Grid->Renumber();
     ExpectRoundTrip(f);
 }
