@@ -18,20 +18,21 @@ TGridPropertyValues ReadGridProperties(const TGrid &grid)
     values.Numbering = grid.Numbering;
     values.Zoom = grid.Zoom;
     values.ThickBorder = grid.ThickBorder;
-    values.NoInternalLines = grid.NoInternalLines;
+    values.NoInternalLines = grid.Display.NoInternalLines;
     values.PuzzleSquareSize = grid.PuzzleSquareSize;
     values.SolutionSquareSize = grid.SolutionSquareSize;
     values.LineColour = grid.LineColour;
-    values.KeyWordColour = grid.KeyWordColour == clDefault ? grid.LineColour : grid.KeyWordColour;
+    values.KeyWordColour =
+        grid.Display.KeyWordColour == clDefault ? grid.LineColour : grid.Display.KeyWordColour;
     values.BlockColour = grid.BlockColour;
     values.ClueSquareColour = grid.ClueSquareColourSet ? grid.ClueSquareColour : clNone;
     values.LetterColour = grid.GetLetterFont().Color;
-    values.NumberColour = grid.NumberColour;
+    values.NumberColour = grid.Display.NumberColour;
     values.ItalianBlocks = grid.ItalianBlocks;
-    values.ItalianMargin = grid.ItalianMarginPct;
-    values.ClueSquareLines = grid.ClueSquareLines;
-    values.FullClueDividers = grid.FullClueDividers;
-    values.ClueSquaresInSolution = grid.ClueSquaresInSolution;
+    values.ItalianMargin = grid.Display.ItalianMarginPct;
+    values.ClueSquareLines = grid.Display.ClueSquareLines;
+    values.FullClueDividers = grid.Display.FullClueDividers;
+    values.ClueSquaresInSolution = grid.Display.ClueSquaresInSolution;
     values.CustomArrows = grid.Arrows.CustomArrows;
     if (grid.Arrows.CustomArrows) {
         values.ArrowHeadLength = grid.Arrows.ArrowHeadLength;
@@ -43,7 +44,7 @@ TGridPropertyValues ReadGridProperties(const TGrid &grid)
         values.ArrowSideOffset = grid.Arrows.ArrowBendSideOffset;
         values.ArrowsForContinued = grid.Arrows.ArrowsForContinued;
     }
-    values.WordSearchLines = grid.WordSearchLines;
+    values.WordSearchLines = grid.Display.WordSearchLines;
     values.NumbersShown = grid.NumbersWhileEditing;
     return values;
 }
@@ -55,7 +56,7 @@ void writeColours(const TGridPropertyValues &values, TGrid &grid)
     if (values.LineColour)
         grid.LineColour = *values.LineColour;
     if (values.KeyWordColour)
-        grid.KeyWordColour = *values.KeyWordColour;
+        grid.Display.KeyWordColour = *values.KeyWordColour;
     if (values.BlockColour)
         grid.BlockColour = *values.BlockColour;
     if (values.ClueSquareColour)
@@ -66,7 +67,7 @@ void writeColours(const TGridPropertyValues &values, TGrid &grid)
         grid.SetLetterFont(font);
     }
     if (values.NumberColour)
-        grid.NumberColour = *values.NumberColour;
+        grid.Display.NumberColour = *values.NumberColour;
 }
 
 void writeArrows(const TGridPropertyValues &values, TGrid &grid)
@@ -99,17 +100,17 @@ void WriteGridProperties(const TGridPropertyValues &values, TGrid &grid)
     grid.Numbering = values.Numbering;
     grid.Zoom = values.Zoom;
     grid.ThickBorder = values.ThickBorder;
-    grid.NoInternalLines = values.NoInternalLines;
+    grid.Display.NoInternalLines = values.NoInternalLines;
     grid.PuzzleSquareSize = values.PuzzleSquareSize;
     grid.SolutionSquareSize = values.SolutionSquareSize;
     writeColours(values, grid);
     grid.ItalianBlocks = values.ItalianBlocks;
-    grid.ItalianMarginPct = values.ItalianMargin;
-    grid.ClueSquareLines = values.ClueSquareLines;
-    grid.FullClueDividers = values.FullClueDividers;
-    grid.ClueSquaresInSolution = values.ClueSquaresInSolution;
+    grid.Display.ItalianMarginPct = values.ItalianMargin;
+    grid.Display.ClueSquareLines = values.ClueSquareLines;
+    grid.Display.FullClueDividers = values.FullClueDividers;
+    grid.Display.ClueSquaresInSolution = values.ClueSquaresInSolution;
     writeArrows(values, grid);
-    grid.WordSearchLines = values.WordSearchLines;
+    grid.Display.WordSearchLines = values.WordSearchLines;
     grid.NumbersWhileEditing =
         values.NumbersShown && (grid.Numbering != nsNone || grid.HasCustomNumbers());
 }

@@ -26,7 +26,7 @@ int lineSlots(const TSquare &square)
 
 bool linesHidden(const TGrid &grid)
 {
-    return grid.SolutionView && !grid.ClueSquaresInSolution;
+    return grid.SolutionView && !grid.Display.ClueSquaresInSolution;
 }
 
 } // namespace
@@ -78,7 +78,7 @@ void TClueSquare::Draw(int size, int, TCanvas &canvas)
             canvas.TextAlign = TA_CENTER | TA_TOP;
             canvas.Pen.Width = s / 50;
             canvas.Pen.Color = canvas.Font.Color;
-            const int inset = grid.FullClueDividers ? 0 : s / 7;
+            const int inset = grid.Display.FullClueDividers ? 0 : s / 7;
             const int x = s * (Col() - 1) + (s + 1) / 2;
             int u = 0;
             for (int i = 0; i < lines; ++i) {
@@ -144,7 +144,7 @@ void TClueSquare::DrawVector(int size, TScripter &scripter)
         const int lines = static_cast<int>(ClueLines.size());
         const int f = ((slots - lines) * c + dividerCount() * (c / 5)) / 2;
         if (!(grid.PuzzleView && BlankInPuzzle != 0)) {
-            const int inset = grid.FullClueDividers ? 0 : s / 7;
+            const int inset = grid.Display.FullClueDividers ? 0 : s / 7;
             int u = 0;
             for (int i = 0; i < lines; ++i) {
                 if (ClueLines[i] == dividerLine) {

@@ -4,6 +4,7 @@
 #include "common/ReadReport.h"
 #include "model/CluePropRec.h"
 #include "model/GridArrowStyle.h"
+#include "model/GridDisplay.h"
 #include "model/GridImage.h"
 #include "model/GridTypes.h"
 #include "model/HistList.h"
@@ -68,6 +69,7 @@ public:
     TGrid &operator=(const TGrid &) = delete;
 
     // Settings stored with the puzzle, grouped by topic in the order of the grid section.
+    TGridDisplay Display;
     TGridArrowStyle Arrows;
 
     // Settings and state stored with the puzzle or kept for its window, in the order of the
@@ -130,7 +132,6 @@ public:
     int SolutionSquareSize = 700;
     int PuzzleSquareSize = 700;
     int Zoom = 100;
-    uint8_t WordSearchLines = 0;
     int LinePixels = 0;
     int BarPixels = 0;
     bool NumberSides = false;
@@ -153,21 +154,12 @@ public:
     bool ItalianBlocks = false;
     int FileVersion = 0;
     std::vector<std::unique_ptr<TClue>> SpareClues;
-    int ItalianMarginPct = 12;
-    TColor NumberColour = clBlack;
     TStyleCheck StyleCheck = scOff;
-    bool FullClueDividers = false;
-    int ClueSquareLines = 5;
     std::string HintLetters;
     std::string TemplateName;
     bool KeyWordMode = false;
     std::vector<std::unique_ptr<TKeyWord>> KeyWords;
     TKeyWord CurrentKeyWord;
-    bool NoInternalLines = false;
-    bool KeyWordsInSolution = true;
-    bool KeyWordsInPuzzle = false;
-    TColor KeyWordColour = clDefault;
-    bool ClueSquaresInSolution = false;
     bool AuxiliaryGrid = false;
     std::string HiddenWordText;
     std::string HiddenWordLetters;

@@ -17,7 +17,7 @@ int sign(int v)
 
 TColor TGrid::GetKeyWordColour() const
 {
-    return KeyWordColour == clDefault ? LineColour : KeyWordColour;
+    return Display.KeyWordColour == clDefault ? LineColour : Display.KeyWordColour;
 }
 
 void TGrid::DrawKeyWords(TCanvas &canvas)
@@ -26,8 +26,9 @@ void TGrid::DrawKeyWords(TCanvas &canvas)
     if (!KeyWords.empty()) {
         const TColor colour = GetKeyWordColour();
         canvas.Pen.Color = colour;
-        const bool shown = (!PuzzleView && !SolutionView) || (PuzzleView && KeyWordsInPuzzle) ||
-                           (SolutionView && KeyWordsInSolution);
+        const bool shown = (!PuzzleView && !SolutionView) ||
+                           (PuzzleView && Display.KeyWordsInPuzzle) ||
+                           (SolutionView && Display.KeyWordsInSolution);
         for (const auto &keyWord : KeyWords) {
             if (!shown)
                 break;
@@ -70,7 +71,7 @@ void TGrid::DrawKeyWordOutline(TCanvas &canvas, TPoint start, TPoint end)
         return;
     const int s = SquareSize, w = LinePixels, ys = YSign;
     canvas.Pen.Width = w;
-    if (WordSearchLines == 1) {
+    if (Display.WordSearchLines == 1) {
         const auto centre = [&](TPoint p) {
             return TPoint{s * (p.X - 1) + s / 2, ys * (s * (p.Y - 1) + s / 2)};
         };
@@ -79,9 +80,9 @@ void TGrid::DrawKeyWordOutline(TCanvas &canvas, TPoint start, TPoint end)
         return;
     }
     int inset = w + 1;
-    if (NoInternalLines && ThickBorder)
+    if (Display.NoInternalLines && ThickBorder)
         inset /= 2;
-    else if (NoInternalLines)
+    else if (Display.NoInternalLines)
         inset = 0;
     const int dx = sign(start.X - end.X), dy = sign(start.Y - end.Y);
     const auto ellipse = [&](TPoint p) {

@@ -114,7 +114,7 @@ void TGrid::Paint(TCanvas &canvas)
     canvas.Font = GetLetterFont();
     DrawGridLines(&canvas, [&canvas](const TRect &rect) { canvas.FillRect(rect); });
     DrawSquares(canvas);
-    if (ArrowCount > 0 && (ClueSquaresInSolution || !SolutionView))
+    if (ArrowCount > 0 && (Display.ClueSquaresInSolution || !SolutionView))
         DrawArrows(&canvas, nullptr);
     DrawKeyWords(canvas);
     if (host_.FillState() == 0 && (GetSquare(Cursor).Selected == 0 || host_.HasFocus()))
@@ -169,7 +169,7 @@ void TGrid::DrawGridLines(TCanvas *canvas, const TFillRoutine &fill)
             emit(-m - w / 2, (w + 1) / 2, from - w / 2 - m, to + (w + 1) / 2 + m);
         } else if (ThickBorder && run.Index == limit) {
             emit(at - w / 2, at + (w + 1) / 2 + m, from - w / 2 - m, to + (w + 1) / 2 + m);
-        } else if (!NoInternalLines) {
+        } else if (!Display.NoInternalLines) {
             if (Hairlines && canvas) {
                 if (run.Vertical) {
                     canvas->MoveTo(at, YSign * from);

@@ -140,7 +140,7 @@ TClueSquare &TGrid::ConvertToClueSquare(TSquare &square)
 {
     auto clueSquare = std::make_unique<TClueSquare>(*this, SquareSize, square.Row(), square.Col());
     TSquare &result = replaceSquare(square, std::move(clueSquare));
-    result.ClueLineCount = ClueSquareLines;
+    result.ClueLineCount = Display.ClueSquareLines;
     return static_cast<TClueSquare &>(result);
 }
 

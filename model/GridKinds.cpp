@@ -53,7 +53,7 @@ void TGrid::MakeSudoku()
     Kind = pkSudoku;
     Numbering = nsNone;
     NumbersWhileEditing = false;
-    NoInternalLines = false;
+    Display.NoInternalLines = false;
     if (FileServices)
         FileServices->HideClueMenu();
 }
@@ -62,8 +62,8 @@ void TGrid::MakeWordSearch()
 {
     SetSymmetry(symNone);
     ShowAllLetters();
-    KeyWordsInSolution = true;
-    KeyWordsInPuzzle = false;
+    Display.KeyWordsInSolution = true;
+    Display.KeyWordsInPuzzle = false;
     KeyWordMode = true;
     if (IsWordSearch())
         return;
@@ -71,7 +71,7 @@ void TGrid::MakeWordSearch()
     Kind = pkWordSearch;
     Numbering = nsNone;
     NumbersWhileEditing = false;
-    NoInternalLines = true;
+    Display.NoInternalLines = true;
     Renumber();
     host_.ApplyZoom();
     if (FileServices)

@@ -241,7 +241,7 @@ void GridSectionReader::readFonts()
         grid_.SetLetterFont(letterFont);
         grid_.ClueFont = clueFont;
     }
-    grid_.NumberColour = grid_.GetLetterFont().Color;
+    grid_.Display.NumberColour = grid_.GetLetterFont().Color;
 }
 
 void GridSectionReader::readWordLists()
@@ -351,8 +351,8 @@ void GridSectionReader::readLegacyBlock()
 void GridSectionReader::readTaggedRecords()
 {
     if (!keepSettings_) {
-        grid_.FullClueDividers = false;
-        grid_.ClueSquareLines = 5;
+        grid_.Display.FullClueDividers = false;
+        grid_.Display.ClueSquareLines = 5;
     }
     const int32_t count = stream_.ReadInt32();
     if (count < 0 || count > stream_.Remaining() / MinTaggedRecordBytes)
@@ -437,7 +437,7 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
 {
     switch (tag) {
     case gtItalianMargin:
-        grid_.ItalianMarginPct = ReadCharValue(value);
+        grid_.Display.ItalianMarginPct = ReadCharValue(value);
         break;
     case gtStyleCheck: {
         const uint8_t check = ReadCharValue(value);
@@ -447,14 +447,14 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
         break;
     }
     case gtNumberColour:
-        grid_.NumberColour = decimalValue(value);
+        grid_.Display.NumberColour = decimalValue(value);
         break;
     case gtFullClueDividers:
-        grid_.FullClueDividers = true;
+        grid_.Display.FullClueDividers = true;
         break;
     case gtClueSquareLines:
-        grid_.ClueSquareLines = ReadCharValue(value);
-        if (grid_.ClueSquareLines == 0)
+        grid_.Display.ClueSquareLines = ReadCharValue(value);
+        if (grid_.Display.ClueSquareLines == 0)
             throw EStreamError("Clue squares of the file have no lines");
         break;
     case gtHintLetters:
@@ -470,19 +470,19 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
         break;
     }
     case gtNoInternalLines:
-        grid_.NoInternalLines = ReadCharValue(value) != 0;
+        grid_.Display.NoInternalLines = ReadCharValue(value) != 0;
         break;
     case gtKeyWordMode:
         grid_.KeyWordMode = ReadCharValue(value) != 0;
         break;
     case gtKeyWordsInPuzzle:
-        grid_.KeyWordsInPuzzle = ReadCharValue(value) != 0;
+        grid_.Display.KeyWordsInPuzzle = ReadCharValue(value) != 0;
         break;
     case gtKeyWordsInSolution:
-        grid_.KeyWordsInSolution = ReadCharValue(value) != 0;
+        grid_.Display.KeyWordsInSolution = ReadCharValue(value) != 0;
         break;
     case gtKeyWordColour:
-        grid_.KeyWordColour = decimalValue(value);
+        grid_.Display.KeyWordColour = decimalValue(value);
         break;
     case gtMetadata:
         grid_.Metadata = SplitLines(utf8Text(value));
@@ -495,7 +495,7 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
         grid_.HiddenWordLetters = value;
         break;
     case gtClueSquaresInSolution:
-        grid_.ClueSquaresInSolution = true;
+        grid_.Display.ClueSquaresInSolution = true;
         break;
     case gtCustomArrows:
         grid_.Arrows.CustomArrows = ReadCharValue(value) != 0;
@@ -515,7 +515,7 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
         break;
     }
     case gtWordSearchLines:
-        grid_.WordSearchLines = ReadCharValue(value);
+        grid_.Display.WordSearchLines = ReadCharValue(value);
         break;
     case gtOneLetterWords:
         grid_.MinWordLength = 1;

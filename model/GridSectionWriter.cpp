@@ -122,19 +122,19 @@ void addVersionNotes(TTaggedRecords &records, TGrid &grid)
                              "This puzzle has 1 letter words: needs later version of Quorvane.");
     if (!grid.FitsOlderReaders())
         records.emplace_back(gtNeedsVersion7, "This puzzle requires Quorvane 7+.");
-    if (grid.NoInternalLines || !grid.KeyWords.empty() || grid.HasPictures())
+    if (grid.Display.NoInternalLines || !grid.KeyWords.empty() || grid.HasPictures())
         records.emplace_back(gtNeedsVersion8, "This puzzle requires Quorvane 8+.");
 }
 
 void addKeyWordRecords(TTaggedRecords &records, const TGrid &grid)
 {
-    records.emplace_back(gtNoInternalLines, CharValue(grid.NoInternalLines));
+    records.emplace_back(gtNoInternalLines, CharValue(grid.Display.NoInternalLines));
     records.emplace_back(gtKeyWordMode, CharValue(grid.KeyWordMode));
     if (!grid.KeyWords.empty())
         records.emplace_back(gtKeyWords, grid.SaveKeyWords());
-    records.emplace_back(gtKeyWordsInPuzzle, CharValue(grid.KeyWordsInPuzzle));
-    records.emplace_back(gtKeyWordsInSolution, CharValue(grid.KeyWordsInSolution));
-    records.emplace_back(gtKeyWordColour, std::to_string(grid.KeyWordColour));
+    records.emplace_back(gtKeyWordsInPuzzle, CharValue(grid.Display.KeyWordsInPuzzle));
+    records.emplace_back(gtKeyWordsInSolution, CharValue(grid.Display.KeyWordsInSolution));
+    records.emplace_back(gtKeyWordColour, std::to_string(grid.Display.KeyWordColour));
 }
 
 void addTextRecords(TTaggedRecords &records, const TGrid &grid)
@@ -145,7 +145,7 @@ void addTextRecords(TTaggedRecords &records, const TGrid &grid)
         records.emplace_back(gtHiddenWordText, grid.HiddenWordText);
         records.emplace_back(gtHiddenWordLetters, grid.HiddenWordLetters);
     }
-    if (grid.ClueSquaresInSolution)
+    if (grid.Display.ClueSquaresInSolution)
         records.emplace_back(gtClueSquaresInSolution, CharValue(1));
     records.emplace_back(gtTitle, Utf8Units(grid.Title));
     records.emplace_back(gtAuthor, Utf8Units(grid.Author));
@@ -156,15 +156,15 @@ void addTextRecords(TTaggedRecords &records, const TGrid &grid)
 TTaggedRecords taggedRecords(TGrid &grid)
 {
     TTaggedRecords records;
-    records.emplace_back(gtItalianMargin, CharValue(grid.ItalianMarginPct));
+    records.emplace_back(gtItalianMargin, CharValue(grid.Display.ItalianMarginPct));
     records.emplace_back(gtStyleCheck, CharValue(grid.StyleCheck));
-    if (grid.NumberColour != grid.GetLetterFont().Color)
-        records.emplace_back(gtNumberColour, std::to_string(grid.NumberColour));
+    if (grid.Display.NumberColour != grid.GetLetterFont().Color)
+        records.emplace_back(gtNumberColour, std::to_string(grid.Display.NumberColour));
     addVersionNotes(records, grid);
-    if (grid.FullClueDividers)
+    if (grid.Display.FullClueDividers)
         records.emplace_back(gtFullClueDividers, CharValue(1));
-    if (grid.ClueSquareLines != 5)
-        records.emplace_back(gtClueSquareLines, CharValue(grid.ClueSquareLines));
+    if (grid.Display.ClueSquareLines != 5)
+        records.emplace_back(gtClueSquareLines, CharValue(grid.Display.ClueSquareLines));
     if (grid.IsCoded() && !grid.HintLetters.empty())
         records.emplace_back(gtHintLetters, grid.HintLetters);
     records.emplace_back(gtTemplateName, grid.TemplateName);
@@ -174,7 +174,7 @@ TTaggedRecords taggedRecords(TGrid &grid)
     records.emplace_back(gtCustomArrows, CharValue(grid.Arrows.CustomArrows));
     if (grid.Arrows.CustomArrows)
         records.emplace_back(gtArrowFields, arrowFields(grid));
-    records.emplace_back(gtWordSearchLines, CharValue(grid.WordSearchLines));
+    records.emplace_back(gtWordSearchLines, CharValue(grid.Display.WordSearchLines));
     records.emplace_back(gtInstructions, Utf8Units(grid.Instructions));
     if (grid.HasLinkedClues())
         records.emplace_back(gtLinkTexts, grid.SaveLinkEntryTexts());

@@ -14,7 +14,7 @@ std::unique_ptr<TAuxiliaryGrid> newKeyGrid(TGrid &puzzle, int width, int height,
     grid.AuxiliaryGrid = true;
     grid.ThickBorder = puzzle.ThickBorder;
     grid.LineColour = puzzle.LineColour;
-    grid.NumberColour = puzzle.NumberColour;
+    grid.Display.NumberColour = puzzle.Display.NumberColour;
     grid.BlockColour = puzzle.BlockColour;
     grid.LetterSizePct = puzzle.LetterSizePct;
     grid.LineWidthPct = puzzle.LineWidthPct;

@@ -32,8 +32,8 @@ TKeyWord *TGrid::FinishKeyWordPick()
     keyWord->SquareCount = CurrentKeyWord.SquareCount;
     keyWord->Squares = CurrentKeyWord.Squares;
     if (KeyWords.empty() && !IsWordSearch()) {
-        KeyWordsInPuzzle = true;
-        KeyWordsInSolution = false;
+        Display.KeyWordsInPuzzle = true;
+        Display.KeyWordsInSolution = false;
     }
     SetModified(true);
     KeyWords.push_back(std::move(keyWord));

@@ -161,7 +161,7 @@ void TPropSquare::drawClueSample(int size, TCanvas &canvas)
     canvas.Brush = savedBrush;
     if (Picture && formats)
         Picture->DrawInRect(canvas, Bounds, grid.OnScreen);
-    if ((grid.SolutionView && !grid.ClueSquaresInSolution) ||
+    if ((grid.SolutionView && !grid.Display.ClueSquaresInSolution) ||
         (grid.PuzzleView && BlankInPuzzle != 0))
         return;
     const TFont savedFont = canvas.Font;

@@ -18,7 +18,8 @@ int32_t noClueBit(TWordDirection d)
 } // namespace
 
 TSquare::TSquare(TGrid &grid, int size, int row, int col)
-    : CellSize(size), ClueLineCount(grid.ClueSquareLines), grid_(&grid), col_(col), row_(row)
+    : CellSize(size), ClueLineCount(grid.Display.ClueSquareLines), grid_(&grid), col_(col),
+      row_(row)
 {
     const TRect &first = grid.SquareRect;
     const int dx = size * (col - 1);

@@ -28,7 +28,7 @@ bool isUnfilled(const std::string &text)
 TRect italianRect(const TSquare &square, int s)
 {
     const TGrid &grid = square.Grid();
-    const int p = s * grid.ItalianMarginPct / 100;
+    const int p = s * grid.Display.ItalianMarginPct / 100;
     const int w = grid.LinePixels;
     const int x = square.Col(), y = square.Row(), ys = grid.YSign;
     return {s * (x - 1) + p + (w + 1) / 2, ys * (s * (y - 1) + p) + (w + 1) / 2, s * x - p - w / 2,
@@ -284,7 +284,7 @@ void TSquare::DrawCornerTexts(int size, TCanvas &canvas) const
     const TFont savedFont = canvas.Font;
     const unsigned savedAlign = canvas.TextAlign;
     const bool savedTransparent = canvas.TransparentText;
-    canvas.Font.Color = grid.NumberColour;
+    canvas.Font.Color = grid.Display.NumberColour;
     canvas.Font.SetHeight(-(s * grid.NumberSizePct) / 100);
     canvas.TransparentText = true;
     const int b = grid.CornerInset();
@@ -355,7 +355,7 @@ void TSquare::ForEachThickBorderSegment(const std::function<void(const TRect &)>
     const bool openUp = open(x, y - 1), openDown = open(x, y + 1);
     // Without internal lines a piece also covers the line beside it and reaches on over the
     // crossing lines where the grid goes on.
-    const bool noLines = grid.NoInternalLines;
+    const bool noLines = grid.Display.NoInternalLines;
     const int widen = noLines ? w : 0;
     const int before = (w + 1) / 2, after = w / 2;
     const int top = t - ys * (noLines && y > 1 ? before : 0);

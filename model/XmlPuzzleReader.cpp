@@ -215,7 +215,7 @@ private:
         TFont font = Grid.GetLetterFont();
         font.Color = XmlToColor(XmlAttr(look, "font-color"), clBlack);
         Grid.SetLetterFont(font);
-        Grid.NumberColour = XmlToColor(XmlAttr(look, "number-color"), clBlack);
+        Grid.Display.NumberColour = XmlToColor(XmlAttr(look, "number-color"), clBlack);
         ReadNumberedSides(XmlChild(look, "numbered-sides"));
         if (const pugi::xml_node arrows = XmlChild(look, "arrows"))
             ReadArrowSettings(arrows);

@@ -305,8 +305,8 @@ private:
         SetColour(look, "grid-line-color", Grid.LineColour);
         SetColour(look, "block-color", Grid.BlockColour);
         SetColour(look, "font-color", Grid.GetLetterFont().Color);
-        SetColour(look, "number-color", Grid.NumberColour);
-        SetAttrUtf8(look, "clue-square-divider-width", Grid.FullClueDividers ? "1" : "0.7");
+        SetColour(look, "number-color", Grid.Display.NumberColour);
+        SetAttrUtf8(look, "clue-square-divider-width", Grid.Display.FullClueDividers ? "1" : "0.7");
         if (Grid.NumberSides)
             WriteNumberedSides(look);
         if (Grid.Arrows.CustomArrows)
@@ -682,7 +682,7 @@ private:
             }
             if (!Grid.IsWordSearch()) {
                 SetTrue(word, "keyword");
-                if (Grid.KeyWordsInPuzzle)
+                if (Grid.Display.KeyWordsInPuzzle)
                     CircleKeyWordCells(*keyWord);
             }
             if (Options.WithAnswers)

@@ -160,7 +160,7 @@ void BinaryBuilder::writeHeader()
     w_.String16(p_.GotoUrl ? std::string() : text8(p_.CompleteMsg));
     const TColor letterColour = grid_.GetLetterFont().Color;
     // Colours are compared as shown: the window-text colour is black too.
-    const bool numberColour = ColorToRGB(letterColour) != ColorToRGB(grid_.NumberColour);
+    const bool numberColour = ColorToRGB(letterColour) != ColorToRGB(grid_.Display.NumberColour);
     const int extra = (in_.HintLinks ? 0x01 : 0) | (grid_.MinWordLength == 1 ? 0x02 : 0) |
                       (numberColour ? 0x04 : 0);
     w_.Byte(p_.ClueLayout | (extra != 0 ? 0x40 : 0));
@@ -182,7 +182,7 @@ void BinaryBuilder::writeHeader()
     w_.Colour(grid_.BlockColour);
     w_.Colour(letterColour);
     if (numberColour)
-        w_.Colour(grid_.NumberColour);
+        w_.Colour(grid_.Display.NumberColour);
     w_.Colour(p_.WordColour);
     w_.Colour(p_.SquareColour);
 }

@@ -140,7 +140,7 @@ void drawSquares(TGrid &grid, TScripter &scripter, TContentItem item, bool reduc
         scripter.SetFontSize(grid.NumberSizePct);
         scripter.Lines->push_back("0 0 m (X) true charpath flattenpath pathbbox exch pop sub "
                                   "/h exch def pop newpath");
-        scripter.SetColor(grid.NumberColour);
+        scripter.SetColor(grid.Display.NumberColour);
         grid.ForEachSquare(
             [&scripter](TSquare &square) { square.DrawCornerTextsVector(100, scripter); });
     }

@@ -157,7 +157,7 @@ void DrawGridPicture(TGrid &grid, TCanvas &canvas, TContentItem item,
     canvas.Font = grid.GetLetterFont();
     grid.DrawSquares(canvas);
     grid.DrawGridLines(&canvas, [&canvas](const TRect &rect) { canvas.FillRect(rect); });
-    if (grid.ArrowCount > 0 && (item == ciPuzzle || grid.ClueSquaresInSolution))
+    if (grid.ArrowCount > 0 && (item == ciPuzzle || grid.Display.ClueSquaresInSolution))
         grid.DrawArrows(&canvas, nullptr);
     grid.DrawKeyWords(canvas);
     for (const auto &picture : grid.Pictures) {

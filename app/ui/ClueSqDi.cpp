@@ -134,7 +134,7 @@ void TClueSqDi::SetBox(TClueSquare &square)
         text += (text.empty() ? "" : "\n") + line;
     ui_->Memo1->SetTextAndFont(text, grid_.GetLetterFont());
     const bool isDefault = square.ClueLines.size() == 1 && square.ClueLines[0] == "Clue";
-    ui_->SqLines->setValue(isDefault || square.ClueLineCount == 0 ? grid_.ClueSquareLines
+    ui_->SqLines->setValue(isDefault || square.ClueLineCount == 0 ? grid_.Display.ClueSquareLines
                                                                   : square.ClueLineCount);
     if (isDefault)
         ui_->Memo1->selectAll();

@@ -44,16 +44,16 @@ void TCWWin::KeywordMenClick(const TKeyWord *preselect)
         dialog.AddKeyWord(grid_->GetKeyWordText(*keyWord, false), *keyWord);
     if (preselect)
         dialog.SelectKeyWord(*preselect);
-    dialog.SetCircles(grid_->KeyWordsInPuzzle, grid_->KeyWordsInSolution);
+    dialog.SetCircles(grid_->Display.KeyWordsInPuzzle, grid_->Display.KeyWordsInSolution);
     {
         const TValueRollback marking(grid_->KeyWordMode, true);
         grid_->DrawCursor(false);
         dialog.exec();
     }
-    if (dialog.CircleInPuzzle() != grid_->KeyWordsInPuzzle ||
-        dialog.CircleInSolution() != grid_->KeyWordsInSolution) {
-        grid_->KeyWordsInPuzzle = dialog.CircleInPuzzle();
-        grid_->KeyWordsInSolution = dialog.CircleInSolution();
+    if (dialog.CircleInPuzzle() != grid_->Display.KeyWordsInPuzzle ||
+        dialog.CircleInSolution() != grid_->Display.KeyWordsInSolution) {
+        grid_->Display.KeyWordsInPuzzle = dialog.CircleInPuzzle();
+        grid_->Display.KeyWordsInSolution = dialog.CircleInSolution();
         grid_->SetModified(true);
     }
     grid_->SetCurrentKeyWord(nullptr);

@@ -1047,8 +1047,8 @@ void TStartWizDi::showPreview(QLabel &preview, int resolution, bool clueSquaresG
                                 clueSquaresGrey ? TColor(0x808080) : shown.ClueSquareColour);
     const TValueRollback colourSet(shown.ClueSquareColourSet,
                                    clueSquaresGrey || shown.ClueSquareColourSet);
-    const TValueRollback inSolution(shown.ClueSquaresInSolution,
-                                    clueSquaresGrey || shown.ClueSquaresInSolution);
+    const TValueRollback inSolution(shown.Display.ClueSquaresInSolution,
+                                    clueSquaresGrey || shown.Display.ClueSquaresInSolution);
     const QImage picture = RenderBitmap(shown, clueSquaresGrey ? ciSolution : ciPuzzle, resolution,
                                         false, TBitmapColours::Millions);
     preview.setPixmap(QPixmap::fromImage(picture));

@@ -511,7 +511,7 @@ TEST_F(StatisticsDialogTest, KeyWordsRenamedAndDeletedPersist)
         grid.KeyWords.back()->End = entry->Squares.back();
     }
     grid.SetModified(false);
-    const bool circled = grid.KeyWordsInPuzzle;
+    const bool circled = grid.Display.KeyWordsInPuzzle;
 
     const auto row = [](QListWidget *list, const std::string &text) {
         for (int i = 0; i < list->count(); ++i)
@@ -541,7 +541,7 @@ TEST_F(StatisticsDialogTest, KeyWordsRenamedAndDeletedPersist)
     EXPECT_TRUE(grid.Modified);
     ASSERT_EQ(grid.KeyWords.size(), 1u);
     EXPECT_EQ(grid.GetKeyWordText(*grid.KeyWords[0], false), "big cat");
-    EXPECT_NE(grid.KeyWordsInPuzzle, circled);
+    EXPECT_NE(grid.Display.KeyWordsInPuzzle, circled);
 
     // "Upper case all" changes every text; the puzzle is changed by it too.
     grid.SetModified(false);
@@ -571,7 +571,7 @@ TEST_F(StatisticsDialogTest, KeyWordsRenamedAndDeletedPersist)
     ASSERT_EQ(reread->Grid().KeyWords.size(), 1u);
     EXPECT_EQ(reread->Grid().GetKeyWordText(*reread->Grid().KeyWords[0], false), "BIG CAT");
     EXPECT_EQ(reread->Grid().KeyWords[0]->Start, across.Squares.front());
-    EXPECT_NE(reread->Grid().KeyWordsInPuzzle, circled);
+    EXPECT_NE(reread->Grid().Display.KeyWordsInPuzzle, circled);
 }
 
 // "&Select words not in spelling list" selects the answers the spelling list lacks, in the list

@@ -197,7 +197,7 @@ TEST(GridLines, BrokenRunsGiveSeparateRectangles)
 TEST(GridLines, NoInternalLines)
 {
     GridFixture f(3, 3);
-    f.Grid->NoInternalLines = true;
+    f.Grid->Display.NoInternalLines = true;
     f.Grid->SetSquareSize(20);
     EXPECT_TRUE(fillsOf(*f.Grid).empty()); // without a thick border not even the outer lines
     f.Grid->ThickBorder = true;

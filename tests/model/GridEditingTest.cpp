@@ -16,13 +16,13 @@ TEST(Grid, CreateSetsItsDefaults)
     EXPECT_EQ(g.Cursor, (TPoint{1, 1}));
     EXPECT_EQ(g.Direction, wdAcross);
     EXPECT_EQ(g.MinWordLength, 2);
-    EXPECT_EQ(g.ClueSquareLines, 5);
+    EXPECT_EQ(g.Display.ClueSquareLines, 5);
     EXPECT_EQ(g.RtfClueFontIndex, -1);
     EXPECT_EQ(g.PuzzleSquareSize, 700);
     EXPECT_EQ(g.Zoom, 100);
     EXPECT_EQ(g.LetterSizePct, 75);
-    EXPECT_EQ(g.KeyWordColour, clDefault);
-    EXPECT_TRUE(g.KeyWordsInSolution);
+    EXPECT_EQ(g.Display.KeyWordColour, clDefault);
+    EXPECT_TRUE(g.Display.KeyWordsInSolution);
     EXPECT_TRUE(g.OnScreen);
     EXPECT_LT(g.RandomSeed, 0x1000000u);
     EXPECT_FALSE(g.ClueSquareColourSet);

@@ -107,10 +107,10 @@ TEST(GridSection, EverySettingComesBack)
     EXPECT_EQ(r->PageHeaders, g.PageHeaders);
     EXPECT_TRUE(r->Locked);
     EXPECT_TRUE(r->ItalianBlocks);
-    EXPECT_EQ(r->NumberColour, 0x00AA00) << "the stored colour, not the letter font's";
+    EXPECT_EQ(r->Display.NumberColour, 0x00AA00) << "the stored colour, not the letter font's";
     EXPECT_EQ(r->MinWordLength, 1);
-    EXPECT_TRUE(r->FullClueDividers);
-    EXPECT_EQ(r->ClueSquareLines, 4);
+    EXPECT_TRUE(r->Display.FullClueDividers);
+    EXPECT_EQ(r->Display.ClueSquareLines, 4);
     EXPECT_EQ(r->Metadata, g.Metadata);
     EXPECT_EQ(r->CustomMetadata, g.CustomMetadata);
     EXPECT_EQ(r->Title, g.Title);
@@ -314,7 +314,7 @@ TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)
     EXPECT_EQ(t.FillSettings.BaseList, "Mine");
     EXPECT_EQ(t.GetLetterFont().Name, "Arial");
     EXPECT_EQ(t.ClueFont.Charset, 238);
-    EXPECT_EQ(t.NumberColour, t.GetLetterFont().Color);
+    EXPECT_EQ(t.Display.NumberColour, t.GetLetterFont().Color);
     EXPECT_EQ(t.ClueProps.ClueOrder, coRandom);
     EXPECT_EQ(t.RandomSeed, 0xABCDEFu);
     EXPECT_TRUE(t.ClueProps.AcrossHeading.empty());

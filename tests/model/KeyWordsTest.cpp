@@ -40,8 +40,9 @@ TEST(KeyWordPicking, SquaresAreAddedAndTakenOutAgain)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->SquareCount, 2);
     EXPECT_EQ(g.CurrentKeyWord.SquareCount, 0);
-    EXPECT_TRUE(g.KeyWordsInPuzzle) << "the first key word of a crossword is circled in the puzzle";
-    EXPECT_FALSE(g.KeyWordsInSolution);
+    EXPECT_TRUE(g.Display.KeyWordsInPuzzle)
+        << "the first key word of a crossword is circled in the puzzle";
+    EXPECT_FALSE(g.Display.KeyWordsInSolution);
     EXPECT_TRUE(g.Modified);
     EXPECT_EQ(g.FinishKeyWordPick(), nullptr) << "nothing picked";
 }
@@ -60,8 +61,8 @@ TEST(KeyWordPicking, FiftySquaresAtMostAndNothingOutsideKeyWordMode)
     g.KeyWordMode = true;
     g.Kind = pkWordSearch;
     ASSERT_NE(g.FinishKeyWordPick(), nullptr);
-    EXPECT_FALSE(g.KeyWordsInPuzzle) << "a word search keeps its circle settings";
-    EXPECT_TRUE(g.KeyWordsInSolution);
+    EXPECT_FALSE(g.Display.KeyWordsInPuzzle) << "a word search keeps its circle settings";
+    EXPECT_TRUE(g.Display.KeyWordsInSolution);
 }
 
 TEST(HiddenWord, FreeSquaresSpellTheMessage)

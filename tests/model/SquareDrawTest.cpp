@@ -255,7 +255,7 @@ TEST(SquareDraw, VoidsOnlyDrawTheirThickBorderPieces)
     middle.At(2, 2).Draw(20, 0, canvas);
     EXPECT_EQ(canvas.RectsOf(TCanvasCall::FillRect), pieces);
     // Without internal lines the pieces also cover the lines beside the void.
-    middle.Grid->NoInternalLines = true;
+    middle.Grid->Display.NoInternalLines = true;
     pieces.clear();
     middle.At(2, 2).ForEachThickBorderSegment([&pieces](const TRect &r) { pieces.push_back(r); });
     EXPECT_EQ(pieces[0], (TRect{19, 20, 23, 40}));
@@ -376,7 +376,7 @@ TEST(ClueSquareDraw, TwoCluesAndADividerAreCentredInFiveLines)
     EXPECT_EQ(divider.Points, (std::vector<TPoint>{{1 + 14, 51}, {98 - 14, 51}}));
     EXPECT_EQ(divider.Pen.Width, 2);
     EXPECT_EQ(f.Canvas.Font.Height(), -75);
-    f.Grid->FullClueDividers = true;
+    f.Grid->Display.FullClueDividers = true;
     f.Draw(1, 1);
     EXPECT_EQ(f.Only(TCanvasCall::Line).Points, (std::vector<TPoint>{{1, 51}, {98, 51}}));
 }
@@ -387,7 +387,7 @@ TEST(ClueSquareDraw, HiddenInTheSolutionAndSafeWithoutLines)
     f.Grid->SolutionView = true;
     f.Draw(1, 1);
     EXPECT_EQ(f.Canvas.Count(TCanvasCall::TextOut), 0u);
-    f.Grid->ClueSquaresInSolution = true;
+    f.Grid->Display.ClueSquaresInSolution = true;
     f.ClueAt(1, 1).ClueLineCount = 0; // from a damaged file: one line, not a division by zero
     f.Draw(1, 1);
     EXPECT_EQ(f.Canvas.Texts(), (std::vector<std::u16string>{u"Clue"}));
@@ -511,7 +511,7 @@ TEST(KeyWordDraw, LinesAndRoundedOutlines)
     word->Start = {1, 1};
     word->End = {3, 1};
     f.Grid->KeyWords.push_back(std::move(word));
-    f.Grid->KeyWordColour = clRed;
+    f.Grid->Display.KeyWordColour = clRed;
     TRecordingCanvas canvas;
     f.Grid->DrawKeyWords(canvas);
     // An invisible move onto the start ellipse, then two sides with their half ellipses.
@@ -523,7 +523,7 @@ TEST(KeyWordDraw, LinesAndRoundedOutlines)
     EXPECT_EQ(arcs[2].Rect, (TRect{1 + 2, 1 + 2, 40 - 2, 40 - 2}));
     EXPECT_EQ(canvas.Pen.Color, clWindowText);
 
-    f.Grid->WordSearchLines = 1;
+    f.Grid->Display.WordSearchLines = 1;
     canvas.Clear();
     f.Grid->DrawKeyWords(canvas);
     EXPECT_EQ(canvas.CallsOf(TCanvasCall::Line).at(0).Points,
@@ -564,7 +564,7 @@ TEST(SquareDraw, ClueSquarePreviewShowsSampleOnTheClueSquareColour)
         preview.Bounds = {0, 0, 60, 60};
         f.Grid->PuzzleView = c.puzzle;
         f.Grid->SolutionView = c.solution;
-        f.Grid->ClueSquaresInSolution = c.cluesInSolution;
+        f.Grid->Display.ClueSquaresInSolution = c.cluesInSolution;
         f.Canvas.Clear();
         preview.Draw(60, 10, f.Canvas);
         EXPECT_EQ(f.Only(TCanvasCall::FillRect).Brush.Color, c.expectedFill) << c.view;
