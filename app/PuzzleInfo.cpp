@@ -61,33 +61,33 @@ void SetNameValue(std::vector<std::u16string> &lines, std::u16string_view name,
 
 TPuzzleInfo ReadPuzzleInfo(const TGrid &grid)
 {
-    TPuzzleInfo info{grid.Title,
-                     grid.Author,
-                     grid.Copyright,
-                     grid.Description,
-                     grid.Instructions,
+    TPuzzleInfo info{grid.Info.Title,
+                     grid.Info.Author,
+                     grid.Info.Copyright,
+                     grid.Info.Description,
+                     grid.Info.Instructions,
                      {},
                      {},
                      {},
                      {},
                      {},
-                     grid.CustomMetadata};
+                     grid.Info.CustomMetadata};
     for (const TNamedValue &named : namedValues)
-        info.*named.Field = NameValue(grid.Metadata, named.Name);
+        info.*named.Field = NameValue(grid.Info.Metadata, named.Name);
     return info;
 }
 
 void StorePuzzleInfo(TGrid &grid, const TPuzzleInfo &info)
 {
     grid.SetModified(true);
-    grid.Title = info.Title;
-    grid.Author = info.Author;
-    grid.Copyright = info.Copyright;
-    grid.Description = std::u16string(trimmed(info.Description));
-    grid.Instructions = std::u16string(trimmed(info.Instructions));
+    grid.Info.Title = info.Title;
+    grid.Info.Author = info.Author;
+    grid.Info.Copyright = info.Copyright;
+    grid.Info.Description = std::u16string(trimmed(info.Description));
+    grid.Info.Instructions = std::u16string(trimmed(info.Instructions));
     for (const TNamedValue &named : namedValues)
-        SetNameValue(grid.Metadata, named.Name, info.*named.Field);
-    grid.CustomMetadata = info.CustomFields;
+        SetNameValue(grid.Info.Metadata, named.Name, info.*named.Field);
+    grid.Info.CustomMetadata = info.CustomFields;
 }
 
 TCustomFieldEditor::TChange TCustomFieldEditor::Changed(std::u16string_view name,

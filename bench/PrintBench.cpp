@@ -46,7 +46,7 @@ std::unique_ptr<TGrid> makePuzzle(const std::vector<std::string> &rows, TMainSer
             if (rows[y - 1][x - 1] == '#')
                 grid->MakeBlock(*grid->SquareAt(x, y));
     grid->Renumber();
-    grid->Title = u"Benchmark puzzle " + std::u16string(1, u'0' + serial % 10);
+    grid->Info.Title = u"Benchmark puzzle " + std::u16string(1, u'0' + serial % 10);
     grid->ClueProps.AcrossHeading = "Across";
     grid->ClueProps.DownHeading = "Down";
     int n = 0;

@@ -134,10 +134,10 @@ void addBars(TGrid &grid, const std::vector<CmoCell> &cells)
 
 void setTitles(TGrid &grid, const CmoHeader &header)
 {
-    grid.Title = AnsiToWide(header.Title, AnsiCharset);
-    grid.Author = AnsiToWide(header.Author, AnsiCharset);
-    grid.Copyright = AnsiToWide(header.Copyright, AnsiCharset);
-    grid.Description = AnsiToWide(header.Description, AnsiCharset);
+    grid.Info.Title = AnsiToWide(header.Title, AnsiCharset);
+    grid.Info.Author = AnsiToWide(header.Author, AnsiCharset);
+    grid.Info.Copyright = AnsiToWide(header.Copyright, AnsiCharset);
+    grid.Info.Description = AnsiToWide(header.Description, AnsiCharset);
 }
 
 // --- Linked entries --------------------------------------------------------------------------

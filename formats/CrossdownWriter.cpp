@@ -104,7 +104,7 @@ TCrossdownRecord buildRecord(const TGrid &grid)
                 ++entry;
             }
         }
-    putText(record.Bytes, AuthorAt, grid.WideToClueText(grid.Author));
+    putText(record.Bytes, AuthorAt, grid.WideToClueText(grid.Info.Author));
     return record;
 }
 

@@ -131,11 +131,11 @@ void fillSquares(TGrid &grid, const std::string &solution, bool hideLetters)
 
 void setTitles(TGrid &grid, const PuzTitles &titles, TPuzTextCoding coding)
 {
-    grid.Title = PuzTextToWide(titles.Title, coding);
-    grid.Author = PuzTextToWide(titles.Author, coding);
-    grid.Copyright = PuzTextToWide(titles.Copyright, coding);
+    grid.Info.Title = PuzTextToWide(titles.Title, coding);
+    grid.Info.Author = PuzTextToWide(titles.Author, coding);
+    grid.Info.Copyright = PuzTextToWide(titles.Copyright, coding);
     if (!titles.Instructions.empty())
-        grid.Instructions = PuzTextToWide(titles.Instructions, coding);
+        grid.Info.Instructions = PuzTextToWide(titles.Instructions, coding);
 }
 
 // The clue strings in the file's order: square by square, row by row, the across entry before

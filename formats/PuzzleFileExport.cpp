@@ -127,10 +127,10 @@ std::string emptyPlayerGrid(const std::string &solution)
 
 TPuzTexts puzTexts(const TGrid &grid)
 {
-    TPuzTexts texts{withoutNul(title(grid.Title)),
-                    withoutNul(title(grid.Author)),
-                    withoutNul(title(grid.Copyright)),
-                    withoutNul(title(grid.Description)),
+    TPuzTexts texts{withoutNul(title(grid.Info.Title)),
+                    withoutNul(title(grid.Info.Author)),
+                    withoutNul(title(grid.Info.Copyright)),
+                    withoutNul(title(grid.Info.Description)),
                     {}};
     for (int i = 0; i < grid.SquareCount(); ++i)
         for (const TWordDirection d : {wdAcross, wdDown}) {
@@ -469,8 +469,8 @@ TCmoFile BuildCmoFile(const TGrid &grid, const TCmoExportOptions &options)
     TCmoLosses losses;
     std::string file;
     putString(file, "Crossword Maestro");
-    const std::string strings[8] = {"", title(grid.Title), title(grid.Copyright),
-                                    title(grid.Author), title(grid.Description)};
+    const std::string strings[8] = {"", title(grid.Info.Title), title(grid.Info.Copyright),
+                                    title(grid.Info.Author), title(grid.Info.Description)};
     const char *const names[8] = {"", "title", "copyright", "author", "description"};
     for (int i = 0; i < 8; ++i) {
         losses.Field(strings[i], names[i]);

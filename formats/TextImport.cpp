@@ -100,9 +100,9 @@ void setTitles(TGrid &grid, const TextTitles &titles)
 {
     if (titles.Title.empty() && titles.Author.empty() && titles.Copyright.empty())
         return;
-    grid.Title = AnsiToWide(titles.Title, AnsiCharset);
-    grid.Author = AnsiToWide(titles.Author, AnsiCharset);
-    grid.Copyright = AnsiToWide(titles.Copyright, AnsiCharset);
+    grid.Info.Title = AnsiToWide(titles.Title, AnsiCharset);
+    grid.Info.Author = AnsiToWide(titles.Author, AnsiCharset);
+    grid.Info.Copyright = AnsiToWide(titles.Copyright, AnsiCharset);
 }
 
 } // namespace

@@ -100,7 +100,8 @@ TImportResult ImportXwdData(TImportTarget &target, const TImportRequest &request
     TImportSession session(target, request);
     TGrid &grid = session.Begin(side, side, MaxXwdSide);
     fillSquares(grid, data, request.CtrlHeld);
-    grid.Author = AnsiToWide(slotText(data, layout.AuthorOffset, AuthorSlotBytes), AnsiCharset);
+    grid.Info.Author =
+        AnsiToWide(slotText(data, layout.AuthorOffset, AuthorSlotBytes), AnsiCharset);
     readClues(grid, data, layout);
     return session.Finish();
 }

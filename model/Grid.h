@@ -6,6 +6,7 @@
 #include "model/GridArrowStyle.h"
 #include "model/GridDisplay.h"
 #include "model/GridImage.h"
+#include "model/GridInfo.h"
 #include "model/GridTypes.h"
 #include "model/HistList.h"
 #include "model/KeyWord.h"
@@ -70,6 +71,7 @@ public:
 
     // Settings stored with the puzzle, grouped by topic in the order of the grid section.
     TGridDisplay Display;
+    TGridInfo Info;
     TGridArrowStyle Arrows;
 
     // Settings and state stored with the puzzle or kept for its window, in the order of the
@@ -106,13 +108,6 @@ public:
     uint32_t RandomSeed = 0;
     bool ThickBorder = false;
     TAutoFillRec FillSettings;
-    std::u16string Title;
-    std::u16string Author;
-    std::u16string Copyright;
-    std::u16string Description;
-    std::vector<std::u16string> Metadata;
-    std::vector<std::u16string> CustomMetadata;
-    std::u16string Instructions;
     std::string Alphabet;
     bool HatchBlocks = false;
     bool SolutionView = false;

@@ -185,7 +185,7 @@ std::vector<std::string> TGrid::OldFormatLosses() const
         {"clue labels", anyClue([](const TClue &c) { return !c.NumberLabel.empty(); })},
         {"key words", !KeyWords.empty()},
         {"metadata and instructions",
-         !Metadata.empty() || !CustomMetadata.empty() || !Instructions.empty()},
+         !Info.Metadata.empty() || !Info.CustomMetadata.empty() || !Info.Instructions.empty()},
         {"the kind of puzzle (sudoku or word search)", Kind != pkCrossword},
         {"custom arrows", Arrows.CustomArrows},
         {"line counts of clue squares", anySquare(*this,

@@ -168,8 +168,8 @@ TReadReport GridSectionReader::Read()
         readSquaresAndPictures();
     if (!keepSettings_)
         applyScreenSettings();
-    if (grid_.Author == u"XXXXX")
-        grid_.Author.clear();
+    if (grid_.Info.Author == u"XXXXX")
+        grid_.Info.Author.clear();
     grid_.CheckGridStyle();
     grid_.Renumber();
     return std::move(report_);
@@ -378,21 +378,21 @@ void GridSectionReader::readTaggedRecord(int32_t tag, const std::string &value)
     std::u16string *title = nullptr;
     switch (tag) {
     case gtCustomMetadata:
-        if (keepSettings_ || !hasText(grid_.CustomMetadata))
-            grid_.CustomMetadata = SplitLines(utf8Text(value));
+        if (keepSettings_ || !hasText(grid_.Info.CustomMetadata))
+            grid_.Info.CustomMetadata = SplitLines(utf8Text(value));
         return;
     case gtTitle:
         titlesInTags_ = true;
-        title = &grid_.Title;
+        title = &grid_.Info.Title;
         break;
     case gtAuthor:
-        title = &grid_.Author;
+        title = &grid_.Info.Author;
         break;
     case gtCopyright:
-        title = &grid_.Copyright;
+        title = &grid_.Info.Copyright;
         break;
     case gtDescription:
-        title = &grid_.Description;
+        title = &grid_.Info.Description;
         break;
     case gtKind: {
         const uint8_t kind = ReadCharValue(value);
@@ -415,7 +415,7 @@ void GridSectionReader::readTaggedRecord(int32_t tag, const std::string &value)
             grid_.LoadKeyWords(value);
             return;
         case gtInstructions:
-            grid_.Instructions = utf8Text(value);
+            grid_.Info.Instructions = utf8Text(value);
             return;
         case gtLinkTexts:
             linkTexts_ = value;
@@ -485,7 +485,7 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
         grid_.Display.KeyWordColour = decimalValue(value);
         break;
     case gtMetadata:
-        grid_.Metadata = SplitLines(utf8Text(value));
+        grid_.Info.Metadata = SplitLines(utf8Text(value));
         titlesInUtf8_ = true;
         break;
     case gtHiddenWordText:
@@ -528,7 +528,7 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
 void GridSectionReader::readTitles()
 {
     for (std::u16string *field :
-         {&grid_.Title, &grid_.Author, &grid_.Copyright, &grid_.Description}) {
+         {&grid_.Info.Title, &grid_.Info.Author, &grid_.Info.Copyright, &grid_.Info.Description}) {
         const std::string bytes = ReadStreamString(stream_);
         if (titlesInTags_ || (!readSquares_ && !field->empty()))
             continue;

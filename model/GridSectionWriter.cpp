@@ -139,18 +139,18 @@ void addKeyWordRecords(TTaggedRecords &records, const TGrid &grid)
 
 void addTextRecords(TTaggedRecords &records, const TGrid &grid)
 {
-    records.emplace_back(gtMetadata, JoinTrimmedLines(grid.Metadata));
-    records.emplace_back(gtCustomMetadata, JoinTrimmedLines(grid.CustomMetadata));
+    records.emplace_back(gtMetadata, JoinTrimmedLines(grid.Info.Metadata));
+    records.emplace_back(gtCustomMetadata, JoinTrimmedLines(grid.Info.CustomMetadata));
     if (grid.IsWordSearch()) {
         records.emplace_back(gtHiddenWordText, grid.HiddenWordText);
         records.emplace_back(gtHiddenWordLetters, grid.HiddenWordLetters);
     }
     if (grid.Display.ClueSquaresInSolution)
         records.emplace_back(gtClueSquaresInSolution, CharValue(1));
-    records.emplace_back(gtTitle, Utf8Units(grid.Title));
-    records.emplace_back(gtAuthor, Utf8Units(grid.Author));
-    records.emplace_back(gtCopyright, Utf8Units(grid.Copyright));
-    records.emplace_back(gtDescription, Utf8Units(grid.Description));
+    records.emplace_back(gtTitle, Utf8Units(grid.Info.Title));
+    records.emplace_back(gtAuthor, Utf8Units(grid.Info.Author));
+    records.emplace_back(gtCopyright, Utf8Units(grid.Info.Copyright));
+    records.emplace_back(gtDescription, Utf8Units(grid.Info.Description));
 }
 
 TTaggedRecords taggedRecords(TGrid &grid)
@@ -175,7 +175,7 @@ TTaggedRecords taggedRecords(TGrid &grid)
     if (grid.Arrows.CustomArrows)
         records.emplace_back(gtArrowFields, arrowFields(grid));
     records.emplace_back(gtWordSearchLines, CharValue(grid.Display.WordSearchLines));
-    records.emplace_back(gtInstructions, Utf8Units(grid.Instructions));
+    records.emplace_back(gtInstructions, Utf8Units(grid.Info.Instructions));
     if (grid.HasLinkedClues())
         records.emplace_back(gtLinkTexts, grid.SaveLinkEntryTexts());
     records.emplace_back(gtClueLabels, grid.SaveClueLabels());
@@ -215,7 +215,7 @@ void writeLegacyBlock(TStream &stream, const TGrid &grid)
 void writeTitles(TStream &stream, const TGrid &grid)
 {
     for (const std::u16string *text :
-         {&grid.Title, &grid.Author, &grid.Copyright, &grid.Description})
+         {&grid.Info.Title, &grid.Info.Author, &grid.Info.Copyright, &grid.Info.Description})
         WriteStreamString(stream, WideToAnsi(*text, grid.ClueFont.Charset));
 }
 

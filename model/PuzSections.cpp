@@ -132,7 +132,7 @@ void ReadPuzExtraSections(TMemoryStream &stream, TGrid &grid, TPuzTextCoding cod
 {
     if (stream.Remaining() <= 0)
         return;
-    grid.Description =
+    grid.Info.Description =
         PuzTextToWide(std::string(TrimBlanksAndControls(ReadNulString(stream))), coding);
     const TSections sections = readSections(stream);
     if (const auto rebus = squareBytes(sections, "GRBS", grid)) {

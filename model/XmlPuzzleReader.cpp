@@ -95,7 +95,7 @@ public:
         Grid.Alphabet = WideToAnsi(XmlWideText(TrimXmlWhiteSpace(XmlAttr(Puzzle, "alphabet"))), 1);
         ReadMetadata();
         if (const pugi::xml_node instructions = XmlChild(Puzzle, "instructions"))
-            Grid.Instructions = XmlWideText(XmlOwnText(instructions));
+            Grid.Info.Instructions = XmlWideText(XmlOwnText(instructions));
         ReadKind();
         if (Grid.Alphabet.empty())
             Grid.Alphabet = LetterAlphabet;
@@ -120,13 +120,13 @@ private:
     // --- Metadata and kind ------------------------------------------------------------------
     void ReadMetadata()
     {
-        Grid.Metadata.clear();
-        Grid.CustomMetadata.clear();
+        Grid.Info.Metadata.clear();
+        Grid.Info.CustomMetadata.clear();
         const pugi::xml_node metadata = XmlChild(Puzzle, "metadata");
-        Grid.Author = XmlWideText(XmlChildText(metadata, "creator"));
-        Grid.Title = XmlWideText(XmlChildText(metadata, "title"));
-        Grid.Description = XmlWideText(XmlChildText(metadata, "description"));
-        Grid.Copyright = XmlWideText(XmlChildText(metadata, "copyright"));
+        Grid.Info.Author = XmlWideText(XmlChildText(metadata, "creator"));
+        Grid.Info.Title = XmlWideText(XmlChildText(metadata, "title"));
+        Grid.Info.Description = XmlWideText(XmlChildText(metadata, "description"));
+        Grid.Info.Copyright = XmlWideText(XmlChildText(metadata, "copyright"));
         for (pugi::xml_node child = metadata.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -134,10 +134,10 @@ private:
             const std::string listed = ";" + name + ";";
             if (std::string(";editor;rights;date;publisher;identifier;").find(listed) !=
                 std::string::npos)
-                SetPair(Grid.Metadata, name, XmlOwnText(child));
+                SetPair(Grid.Info.Metadata, name, XmlOwnText(child));
             else if (std::string(";title;copyright;creator;description;").find(listed) ==
                      std::string::npos)
-                SetPair(Grid.CustomMetadata, name, XmlOwnText(child));
+                SetPair(Grid.Info.CustomMetadata, name, XmlOwnText(child));
         }
     }
 

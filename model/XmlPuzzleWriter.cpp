@@ -228,16 +228,16 @@ private:
     void WriteMetadata()
     {
         pugi::xml_node metadata = Puzzle.append_child("metadata");
-        AddTextChild(metadata, "title", Grid.Title);
-        AddTextChild(metadata, "creator", Grid.Author);
-        AddTextChild(metadata, "copyright", Grid.Copyright);
-        AddTextChild(metadata, "description", RemoveCarriageReturnsW(Grid.Description));
-        for (const std::u16string &line : Grid.Metadata)
+        AddTextChild(metadata, "title", Grid.Info.Title);
+        AddTextChild(metadata, "creator", Grid.Info.Author);
+        AddTextChild(metadata, "copyright", Grid.Info.Copyright);
+        AddTextChild(metadata, "description", RemoveCarriageReturnsW(Grid.Info.Description));
+        for (const std::u16string &line : Grid.Info.Metadata)
             WriteMetadataPair(metadata, line, false);
-        for (const std::u16string &line : Grid.CustomMetadata)
+        for (const std::u16string &line : Grid.Info.CustomMetadata)
             WriteMetadataPair(metadata, line, true);
-        if (!Grid.Instructions.empty())
-            AddTextChild(Puzzle, "instructions", RemoveCarriageReturnsW(Grid.Instructions));
+        if (!Grid.Info.Instructions.empty())
+            AddTextChild(Puzzle, "instructions", RemoveCarriageReturnsW(Grid.Info.Instructions));
     }
 
     // A pair whose name cannot be an element name is left out, so that one odd name typed by

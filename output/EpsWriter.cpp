@@ -88,8 +88,8 @@ std::vector<std::string> headerLines(const TGrid &grid, const TEpsFrame &frame,
                                      const std::string &font)
 {
     std::vector<std::string> lines = {"%!PS-Adobe-3.0 EPSF-3.0"};
-    if (!grid.Title.empty())
-        lines.push_back("%%Title: " + commentText(grid.WideToGridText(grid.Title)));
+    if (!grid.Info.Title.empty())
+        lines.push_back("%%Title: " + commentText(grid.WideToGridText(grid.Info.Title)));
     lines.push_back("%%BoundingBox: 20 20 " + std::to_string(frame.Width + 20) + " " +
                     std::to_string(frame.Height + 20));
     lines.push_back("%%Creator: " + ProductName());
@@ -244,8 +244,9 @@ std::string WriteEpsThroughPdf(TGrid &grid, TContentItem item)
     if (lines.size() < 2)
         throw EOutsideProgramError("pdftops wrote no EPS file.");
     lines[1] = "%%Creator: " + ProductName();
-    if (!grid.Title.empty())
-        lines.insert(lines.begin() + 1, "%%Title: " + commentText(grid.WideToGridText(grid.Title)));
+    if (!grid.Info.Title.empty())
+        lines.insert(lines.begin() + 1,
+                     "%%Title: " + commentText(grid.WideToGridText(grid.Info.Title)));
     lines.insert(lines.begin() + std::min<size_t>(3, lines.size()),
                  "%%CreationDate: " + LocaleShortDate(LocalToday()));
     return joinLines(lines);

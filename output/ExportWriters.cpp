@@ -69,10 +69,10 @@ std::string puzzleInfoHeader(const TGrid &grid, bool utf8)
 {
     std::u16string header;
     const std::pair<const char16_t *, const std::u16string *> fields[] = {
-        {u"<TITLE>", &grid.Title},
-        {u"<AUTHOR>", &grid.Author},
-        {u"<COPYRIGHT>", &grid.Copyright},
-        {u"<DESCRIPTION>", &grid.Description}};
+        {u"<TITLE>", &grid.Info.Title},
+        {u"<AUTHOR>", &grid.Info.Author},
+        {u"<COPYRIGHT>", &grid.Info.Copyright},
+        {u"<DESCRIPTION>", &grid.Info.Description}};
     for (const auto &[tag, value] : fields)
         header += std::u16string(tag) + u"\r\n" + *value + u"\r\n";
     header += u"<BODY>\r\n";
@@ -299,6 +299,6 @@ void ExportPdfImage(TExporter &exporter, const TExportSettings &settings,
     TGrid &puzzle = exporter.Grid();
     const TPictureSource source = pictureSource(puzzle, settings);
     std::string pdf = RenderPdfPicture(*source.Grid, source.Item);
-    SetPdfDocumentInfo(pdf, ProgramPdfInfo(puzzle.Title, puzzle.Author));
+    SetPdfDocumentInfo(pdf, ProgramPdfInfo(puzzle.Info.Title, puzzle.Info.Author));
     WritePictureFile(fileName, pdf);
 }

@@ -316,7 +316,7 @@ std::string MakeEnhancedMetafile(TGrid &grid, TContentItem item, int screenResol
     }
     TSize physical = physicalSize(grid, g, p);
     physical = {physical.Width / 100 * 100, physical.Height / 100 * 100};
-    TEmfCanvas canvas(extent, physical, productName, grid.Title);
+    TEmfCanvas canvas(extent, physical, productName, grid.Info.Title);
     drawMetafile(grid, canvas, item, g, extent);
     return canvas.Finish();
 }
@@ -334,7 +334,7 @@ std::string RenderSvg(TGrid &grid, TContentItem item, int screenResolution)
     generator.setSize(QSize(g.Size().Width, g.Size().Height));
     generator.setViewBox(QRect(0, 0, g.Size().Width, g.Size().Height));
     generator.setResolution(screenResolution);
-    generator.setTitle(QString::fromStdU16String(grid.Title));
+    generator.setTitle(QString::fromStdU16String(grid.Info.Title));
     {
         QPainter painter(&generator);
         painter.fillRect(QRect(0, 0, g.Size().Width, g.Size().Height), Qt::white);
@@ -360,7 +360,7 @@ std::string RenderPdfPicture(TGrid &grid, TContentItem item)
                             g.Size().Height * 72.0 / resolution);
         writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0)));
-        writer.setTitle(QString::fromStdU16String(grid.Title));
+        writer.setTitle(QString::fromStdU16String(grid.Info.Title));
         writer.setCreator(QString::fromStdU16String(productName));
         QPainter painter(&writer);
         painter.fillRect(QRect(0, 0, g.Size().Width, g.Size().Height), Qt::white);

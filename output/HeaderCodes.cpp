@@ -33,15 +33,15 @@ std::u16string HeaderCodeValue(TGrid &grid, char16_t code, int page, const QDate
 {
     switch (code < 128 ? std::toupper(code) : 0) {
     case 'T':
-        return grid.Title;
+        return grid.Info.Title;
     case 'A':
-        return grid.Author;
+        return grid.Info.Author;
     case 'C':
-        return grid.Copyright;
+        return grid.Info.Copyright;
     case 'I':
-        return grid.Description;
+        return grid.Info.Description;
     case 'S':
-        return grid.Instructions;
+        return grid.Info.Instructions;
     case 'F':
         return Utf8ToWide(std::filesystem::path(grid.FileName).filename().string());
     case 'P':

@@ -38,7 +38,7 @@ TPrintout::~TPrintout() = default;
 bool TPrintout::Print(QPrinter &printer)
 {
     printer.setFullPage(true);
-    printer.setDocName(QString::fromStdU16String(grid_.Title));
+    printer.setDocName(QString::fromStdU16String(grid_.Info.Title));
     printer.setCollateCopies(options_.Collate);
     int passes = std::max(1, options_.Copies);
     if (printer.supportsMultipleCopies()) {
@@ -124,7 +124,7 @@ std::string TPrintout::pdfDocument(const QPageLayout &paper, int passes)
         QPdfWriter writer(&buffer);
         writer.setPageLayout(QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
         writer.setResolution(1200);
-        writer.setTitle(QString::fromStdU16String(grid_.Title));
+        writer.setTitle(QString::fromStdU16String(grid_.Info.Title));
         writer.setCreator(QString::fromStdString(ProductName()));
         QPainter painter;
         if (!painter.begin(&writer))
@@ -144,7 +144,7 @@ std::string TPrintout::pdfDocument(const QPageLayout &paper, int passes)
     std::string document = buffer.data().toStdString();
     if (!document.starts_with("%PDF-"))
         throw EFileError("The PDF document could not be completed.");
-    SetPdfDocumentInfo(document, ProgramPdfInfo(grid_.Title, grid_.Author));
+    SetPdfDocumentInfo(document, ProgramPdfInfo(grid_.Info.Title, grid_.Info.Author));
     return document;
 }
 

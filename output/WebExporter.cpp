@@ -171,10 +171,10 @@ void TWebExporter::resolveConditions(std::string &text, bool applet) const
     const TClueOrder order = grid_.ClueProps.ClueOrder;
     const std::pair<const char *, bool> conditions[] = {
         {"GRIDCLUECOLUMNS", !applet && o.ClueColumns},
-        {"TITLE", !grid_.Title.empty()},
-        {"AUTHOR", !grid_.Author.empty()},
-        {"COPYRIGHT", !grid_.Copyright.empty()},
-        {"DESCRIPTION", !grid_.Description.empty()},
+        {"TITLE", !grid_.Info.Title.empty()},
+        {"AUTHOR", !grid_.Info.Author.empty()},
+        {"COPYRIGHT", !grid_.Info.Copyright.empty()},
+        {"DESCRIPTION", !grid_.Info.Description.empty()},
         {"SOLUTION", o.SolutionLink || o.NumberedSolutionLink},
         {"PDF", o.PdfLink},
         {"PUZZLE", !applet && o.PuzzlePicture},
@@ -210,10 +210,10 @@ void TWebExporter::replaceStyles(std::string &text) const
 
 void TWebExporter::replaceMetadata(std::string &text) const
 {
-    ReplaceTemplateTag(text, "TITLE", html(grid_.Title));
-    ReplaceTemplateTag(text, "AUTHOR", html(grid_.Author));
-    ReplaceTemplateTag(text, "COPYRIGHT", html(grid_.Copyright));
-    ReplaceTemplateTag(text, "DESCRIPTION", html(grid_.Description));
+    ReplaceTemplateTag(text, "TITLE", html(grid_.Info.Title));
+    ReplaceTemplateTag(text, "AUTHOR", html(grid_.Info.Author));
+    ReplaceTemplateTag(text, "COPYRIGHT", html(grid_.Info.Copyright));
+    ReplaceTemplateTag(text, "DESCRIPTION", html(grid_.Info.Description));
     // A template that writes "&copy; " before the copyright would show the sign twice.
     static const std::string doubled = "&copy; \xC2\xA9";
     for (size_t at = text.find(doubled); at != std::string::npos; at = text.find(doubled, at))

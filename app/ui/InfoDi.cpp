@@ -24,7 +24,7 @@ std::u16string u16(const QString &text)
 } // namespace
 
 TInfoDi::TInfoDi(QWidget *parent, const TGrid &grid, std::function<void()> showStatistics)
-    : QDialog(parent), ui_(std::make_unique<Ui::InfoDi>()), custom_(grid.CustomMetadata),
+    : QDialog(parent), ui_(std::make_unique<Ui::InfoDi>()), custom_(grid.Info.CustomMetadata),
       fileName_(grid.FileName)
 {
     ui_->setupUi(this);

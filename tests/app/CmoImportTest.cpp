@@ -45,10 +45,10 @@ TEST(CmoImport, GridTitlesAndBarsOfTheFile)
     ASSERT_FALSE(imported.Refused) << imported.Message();
     TGrid &g = *imported.Grid;
     EXPECT_EQ(imported.Target.Templates, std::vector<std::string>{"Plain"});
-    EXPECT_EQ(g.Title, u"Barn Dance");
-    EXPECT_EQ(g.Copyright, u"(c) 2024 Q");
-    EXPECT_EQ(g.Author, u"A. Setter");
-    EXPECT_EQ(g.Description, u"A small test");
+    EXPECT_EQ(g.Info.Title, u"Barn Dance");
+    EXPECT_EQ(g.Info.Copyright, u"(c) 2024 Q");
+    EXPECT_EQ(g.Info.Author, u"A. Setter");
+    EXPECT_EQ(g.Info.Description, u"A small test");
     // '~' void, '#' block, '.' empty letter square; (1, 1) takes the letter at byte 21.
     std::string rows;
     for (int y = 1; y <= 4; ++y)

@@ -45,8 +45,9 @@ std::string ShapedFormat(const TClue &clue)
 // left out.
 std::vector<std::string> Describe(const TGrid &grid, bool listedOnly = false)
 {
-    std::vector<std::string> lines{WideToUtf8(grid.Title) + "|" + WideToUtf8(grid.Author) + "|" +
-                                   WideToUtf8(grid.Copyright)};
+    std::vector<std::string> lines{WideToUtf8(grid.Info.Title) + "|" +
+                                   WideToUtf8(grid.Info.Author) + "|" +
+                                   WideToUtf8(grid.Info.Copyright)};
     for (int i = 0; i < grid.SquareCount(); ++i) {
         const TSquare &s = grid.SquareAtIndex(i);
         std::string line =

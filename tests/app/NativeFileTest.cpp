@@ -150,8 +150,8 @@ TEST_F(NativeFileTest, EveryCutFileIsRefusedAndChangesNothing)
         const std::string whole = SaveNativePuzzleToString(*source.Grid, name);
         GridFixture target({"ZYXWVUT", "Z.X.V.T", "ZYXWVUT", "Z#X#V#T", "ZYXWVUT"});
         target.Grid->Zoom = 80;
-        target.Grid->Title = u"Mine";
-        target.Grid->Metadata = {u"Mine=yes"};
+        target.Grid->Info.Title = u"Mine";
+        target.Grid->Info.Metadata = {u"Mine=yes"};
         const std::string before = SaveNativePuzzleToString(*target.Grid, name);
         for (size_t length = 0; length < whole.size(); ++length) {
             TMemoryStream stream(whole.substr(0, length));
@@ -180,11 +180,11 @@ TEST_F(NativeFileTest, KeptFilesOpenAndAreWrittenAgainAsTheyWere)
         EXPECT_EQ(SaveNativePuzzleToString(*grid, path), ReadWholeFile(path)) << name;
     }
     std::unique_ptr<TGrid> full = Load(QV_TEST_SOURCE_DIR "/../model/data/full.qvn");
-    EXPECT_EQ(full->Title, u"Caf\u00e9 Sunday");
+    EXPECT_EQ(full->Info.Title, u"Caf\u00e9 Sunday");
     EXPECT_EQ(full->Pictures.size(), 1u);
     EXPECT_EQ(full->KeyWords.size(), 2u);
     std::unique_ptr<TGrid> old = Load(QV_TEST_SOURCE_DIR "/../model/data/full.QV4");
-    EXPECT_EQ(old->Title, u"Caf\u00e9 Sunday");
+    EXPECT_EQ(old->Info.Title, u"Caf\u00e9 Sunday");
     EXPECT_EQ(old->GetSquare(4, 1).BlockColor, 0x808080);
     EXPECT_TRUE(old->KeyWords.empty()) << "the old layout has no key words";
     std::unique_ptr<TGrid> small = Load(QV_TEST_SOURCE_DIR "/../model/data/small.ctm");
@@ -240,7 +240,7 @@ TEST_F(NativeFileTest, FailedReadingIntoAnOpenPuzzleChangesNothing)
     bytes.resize(bytes.size() - 1);
     GridFixture target({"ABCDEFG", "ABCDEFG", "ABCDEFG", "ABCDEFG", "ABCDEFG"});
     target.Grid->Zoom = 80;
-    target.Grid->Title = u"Mine";
+    target.Grid->Info.Title = u"Mine";
     const std::string before = SaveNativePuzzleToString(*target.Grid, "x.qvn");
     TMemoryStream stream(bytes);
     const TNativeFileStart start = ReadNativeFileStart(stream);

@@ -177,7 +177,7 @@ void expectCluesOfFile(TGrid &g, const PuzBytes &p, const std::string &name)
 void expectSectionsOfFile(TGrid &g, const PuzBytes &p, const std::string &name)
 {
     const bool hasNotes = static_cast<int>(p.Strings.size()) == p.ClueCount + 4;
-    EXPECT_EQ(g.Description, hasNotes ? wideText(p, trim(p.Strings.back())) : u"") << name;
+    EXPECT_EQ(g.Info.Description, hasNotes ? wideText(p, trim(p.Strings.back())) : u"") << name;
     const auto gext = p.Sections.find("GEXT");
     int circles = 0;
     for (int i = 0; i < g.SquareCount(); ++i) {
@@ -229,9 +229,9 @@ TEST(PuzImport, EveryTestFileOpensWithWhatItsBytesHoldOrIsRefused)
         TGrid &g = imported.Grid();
         EXPECT_EQ(g.FileName, path.string());
         ASSERT_EQ(p.Strings[0].find("Note:"), std::string::npos) << name;
-        EXPECT_EQ(g.Title, wideText(p, trim(p.Strings[0]))) << name;
-        EXPECT_EQ(g.Author, wideText(p, trim(p.Strings[1]))) << name;
-        EXPECT_EQ(g.Copyright, wideText(p, trim(p.Strings[2]))) << name;
+        EXPECT_EQ(g.Info.Title, wideText(p, trim(p.Strings[0]))) << name;
+        EXPECT_EQ(g.Info.Author, wideText(p, trim(p.Strings[1]))) << name;
+        EXPECT_EQ(g.Info.Copyright, wideText(p, trim(p.Strings[2]))) << name;
         expectGridOfFile(g, p, name);
         expectCluesOfFile(g, p, name);
         expectSectionsOfFile(g, p, name);
@@ -303,8 +303,8 @@ std::string smallPuz(const std::string &title, int width = 3, int height = 3)
 TEST(PuzImport, NoteInTheTitleBecomesTheInstructions)
 {
     Imported imported(smallPuz("Sunday Note: solve in ink"));
-    EXPECT_EQ(imported.Grid().Title, u"Sunday");
-    EXPECT_EQ(imported.Grid().Instructions, u"solve in ink");
+    EXPECT_EQ(imported.Grid().Info.Title, u"Sunday");
+    EXPECT_EQ(imported.Grid().Info.Instructions, u"solve in ink");
     const TClue *first = imported.Grid().GetSquare(1, 1).Clue(wdAcross);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Text, "Feline");
@@ -363,7 +363,7 @@ TEST(PuzImport, Version2TextsAreUtf8)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(imported.Grid().ClueTextToWide(first->Text),
               u"First across clue with special characters \u03b1\u03b2\u03b3\u03b4\u03b5");
-    EXPECT_EQ(imported.Grid().Copyright, u"\u00a9 2018 Jeff Davidson");
+    EXPECT_EQ(imported.Grid().Info.Copyright, u"\u00a9 2018 Jeff Davidson");
 }
 
 // A header that does not start the file is found by its magic text; versions other than 1 and
@@ -374,7 +374,7 @@ TEST(PuzImport, HeaderIsFoundAfterLeadingBytesAndOtherVersionsAreRefused)
     Imported shifted("Some publisher's name\r\n" + plain);
     ASSERT_FALSE(shifted.Refused);
     EXPECT_EQ(shifted.Grid().GetSquare(1, 1).Clue(wdAcross)->Text, "Feline");
-    EXPECT_EQ(shifted.Grid().Title, u"Title");
+    EXPECT_EQ(shifted.Grid().Info.Title, u"Title");
     for (const char version : {'0', '3', 'x'}) {
         std::string other = plain;
         other[24] = version;

@@ -77,7 +77,7 @@ TEST(PuzzleInfoTest, StoredTextsSurviveTheFile)
 {
     GridFixture fixture(5, 5);
     TGrid &grid = *fixture.Grid;
-    grid.Metadata = {u"date=2026-12-15", u"format=x", u"xrights=kept", u"rights=old"};
+    grid.Info.Metadata = {u"date=2026-12-15", u"format=x", u"xrights=kept", u"rights=old"};
     TPuzzleInfo info = ReadPuzzleInfo(grid);
     EXPECT_EQ(info.Date, u"2026-12-15");
     EXPECT_EQ(info.Rights, u"old");
@@ -96,14 +96,14 @@ TEST(PuzzleInfoTest, StoredTextsSurviveTheFile)
 
     const auto read = ReadSection(WriteSection(grid, grid.FileVersion), grid.FileVersion,
                                   fixture.Main, fixture.Host);
-    EXPECT_EQ(read->Title, u" Winter \u00e9 ") << "the title is kept as typed";
-    EXPECT_EQ(read->Copyright, u"\u00a9 2026");
-    EXPECT_EQ(read->Description, u"Snow\u2014and ice");
-    EXPECT_EQ(read->Instructions, u"Solve it.");
-    EXPECT_EQ(read->Metadata,
+    EXPECT_EQ(read->Info.Title, u" Winter \u00e9 ") << "the title is kept as typed";
+    EXPECT_EQ(read->Info.Copyright, u"\u00a9 2026");
+    EXPECT_EQ(read->Info.Description, u"Snow\u2014and ice");
+    EXPECT_EQ(read->Info.Instructions, u"Solve it.");
+    EXPECT_EQ(read->Info.Metadata,
               (Lines{u"format=x", u"xrights=kept", u"rights=all", u"publisher=Press"}))
         << "an emptied date is removed, others replaced in place or added";
-    EXPECT_EQ(read->CustomMetadata, info.CustomFields);
+    EXPECT_EQ(read->Info.CustomMetadata, info.CustomFields);
 }
 
 } // namespace

@@ -80,9 +80,9 @@ TEST(TextImport, RealFileOpensWithItsGridTitlesAndClues)
         for (const char c : row)
             expected += c == '.' ? '#' : c;
     EXPECT_EQ(rowsOf(g), expected);
-    EXPECT_EQ(g.Title, widened(sections["<TITLE>"][0]));
-    EXPECT_EQ(g.Author, widened(sections["<AUTHOR>"][0]));
-    EXPECT_EQ(g.Copyright, widened(sections["<COPYRIGHT>"][0]));
+    EXPECT_EQ(g.Info.Title, widened(sections["<TITLE>"][0]));
+    EXPECT_EQ(g.Info.Author, widened(sections["<AUTHOR>"][0]));
+    EXPECT_EQ(g.Info.Copyright, widened(sections["<COPYRIGHT>"][0]));
     EXPECT_EQ(g.CountWords(wdAcross, false), static_cast<int>(sections["<ACROSS>"].size()));
     EXPECT_EQ(g.CountWords(wdDown, false), static_cast<int>(sections["<DOWN>"].size()));
     for (const TWordDirection d : {wdAcross, wdDown}) {
@@ -115,9 +115,9 @@ TEST(TextImport, GridAfterEmptyLinesWithTagsVoidsAndKeptSquares)
     EXPECT_EQ(rowsOf(g), "CAT"
                          "A#~"
                          "TAB");
-    EXPECT_EQ(g.Title, u"Small one");
-    EXPECT_EQ(g.Author, u"A. Setter");
-    EXPECT_EQ(g.Copyright, u"");
+    EXPECT_EQ(g.Info.Title, u"Small one");
+    EXPECT_EQ(g.Info.Author, u"A. Setter");
+    EXPECT_EQ(g.Info.Copyright, u"");
     EXPECT_EQ(g.GetSquare(1, 1).Clue(wdAcross)->Text, "Feline");
     EXPECT_EQ(g.GetSquare(1, 3).Clue(wdAcross)->Text, "Tab");
     EXPECT_EQ(g.GetSquare(1, 1).Clue(wdDown)->Text, "Kitten");
@@ -131,7 +131,7 @@ TEST(TextImport, TextWithoutCluesOrTitlesKeepsTheTemplates)
     ASSERT_FALSE(imported.Refused);
     EXPECT_EQ(rowsOf(*imported.Grid), "ABCDEFGHI");
     EXPECT_EQ(imported.Grid->GetSquare(1, 1).Clue(wdAcross), nullptr);
-    EXPECT_EQ(imported.Grid->Title, u"");
+    EXPECT_EQ(imported.Grid->Info.Title, u"");
 }
 
 TEST(TextImport, TextsWithoutAGridOrWithATooLargeOneAreRefused)

@@ -74,7 +74,7 @@ TEST(XwdImport, BothRecordLayoutsGiveTheSamePuzzle)
                                  "DOGE"
                                  "E#A#")
                 << name;
-            EXPECT_EQ(g.Author, u"A. Setter") << name;
+            EXPECT_EQ(g.Info.Author, u"A. Setter") << name;
             EXPECT_EQ(cluesOf(g),
                       (std::vector<std::string>{"Feline pets|4|CATS", "Program text||CODE",
                                                 "Roman garment||TOGA",
@@ -167,7 +167,7 @@ TEST(XwdImport, EverySideReadsItsSquaresAndSlotsFromInsideTheRecord)
             EXPECT_EQ(static_cast<int>(clues.size()), std::min(g.TotalWordCount(false), 179));
             for (size_t k = 0; k < clues.size(); ++k)
                 EXPECT_TRUE(clues[k].starts_with("Clue " + std::to_string(k) + "|")) << clues[k];
-            EXPECT_EQ(g.Author, std::u16string(60, u'W'));
+            EXPECT_EQ(g.Info.Author, std::u16string(60, u'W'));
         }
 }
 

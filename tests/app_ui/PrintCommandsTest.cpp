@@ -247,7 +247,7 @@ TEST_F(PrintCommandsTest, PrintToFileWritesAPdfOnThePrintersPaper)
     window_ = main_->NewPuzzleFromTemplate("Default", 0, 0);
     ASSERT_NE(window_, nullptr);
     main_->ShowPuzzleWindow(window_);
-    window_->Grid().Author = u"Pat Setter";
+    window_->Grid().Info.Author = u"Pat Setter";
 
     const std::string folder = home_.Path("home").string();
     app_test::OnModalDialog<TThePrintDi>([](TThePrintDi &dialog) {

@@ -70,8 +70,8 @@ TEST_F(PuzzleInfoDialogTest, TypedInformationIsSavedAndReadBack)
     TCWWin *window = main_->NewPuzzleFromTemplate("Default", 0, 0);
     ASSERT_NE(window, nullptr);
     TGrid &grid = window->Grid();
-    grid.Metadata = {u"date=2026-01-01", u"rights=old"};
-    grid.CustomMetadata = {u"xcity=Hull", u"city=Leeds"};
+    grid.Info.Metadata = {u"date=2026-01-01", u"rights=old"};
+    grid.Info.CustomMetadata = {u"xcity=Hull", u"city=Leeds"};
     QAction *information = main_->findChild<QAction *>("Information1");
     ASSERT_NE(information, nullptr);
 
@@ -146,7 +146,7 @@ TEST_F(PuzzleInfoDialogTest, TypedInformationIsSavedAndReadBack)
     EXPECT_EQ(reopened->Rights, u"old");
     EXPECT_EQ(reopened->CustomFields, (Lines{u"city=York", u"river=Ouse"}));
     const TGrid &read = main_->ActivePuzzleWindow()->Grid();
-    EXPECT_EQ(read.Metadata, (Lines{u"rights=old", u"publisher=Press"}));
+    EXPECT_EQ(read.Info.Metadata, (Lines{u"rights=old", u"publisher=Press"}));
 }
 
 } // namespace

@@ -111,12 +111,12 @@ TEST(GridSection, EverySettingComesBack)
     EXPECT_EQ(r->MinWordLength, 1);
     EXPECT_TRUE(r->Display.FullClueDividers);
     EXPECT_EQ(r->Display.ClueSquareLines, 4);
-    EXPECT_EQ(r->Metadata, g.Metadata);
-    EXPECT_EQ(r->CustomMetadata, g.CustomMetadata);
-    EXPECT_EQ(r->Title, g.Title);
-    EXPECT_EQ(r->Author, g.Author);
-    EXPECT_EQ(r->Description, g.Description);
-    EXPECT_EQ(r->Instructions, g.Instructions);
+    EXPECT_EQ(r->Info.Metadata, g.Info.Metadata);
+    EXPECT_EQ(r->Info.CustomMetadata, g.Info.CustomMetadata);
+    EXPECT_EQ(r->Info.Title, g.Info.Title);
+    EXPECT_EQ(r->Info.Author, g.Info.Author);
+    EXPECT_EQ(r->Info.Description, g.Info.Description);
+    EXPECT_EQ(r->Info.Instructions, g.Info.Instructions);
     EXPECT_EQ(r->Arrows.ArrowBendSideOffset, -2);
     EXPECT_TRUE(r->Arrows.ArrowsForContinued);
     EXPECT_EQ(r->RtfFontList(), g.RtfFontList());
@@ -228,10 +228,12 @@ TEST(GridSection, OldVersionNamesEverythingItLoses)
              f.Grid->KeyWords.push_back(std::move(keyWord));
          },
          [](const TGrid &g) { return !g.KeyWords.empty(); }},
-        {"metadata and instructions", [](GridFixture &f) { f.Grid->Instructions = u"Solve it"; },
-         [](const TGrid &g) { return !g.Instructions.empty(); }},
-        {"metadata and instructions", [](GridFixture &f) { f.Grid->Metadata = {u"editor=Me"}; },
-         [](const TGrid &g) { return !g.Metadata.empty(); }},
+        {"metadata and instructions",
+         [](GridFixture &f) { f.Grid->Info.Instructions = u"Solve it"; },
+         [](const TGrid &g) { return !g.Info.Instructions.empty(); }},
+        {"metadata and instructions",
+         [](GridFixture &f) { f.Grid->Info.Metadata = {u"editor=Me"}; },
+         [](const TGrid &g) { return !g.Info.Metadata.empty(); }},
         {"the kind of puzzle (sudoku or word search)",
          [](GridFixture &f) { f.Grid->Kind = pkWordSearch; },
          [](const TGrid &g) { return g.Kind == pkWordSearch; }},
@@ -270,9 +272,9 @@ TEST(GridSection, OldVersionNamesEverythingItLoses)
             }
     }
     full.Grid->KeyWords.clear();
-    full.Grid->Metadata.clear();
-    full.Grid->CustomMetadata.clear();
-    full.Grid->Instructions.clear();
+    full.Grid->Info.Metadata.clear();
+    full.Grid->Info.CustomMetadata.clear();
+    full.Grid->Info.Instructions.clear();
     full.Grid->Arrows.CustomArrows = false;
     EXPECT_EQ(full.Grid->OldFormatLosses(), std::vector<std::string>{});
 }
@@ -319,7 +321,7 @@ TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)
     EXPECT_EQ(t.RandomSeed, 0xABCDEFu);
     EXPECT_TRUE(t.ClueProps.AcrossHeading.empty());
     EXPECT_FALSE(t.Locked);
-    EXPECT_EQ(t.Title, source.Grid->Title) << "titles are taken in keep mode";
+    EXPECT_EQ(t.Info.Title, source.Grid->Info.Title) << "titles are taken in keep mode";
     EXPECT_EQ(t.GetSquare(1, 1).Letter, 'S') << "the squares are read";
 }
 
@@ -328,14 +330,14 @@ TEST(GridSection, SettingsOnlyLeavesTheSquaresAndKeepsExistingTitles)
     FullGridFixture source;
     const std::string bytes = WriteSection(*source.Grid, 4);
     GridFixture target({"ZZZZZZZ", "ZZZZZZZ", "ZZZZZZZ", "ZZZZZZZ", "ZZZZZZZ"});
-    target.Grid->Author = u"Mine";
+    target.Grid->Info.Author = u"Mine";
     TMemoryStream stream(bytes);
     stream.Seek(8);
     target.Grid->FileVersion = 4;
     target.Grid->LoadFromStream(stream, false, false, false);
     EXPECT_EQ(target.Grid->GetSquare(1, 1).Letter, 'Z');
-    EXPECT_EQ(target.Grid->Author, u"Mine");
-    EXPECT_EQ(target.Grid->Copyright, u"(c) 2024");
+    EXPECT_EQ(target.Grid->Info.Author, u"Mine");
+    EXPECT_EQ(target.Grid->Info.Copyright, u"(c) 2024");
     EXPECT_EQ(target.Grid->Zoom, 125);
 }
 
@@ -366,8 +368,8 @@ TEST(GridSection, RomanSideLabelsOnlyUpToSixteen)
 TEST(GridSection, AuthorXxxxxIsEmptied)
 {
     GridFixture f(2, 2);
-    f.Grid->Author = u"XXXXX";
-    EXPECT_TRUE(ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host)->Author.empty());
+    f.Grid->Info.Author = u"XXXXX";
+    EXPECT_TRUE(ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host)->Info.Author.empty());
 }
 
 TEST(GridSection, PictureCoveringSquaresStartsTheCursorOutsideIt)

@@ -189,13 +189,13 @@ struct FullGridFixture : GridFixture
         g.Display.KeyWordsInPuzzle = true;
         g.Display.KeyWordsInSolution = false;
         g.Display.KeyWordColour = 0x0000FF;
-        g.Metadata = {u"Editor=Ann", u"Date=2024-05-01"};
-        g.CustomMetadata = {u"Series=Weekly"};
+        g.Info.Metadata = {u"Editor=Ann", u"Date=2024-05-01"};
+        g.Info.CustomMetadata = {u"Series=Weekly"};
         g.Display.ClueSquaresInSolution = true;
-        g.Title = u"Caf\u00e9 Sunday";
-        g.Author = u"J\u00f6rg Smith";
-        g.Copyright = u"(c) 2024";
-        g.Description = u"A test \u2615 puzzle";
+        g.Info.Title = u"Caf\u00e9 Sunday";
+        g.Info.Author = u"J\u00f6rg Smith";
+        g.Info.Copyright = u"(c) 2024";
+        g.Info.Description = u"A test \u2615 puzzle";
         g.Arrows.CustomArrows = true;
         g.Arrows.ArrowHeadLength = 7;
         g.Arrows.ArrowHeadWidth = 5;
@@ -206,7 +206,7 @@ struct FullGridFixture : GridFixture
         g.Arrows.ArrowBendSideOffset = -2;
         g.Arrows.ArrowsForContinued = true;
         g.Display.WordSearchLines = 1;
-        g.Instructions = u"Find the \u00e9 words.";
+        g.Info.Instructions = u"Find the \u00e9 words.";
         g.SetRtfFontList({"fswiss Arial;", "froman Times New Roman;"});
     }
 

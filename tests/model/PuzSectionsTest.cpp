@@ -51,7 +51,7 @@ TEST(PuzSections, RebusOfTheLastSquareOfAWideGridIsIndexedByRows)
     readTail(*f.Grid,
              std::string("notes\0", 6) + section("GRBS", rebus) + section("RTBL", " 0:STAR;"));
     EXPECT_EQ(f.Grid->GetSquare(15, 10).EntryText, "STAR");
-    EXPECT_EQ(f.Grid->Description, u"notes");
+    EXPECT_EQ(f.Grid->Info.Description, u"notes");
 }
 
 TEST(PuzSections, PaddedKeysNameTheirSquaresAndEntriesShowTheRebusInLowerCase)
@@ -70,7 +70,7 @@ TEST(PuzSections, PaddedKeysNameTheirSquaresAndEntriesShowTheRebusInLowerCase)
     EXPECT_EQ(f.At(1, 1).Clue(wdAcross)->DisplayAnswer, "aheartclub");
     EXPECT_EQ(f.At(1, 1).Clue(wdDown)->DisplayAnswer, "");
     EXPECT_EQ(f.At(1, 3).Clue(wdAcross)->DisplayAnswer, "F G H");
-    EXPECT_EQ(f.Grid->Description, u"");
+    EXPECT_EQ(f.Grid->Info.Description, u"");
 }
 
 TEST(PuzSections, CirclesComeFromTheHighBitOnly)
@@ -85,7 +85,7 @@ TEST(PuzSections, FileEndingAfterTheNotesReadsOnlyTheNotes)
 {
     GridFixture f(3, 3);
     readTail(*f.Grid, "  Solve in ink \r\n");
-    EXPECT_EQ(f.Grid->Description, u"Solve in ink");
+    EXPECT_EQ(f.Grid->Info.Description, u"Solve in ink");
     EXPECT_TRUE(circled(*f.Grid).empty());
 }
 

@@ -179,7 +179,7 @@ TEST_P(XmlPuzzleFiles, OpenWithWhatTheFileCarries)
     GridFixture f(import.Width, import.Height);
     TGrid &grid = *f.Grid;
     EXPECT_EQ(grid.LoadFromXml(import.PuzzleXml).UnplacedCount, expected.Unplaced);
-    EXPECT_EQ(WideToUtf8(grid.Title), expected.Title);
+    EXPECT_EQ(WideToUtf8(grid.Info.Title), expected.Title);
     int blocks = 0;
     int voids = 0;
     int circles = 0;

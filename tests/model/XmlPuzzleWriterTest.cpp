@@ -34,7 +34,7 @@ TEST(XmlPuzzleWriter, WritesAWellFormedDocumentTwiceAlike)
 {
     GridFixture f(Crossword);
     SetPlainClues(f);
-    f.Grid->Title = u"Title with <angle> & \"quotes\"";
+    f.Grid->Info.Title = u"Title with <angle> & \"quotes\"";
     TXmlSaveOptions options = FileSaveOptions();
     const std::string first = WriteDocument(*f.Grid, options);
     const std::string second = WriteDocument(*f.Grid, options);
@@ -77,10 +77,10 @@ TEST(XmlPuzzleWriter, ControlCharactersAndOddMetadataNamesStillGiveAWellFormedDo
 {
     GridFixture f(Crossword);
     f.At(1, 1).GetOrCreateClue(wdAcross).Text = "Bell\x07 and backspace\x08 marks";
-    f.Grid->Title = u"Tab\tand\x01start";
-    f.Grid->Metadata = {u"date=2024-01-01", u"title=not twice"};
-    f.Grid->CustomMetadata = {u"my key=blank in the name", u"x:y=prefix", u"1st=digit first",
-                              u"good-key=kept", u"empty=  "};
+    f.Grid->Info.Title = u"Tab\tand\x01start";
+    f.Grid->Info.Metadata = {u"date=2024-01-01", u"title=not twice"};
+    f.Grid->Info.CustomMetadata = {u"my key=blank in the name", u"x:y=prefix", u"1st=digit first",
+                                   u"good-key=kept", u"empty=  "};
     TXmlSaveOptions options = FileSaveOptions();
     const std::string text = WriteDocument(*f.Grid, options);
     const LintResult lint = RunXmlLint(text);

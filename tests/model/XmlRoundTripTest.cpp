@@ -90,9 +90,9 @@ void ExpectRoundTrip(GridFixture &original)
     ASSERT_EQ(lint.Status, 0) << lint.Messages << text;
     const std::unique_ptr<GridFixture> copy = ReadDocument(text);
     EXPECT_EQ(DescribeGrid(*copy->Grid), DescribeGrid(*original.Grid)) << text;
-    EXPECT_EQ(copy->Grid->Title, original.Grid->Title);
-    EXPECT_EQ(copy->Grid->Metadata, original.Grid->Metadata);
-    EXPECT_EQ(copy->Grid->CustomMetadata, original.Grid->CustomMetadata);
+    EXPECT_EQ(copy->Grid->Info.Title, original.Grid->Info.Title);
+    EXPECT_EQ(copy->Grid->Info.Metadata, original.Grid->Info.Metadata);
+    EXPECT_EQ(copy->Grid->Info.CustomMetadata, original.Grid->Info.CustomMetadata);
     TXmlSaveOptions again = FileSaveOptions();
     const std::string second = WriteDocument(*copy->Grid, again);
     const std::unique_ptr<GridFixture> third = ReadDocument(second);
@@ -108,9 +108,9 @@ TEST(XmlRoundTrip, Crossword)
         "E#O#E", //
         "SLOPS",
     });
-    f.Grid->Title = u"Caf\u00e9 puzzle";
-    f.Grid->Metadata = {u"date=2024-05-01", u"editor=Ed"};
-    f.Grid->CustomMetadata = {u"theme=animals"};
+    f.Grid->Info.Title = u"Caf\u00e9 puzzle";
+    f.Grid->Info.Metadata = {u"date=2024-05-01", u"editor=Ed"};
+    f.Grid->Info.CustomMetadata = {u"theme=animals"};
     f.Grid->SetLetterFont(f.Grid->GetLetterFont());
     f.At(1, 1).GetOrCreateClue(wdAcross).Text = "Pets & <friends>";
     f.At(1, 1).GetOrCreateClue(wdDown).Text = "Looks after";
@@ -326,7 +326,7 @@ TEST(XmlRoundTrip, CharactersADocumentCannotCarryAreLeftOutOnReading)
         "<clues><title>Across\x1F</title><clue word=\"1\" number=\"1\" format=\"\x14\x14"
         "3\">Fe\x03line</clue></clues></crossword></rectangular-puzzle>";
     const std::unique_ptr<GridFixture> read = ReadDocument(document);
-    EXPECT_EQ(read->Grid->Title, u"Small");
+    EXPECT_EQ(read->Grid->Info.Title, u"Small");
     const TClue *clue = read->At(1, 1).Clue(wdAcross);
     ASSERT_NE(clue, nullptr);
     EXPECT_EQ(clue->Format, "3");

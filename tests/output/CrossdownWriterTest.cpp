@@ -62,7 +62,7 @@ TEST_F(Crossdown, RecordHoldsCellsEntryNumbersCluesAndAuthor)
     down.Text = "Ends in a blank ";
     down.Format = "5";
     grid.SquareAt(1, 3)->GetOrCreateClue(wdAcross).Text = "Plain";
-    grid.Author = std::u16string(65, u'a') + u"bcdef";
+    grid.Info.Author = std::u16string(65, u'a') + u"bcdef";
     ScriptedMessageBoxes boxes;
     ExportCrossdown(grid, file);
 
@@ -178,7 +178,7 @@ TEST_F(Crossdown, PuzzlesTheRecordCannotHoldAreRefusedBeforeWriting)
 TEST_F(Crossdown, LargestGridFitsTheRecord)
 {
     PuzzleFixture f(std::vector<std::string>(23, std::string(23, 'Q')), TextRows{});
-    f.Grid->Author = u"Setter";
+    f.Grid->Info.Author = u"Setter";
     ExportCrossdown(*f.Grid, file);
     const CrossdownRecord record(ReadWholeFile(file));
     ASSERT_EQ(record.Size(), 14156u);

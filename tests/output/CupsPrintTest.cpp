@@ -115,7 +115,7 @@ TEST_F(CupsPrinting, PuzzleArrivesAsPdfThroughTheQueue)
     ASSERT_FALSE(info.isNull()) << "the queue is not seen through CUPS";
     PuzzleFixture f("test.jpz");
     const std::string token = "qvjob" + std::to_string(getpid());
-    f.Grid->Title = std::u16string(token.begin(), token.end());
+    f.Grid->Info.Title = std::u16string(token.begin(), token.end());
     f.Grid->PuzzleSquareSize = 700;
     TPrintOptions options;
     options.Puzzle = true;

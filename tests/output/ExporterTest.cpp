@@ -436,7 +436,7 @@ TEST(ExportWriters, MetafilesConvertInOutsideTools)
 TEST(ExportWriters, PdfAndPdfImageInPoppler)
 {
     ExportFixture f;
-    f.Puzzle.Grid->Author = u"Ann \u00c9";
+    f.Puzzle.Grid->Info.Author = u"Ann \u00c9";
     f.Exporter->ExportByFormat(
         FormatIndexOfName("PDF"),
         TExportSettings({"format=PDF", "Puzzle=1", "Clues=1", "PDFColumns=2"}), f.Path("w.pdf"));
@@ -473,7 +473,7 @@ TEST(ExportWriters, EpsRoutesRenderInGhostscript)
         {"preview.eps", {"EPSIncTiffPrev=1"}, "\xC5\xD0\xD3\xC6"},
         {"advanced.eps", {"EPSAdvancedPS=1"}, "%!PS-Adobe-3.0 EPSF-3.0\n%%Title: "},
     };
-    f.Puzzle.Grid->Title = u"Test title";
+    f.Puzzle.Grid->Info.Title = u"Test title";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<std::string> lines = {"format=EPS", "Solution=1"};
@@ -519,8 +519,8 @@ void expectSamePuzzle(const TGrid &a, const TGrid &b)
 {
     ASSERT_EQ(a.Width(), b.Width());
     ASSERT_EQ(a.Height(), b.Height());
-    EXPECT_EQ(a.Title, b.Title);
-    EXPECT_EQ(a.Author, b.Author);
+    EXPECT_EQ(a.Info.Title, b.Info.Title);
+    EXPECT_EQ(a.Info.Author, b.Info.Author);
     for (int i = 0; i < a.SquareCount(); ++i) {
         const TSquare &s = a.SquareAtIndex(i), &t = b.SquareAtIndex(i);
         EXPECT_EQ(s.SquareType, t.SquareType) << i;
@@ -583,8 +583,8 @@ TEST(PuzzleFileExport, CmoFilesReadBackWithBarsAndLinks)
     member.Link->PrevX = 1;
     member.Link->PrevY = 1;
     member.Link->PrevDir = wdDown;
-    grid.Title = u"Barred \u00e9";
-    grid.Author = u"Setter";
+    grid.Info.Title = u"Barred \u00e9";
+    grid.Info.Author = u"Setter";
     ImportTestTarget target;
     TGrid &back = *ImportCmoData(target, {"p.cmo", "", false}, BuildCmoFile(grid).Bytes).Grid;
     expectSamePuzzle(grid, back);
@@ -607,7 +607,7 @@ TEST(PuzzleFileExport, CmoOptionsAndTheWarningOfWhatIsLost)
     ExportFixture f({"CAT", "A#O", "BEE"}, TextRows{});
     TGrid &grid = *f.Puzzle.Grid;
     grid.SquareAt(1, 1)->GetOrCreateClue(wdAcross).SetTextSplitFormat("Feline (3)");
-    grid.Description = std::u16string(300, u'd');
+    grid.Info.Description = std::u16string(300, u'd');
     grid.SquareAt(1, 1)->SetCircle(true);
     grid.SquareAt(3, 2)->SetCircle(true);
     grid.SquareAt(2, 1)->SetEntryText(std::string(1, grid.GetSquare(2, 1).Letter) + "X");
@@ -629,11 +629,11 @@ TEST(PuzzleFileExport, CmoOptionsAndTheWarningOfWhatIsLost)
                   "square of several letters keeps only its first letter");
         ImportTestTarget target;
         TGrid &back = *ImportCmoData(target, {"full.cmo", "", false}, full).Grid;
-        EXPECT_EQ(back.Description, std::u16string(255, u'd'));
+        EXPECT_EQ(back.Info.Description, std::u16string(255, u'd'));
         EXPECT_EQ(back.GetSquare(1, 1).Letter, grid.GetSquare(1, 1).Letter);
     }
     ScriptedMessageBoxes quiet;
-    grid.Description.clear();
+    grid.Info.Description.clear();
     grid.SquareAt(1, 1)->SetCircle(false);
     grid.SquareAt(3, 2)->SetCircle(false);
     grid.SquareAt(2, 1)->SetEntryText("");

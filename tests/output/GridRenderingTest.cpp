@@ -114,7 +114,7 @@ TEST_F(Pictures, OldMetafileReadsInWmf2svg)
 TEST_F(Pictures, EnhancedMetafileReadsInEmf2svg)
 {
     PuzzleFixture f("test.jpz");
-    f.Grid->Title = u"Sample";
+    f.Grid->Info.Title = u"Sample";
     const std::string emf = folder + "/grid.emf";
     WritePictureFile(emf, MakeEnhancedMetafile(*f.Grid, ciPuzzle));
     const std::string svg = folder + "/grid.svg";

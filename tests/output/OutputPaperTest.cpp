@@ -114,7 +114,7 @@ TEST_F(OutputPaper, LetterQueueGivesLetterPagesWhateverTheLocale)
         return;
     PuzzleFixture f("test.jpz");
     const std::string token = "qvpaper" + std::to_string(getpid());
-    f.Grid->Title = std::u16string(token.begin(), token.end());
+    f.Grid->Info.Title = std::u16string(token.begin(), token.end());
     ASSERT_TRUE(TPrintout(*f.Grid, puzzleAndClues(), TPrintSettings()).Print(printer));
     const std::string printed = waitForQueuedPdf(token);
     ASSERT_FALSE(printed.empty()) << "the queue wrote no PDF";

@@ -77,8 +77,8 @@ protected:
 TEST_F(PdfSafety, DocumentNamesThePuzzleItsAuthorAndTheProgram)
 {
     PuzzleFixture f("test.jpz");
-    f.Grid->Title = u"Sunday \u00e9dition";
-    f.Grid->Author = u"Ann \u00c9ster";
+    f.Grid->Info.Title = u"Sunday \u00e9dition";
+    f.Grid->Info.Author = u"Ann \u00c9ster";
     TPrintout(*f.Grid, puzzleAndClues(), TPrintSettings()).PrintToPdf(target);
     const std::string report = pdfReport(target, folder);
     EXPECT_EQ(reportField(report, "Title"), "Sunday \xC3\xA9"
@@ -130,7 +130,7 @@ TEST(PdfSafetyChild, DISABLED_WritesUntilKilled)
     QPrinter printer(QPrinter::HighResolution);
     for (int round = 1;; ++round) {
         const std::string title = "Round " + std::to_string(round);
-        f.Grid->Title = std::u16string(title.begin(), title.end());
+        f.Grid->Info.Title = std::u16string(title.begin(), title.end());
         TPrintout printout(*f.Grid, puzzleAndClues(), TPrintSettings());
         if (round % 2 == 0)
             printout.PrintToPdf(targetName);

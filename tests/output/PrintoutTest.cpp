@@ -162,7 +162,7 @@ TEST_F(Printing, CluesWithAnswersInOneListBesideTheirAnswers)
 TEST_F(Printing, HeadersWithCodesOnEveryPage)
 {
     PuzzleFixture f("test.jpz");
-    f.Grid->Title = u"Headline";
+    f.Grid->Info.Title = u"Headline";
     f.Grid->PageHeaders = {"{\\rtf1 Left %T}", "{\\rtf1 Right %W x %H}",
                            "{\\rtf1 Main page %G of 100%}"};
     // Enough long clues for several pages.

@@ -72,7 +72,7 @@ struct PuzExpectation
         std::string json = "{\"width\":" + std::to_string(grid.Width()) +
                            ",\"height\":" + std::to_string(grid.Height()) + ",\"rebus\":{" + rebus +
                            "},\"circles\":[" + circles +
-                           "],\"notes\":" + jsonBytes(WideToAnsi(grid.Description, 1)) +
+                           "],\"notes\":" + jsonBytes(WideToAnsi(grid.Info.Description, 1)) +
                            ",\"scrambled\":" + (Scrambled ? "true" : "false") +
                            ",\"restricted\":" + (Restricted ? "true" : "false");
         if (RowsKnown)
@@ -133,8 +133,8 @@ struct RebusPuzzle : PuzzleFixture
         Grid->SquareAt(5, 1)->SetEntryText("TEA");
         for (const TPoint p : {TPoint{2, 1}, TPoint{3, 3}, TPoint{1, 5}})
             Grid->SquareAt(p)->SetCircle(true);
-        Grid->Description = u"Notes for the solver \u00e9";
-        Grid->Title = u"Rebus";
+        Grid->Info.Description = u"Notes for the solver \u00e9";
+        Grid->Info.Title = u"Rebus";
         Grid->Renumber();
     }
 };
@@ -220,7 +220,7 @@ TEST(PuzExportCheck, RebusCirclesNotesAndTheLockOptions)
             if (t.IsLetterSquare())
                 EXPECT_EQ(s.Letter, c.Options.Restrict || c.Options.Scramble ? '?' : t.Letter);
         }
-        EXPECT_EQ(back.Grid->Description, puzzle.Grid->Description);
+        EXPECT_EQ(back.Grid->Info.Description, puzzle.Grid->Info.Description);
     }
 }
 

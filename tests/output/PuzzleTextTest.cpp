@@ -77,7 +77,7 @@ TEST(HeaderCodes, ExpandsKnownCodesAndLeavesTheRest)
 {
     QtTestApplication();
     PuzzleFixture f("test.jpz");
-    f.Grid->Title = u"Test";
+    f.Grid->Info.Title = u"Test";
     f.Grid->FileName = "/tmp/folder/puzzle.qvw";
     const std::vector<std::pair<QString, std::string>> cases = {
         {"%T - page %G", "Test - page 3"},
@@ -94,8 +94,8 @@ TEST(HeaderCodes, ExpandsKnownCodesAndLeavesTheRest)
         EXPECT_EQ(expand(*f.Grid, header, 3), expected) << header.toStdString();
     EXPECT_EQ(expand(*f.Grid, "p%G", 0), "p");
     // A value holding a code is not expanded again.
-    f.Grid->Title = u"%A";
-    f.Grid->Author = u"Someone";
+    f.Grid->Info.Title = u"%A";
+    f.Grid->Info.Author = u"Someone";
     EXPECT_EQ(expand(*f.Grid, "%T", 1), "%A");
 }
 
@@ -103,7 +103,7 @@ TEST(HeaderCodes, ValueTakesTheCodesFormat)
 {
     QtTestApplication();
     PuzzleFixture f("test.jpz");
-    f.Grid->Title = u"Bold title";
+    f.Grid->Info.Title = u"Bold title";
     QTextDocument document;
     QTextCursor cursor(&document);
     cursor.insertText("Name: ");

@@ -226,9 +226,9 @@ TEST_F(WebFiles, StaticPagesOfARealPuzzleAreValidHtml)
 {
     PuzzleFixture puzzle("test.jpz");
     TGrid &grid = *puzzle.Grid;
-    grid.Title = u"Cats & <b>Dogs</b>";
-    grid.Copyright = u"\u00A9 2026 \"Q\"";
-    grid.Author.clear();
+    grid.Info.Title = u"Cats & <b>Dogs</b>";
+    grid.Info.Copyright = u"\u00A9 2026 \"Q\"";
+    grid.Info.Author.clear();
     // Hint links: an address opens from the page, a script never does.
     const std::pair<TPoint, std::string> citations[] = {{{1, 1}, "www.example.com/a?b&c"},
                                                         {{2, 1}, "javascript://alert(1)"}};

@@ -159,7 +159,7 @@ TEST_F(OfficeLayout, WorksheetFitsOnePageWithItsHeaderAndSolutionPage)
 {
     PuzzleFixture f = cluedGrid(400);
     TGrid &grid = *f.Grid;
-    grid.Title = u"Harbour lights";
+    grid.Info.Title = u"Harbour lights";
     grid.PageHeaders = {"", "",
                         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 Worksheet %T\\par}"};
     std::vector<int> pages;
