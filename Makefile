@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan build-asan-lists \
-	test-asan-lists check-format check-safe-writes
+	test-asan-lists check-format check-safe-writes check-layers
 
 deps:
 	tools/setup-deps
@@ -50,5 +50,8 @@ check-format: deps
 check-safe-writes:
 	tools/check-safe-writes
 
-test: check-format check-safe-writes build test-asan
+check-layers:
+	tools/check-layers
+
+test: check-format check-safe-writes check-layers build test-asan
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

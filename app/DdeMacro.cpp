@@ -3,6 +3,7 @@
 #include "common/TextUtils.h"
 
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -201,4 +202,20 @@ std::string MakeDdeOpenCommand(const std::string &fileName, const std::string &t
     if (!templateName.empty())
         command += "," + DdeQuote(templateName);
     return command + ")]";
+}
+
+std::string SecondStartMacro(const std::vector<std::string> &arguments,
+                             const std::string &startFolder)
+{
+    std::string macro;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (i == 0 && (argument == "-E" || argument == "-e"))
+            continue;
+        std::filesystem::path file(argument);
+        if (file.is_relative())
+            file = std::filesystem::path(startFolder) / file;
+        macro += MakeDdeOpenCommand(file.lexically_normal().string());
+    }
+    return macro;
 }

@@ -51,3 +51,9 @@ std::string DdeQuote(const std::string &text);
 
 /// The macro that opens a file, with a template's settings when one is named.
 std::string MakeDdeOpenCommand(const std::string &fileName, const std::string &templateName = {});
+
+/// What a second start hands to the running copy: a macro that opens each file of its command
+/// line (names relative to the folder it started in made whole); a leading "-e" or "-E" asks
+/// only for no start-up puzzle and is left out. Empty when no file was named.
+std::string SecondStartMacro(const std::vector<std::string> &arguments,
+                             const std::string &startFolder);

@@ -1,11 +1,11 @@
 #include "install/Setup.h"
 
-#include "app/NativeFile.h"
 #include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
 #include "install/DesktopFiles.h"
+#include "model/NativeFileHeader.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
 

@@ -1,8 +1,8 @@
 #include "install/StartUp.h"
 
-#include "app/CommandChannel.h"
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
+#include "platform/CommandChannel.h"
 
 #include <algorithm>
 

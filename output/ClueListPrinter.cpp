@@ -3,11 +3,11 @@
 #include "common/Charsets.h"
 #include "common/RtfReader.h"
 #include "common/TextUtils.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
 #include "output/ClueListFormatter.h"
 #include "output/PrintedTextLimit.h"
 #include "output/Printout.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

@@ -3,7 +3,6 @@
 #include "common/RtfReader.h"
 #include "common/StrConst.h"
 #include "common/ValueRollback.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
 #include "model/KeyGrids.h"
 #include "output/ClueListPrinter.h"
@@ -14,6 +13,7 @@
 #include "output/Paper.h"
 #include "output/PdfDocumentInfo.h"
 #include "platform/qt/QPainterCanvas.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -2,7 +2,6 @@
 // beside and below it and over the pages, fitted to one page when asked.
 #include "common/RtfReader.h"
 #include "common/ValueRollback.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
 #include "model/KeyGrids.h"
 #include "output/ClueListFormatter.h"
@@ -10,6 +9,7 @@
 #include "output/PrintedTextLimit.h"
 #include "output/Printout.h"
 #include "output/WorksheetFit.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 #include "common/RtfReader.h"
 #include "common/RtfWriter.h"
 #include "common/ValueRollback.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
 #include "output/HeaderCodes.h"
 #include "output/PageHeaders.h"
 #include "output/RtfDocument.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,8 +1,8 @@
 #include "app/ui/CharMapDi.h"
 
 #include "common/Charsets.h"
-#include "common/ui/RichTextBridge.h"
 #include "platform/Graphics.h"
+#include "platform/qt/RichTextBridge.h"
 #include "ui_CharMapDi.h"
 
 #include <QKeyEvent>

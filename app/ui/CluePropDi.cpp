@@ -4,11 +4,11 @@
 #include "app/SettingsKey.h"
 #include "app/ui/Main.h"
 #include "app/ui/SaveSettingsHint.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
 #include "output/ClueListFormatter.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/qt/RichTextBridge.h"
 #include "ui_CluePropDi.h"
 
 #include <QFontDialog>

@@ -3,9 +3,9 @@
 #include "common/RtfReader.h"
 #include "common/RtfWriter.h"
 #include "common/ui/MyRichEdit.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/Clue.h"
 #include "model/Grid.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>

@@ -7,10 +7,10 @@
 #include "common/ValueRollback.h"
 #include "common/WordFormat.h"
 #include "common/ui/MyRichEdit.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/ClueSquare.h"
 #include "model/ClueSquareArrows.h"
 #include "model/Grid.h"
+#include "platform/qt/RichTextBridge.h"
 #include "ui_ClueSqDi.h"
 
 #include <QKeyEvent>

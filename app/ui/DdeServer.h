@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandChannel.h"
+#include "platform/CommandChannel.h"
 
 #include <QObject>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "app/ui/DictLookupServices.h"
 
-#include "app/CommandChannel.h"
 #include "clues/ui/AnsiText.h"
 #include "common/OSProcs.h"
+#include "platform/CommandChannel.h"
 #include "platform/MessageBox.h"
 #include "platform/x11/X11Keyboard.h"
 

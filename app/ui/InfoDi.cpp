@@ -1,7 +1,7 @@
 #include "app/ui/InfoDi.h"
 
-#include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
+#include "platform/qt/RichTextBridge.h"
 #include "ui_InfoDi.h"
 
 #include <QDesktopServices>

@@ -7,9 +7,9 @@
 #include "common/LangSet.h"
 #include "common/ui/FormHelpers.h"
 #include "common/ui/Help.h"
-#include "common/ui/RichTextBridge.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
+#include "platform/qt/RichTextBridge.h"
 #include "ui_PrefDi.h"
 
 #include <QFontDialog>

@@ -10,12 +10,12 @@
 #include "clues/ui/DataBrowser.h"
 #include "clues/ui/UseDataCluesDi.h"
 #include "common/Exceptions.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridDatabaseClues.h"
 #include "model/Square.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QApplication>
 #include <QTimer>

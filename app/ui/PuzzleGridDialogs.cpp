@@ -5,8 +5,8 @@
 #include "app/ui/CluePropDi.h"
 #include "app/ui/GridPropDialog.h"
 #include "app/ui/Main.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/Grid.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QApplication>
 #include <QFontDialog>

@@ -1,6 +1,6 @@
 #include "app/ui/ReplaceLetDi.h"
 
-#include "common/ui/RichTextBridge.h"
+#include "platform/qt/RichTextBridge.h"
 #include "ui_ReplaceLetDi.h"
 #include "words/ui/ListWords.h"
 

@@ -11,11 +11,11 @@
 #include "common/RtfReader.h"
 #include "common/TextUtils.h"
 #include "common/WordFormat.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/Clue.h"
 #include "model/Grid.h"
 #include "model/LinkChain.h"
 #include "model/Square.h"
+#include "platform/qt/RichTextBridge.h"
 #include "ui_ReviewDi.h"
 
 #include <QGuiApplication>

@@ -8,8 +8,8 @@
 #include "clues/ui/DataEditor.h"
 #include "common/LocaleCompare.h"
 #include "common/ui/FormHelpers.h"
-#include "common/ui/RichTextBridge.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/RichTextBridge.h"
 #include "ui_DataBrowser.h"
 
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 #include "common/Charsets.h"
 #include "common/RtfReader.h"
 #include "common/RtfWriter.h"
-#include "common/ui/RichTextBridge.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "words/KeyMacro.h"
+#include "platform/KeyStroke.h"
 
 #include <string>
 #include <vector>

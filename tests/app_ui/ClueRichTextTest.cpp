@@ -5,11 +5,11 @@
 #include "common/HintMask.h"
 #include "common/RtfReader.h"
 #include "common/ui/MyRichEdit.h"
-#include "common/ui/RichTextBridge.h"
 #include "model/Clue.h"
 #include "model/Grid.h"
 #include "model/Square.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QTextCursor>
 #include <functional>

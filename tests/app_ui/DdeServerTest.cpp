@@ -1,10 +1,10 @@
 #include "app/ui/DdeServer.h"
 
 #include "ShellFixture.h"
-#include "app/CommandChannel.h"
 #include "app/DdeMacro.h"
 #include "app/ui/CWWin.h"
 #include "model/Grid.h"
+#include "platform/CommandChannel.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QEventLoop>

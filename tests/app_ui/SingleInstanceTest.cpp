@@ -1,5 +1,5 @@
-#include "app/CommandChannel.h"
 #include "app/DdeMacro.h"
+#include "platform/CommandChannel.h"
 #include "tests/support/AppTestFolder.h"
 
 #include <atomic>

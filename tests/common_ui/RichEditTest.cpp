@@ -2,7 +2,7 @@
 #include "common/RtfReader.h"
 #include "common/RtfWriter.h"
 #include "common/ui/MyRichEdit.h"
-#include "common/ui/RichTextBridge.h"
+#include "platform/qt/RichTextBridge.h"
 #include "tests/common/ScratchFolder.h"
 #include "tests/platform/GlibcCharmap.h"
 #include "tests/platform_qt/QtTestApplication.h"

@@ -1,10 +1,10 @@
 #include "install/InstallChoices.h"
 
 #include "InstallTestHome.h"
-#include "app/CommandChannel.h"
 #include "common/OSProcs.h"
 #include "install/StartUp.h"
 #include "install/Uninstall.h"
+#include "platform/CommandChannel.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
 

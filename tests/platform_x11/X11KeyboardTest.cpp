@@ -1,5 +1,7 @@
 #include "platform/x11/X11Keyboard.h"
 
+#include "words/KeyMacro.h"
+
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>

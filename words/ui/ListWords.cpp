@@ -1,7 +1,7 @@
 #include "words/ui/ListWords.h"
 
 #include "common/Charsets.h"
-#include "common/ui/RichTextBridge.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include <QByteArray>
 #include <QListWidget>

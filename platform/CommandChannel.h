@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 /// The local channel over which other programs, and a second start of the program, reach the
 /// running program: a Unix domain socket readable by its user alone, in the user's runtime
@@ -56,12 +55,6 @@ std::optional<std::string> SendChannelRequestWhenFree(const std::string &path,
 /// Tells a connection that came while the channel serves as many as it will that the program
 /// is busy, without waiting for the peer, and closes it.
 void RefuseChannelConnection(int socket);
-
-/// What a second start hands to the running copy: a macro that opens each file of its command
-/// line (names relative to the folder it started in made whole); a leading "-e" or "-E" asks
-/// only for no start-up puzzle and is left out. Empty when no file was named.
-std::string SecondStartMacro(const std::vector<std::string> &arguments,
-                             const std::string &startFolder);
 
 /// What keeps a flood of connections from taking the channel.
 struct TChannelLimits

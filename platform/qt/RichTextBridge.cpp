@@ -1,4 +1,4 @@
-#include "common/ui/RichTextBridge.h"
+#include "platform/qt/RichTextBridge.h"
 
 #include "common/Charsets.h"
 

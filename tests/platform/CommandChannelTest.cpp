@@ -1,6 +1,5 @@
-#include "app/CommandChannel.h"
+#include "platform/CommandChannel.h"
 
-#include "app/DdeMacro.h"
 #include "tests/support/AppTestFolder.h"
 
 #include <cstring>
@@ -114,32 +113,6 @@ TEST(CommandChannelTest, ACrowdedChannelCountsAsTaken)
     for (const int socket : queued)
         ::close(socket);
     ::close(first.ListenSocket);
-}
-
-TEST(CommandChannelTest, SecondStartHandsOverEachFileByItsWholeName)
-{
-    const struct
-    {
-        std::vector<std::string> arguments;
-        std::vector<std::string> files;
-    } cases[] = {
-        {{}, {}},
-        {{"-E"}, {}},
-        {{"-e", "a.qvn"}, {"/start/dir/a.qvn"}},
-        {{"a.qvn", "-E"}, {"/start/dir/a.qvn", "/start/dir/-E"}},
-        {{"../up/b.xml", "/abs/c \"x\" [1].puz"}, {"/start/up/b.xml", "/abs/c \"x\" [1].puz"}},
-    };
-    for (const auto &test : cases) {
-        const std::string macro = SecondStartMacro(test.arguments, "/start/dir");
-        const TDdeMacro parsed = ParseDdeMacro(macro);
-        std::vector<std::string> files;
-        for (const TDdeCommand &command : parsed.Commands) {
-            EXPECT_EQ(command.Kind, TDdeCommand::Open);
-            files.push_back(command.File);
-        }
-        EXPECT_TRUE(parsed.Complete);
-        EXPECT_EQ(files, test.files) << macro;
-    }
 }
 
 TEST(CommandChannelTest, RequestReaderRefusesWhatIsNotARequest)

@@ -1,15 +1,12 @@
-#include "app/CommandChannel.h"
-
-#include "app/DdeMacro.h"
-#include "common/Exceptions.h"
+#include "platform/CommandChannel.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -152,21 +149,23 @@ int listenAt(const std::string &path)
 {
     sockaddr_un address;
     if (!fillAddress(path, address))
-        throw EQvError("The command channel's name is too long: " + path);
+        throw std::runtime_error("The command channel's name is too long: " + path);
     TDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.Get() < 0)
-        throw EQvError("Cannot make the command channel: " + std::string(std::strerror(errno)));
+        throw std::runtime_error("Cannot make the command channel: " +
+                                 std::string(std::strerror(errno)));
     // The socket is made without any rights for others, then narrowed to its user.
     const mode_t oldMask = ::umask(0177);
     const int bound = ::bind(socket.Get(), reinterpret_cast<sockaddr *>(&address), sizeof address);
     const int bindError = errno;
     ::umask(oldMask);
     if (bound != 0)
-        throw EQvError("Cannot make the command channel " + path + ": " + std::strerror(bindError));
+        throw std::runtime_error("Cannot make the command channel " + path + ": " +
+                                 std::strerror(bindError));
     ::chmod(path.c_str(), 0600);
     if (::listen(socket.Get(), ListenQueueLength) != 0)
-        throw EQvError("Cannot listen on the command channel: " +
-                       std::string(std::strerror(errno)));
+        throw std::runtime_error("Cannot listen on the command channel: " +
+                                 std::string(std::strerror(errno)));
     return socket.Release();
 }
 
@@ -181,9 +180,9 @@ std::string CommandChannelFolder()
     const std::string base = temp && temp[0] == '/' ? temp : "/tmp";
     const std::string folder = base + "/quorvane-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw EQvError("Cannot make the folder " + folder + ": " + std::strerror(errno));
+        throw std::runtime_error("Cannot make the folder " + folder + ": " + std::strerror(errno));
     if (!isPrivateFolder(folder))
-        throw EQvError("The folder " + folder + " is not private to this user");
+        throw std::runtime_error("The folder " + folder + " is not private to this user");
     return folder;
 }
 
@@ -197,7 +196,8 @@ TChannelClaim ClaimCommandChannel(const std::string &path)
     const std::string lockName = path + ".lock";
     TDescriptor lock(::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (lock.Get() < 0 || ::flock(lock.Get(), LOCK_EX) != 0)
-        throw EQvError("Cannot lock the command channel: " + std::string(std::strerror(errno)));
+        throw std::runtime_error("Cannot lock the command channel: " +
+                                 std::string(std::strerror(errno)));
     TChannelClaim claim;
     TDescriptor other;
     if (tryConnect(path, other) != TConnectResult::NobodyListens) {
@@ -274,22 +274,6 @@ void RefuseChannelConnection(int socket)
     static constexpr char Busy[] = "BUSY\n";
     ::send(socket, Busy, sizeof Busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(socket);
-}
-
-std::string SecondStartMacro(const std::vector<std::string> &arguments,
-                             const std::string &startFolder)
-{
-    std::string macro;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &argument = arguments[i];
-        if (i == 0 && (argument == "-E" || argument == "-e"))
-            continue;
-        std::filesystem::path file(argument);
-        if (file.is_relative())
-            file = std::filesystem::path(startFolder) / file;
-        macro += MakeDdeOpenCommand(file.lexically_normal().string());
-    }
-    return macro;
 }
 
 TChannelRequestReader::TState TChannelRequestReader::Feed(const char *bytes, size_t count)
