@@ -30,6 +30,15 @@ protected:
         return letters;
     }
 
+    /// The squares marked (selected) as those the fill writes.
+    static int markedSquares(const TGrid &grid)
+    {
+        int marked = 0;
+        for (int i = 0; i < grid.SquareCount(); ++i)
+            marked += grid.SquareAtIndex(i).Selected ? 1 : 0;
+        return marked;
+    }
+
     static std::string gridLetters(const TGrid &grid)
     {
         std::string letters;
@@ -178,8 +187,10 @@ TEST_F(WindowFillTest, AFillEndsCleanlyWhateverItIsDoingWhenItsWindowGoes)
         const std::string before = gridLetters(window->Grid());
         action("AutoFillMenu")->trigger();
         ASSERT_NE(window->Filler(), nullptr);
-        if (moment == Moment::Searching)
-            QTest::qWait(50);
+        if (moment == Moment::Searching) {
+            // The thread's first call, which marks the squares it fills, has run.
+            ASSERT_TRUE(RunEventsUntil([window] { return markedSquares(window->Grid()) > 0; }));
+        }
         if (moment == Moment::FillShown || moment == Moment::WindowClosed) {
             ASSERT_TRUE(waitForFillShown(window, 1));
         }

@@ -325,7 +325,7 @@ TEST_F(AutoFillTest, ClosingWhileTheFillWaitsForTheWindowEndsTheThread)
     Make({"...", ".#.", "..."});
     auto fill = Start();
     // Nothing is pumped: the thread waits on the window.
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(window_->WaitForPost());
     fill->Close();
     EXPECT_TRUE(fill->Finished());
     window_->PumpPending();

@@ -92,6 +92,13 @@ public:
         }
         return true;
     }
+    /// Waits, running nothing, until a call is posted: a thread that synchronises then waits on
+    /// the window. False when none comes within the timeout.
+    bool WaitForPost(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        std::unique_lock lock(mutex_);
+        return posted_.wait_for(lock, timeout, [&] { return !queue_.empty(); });
+    }
     /// Runs the calls posted so far.
     void PumpPending()
     {

@@ -5,6 +5,7 @@
 #include "install/ui/ReplaceDi.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -147,9 +147,8 @@ TEST_F(MainDiTest, LeadsFromWelcomeToTheStartedProgram)
 
     next();
     EXPECT_FALSE(wizard_->isVisible());
-    for (int i = 0; i < 100 && !fs::exists(home_.Path("home/started")); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(fs::exists(home_.Path("home/started")));
+    EXPECT_TRUE(test_support::WaitUntil([this] { return fs::exists(home_.Path("home/started")); },
+                                        std::chrono::seconds(5)));
 }
 
 TEST_F(MainDiTest, EveryPageShowsItsTextsWhole)

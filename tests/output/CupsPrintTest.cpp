@@ -13,12 +13,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-const std::string anonymousFolder = "/var/spool/cups-pdf/ANONYMOUS";
 const char *queue = "qvtestpdf";
 
 class CupsPrinting : public testing::Test
@@ -59,9 +57,8 @@ protected:
         argv.push_back(nullptr);
         if (posix_spawn(&scheduler, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
             GTEST_SKIP() << "cupsd could not be started";
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!std::filesystem::exists(socket))
+        if (!test_support::WaitUntil([this] { return std::filesystem::exists(socket); },
+                                     std::chrono::seconds(10), std::chrono::milliseconds(100)))
             GTEST_SKIP() << "cupsd did not start in this sandbox: "
                          << ReadWholeFile(folder + "/error_log");
         ASSERT_EQ(RunProgram({"lpadmin", "-h", socket, "-p", queue, "-E", "-v", "cups-pdf:/", "-P",
@@ -83,23 +80,13 @@ protected:
             std::filesystem::remove(file);
     }
 
-    // The PDF the queue wrote for a job whose title holds the token.
+    // The PDF the queue wrote for a job whose title holds the token; removed when the test ends.
     std::string waitForPdf(const std::string &token)
     {
-        for (int i = 0; i < 600; ++i) {
-            if (std::filesystem::exists(anonymousFolder))
-                for (const auto &entry : std::filesystem::directory_iterator(anonymousFolder)) {
-                    const std::string name = entry.path().filename().string();
-                    if (name.find(token) != std::string::npos && name.ends_with(".pdf")) {
-                        // The backend writes the file in one go after Ghostscript ends.
-                        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                        written.push_back(entry.path().string());
-                        return entry.path().string();
-                    }
-                }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return "";
+        const std::string pdf = WaitForQueuedPdf(token);
+        if (!pdf.empty())
+            written.push_back(pdf);
+        return pdf;
     }
 
     QTemporaryDir dir;

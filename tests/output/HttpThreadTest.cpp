@@ -5,10 +5,10 @@
 
 #include "LoopbackServer.h"
 #include "OutputFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -93,8 +93,8 @@ TEST_F(HttpWorker, CancelEndsARequestTheServerNeverAnswers)
     request.Url = server->Base() + "/sleep";
     request.Start();
     // Wait until the server has the request, so the cancel meets a running transfer.
-    for (int i = 0; i < 500 && server->Request(0).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(test_support::WaitUntil([this] { return !server->Request(0).empty(); },
+                                        std::chrono::seconds(5)));
     const auto start = std::chrono::steady_clock::now();
     request.Cancel();
     request.Join();

@@ -12,11 +12,9 @@
 
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -77,25 +75,6 @@ protected:
     std::string folder;
 };
 
-// The PDF the queue's backend writes for a job of a user the system does not know.
-std::string waitForQueuedPdf(const std::string &token)
-{
-    const std::string anonymous = "/var/spool/cups-pdf/ANONYMOUS";
-    for (int i = 0; i < 600; ++i) {
-        if (fs::exists(anonymous))
-            for (const auto &entry : fs::directory_iterator(anonymous)) {
-                const std::string name = entry.path().filename().string();
-                if (name.find(token) != std::string::npos && name.ends_with(".pdf")) {
-                    // The backend writes the file in one go after Ghostscript ends.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                    return entry.path().string();
-                }
-            }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
-}
-
 TEST_F(OutputPaper, LetterQueueGivesLetterPagesWhateverTheLocale)
 {
     QtTestApplication();
@@ -116,7 +95,7 @@ TEST_F(OutputPaper, LetterQueueGivesLetterPagesWhateverTheLocale)
     const std::string token = "qvpaper" + std::to_string(getpid());
     f.Grid->Info.Title = std::u16string(token.begin(), token.end());
     ASSERT_TRUE(TPrintout(*f.Grid, puzzleAndClues(), TPrintSettings()).Print(printer));
-    const std::string printed = waitForQueuedPdf(token);
+    const std::string printed = WaitForQueuedPdf(token);
     ASSERT_FALSE(printed.empty()) << "the queue wrote no PDF";
     const PdfInfo info = ReadPdfInfo(printed, folder);
     EXPECT_NEAR(info.Width, letterWidth, 1);

@@ -4,8 +4,11 @@
 // places (pdftotext -bbox) and the pages as pictures (pdftoppm).
 
 #include "OutputFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QImage>
+#include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -105,4 +108,35 @@ inline double DarkShare(const QImage &image, int resolution, double left, double
             dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
         }
     return total == 0 ? 0 : static_cast<double>(dark) / total;
+}
+
+/// The PDF that the cups-pdf queue writes for a job of a user the system does not know (in its
+/// folder for anonymous jobs) and whose title holds the token, once the file is whole; empty when
+/// none is within a minute.
+inline std::string WaitForQueuedPdf(const std::string &token)
+{
+    const std::filesystem::path anonymous = "/var/spool/cups-pdf/ANONYMOUS";
+    const auto whole = [](const std::filesystem::path &file) {
+        const std::string bytes = ReadWholeFile(file.string());
+        const size_t end = bytes.find_last_not_of("\r\n ");
+        return end != std::string::npos && bytes.compare(0, 5, "%PDF-") == 0 && end >= 4 &&
+               bytes.compare(end - 4, 5, "%%EOF") == 0;
+    };
+    std::string found;
+    const auto written = [&] {
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(anonymous, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(token) != std::string::npos && name.ends_with(".pdf") &&
+                whole(entry.path())) {
+                found = entry.path().string();
+                return true;
+            }
+        }
+        return false;
+    };
+    return test_support::WaitUntil(written, std::chrono::seconds(60),
+                                   std::chrono::milliseconds(100))
+               ? found
+               : std::string();
 }

@@ -171,7 +171,7 @@ TEST_F(AnagramDiTest, ALongSearchGivesWayToANewWordAndToClose)
     EXPECT_EQ(dialog_->Lines(), Anagrams("listen", 5));
 
     search(longTarget);
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_->Lines().empty(); }, 20000));
     ASSERT_TRUE(dialog_->Searching());
     const auto closing = std::chrono::steady_clock::now();
     QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
