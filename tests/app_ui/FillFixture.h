@@ -117,9 +117,6 @@ protected:
             main_->ShowPuzzleWindow(window);
             window->Grid().FillSettings.BaseList = "Small";
             window->Grid().FillSettings.Optimization = foWeak;
-            // Every word of the small list counts: the shipped minimum score would leave so
-            // few short words that a grid with a given letter could not be filled.
-            window->Grid().FillSettings.MinScore = 0;
         }
         return window;
     }

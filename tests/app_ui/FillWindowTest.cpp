@@ -183,6 +183,9 @@ TEST_F(WindowFillTest, AFillEndsCleanlyWhateverItIsDoingWhenItsWindowGoes)
             main_ = makeMain();
         TCWWin *window = openPuzzle(moment == Moment::Searching ? 5 : 3);
         ASSERT_NE(window, nullptr);
+        // Every word of the small list counts: the shipped minimum score leaves so few short
+        // words that a grid with a given letter fails at once, before any moment is reached.
+        window->Grid().FillSettings.MinScore = 0;
         window->Grid().SquareAt(1, 1)->Letter = 'A';
         const std::string before = gridLetters(window->Grid());
         action("AutoFillMenu")->trigger();
