@@ -82,6 +82,8 @@ void TCWWin::ExportInteractivePuzzle(bool upload)
         context.Proxy = &proxy;
         context.Account = &account;
         context.Keeping = &keeping;
+        context.GridProperties = [this] { ChangeGridProperties(); };
+        context.ClueProperties = [this] { EditClueFormat(); };
         TAppletExportDi dialog(this, context);
         dialog.InitAppletExport(grid, upload);
         dialog.exec();

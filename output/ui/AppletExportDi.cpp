@@ -116,6 +116,12 @@ void TAppletExportDi::connectControls()
             ExportPage();
     });
     connect(ui_->AppletOptionsBtn, &QPushButton::clicked, this, &TAppletExportDi::appletOptions);
+    for (const auto &[button, edit] : {std::pair{ui_->GridPropBtn, context_.GridProperties},
+                                       {ui_->CluePropBtn, context_.ClueProperties}}) {
+        button->setVisible(static_cast<bool>(edit));
+        connect(button, &QPushButton::clicked, this,
+                [this, edit = edit] { editPuzzleSettings(edit); });
+    }
     connect(ui_->HtmlOptionsBtn, &QPushButton::clicked, this,
             [this] { EditHtmlOptions(this, props_.HtmlOpts); });
     connect(ui_->SaveDefaultBtn, &QPushButton::clicked, this,
@@ -424,6 +430,18 @@ void TAppletExportDi::SaveOptionsInTemplate()
     ShowHintOnce("Web Export",
                  "These options will now be used every time you export using this HTML template.",
                  whTemplateOptions, 0, 0);
+}
+
+// The puzzle's grid and clue settings are the puzzle's own, wherever the dialog is opened from.
+void TAppletExportDi::editPuzzleSettings(const std::function<void()> &edit)
+{
+    edit();
+    UpdateAppletOptionStates();
+    if (!upload_)
+        ShowHintOnce("Web Export",
+                     "Note: Grid and clue properties are saved in the puzzle template, NOT in the "
+                     "HTML template.",
+                     whPropertiesNote, 0, 0);
 }
 
 void TAppletExportDi::getSolution()

@@ -5,6 +5,7 @@
 #include "output/ui/WebExportUi.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -59,6 +60,7 @@ private:
     void showTemplateMenu(const QPoint &at);
     void appletOptions();
     void getSolution();
+    void editPuzzleSettings(const std::function<void()> &edit);
     void handleUploadReply(const std::string &reply);
     std::string javaFolder() const;
     std::vector<QCheckBox *> buttonBoxes() const;

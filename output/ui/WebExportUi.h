@@ -4,6 +4,7 @@
 #include "output/WebExporter.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ struct TWebDialogContext
     TWebAccount *Account = nullptr;
     /// Where the passwords are kept between sessions, as the user chose it.
     TPasswordKeeping *Keeping = nullptr;
+    /// The puzzle window's Grid Properties and Clue properties dialogs; without them the
+    /// dialog offers neither.
+    std::function<void()> GridProperties;
+    std::function<void()> ClueProperties;
 };
 
 /// The note that passwords are kept for this session only and the box that keeps them in a
