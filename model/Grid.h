@@ -298,6 +298,9 @@ public:
     void PlaceWordAtCursor(TWordDirection d, const std::string &text, bool terminate,
                            const std::string *prepared, bool repaint);
     void DeleteCurrentWord(bool fromWordList);
+    /// Writes a text (trimmed of blanks) over the word through the cursor, in the other
+    /// direction when the cursor's word is a single letter.
+    void PasteWordsAtCursor(std::u16string text);
     void ToggleContinuation(TWordDirection d);
     void ConvertToShape(bool blocksToo);
     /// Parts: 8 voids, 1 blocks and clue squares, 2 bars, 4 letters and clues.
@@ -639,7 +642,6 @@ private:
     void toggleBarOnEdge(TPoint square, TWordDirection kind);
     void clearCursorSquare();
     void deleteKey(bool ctrl, bool alt);
-    void pasteClipboardWord();
     bool doubleClickEdit();
     void toggleBarNearClick(TWordDirection kind);
     void finishKeyWordLine();

@@ -58,6 +58,8 @@ public:
     virtual void SavePuzzleAsXml(TStream &) {}
     /// Brings the cursor square into view after the cursor moved; true when the window scrolled.
     virtual bool ScrollToCursor() { return false; }
+    /// The grid shows another view (editing, puzzle or solution).
+    virtual void ViewChanged() {}
     /// The undo history has just become empty, or has just stopped being empty.
     virtual void UndoHistoryChanged() {}
     /// The control's long hint, which the status bar shows while the mouse is over the grid; its

@@ -65,7 +65,7 @@ bool TGrid::KeyDown(uint16_t key, uint8_t shift)
         return false;
     if (ctrl && withShift && key == VK_V) {
         if (!Locked)
-            pasteClipboardWord();
+            PasteWordsAtCursor(host_.ClipboardText());
         return true;
     }
     switch (key) {
@@ -195,9 +195,8 @@ void TGrid::deleteKey(bool ctrl, bool alt)
     CheckGridStyle();
 }
 
-void TGrid::pasteClipboardWord()
+void TGrid::PasteWordsAtCursor(std::u16string text)
 {
-    std::u16string text = host_.ClipboardText();
     const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
     const auto last = std::find_if_not(text.rbegin(), text.rend(), isBlank).base();
     text = first < last ? std::u16string(first, last) : std::u16string();

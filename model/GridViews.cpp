@@ -11,6 +11,7 @@ void TGrid::SetView(TGridView view)
     ClearSelection();
     ApplySquareSize(SquareSize);
     host_.InvalidateGrid();
+    host_.ViewChanged();
 }
 
 TGridView TGrid::View() const

@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include <QPalette>
 #include <QScreen>
@@ -48,6 +49,7 @@ TCWWin::TCWWin(TMain &main)
     : QMdiSubWindow(nullptr), main_(main), fillHost_(std::make_unique<TPuzzleFillHost>(*this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(TMain::ProgramIcon());
     fillTimer_ = new QTimer(this);
     fillTimer_->setInterval(1000);
     connect(this, &TCWWin::deferredFill, this, [this](int wParam, int lParam) {
@@ -293,6 +295,12 @@ void TCWWin::ApplyZoom()
 void TCWWin::UndoHistoryChanged()
 {
     main_.UpdateUndoButton();
+}
+
+void TCWWin::ViewChanged()
+{
+    if (main_.ActivePuzzleWindow() == this)
+        main_.UpdateToolButtons();
 }
 
 void TCWWin::GridSizeChanged()

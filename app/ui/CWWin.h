@@ -138,6 +138,67 @@ public:
 
     /// Grid > Lock grid: locks the grid against editing, or unlocks it.
     void LockGridMenClick();
+    // --- The Edit menu -------------------------------------------------------------------------
+    /// A command on the current word may run: no fill, the editing view, the cursor on a letter
+    /// square.
+    bool WordCommandAllowed() const;
+    /// Current word > Copy (and Cut): the word through the cursor on the clipboard, as the clue
+    /// lists show its answer, or with question marks while it has gaps; cut deletes it after.
+    void CopyWord(bool cut);
+    /// Current word > Paste: the clipboard's text written over the current word.
+    void DoPaste();
+    /// Current word > Delete: the current word's letters go, except where a crossing word is
+    /// complete.
+    void DeleteMenuClick();
+    /// Current word > Delete from list: the word goes from the default word list, then from the
+    /// grid.
+    void DelWMenClick();
+    /// Current word > Select word.
+    void SelWordClick();
+    /// Current word > Continue word across / down: the cursor's word runs on into the other
+    /// direction at its end, or stops doing so.
+    void DoAcMenClick(TWordDirection d);
+    /// Edit > Change case: the letters of the selected squares, or of the cursor square, swap
+    /// between upper and lower case.
+    void ChangecaseMenClick();
+    /// Edit > Select symmetric squares: the cursor square and its partners by the symmetry.
+    void SelSymSqMenClick();
+    /// Edit > Select letters visible in puzzle: every square whose letter the puzzle gives.
+    void SelLetVisMenClick();
+
+    // --- The Grid menu -------------------------------------------------------------------------
+    /// Grid > Style checking: the style of the item, or none when it was the style checked.
+    void TwoLetCheckClick(TStyleCheck mode);
+    /// Grid > Flip pattern: rows become columns (the undo history goes).
+    void FlipPatternClick();
+    /// Grid > Fill random letters: each empty letter square takes a letter of the alphabet.
+    void FillRandLetMenClick();
+    /// Grid > Add bars around clue squares.
+    void BarsRoundCluesClick();
+    /// Grid > Convert to shape/outline: empty squares become void, blocks too when the grid has
+    /// no empty square or Ctrl is held.
+    void ConvertToShapeClick(bool ctrlHeld);
+    /// Grid > Delete all > Letters (asking first), Blocks, Bars, Key words; each one undo step,
+    /// but for the key words, which have no undo.
+    void DeleteAllLettersClick();
+    void DeleteAllBlocksClick();
+    void DeleteAllBarsClick();
+    void DeleteAllKeyWordsClick();
+    /// Grid > Generate new code: a new random code of a coded puzzle.
+    void NewCodeMenClick();
+    /// Grid > Use sequential code: numbers in the order the letters first appear, or not.
+    void SeqCodeMenClick();
+    /// Grid > Code hint letters: the letters the puzzle gives away, shown selected.
+    void CodeHintMenClick();
+    /// Clue > Link clues: entries linked into groups that share one clue.
+    void LinkMenuClick();
+    /// Words > Font (word searches): the font of the word list printed beside the grid.
+    void WordSearchClueFontClick();
+    /// Clue > Resort clues: a new random clue order.
+    void ResortMenClick();
+    /// Clue > Delete all clues (asking first).
+    void DelCluesMenClick();
+
     /// Grid > Resize: a new puzzle from part or all of this grid, in the size the user asks.
     void Resize1Click();
     /// Grid > Fill Blocks: every other square in every other row becomes a block, from the
@@ -277,6 +338,7 @@ private:
     void ControlSizeChanged(TSize size) override;
     void GridSizeChanged() override;
     void UndoHistoryChanged() override;
+    void ViewChanged() override;
     TPictureDialogEnd EditPicturePlacement(TPicturePlacement &placement) override;
     bool AskNewPicturePlacement(TPicturePlacement &placement) override;
     TPicture ClipboardPicture() override;
@@ -295,6 +357,9 @@ private:
     std::vector<TWordListEntry> autoFindLists();
     void openFindWordForSlot(const TAutoFindSlot &slot, int mode);
     void clearFillDisplay();
+    void deleteCurrentWord(bool fromWordList);
+    void deleteAllOfKind(void (TGrid::*clear)());
+    void renumberCode();
 
     std::unique_ptr<TPuzzleFillHost> fillHost_;
     std::unique_ptr<TFillThread> filler_;

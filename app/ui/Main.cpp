@@ -45,6 +45,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <algorithm>
 #include <chrono>
@@ -101,6 +102,7 @@ TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
     ChooseTemplateName = [this](const std::vector<std::string> &names, bool chooseOnly) {
         return AskTemplateName(this, names, chooseOnly);
     };
+    setWindowIcon(ProgramIcon());
     setUpBackupDialogs();
     buildMenus();
     UpdateUndoButton();
@@ -130,6 +132,8 @@ void TMain::doCreate(const std::function<void()> &hideSplash)
             LangSet().DefaultName);
         if (Settings.UseCount == 0)
             FirstRunSetup(*reg);
+        if (Settings.V8FullInst == -1)
+            ConvertInstalledClueDatabases(*reg);
     }
     readPasswords();
     NoUrls = Settings.NoUrls;
@@ -205,14 +209,7 @@ void TMain::buildMenus()
         });
     connect(ui_->AddGridPats, &QAction::triggered, this, &TMain::AddGridsToLibrary);
     connect(ui_->Mergegridlibraries1, &QAction::triggered, this, &TMain::Mergegridlibraries1Click);
-    // Word searches and sudokus have no blocks to lay out.
-    connect(gridMenu_, &QMenu::aboutToShow, this, [this] {
-        const TGrid *grid = ActiveGrid();
-        const bool blocks = grid && !grid->IsWordSearch() && !grid->IsSudoku();
-        ui_->Gridlibrary1->menuAction()->setVisible(blocks);
-        ui_->FillBlocks1->setVisible(blocks);
-        ui_->LockGridMen->setChecked(grid && grid->Locked);
-    });
+    buildGridCommands();
     connect(ui_->Squareproperties1, &QAction::triggered, this, [this] {
         if (TCWWin *window = ActivePuzzleWindow())
             window->SquarePropertiesClick();
@@ -225,6 +222,7 @@ void TMain::buildMenus()
         symmetryActions_[symDual]->setEnabled(grid && grid->Width() == grid->Height());
     });
     buildViewMenu();
+    buildEditMenu();
     buildClueMenu();
     connect(ui_->Tile1, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
     connect(ui_->Tiletoptobottom1, &QAction::triggered, this, &TMain::tileTopToBottom);
@@ -241,6 +239,7 @@ void TMain::buildMenus()
     });
     connect(zoomIn_, &QAction::triggered, this, [this] { zoom(true); });
     connect(zoomOut_, &QAction::triggered, this, [this] { zoom(false); });
+    buildToolBar();
     buildFillPanel();
     buildVocabMenus();
     buildWordsMenu();
@@ -362,9 +361,15 @@ void TMain::buildFileMenu()
         if (window && window->FillStateValue == 0)
             ShowStatistics(*this, window->Grid(), TStatDi::spGeneral);
     });
-    editingActions_ = {
-        ui_->Save1,        ui_->Saveas1,     ui_->Close1, ui_->Templates1->menuAction(),
-        ui_->Information1, ui_->Statistics1, ui_->UndoBut};
+    editingActions_ = {ui_->Save1,
+                       ui_->Saveas1,
+                       ui_->Close1,
+                       ui_->Templates1->menuAction(),
+                       ui_->Webexport1->menuAction(),
+                       ui_->WordPrintMen,
+                       ui_->Pagesetup1,
+                       ui_->Information1,
+                       ui_->Statistics1};
     recentActions_ = {ui_->Recent0, ui_->Recent1, ui_->Recent2, ui_->Recent3, ui_->Recent4};
     recentSeparator_ = fileMenu_->insertSeparator(ui_->Recent0);
     for (size_t i = 0; i < recentActions_.size(); ++i)
@@ -373,9 +378,11 @@ void TMain::buildFileMenu()
     connect(fileMenu_, &QMenu::aboutToShow, this, [this] {
         updateRecentFilesMenu();
         enableEditingActions();
+        // A hidden action reads as disabled: the rule is worked out from the window itself.
         const TCWWin *window = ActivePuzzleWindow();
-        ui_->Statistics1->setEnabled(window && window->FillStateValue == 0);
-        ui_->Statistics1->setVisible(ui_->Statistics1->isEnabled() && !window->Grid().IsSudoku());
+        const bool editing = window && window->FillStateValue == 0;
+        ui_->Statistics1->setEnabled(editing);
+        ui_->Statistics1->setVisible(editing && !window->Grid().IsSudoku());
     });
 }
 
@@ -523,11 +530,11 @@ void TMain::ShowEditingTools(bool visible)
         return;
     for (QAction *action : editingActions_)
         action->setVisible(visible);
-    windowMenu_->menuAction()->setVisible(visible);
-    gridMenu_->menuAction()->setVisible(visible);
-    clueMenu_->menuAction()->setVisible(visible);
-    zoomIn_->setVisible(visible);
-    zoomOut_->setVisible(visible);
+    for (QMenu *menu : {windowMenu_, ui_->EditMenu, gridMenu_, clueMenu_})
+        menu->menuAction()->setVisible(visible);
+    editingToolsShown_ = visible;
+    const TCWWin *window = ActivePuzzleWindow();
+    updateToolButtons(window ? window->FillStateValue : 0);
 }
 
 void TMain::UpdateUndoButton()
@@ -859,11 +866,15 @@ int TMain::ScreenPixelsPerInch() const
     return screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96;
 }
 
-// The bars count before the main window first shows, when they have no height of their own yet.
+// The bars count before the main window first shows, when they have no height of their own yet:
+// the tool bar above the puzzles and the tab panel below them.
 int TMain::toolBarHeight() const
 {
-    return toolBar_->isVisibleTo(this) ? std::max(toolBar_->height(), toolBar_->sizeHint().height())
-                                       : 0;
+    int height = 0;
+    for (const QToolBar *bar : {toolBar_, tabPanel_})
+        if (bar->isVisibleTo(this))
+            height += std::max(bar->height(), bar->sizeHint().height());
+    return height;
 }
 
 int TMain::statusBarHeight() const
@@ -918,7 +929,9 @@ void TMain::DeleteWordFromList(const std::string &listName, const std::string &w
         return;
     try {
         // The list's rebuild takes scored words; the score of a word to remove does not count.
-        found->second->UpdateWords({}, {word + '\x01'}, false, true);
+        // The grid holds the word in its letters ("DOG"), the list as it is written ("dog"):
+        // they are matched by their letters.
+        found->second->UpdateWords({}, {word + '\x01'}, true, true);
     } catch (const EAbort &) {
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Delete word", MB_OK | MB_ICONERROR);
@@ -940,6 +953,15 @@ int TMain::ShowHintOnce(const std::string &caption, const std::string &text, uns
     default:
         return 0;
     }
+}
+
+bool TMain::event(QEvent *event)
+{
+    if (event->type() != QEvent::StatusTip)
+        return QMainWindow::event(event);
+    if (!clueEditor_ || QApplication::activeWindow() != clueEditor_.get())
+        SetStatusText(static_cast<QStatusTipEvent *>(event)->tip().toStdString());
+    return true;
 }
 
 void TMain::closeEvent(QCloseEvent *event)

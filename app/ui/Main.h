@@ -33,13 +33,16 @@ class Main;
 
 class QAction;
 class QDialog;
+class QIcon;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPrinter;
+class QTabBar;
 class QToolBar;
 class TAutoFindDi;
+class TCharMapDi;
 class TCWWin;
 class TEditDi;
 class TAnagDi;
@@ -105,6 +108,10 @@ public:
     /// The user's first start: the default word list takes the English variety chosen at
     /// installation, and the use count and the outside dictionaries' key are written.
     void FirstRunSetup(TRegistry &reg);
+    /// The old-format clue databases of the program folder converted into the clue-database
+    /// folder, once after an installation asked for it ("V8fullinst" -1); the setting then
+    /// reads 1.
+    void ConvertInstalledClueDatabases(TRegistry &reg);
 
     /// The start-up work once the message loop runs: opens the files of the command line (or a
     /// new puzzle), then, when the splash has been up long enough, shows the main window.
@@ -119,6 +126,10 @@ public:
     TCWWin *CreatePuzzleWindow();
     void ShowPuzzleWindow(TCWWin *window);
     void ShowEditingTools(bool visible);
+    /// The tool buttons and the tab panel follow the active puzzle (its view, its mouse mode).
+    void UpdateToolButtons();
+    /// The program's own icon.
+    static QIcon ProgramIcon();
     /// The Undo button is enabled when the active puzzle has something to undo and may change.
     void UpdateUndoButton();
     /// A new puzzle from the default template. Throws EAbort when there is none. What the
@@ -186,6 +197,9 @@ public:
     std::function<std::optional<std::string>(const std::vector<std::string> &names,
                                              bool chooseOnly)>
         ChooseTemplateName;
+    /// Grid > Code hint letters: the input box (the letters the puzzle gives in, the answer out;
+    /// the letters unchanged when cancelled). Tests put their own answers here.
+    std::function<std::string(const std::string &current)> AskCodeHintLetters;
     /// The re-size dialog; tests put their own answers here.
     std::function<std::optional<TResizePlacement>(TCWWin &window)> ChooseResizePlacement;
     /// The open dialog of Edit > "Insert image file..." (the file chosen, empty when cancelled);
@@ -382,6 +396,9 @@ signals:
     void startupFinished();
 
 protected:
+    /// The long hints of the controls go to the status bar's second panel (DisplayHint), except
+    /// while the clue editor is the active window.
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -406,6 +423,17 @@ private:
     void buildMenus();
     void buildFileMenu();
     void buildClueMenu();
+    void buildEditMenu();
+    void buildToolBar();
+    void buildTabPanel();
+    void checkGridButClick();
+    void updateToolButtons(int fillState);
+    void buildGridCommands();
+    void gridMenuClick();
+    void deleteAllMenuClick();
+    void updateEditMenu();
+    void updateContinuationItems(bool possible);
+    void insCharMenClick();
     void buildPictureItems();
     void buildViewMenu();
     void buildPrintMenu();
@@ -452,6 +480,11 @@ private:
     QMenu *fileMenu_ = nullptr;
     QMenu *windowMenu_ = nullptr;
     QToolBar *toolBar_ = nullptr;
+    // The tab panel below the puzzles: view tabs, zoom, mouse modes, Check grid, Web publish.
+    QToolBar *tabPanel_ = nullptr;
+    QTabBar *viewTabs_ = nullptr;
+    // Off while no puzzle window is open, or after "-E".
+    bool editingToolsShown_ = true;
     QLabel *statusPanels_[2] = {};
     QAction *recentSeparator_ = nullptr;
     std::vector<QAction *> recentActions_;
@@ -461,6 +494,8 @@ private:
     QMenu *gridMenu_ = nullptr;
     QMenu *clueMenu_ = nullptr;
     std::unique_ptr<TEditDi> clueEditor_;
+    // Edit > Insert character: made on first use, kept (a child of the main window).
+    QPointer<TCharMapDi> insertCharDi_;
     std::vector<QAction *> symmetryActions_;
     std::vector<QAction *> windowActions_;
     QMenu *refillPopup_ = nullptr;

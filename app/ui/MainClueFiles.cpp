@@ -8,10 +8,12 @@
 #include "common/Exceptions.h"
 #include "model/GridDatabaseClues.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QProgressDialog>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -96,4 +98,25 @@ void TMain::AddPuzzleFilesToDatabase(TClueDatabase &database)
     progress.hide();
     RunMessageBox(this, "Finished - files contained " + std::to_string(lines.size()) + " clues.",
                   Caption, MB_OK | MB_ICONINFORMATION);
+}
+
+// The clue databases an installation brought in the old format become new-format databases of
+// the clue-database folder, once.
+void TMain::ConvertInstalledClueDatabases(TRegistry &reg)
+{
+    reg.WriteInteger("V8fullinst", 1);
+    Settings.V8FullInst = 1;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(Settings.ProgramFolder, error)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (extension != ".CDB" || !entry.is_regular_file(error))
+            continue;
+        try {
+            TClueDatabase(entry.path().string(), Settings.DatabaseDir, TOpenMode::Quiet);
+        } catch (const std::exception &) {
+            // A file that cannot be converted stays as it is; the others are still converted.
+        }
+    }
 }

@@ -188,6 +188,7 @@ void TMain::SetFillPanelState(int state)
         action->setEnabled(editing);
     updateWordsMenu();
     UpdateUndoButton();
+    updateToolButtons(shown ? state : 0);
 }
 
 void TMain::updateWordsMenu()
@@ -197,9 +198,10 @@ void TMain::updateWordsMenu()
     for (QAction *action :
          {ui_->AutoFillMenu, ui_->FillGridMenu, ui_->VocabMen, ui_->AutoFindMenu, ui_->AutoFindAny})
         action->setVisible(wordPuzzle);
-    ui_->HiddenMen->setVisible(grid && grid->IsWordSearch());
+    for (QAction *action : {ui_->HiddenMen, ui_->WordSearchClueFont, ui_->WSFontBreak})
+        action->setVisible(grid && grid->IsWordSearch());
     for (QAction *action :
-         {ui_->WordSearchMen, ui_->WdStatMen, ui_->CheckAccidMen, ui_->KeywordMen})
+         {ui_->WordSearchMen, ui_->N1, ui_->WdStatMen, ui_->CheckAccidMen, ui_->KeywordMen})
         action->setVisible(!grid || !grid->IsSudoku());
     ui_->CheckSudokuMen->setVisible(grid && grid->IsSudoku());
 }

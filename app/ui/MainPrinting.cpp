@@ -26,6 +26,13 @@
 #include <QPrinter>
 #include <filesystem>
 
+namespace {
+
+// The place of Copy to Clipboard > "Word List" in the menu, as EXPORT(n) numbers it.
+constexpr int WordListPosition = 10;
+
+} // namespace
+
 QPrinter &TMain::Printer() const
 {
     if (!printer_) {
@@ -128,7 +135,7 @@ bool TMain::runOutputCommand(const TDdeCommand &command)
 // solution text (5) and the word list (10) are texts, the others content items.
 bool TMain::copyClipboardPosition(TCWWin &window, int position)
 {
-    constexpr int codeSolutionText = 5, wordList = 10;
+    constexpr int codeSolutionText = 5, wordList = WordListPosition;
     const TGrid &grid = window.Grid();
     if (position == codeSolutionText || position == wordList) {
         const std::string text =
@@ -193,7 +200,7 @@ void TMain::buildExportMenu()
         std::error_code error;
         const std::filesystem::directory_iterator files(ExportEnvironment().ExportsFolder, error);
         ui_->Exportformat1->menuAction()->setVisible(
-            !error && files != std::filesystem::directory_iterator());
+            editingToolsShown_ && !error && files != std::filesystem::directory_iterator());
     });
 }
 
@@ -261,11 +268,16 @@ void TMain::buildPrintMenu()
         const bool keyWord = !grid->IsWordSearch() && grid->KeyWords.size() == 1;
         ui_->KeyWordGrid1->setVisible(keyWord);
         ui_->KeyWordGridSolution1->setVisible(keyWord);
+        ui_->WordList1->setVisible(!grid->IsSudoku());
     });
     connect(ui_->CodeSolTxtMen, &QAction::triggered, this, [this] {
         if (const TGrid *grid = ActiveGrid())
             QApplication::clipboard()->setText(
                 QString::fromStdU16String(grid->GridTextToWide(grid->GetCodeKeyText())));
+    });
+    connect(ui_->WordList1, &QAction::triggered, this, [this] {
+        if (TCWWin *window = ActivePuzzleWindow())
+            copyClipboardPosition(*window, WordListPosition);
     });
     buildExportMenu();
     for (QAction *action : {ui_->Print1, ui_->Printersetup1, ui_->Headers1, ui_->Export1,

@@ -43,10 +43,6 @@ void TMain::buildWordsMenu()
         if (window && window->FillStateValue == 0 && !window->Grid().Locked)
             window->RepLetmenClick();
     });
-    connect(ui_->EditMenu, &QMenu::aboutToShow, this, [this] {
-        const TCWWin *window = ActivePuzzleWindow();
-        ui_->RepLetmen->setVisible(window && window->FillStateValue == 0 && !window->Grid().Locked);
-    });
     connect(ui_->FindWord1, &QAction::triggered, this, &TMain::FindWord1Click);
     connect(ui_->WordListManager1, &QAction::triggered, this, &TMain::ShowWordMan);
     connect(ui_->ListUsageMenu, &QAction::triggered, this, [this] {

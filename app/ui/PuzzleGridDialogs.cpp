@@ -6,16 +6,21 @@
 #include "app/ui/GridPropDialog.h"
 #include "app/ui/Main.h"
 #include "model/Grid.h"
+#include "model/ui/LinkWordsDi.h"
+#include "output/ClueListFormatter.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/RichTextBridge.h"
 
 #include <QApplication>
 #include <QFontDialog>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
 // The one "Grid Properties" dialog, made on first use and kept by the main window.
 QPointer<TGridPropDialog> gridPropDialog;
+constexpr unsigned LinkCluesHintBit = 0x400;
 
 } // namespace
 
@@ -79,4 +84,41 @@ void TCWWin::Font1Click()
     AssignQFont(letters, font);
     letters.SetHeight(height);
     grid_->SetLetterFont(letters);
+}
+
+void TCWWin::WordSearchClueFontClick()
+{
+    if (!grid_ || filler_)
+        return;
+    QFontDialog dialog(QFontOf(grid_->ClueFont), this);
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    dialog.setObjectName(QStringLiteral("WordSearchFontDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The clue lists are printed between these sizes.
+    QFont font = dialog.selectedFont();
+    font.setPointSize(std::clamp(font.pointSize(), 4, 36));
+    AssignQFont(grid_->ClueFont, font);
+    SyncClueFontSize(*grid_);
+    grid_->SetModified(true);
+}
+
+void TCWWin::LinkMenuClick()
+{
+    if (!grid_ || filler_)
+        return;
+    if (grid_->ClueProps.ClueOrder == coByPosition) {
+        RunMessageBox(this, "You can't link clues when they are numbered by position", "Link Clues",
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
+    grid_->SyncCluesWithAnswers(false);
+    main_.ShowHintOnce("Link Clues",
+                       "Make sure that you have finished designing the grid before linking "
+                       "clues.\r\rIf you change the grid after linking clues the clue number text "
+                       "may no longer be correct.",
+                       MB_OK, LinkCluesHintBit);
+    TLinkWordsDi dialog(&main_, *grid_);
+    dialog.FillWordList();
+    dialog.exec();
 }

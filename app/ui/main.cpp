@@ -14,6 +14,7 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -135,6 +136,7 @@ int main(int argc, char *argv[])
     InstallQtPlatform();
     InstallDesktopUrlOpener();
     QApplication::setApplicationName(QString::fromStdString(ProductName()));
+    QApplication::setWindowIcon(TMain::ProgramIcon());
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 

@@ -1,0 +1,128 @@
+// The puzzle window's Edit menu: the current word's clipboard commands, continuation marks,
+// letter case and the selection commands.
+
+#include "app/ui/CWWin.h"
+#include "common/WordFormat.h"
+#include "model/Grid.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+namespace {
+
+// The word through the cursor, in the cursor's direction unless that word is a single letter.
+TWordDirection currentWordDirection(const TGrid &grid)
+{
+    const TWordDirection d = grid.Direction;
+    return grid.GetWord(grid.Cursor, d, false).size() < 2 ? OtherDirection(d) : d;
+}
+
+} // namespace
+
+bool TCWWin::WordCommandAllowed() const
+{
+    return FillStateValue == 0 && grid_->View() == gvEdit &&
+           grid_->GetSquare(grid_->Cursor).IsLetterSquare();
+}
+
+void TCWWin::CopyWord(bool cut)
+{
+    if (!WordCommandAllowed() || (cut && grid_->Locked))
+        return;
+    const TWordDirection d = currentWordDirection(*grid_);
+    const std::string letters = grid_->GetWord(grid_->Cursor, d, false);
+    // A word still being filled goes as it stands, its gaps as question marks.
+    const std::string text = HasUnknownLetters(letters)
+                                 ? WildcardsToQuestionMarks(letters, grid_->Charset())
+                                 : grid_->GetDisplayAnswer(grid_->Cursor, d);
+    QApplication::clipboard()->setText(QString::fromStdU16String(grid_->GridTextToWide(text)));
+    if (cut)
+        DeleteMenuClick();
+}
+
+void TCWWin::DoPaste()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (!WordCommandAllowed() || grid_->Locked || text.isEmpty())
+        return;
+    grid_->History().MarkGroupEnd();
+    grid_->PasteWordsAtCursor(text.toStdU16String());
+    grid_->History().MarkGroupEnd();
+}
+
+void TCWWin::DeleteMenuClick()
+{
+    deleteCurrentWord(false);
+}
+
+void TCWWin::DelWMenClick()
+{
+    deleteCurrentWord(true);
+}
+
+void TCWWin::deleteCurrentWord(bool fromWordList)
+{
+    if (!WordCommandAllowed() || grid_->Locked)
+        return;
+    grid_->History().MarkGroupEnd();
+    grid_->DeleteCurrentWord(fromWordList);
+    grid_->History().MarkGroupEnd();
+}
+
+void TCWWin::SelWordClick()
+{
+    if (WordCommandAllowed())
+        grid_->SelectCurrentWord();
+}
+
+void TCWWin::DoAcMenClick(TWordDirection d)
+{
+    if (FillStateValue != 0 || grid_->RefuseInViewMode() || grid_->Locked)
+        return;
+    grid_->ToggleContinuation(d);
+    grid_->SetModified(true);
+    grid_->ShowCursor();
+}
+
+void TCWWin::ChangecaseMenClick()
+{
+    if (!WordCommandAllowed() || grid_->Locked)
+        return;
+    grid_->History().MarkGroupEnd();
+    if (grid_->HasSelection)
+        grid_->ForEachSelected([this](TSquare &square) { grid_->ToggleLetterCase(square); });
+    else
+        grid_->ToggleLetterCase(grid_->GetCursorSquare());
+    grid_->History().MarkGroupEnd();
+    grid_->ShowCursor();
+}
+
+void TCWWin::SelSymSqMenClick()
+{
+    if (FillStateValue != 0)
+        return;
+    TSquare &cursor = grid_->GetCursorSquare();
+    const bool wasSelected = cursor.Selected != 0;
+    grid_->ClearSelection();
+    if (wasSelected)
+        return;
+    grid_->ApplySymmetric(cursor, [](TSquare &square) { square.SetSelected(true); });
+    grid_->HasSelection = true;
+    grid_->Host().InvalidateGrid();
+    grid_->ShowCursor();
+}
+
+void TCWWin::SelLetVisMenClick()
+{
+    if (FillStateValue != 0)
+        return;
+    grid_->ClearSelection();
+    grid_->ForEachSquare([this](TSquare &square) {
+        if (square.IsLetterSquare() && square.IsHintLetter()) {
+            square.SetSelected(true);
+            grid_->HasSelection = true;
+        }
+    });
+    grid_->Host().InvalidateGrid();
+    grid_->ShowCursor();
+}
