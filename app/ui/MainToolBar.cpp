@@ -48,6 +48,7 @@ void TMain::buildToolBar()
         {ui_->ReviewBut, "format-justify-left"},
         {ui_->PropsBut, "document-properties"},
         {ui_->SudCheckBut, "emblem-default"},
+        {ui_->HelpBut, "help-browser"},
         {ui_->ZoomInBut, "zoom-in"},
         {ui_->ZoomOutBut, "zoom-out"},
         {ui_->WebPubBut, "web-browser"},
@@ -73,6 +74,7 @@ void TMain::buildToolBar()
         if (window && window->FillStateValue == 0)
             window->AutoFind(window->Grid().Direction, 0);
     });
+    connect(ui_->HelpBut, &QAction::triggered, this, &TMain::ContentstF11Click);
     connect(ui_->DirecBut, &QAction::triggered, this, [this] {
         if (TGrid *grid = ActiveGrid())
             grid->ToggleDirection();

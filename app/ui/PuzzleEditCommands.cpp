@@ -2,7 +2,10 @@
 // letter case and the selection commands.
 
 #include "app/ui/CWWin.h"
+#include "app/ui/Main.h"
+#include "common/Charsets.h"
 #include "common/WordFormat.h"
+#include "model/AutoFindSlot.h"
 #include "model/Grid.h"
 
 #include <QApplication>
@@ -15,6 +18,17 @@ TWordDirection currentWordDirection(const TGrid &grid)
 {
     const TWordDirection d = grid.Direction;
     return grid.GetWord(grid.Cursor, d, false).size() < 2 ? OtherDirection(d) : d;
+}
+
+// The clipboard's text in the grid's character set, trimmed; characters the set cannot hold are
+// left out rather than written as "?", which would read as a gap in the word.
+std::string pastedText(const TGrid &grid, const QString &clipboard)
+{
+    std::u16string kept;
+    for (const char16_t c : clipboard.trimmed().toStdU16String())
+        if (CanEncodeInCharset(std::u16string(1, c), grid.Charset()))
+            kept += c;
+    return grid.WideToGridText(kept);
 }
 
 } // namespace
@@ -45,8 +59,10 @@ void TCWWin::DoPaste()
     const QString text = QApplication::clipboard()->text();
     if (!WordCommandAllowed() || grid_->Locked || text.isEmpty())
         return;
+    // Entered as Find Word's Insert enters a word: where it fits the selected run, else from the
+    // start of the cursor's word.
     grid_->History().MarkGroupEnd();
-    grid_->PasteWordsAtCursor(text.toStdU16String());
+    PasteWordsAtCursor(*grid_, pastedText(*grid_, text), main_.Settings.Vowels);
     grid_->History().MarkGroupEnd();
 }
 

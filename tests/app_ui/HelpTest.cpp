@@ -78,7 +78,7 @@ TEST_F(HelpTest, EveryContextAndLinkLeadsToAPage)
     }
 }
 
-// F1 and Help > Contents show the contents; Mouse shows its page.
+// F1, Help > Contents and the Help tool button show the contents; Mouse shows its page.
 TEST_F(HelpTest, ContentsAndMousePagesOpenFromTheHelpMenu)
 {
     main_->activateWindow();
@@ -91,6 +91,9 @@ TEST_F(HelpTest, ContentsAndMousePagesOpenFromTheHelpMenu)
     trigger("Mouse1");
     EXPECT_EQ(browser->source().fileName(), QStringLiteral("mouse.htm"));
     trigger("ContentstF11");
+    EXPECT_EQ(browser->source().fileName(), QStringLiteral("index.htm"));
+    trigger("Mouse1");
+    trigger("HelpBut");
     EXPECT_EQ(browser->source().fileName(), QStringLiteral("index.htm"));
 }
 

@@ -132,6 +132,22 @@ TEST_F(MenuCommandsTest, CurrentWordCommandsWorkOnTheWordAtTheCursorAndTheClipbo
     EXPECT_EQ(row(3), "ANT#...");
     undoOneStep();
     EXPECT_EQ(row(3), "D.G#...") << "a paste is one undo step";
+    grid().Cursor = {3, 3};
+    QApplication::clipboard()->setText(" cot\n");
+    press(QKeySequence("Ctrl+V"));
+    EXPECT_EQ(row(3), "COT#...") << "from the word's start, trimmed";
+    undoOneStep();
+
+    // As Find Word's Insert: a word goes where it fits the selected run through the cursor.
+    typeAt({1, 5}, "..A....");
+    for (int x = 1; x <= 7; ++x)
+        grid().SquareAt(x, 5)->Selected = 1;
+    grid().HasSelection = true;
+    grid().Cursor = {1, 5};
+    QApplication::clipboard()->setText("cat");
+    press(QKeySequence("Ctrl+V"));
+    EXPECT_EQ(row(5), "#CAT...");
+    grid().ClearSelection();
 
     grid().Cursor = {1, 1};
     press(QKeySequence("Ctrl+X"));

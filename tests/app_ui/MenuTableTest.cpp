@@ -127,6 +127,9 @@ const TItemRow Rows[] = {
     {"EditMenu", "SelLetVisMen", "Select letters &visible in puzzle", "",
      Blocked | Sudoku | WordSearch, All, 0},
     {"EditMenu", "RepLetmen", "&Replace letters...", "", All, All, 0},
+    // The clipboard holds text, no picture.
+    {"EditMenu", "Pasteimage1", "&Paste image...", "", All, 0, 0},
+    {"EditMenu", "Insertimagefile1", "&Insert image file...", "", All, All, 0},
 
     {"Grid1", "Properties1", "&Properties...", "", All, All, 0},
     {"Grid1", "Font1", "&Font...", "", All, All, 0},
@@ -207,11 +210,24 @@ const TItemRow Rows[] = {
     {"FillPriority1", "Low1", "Low", "", All, All, 0},
     {"FillPriority1", "Normal2", "Normal", "", All, All, All},
     {"FillPriority1", "Higher1", "Higher", "", All, All, 0},
+    {"Options1", "Preferences1", "Preferences...", "", All, All, 0},
+    {"Options1", "Display1", "Display...", "", All, All, 0},
+    {"Options1", "Clueediting1", "Clue editing...", "", All, All, 0},
+    {"Options1", "Customlookups1", "Custom lookups...", "", All, All, 0},
+    {"Options1", "Dictionaries1", "Dictionaries...", "", All, All, 0},
+    // No one-time hint has been turned off yet.
+    {"Options1", "EnableHintMen", "Re-enable all hint messages", "", All, 0, 0},
     {"Options1", "BackupMen", "Backup files and settings...", "", All, All, 0},
     {"Options1", "RestoreMen", "Revert from backup file...", "", All, All, 0},
     {"Window1", "Tile1", "Tile &side by side", "", All, All, 0},
     {"Window1", "Tiletoptobottom1", "Tile &top to bottom", "", All, All, 0},
     {"Window1", "Cascade1", "&Cascade", "", All, All, 0},
+    {"Help1", "ContentstF11", "&Contents", "F1", All, All, 0},
+    {"Help1", "Keyboard1", "&Keyboard", "", All, All, 0},
+    {"Help1", "Mouse1", "&Mouse", "", All, All, 0},
+    {"Help1", "WebMen", "Quorvane on the Web", "", All, All, 0},
+    // The dictionary product is not part of this program.
+    {"Help1", "DictavoSoftwarehompage1", "Dictavo Software hompage", "", 0, All, 0},
     {"Help1", "About1", "&About...", "", All, All, 0},
 };
 
@@ -260,6 +276,8 @@ protected:
             return nullptr;
         TGrid &grid = window->Grid();
         grid.Symmetry = symNone;
+        // Whatever style the template checks, only the blocked puzzle checks one here.
+        grid.StyleCheck = scOff;
         switch (kind) {
         case Blocked:
             makeBlocked(grid);

@@ -114,7 +114,7 @@ TEST_F(ToolBarTest, EveryButtonHasAnIconAndTheProgramItsOwn)
     for (const char *name :
          {"New1", "Open1", "Save1", "UndoBut", "AutoFindBut", "AutoFillBut", "DirecBut",
           "EditClueBut", "ReviewBut", "PropsBut", "SudCheckBut", "ZoomInBut", "ZoomOutBut",
-          "WebPubBut", "CheckGridBut", "SelBut", "KeyWordBut"}) {
+          "WebPubBut", "CheckGridBut", "SelBut", "KeyWordBut", "HelpBut"}) {
         const QIcon icon = action(name)->icon();
         EXPECT_FALSE(icon.isNull()) << name;
         EXPECT_FALSE(icon.pixmap(24, 24).isNull()) << name;
@@ -257,6 +257,7 @@ TEST_F(ToolBarTest, StartingWithMinusEHidesTheEditingTools)
     EXPECT_FALSE(main_->findChild<QMenu *>("Exportformat1")->menuAction()->isVisible());
     EXPECT_TRUE(action("New1")->isVisible());
     EXPECT_TRUE(action("Open1")->isVisible());
+    EXPECT_TRUE(action("HelpBut")->isVisible());
 
     TCWWin *window = open(9);
     ASSERT_NE(window, nullptr);
