@@ -1,6 +1,7 @@
 #include "model/ui/LinkWordsDi.h"
 
 #include "common/Charsets.h"
+#include "common/ui/Help.h"
 #include "model/Grid.h"
 #include "ui_LinkWordsDi.h"
 
@@ -25,6 +26,8 @@ void ShowItems(QListWidget &list, const std::vector<TLinkWordItem> &items, int c
         list.setCurrentRow(row);
 }
 
+constexpr int LinkCluesHelp = 29;
+
 } // namespace
 
 TLinkWordsDi::TLinkWordsDi(QWidget *parent, TGrid &grid)
@@ -40,6 +43,7 @@ TLinkWordsDi::TLinkWordsDi(QWidget *parent, TGrid &grid)
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { setLinks(false); });
     connect(ui_->OKBtn, &QPushButton::clicked, this, [this] { setLinks(true); });
     connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    AddHelpButton(*this, LinkCluesHelp, *ui_->CancelBtn);
 }
 
 TLinkWordsDi::~TLinkWordsDi() = default;

@@ -2,8 +2,11 @@
 
 #include "ClueEditorFixture.h"
 #include "FillFixture.h"
+#include "app/ui/CWWin.h"
 #include "app/ui/PrefDi.h"
 #include "common/StrConst.h"
+#include "model/Grid.h"
+#include "model/ui/LinkWordsDi.h"
 
 #include <QMenuBar>
 #include <QPushButton>
@@ -116,6 +119,21 @@ TEST_F(HelpTest, ADialogsHelpButtonAndF1ShowItsPage)
     trigger("Preferences1");
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("preferences.htm"),
                                            QStringLiteral("preferences.htm")}));
+}
+
+// The Link Clues dialog's Help button shows the manual's part on linked clues.
+TEST_F(HelpTest, LinkCluesHelpButtonShowsItsPage)
+{
+    TCWWin *window = main_->NewPuzzleFromTemplate("Default", 5, 5);
+    ASSERT_NE(window, nullptr);
+    TLinkWordsDi dialog(main_.get(), window->Grid());
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton *>("HelpBtn"), Qt::LeftButton);
+    QTextBrowser *browser = helpShownBy(dialog);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->source().fileName(), QStringLiteral("clues.htm"));
+    EXPECT_EQ(browser->source().fragment(), QStringLiteral("link"));
+    window->Grid().Modified = false;
 }
 
 void collectShortcuts(const QMenu &menu, std::vector<const QAction *> &items)

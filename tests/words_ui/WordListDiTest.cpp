@@ -1,5 +1,6 @@
 #include "words/ui/WordListDi.h"
 
+#include "common/ui/Help.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/platform_qt/NamedChild.h"
 #include "tests/platform_qt/QtTestApplication.h"
@@ -426,6 +427,8 @@ TEST_F(WordListDiTest, NewListsFillFromTextFilesAndTheAddDialog)
         return Words{"/usr/share/dict/british-english"};
     };
     dialogAnswers_.push_back([](QDialog &scores) {
+        EXPECT_NE(NamedChild<QPushButton>(scores, "HelpBtn"), nullptr);
+        EXPECT_EQ(HelpPageOf(HelpContextOf(scores)), "words.htm#word-lists");
         NamedChild<QSpinBox>(scores, "Score")->setValue(40);
         return int(QDialog::Accepted);
     });

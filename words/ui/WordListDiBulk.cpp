@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "common/StreamUtils.h"
 #include "common/WordFormat.h"
+#include "common/ui/Help.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
@@ -32,6 +33,9 @@
 #include <filesystem>
 
 namespace {
+
+/// The manager's page of the manual, which tells how added words are scored.
+constexpr int WordListManagerHelp = 100;
 
 /// The character sets a list can have, in the order of the dialogs' radio buttons.
 constexpr int ListCharsets[] = {0, 161, 162, 238, 204, 186};
@@ -237,6 +241,7 @@ void TWordListDi::AddTextFiles(const std::vector<std::string> &files)
 std::optional<TAddScores> TWordListDi::askAddScores()
 {
     TFormDialog<Ui::AddScoresDi> form(this, &Ui::AddScoresDi::OKBut);
+    AddHelpButton(form.Dialog, WordListManagerHelp, *form.Ui.CancelBut);
     if (ExecDialog(form.Dialog) != QDialog::Accepted)
         return std::nullopt;
     TAddScores scores;
