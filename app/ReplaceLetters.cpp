@@ -4,6 +4,7 @@
 #include "common/WordFormat.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
+#include "model/UndoGroup.h"
 
 #include <functional>
 
@@ -56,7 +57,7 @@ void recordAnswers(TGrid &grid)
 bool replaceInSquares(TGrid &grid, const std::string &oldText, const std::string &newText)
 {
     bool changed = false;
-    grid.History().MarkGroupEnd();
+    const TUndoGroup group(grid.History());
     for (int i = 0; i < grid.SquareCount(); ++i) {
         TSquare &square = grid.SquareAtIndex(i);
         if (!square.IsLetterSquare() || square.GetEntryText() != oldText)
@@ -66,7 +67,6 @@ bool replaceInSquares(TGrid &grid, const std::string &oldText, const std::string
             square.SetEntryText(newText);
         changed = true;
     }
-    grid.History().MarkGroupEnd();
     return changed;
 }
 

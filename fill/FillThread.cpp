@@ -3,6 +3,7 @@
 #include "clues/ClueLine.h"
 #include "common/WordFormat.h"
 #include "model/Grid.h"
+#include "model/UndoGroup.h"
 #include "platform/MessageBox.h"
 #include "words/AutoWordList.h"
 #include "words/WordList.h"
@@ -292,11 +293,10 @@ void TFillThread::WriteFillToGrid()
 {
     THistList &history = Grid.History();
     history.Recording = true;
-    history.MarkGroupEnd();
+    const TUndoGroup group(history);
     SaveUndoState();
     WriteFillLetters();
     Grid.SyncCluesWithAnswers(true);
-    history.MarkGroupEnd();
     const TPreviousFill *fill = ShownFill();
     if (!fill)
         return;

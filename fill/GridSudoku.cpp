@@ -3,6 +3,7 @@
 #include "common/ValueRollback.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
+#include "model/UndoGroup.h"
 #include "platform/MessageBox.h"
 
 #include <chrono>
@@ -26,19 +27,6 @@ public:
 
 private:
     TSudokuHost &host_;
-};
-
-/// Closes the grid's undo group however a fill ends, so that one Undo takes it all back.
-class TUndoGroupScope
-{
-public:
-    explicit TUndoGroupScope(TGrid &grid) : grid_(grid) { grid_.History().MarkGroupEnd(); }
-    ~TUndoGroupScope() { grid_.History().MarkGroupEnd(); }
-    TUndoGroupScope(const TUndoGroupScope &) = delete;
-    TUndoGroupScope &operator=(const TUndoGroupScope &) = delete;
-
-private:
-    TGrid &grid_;
 };
 
 int ShowSudokuMessage(TGrid &grid, const std::string &text, unsigned style = MB_ICONERROR)
@@ -278,7 +266,8 @@ void WMSudokuFill(TGrid &grid, TSudokuHost &host, bool silent)
     std::optional<TSudoku> sudoku = MakeSolverOrTell(grid, boxWidth, boxHeight);
     if (!sudoku)
         return;
-    const TUndoGroupScope undoGroup(grid);
+    // One Undo takes the whole fill back, the clearing of a full grid too.
+    const TUndoGroup undoGroup(grid.History());
     // A full grid starts afresh; a fill that is stopped or finds nothing gives its letters back.
     TLettersKept kept(grid);
     if (!grid.HasEmptySquares())

@@ -149,7 +149,7 @@ void TVocabFiller::RunEndFill()
 
 void TVocabFiller::EndFill()
 {
-    Grid.History().MarkGroupEnd();
+    Grid.History().EndTypingRun();
     Host.SetFillState(0);
     Host.SetFillPanelState(0);
     const int32_t command = Command.load(std::memory_order_acquire);

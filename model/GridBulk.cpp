@@ -5,6 +5,7 @@
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/LinkChain.h"
+#include "model/UndoGroup.h"
 #include "platform/MessageBox.h"
 #include "words/WordListLetters.h"
 
@@ -15,9 +16,9 @@ void TGrid::PlaceWord(TPoint p, TWordDirection d, bool terminate, const std::str
                       bool repaint, const std::string &text)
 {
     const std::string word = prepared ? *prepared : StripIgnored(ApplyCaseMode(text, 1, Charset()));
-    history_->MarkGroupEnd();
     TPoint end = p;
     bool complete = true;
+    const TUndoGroup group(*history_);
     if (!word.empty()) {
         TSquare *first = SquareAt(p);
         if (first && first->IsLetterSquare())
@@ -37,7 +38,6 @@ void TGrid::PlaceWord(TPoint p, TWordDirection d, bool terminate, const std::str
     }
     if (complete && terminate)
         terminateWord(end, d);
-    history_->MarkGroupEnd();
     if (repaint)
         RedrawSquareAt(Cursor);
     if (IsCoded())
@@ -140,7 +140,7 @@ void TGrid::ConvertToShape(bool blocksToo)
 {
     if (RefuseInViewMode())
         return;
-    history_->MarkGroupEnd();
+    const TUndoGroup group(*history_);
     {
         const TValueRollback batch(Batch, true);
         for (int i = 0; i < SquareCount(); ++i) {
@@ -151,12 +151,11 @@ void TGrid::ConvertToShape(bool blocksToo)
     }
     Renumber();
     host_.InvalidateGrid();
-    history_->MarkGroupEnd();
 }
 
 void TGrid::ClearParts(unsigned parts)
 {
-    history_->MarkGroupEnd();
+    const TUndoGroup group(*history_);
     if (parts & 8)
         ClearVoids();
     if (parts & 1)
@@ -165,7 +164,6 @@ void TGrid::ClearParts(unsigned parts)
         RemoveAllBars();
     if (parts & 4)
         ForEachSquare([this](TSquare &square) { ClearLettersAndClues(square); });
-    history_->MarkGroupEnd();
     host_.InvalidateGrid();
     RenumberAndShowStats();
 }
@@ -223,9 +221,8 @@ void TGrid::ClearLettersAndClues(TSquare &square)
 
 void TGrid::DeleteAllLetters()
 {
-    history_->MarkGroupEnd();
+    const TUndoGroup group(*history_);
     ForEachSquare([this](TSquare &square) { ClearSquareLetterAndClues(square); });
-    history_->MarkGroupEnd();
     RedrawSquareAt(Cursor);
 }
 

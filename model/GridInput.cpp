@@ -3,6 +3,7 @@
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/KeyCodes.h"
+#include "model/UndoGroup.h"
 
 #include <algorithm>
 
@@ -123,6 +124,7 @@ void TGrid::arrowKeyDown(uint16_t key, uint8_t shift)
     if (alt) {
         if (Locked)
             return;
+        const TUndoGroup bars(*history_);
         if (key == VK_LEFT)
             toggleBarOnEdge(Cursor, wdAcross);
         else if (key == VK_RIGHT)
@@ -144,7 +146,7 @@ void TGrid::arrowKeyDown(uint16_t key, uint8_t shift)
         const int dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
         MoveCursorTo({Cursor.X + dx, Cursor.Y + dy});
     }
-    history_->MarkGroupEnd();
+    history_->EndTypingRun();
     if ((shift & ssShift) != 0)
         extendSelection(old);
     else
@@ -174,7 +176,7 @@ void TGrid::clearCursorSquare()
 
 void TGrid::deleteKey(bool ctrl, bool alt)
 {
-    history_->MarkGroupEnd();
+    const TUndoGroup group(*history_);
     if (ctrl) {
         if (HasSelection)
             MakeSelectionVoid();
@@ -190,7 +192,6 @@ void TGrid::deleteKey(bool ctrl, bool alt)
     } else {
         clearCursorSquare();
     }
-    history_->MarkGroupEnd();
     RenumberAndShowStats();
     CheckGridStyle();
 }
@@ -296,10 +297,10 @@ void TGrid::DblClick()
     if (!ShowingFill && !PuzzleView && !SolutionView) {
         if (Locked || (KeyWordMode && CurrentKeyWord.SquareCount > 0))
             return;
+        const TUndoGroup edit(*history_);
         if (SquareSize > 0 && !doubleClickEdit())
             return;
     }
-    history_->MarkGroupEnd();
     RenumberAndShowStats();
 }
 
@@ -359,7 +360,7 @@ void TGrid::MouseDown(uint8_t button, uint8_t shift, int x, int y)
     if (PuzzleView || SolutionView)
         return;
     const bool ctrl = (shift & ssCtrl) != 0, withShift = (shift & ssShift) != 0;
-    history_->MarkGroupEnd();
+    history_->EndTypingRun();
     MouseDownShift = shift;
     ClickPending = true;
     const TPoint clicked = SquareAtPixel(x, y);

@@ -1,6 +1,7 @@
 #include "model/Grid.h"
 #include "model/GridFileServices.h"
 #include "model/GridHost.h"
+#include "model/UndoGroup.h"
 
 namespace {
 
@@ -12,14 +13,11 @@ const char *const WordSearchKindName = "Word Search";
 void TGrid::SetSudokuBoxes(int boxWidth, int boxHeight)
 {
     ClearSelection();
-    history_->MarkGroupEnd();
-    if (boxWidth < 1 || boxHeight < 1 || width_ != height_) {
-        history_->MarkGroupEnd();
+    if (boxWidth < 1 || boxHeight < 1 || width_ != height_)
         return;
-    }
+    // The bars join the clearing in one undo step.
+    const TUndoGroup group(*history_);
     ClearParts(HasEmptySquares() ? (1 | 2 | 8) : (1 | 2 | 4 | 8));
-    // The bars join the clearing in one undo group.
-    history_->MarkGroupEnd(0);
     for (int c = 1; c <= width_ / boxWidth - 1; ++c)
         for (int y = 1; y <= height_; ++y)
             ToggleLeftBar(false, *SquareAt(boxWidth * c + 1, y));
@@ -27,7 +25,6 @@ void TGrid::SetSudokuBoxes(int boxWidth, int boxHeight)
         for (int x = 1; x <= width_; ++x)
             ToggleTopBar(false, *SquareAt(x, boxHeight * d + 1));
     host_.InvalidateGrid();
-    history_->MarkGroupEnd();
 }
 
 void TGrid::FindSudokuBoxSize(int &boxWidth, int &boxHeight) const

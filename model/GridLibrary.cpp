@@ -7,6 +7,7 @@
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
+#include "model/UndoGroup.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 
@@ -335,11 +336,11 @@ void TGridLibrary::ApplyPattern(TGrid &grid, int index) const
     const TGridPatternRec *pattern = index < 0 ? nullptr : &Pattern(index);
     if (pattern && (pattern->Width != grid.Width() || pattern->Height != grid.Height()))
         throw EQvError("The grid pattern is of another size than the grid");
+    // Clearing the grid and laying the pattern are one undo step.
+    const TUndoGroup group(grid.History());
     grid.ClearParts(15);
-    if (!pattern) {
-        grid.History().MarkGroupEnd();
+    if (!pattern)
         return;
-    }
     TMemoryStream clueData(pattern->ClueSquareData);
     for (int i = 0; i < grid.SquareCount(); ++i)
         layCell(grid, i, pattern->Cells[i], clueData);

@@ -26,7 +26,7 @@ void TGrid::SetDirection(TWordDirection d)
 void TGrid::ToggleDirection()
 {
     SetDirection(OtherDirection(Direction));
-    history_->MarkGroupEnd();
+    history_->EndTypingRun();
 }
 
 void TGrid::AdvanceCursor()

@@ -5,6 +5,7 @@
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/PropSquare.h"
+#include "model/UndoGroup.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ void TGrid::EditSquareProperties()
     preview.ClearChangeFlags();
     if (!host_.EditSquareProperties(preview, differing))
         return;
+    // One undo takes back the whole dialog.
+    const TUndoGroup group(*history_);
     SetModified(true);
     if (HasSelection) {
         ForEachSelected([&](TSquare &square) {
@@ -64,8 +67,6 @@ void TGrid::EditSquareProperties()
         UpdateWordStarts(target.Position());
         RedrawSquare(target);
     }
-    // One undo takes back the whole dialog.
-    history_->MarkGroupEnd();
     // A type change moves grid lines; key words are drawn over the squares they cross, so a
     // changed square can change how a whole word shows.
     if (preview.ChangedType || !KeyWords.empty())

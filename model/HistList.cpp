@@ -24,6 +24,7 @@ void THistList::Push(int x, int y, uint8_t action)
     if (!Recording)
         return;
     grid_.SetModified(true);
+    startGroupOnFirstRecord();
     if (Count() == capacity_)
         makeRoom();
     records_.push_back(
@@ -82,10 +83,38 @@ void THistList::PushLeftBarToggle(const TSquare &square)
     Push(square.Col(), square.Row(), haLeftBar);
 }
 
-void THistList::MarkGroupEnd(uint8_t flag)
+void THistList::EndTypingRun()
+{
+    if (openGroups_ == 0)
+        closeNewestGroup();
+}
+
+void THistList::beginGroup()
+{
+    if (openGroups_++ == 0)
+        groupRecorded_ = false;
+}
+
+void THistList::endGroup()
+{
+    if (--openGroups_ == 0 && groupRecorded_)
+        closeNewestGroup();
+}
+
+// A group's first record ends whatever run came before it, so that the command is never taken
+// back with the letters typed before it; a group that records nothing leaves that run alone.
+void THistList::startGroupOnFirstRecord()
+{
+    if (openGroups_ == 0 || groupRecorded_)
+        return;
+    closeNewestGroup();
+    groupRecorded_ = true;
+}
+
+void THistList::closeNewestGroup()
 {
     if (!records_.empty())
-        records_.back().GroupEnd = flag;
+        records_.back().GroupEnd = 1;
 }
 
 void THistList::Undo()

@@ -46,7 +46,9 @@ struct THistRecord
 };
 
 /// The undo history of one grid: square states recorded before each change, in groups that
-/// one Undo takes back together.
+/// one Undo takes back together. A command's records form a group through a `TUndoGroup`;
+/// records pushed outside any (letters typed one by one, a block set with the space bar) run on
+/// in one open group until the run is ended.
 class THistList
 {
 public:
@@ -70,12 +72,21 @@ public:
     void PushProperties(int x, int y, std::shared_ptr<const TSquareSnapshot> snapshot);
     void PushTopBarToggle(const TSquare &square);
     void PushLeftBarToggle(const TSquare &square);
-    /// Writes the flag into the group-end byte of the newest record.
-    void MarkGroupEnd(uint8_t flag = 1);
+    /// Ends the open run of edits made outside any group, so that the next edit is an undo step
+    /// of its own: the user moved the cursor by hand, or a fill began or ended. Inside a group it
+    /// does nothing, as the command's records stay one step.
+    void EndTypingRun();
     /// Takes back one group, or only shows where the next group lies (see the grid's Undo).
     void Undo();
 
 private:
+    friend class TUndoGroup;
+
+    void beginGroup();
+    void endGroup();
+    void startGroupOnFirstRecord();
+    /// Closes the group the newest record belongs to.
+    void closeNewestGroup();
     void makeRoom();
     /// Tells the grid's window when the history has just become empty or stopped being empty.
     void emptinessChanged();
@@ -83,4 +94,8 @@ private:
     TGrid &grid_;
     std::vector<THistRecord> records_;
     int capacity_ = InitialCapacity;
+    /// How many `TUndoGroup`s are open; the outermost one's records make the group.
+    int openGroups_ = 0;
+    /// Whether the open group has recorded anything yet.
+    bool groupRecorded_ = false;
 };

@@ -11,5 +11,4 @@ void TCWWin::FillBlocks1Click()
     if (const std::optional<TFillBlockStart> start = AskFillBlockStart(*this))
         FillAlternateBlocks(*grid_, *start);
     grid_->RenumberAndShowStats();
-    grid_->History().MarkGroupEnd();
 }

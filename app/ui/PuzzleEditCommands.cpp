@@ -7,6 +7,7 @@
 #include "common/WordFormat.h"
 #include "model/AutoFindSlot.h"
 #include "model/Grid.h"
+#include "model/UndoGroup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,9 +62,8 @@ void TCWWin::DoPaste()
         return;
     // Entered as Find Word's Insert enters a word: where it fits the selected run, else from the
     // start of the cursor's word.
-    grid_->History().MarkGroupEnd();
+    const TUndoGroup group(grid_->History());
     PasteWordsAtCursor(*grid_, pastedText(*grid_, text), main_.Settings.Vowels);
-    grid_->History().MarkGroupEnd();
 }
 
 void TCWWin::DeleteMenuClick()
@@ -80,9 +80,8 @@ void TCWWin::deleteCurrentWord(bool fromWordList)
 {
     if (!WordCommandAllowed() || grid_->Locked)
         return;
-    grid_->History().MarkGroupEnd();
+    const TUndoGroup group(grid_->History());
     grid_->DeleteCurrentWord(fromWordList);
-    grid_->History().MarkGroupEnd();
 }
 
 void TCWWin::SelWordClick()
@@ -104,12 +103,11 @@ void TCWWin::ChangecaseMenClick()
 {
     if (!WordCommandAllowed() || grid_->Locked)
         return;
-    grid_->History().MarkGroupEnd();
+    const TUndoGroup group(grid_->History());
     if (grid_->HasSelection)
         grid_->ForEachSelected([this](TSquare &square) { grid_->ToggleLetterCase(square); });
     else
         grid_->ToggleLetterCase(grid_->GetCursorSquare());
-    grid_->History().MarkGroupEnd();
     grid_->ShowCursor();
 }
 

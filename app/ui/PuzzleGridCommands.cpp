@@ -7,6 +7,7 @@
 #include "common/Charsets.h"
 #include "model/Grid.h"
 #include "model/RandomGenerator.h"
+#include "model/UndoGroup.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void TCWWin::FillRandLetMenClick()
     const std::string &alphabet = grid_->Alphabet;
     if (alphabet.empty())
         return;
-    grid_->History().MarkGroupEnd();
+    const TUndoGroup group(grid_->History());
     TRandomGenerator random(static_cast<uint32_t>(
         std::chrono::system_clock::now().time_since_epoch().count() & 0xFFFFFFFF));
     grid_->ForEachSquare([this, &alphabet, &random](TSquare &square) {
@@ -42,7 +43,6 @@ void TCWWin::FillRandLetMenClick()
             grid_->SetLetter(alphabet[random.Below(static_cast<uint32_t>(alphabet.size()))],
                              square);
     });
-    grid_->History().MarkGroupEnd();
     if (grid_->IsCoded())
         grid_->RenumberAndShowStats();
     InvalidateGrid();
@@ -52,9 +52,8 @@ void TCWWin::BarsRoundCluesClick()
 {
     if (FillStateValue != 0 || grid_->Locked || grid_->RefuseInViewMode())
         return;
-    grid_->History().MarkGroupEnd();
+    const TUndoGroup group(grid_->History());
     grid_->AddBarsAroundClueSquares();
-    grid_->History().MarkGroupEnd();
     grid_->SetModified(true);
     grid_->Renumber();
 }
@@ -95,9 +94,8 @@ void TCWWin::deleteAllOfKind(void (TGrid::*clear)())
 {
     if (grid_->Locked || grid_->RefuseInViewMode())
         return;
-    grid_->History().MarkGroupEnd();
+    const TUndoGroup group(grid_->History());
     (grid_.get()->*clear)();
-    grid_->History().MarkGroupEnd();
     grid_->SetModified(true);
     grid_->Renumber();
     InvalidateGrid();

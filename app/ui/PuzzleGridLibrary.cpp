@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "model/Grid.h"
 #include "model/GridLibrary.h"
+#include "model/UndoGroup.h"
 #include "platform/MessageBox.h"
 
 void TCWWin::AddGridLibClick()
@@ -59,9 +60,9 @@ void TCWWin::DoUseGridLib()
         Host().InvalidateGrid();
     }
     TUseLibGridDi dialog(this, main_.Settings.GridLibrary, grid);
-    grid.History().MarkGroupEnd();
+    // The patterns tried in the dialog and the one kept are one undo step.
+    const TUndoGroup group(grid.History());
     if (dialog.exec() != QDialog::Accepted)
         grid.ClearParts(15);
     grid.RenumberAndShowStats();
-    grid.History().MarkGroupEnd();
 }

@@ -122,7 +122,7 @@ void TCWWin::startBuilder(std::unique_ptr<TFillThread> builder, bool hint,
     fillTimer_->start();
     ShowFillTime();
     main_.SetFillPanelState(1);
-    grid_->History().MarkGroupEnd();
+    grid_->History().EndTypingRun();
     filler_ = std::move(builder);
     QCoreApplication::processEvents();
     if (!filler_)

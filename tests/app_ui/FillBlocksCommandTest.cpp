@@ -2,6 +2,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/FillBlockDi.h"
 #include "model/Grid.h"
+#include "model/UndoGroup.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QAction>
@@ -50,9 +51,11 @@ TEST_F(FillBlocksCommandTest, EveryOtherSquareFromTheChosenStartBecomesABlock)
         main_->ShowPuzzleWindow(window);
         TGrid &grid = window->Grid();
         ASSERT_EQ(grid.Width(), 15);
-        grid.MakeClueSquare(*grid.SquareAt(2, 2));
-        grid.MakeBlock(*grid.SquareAt(3, 3));
-        grid.History().MarkGroupEnd();
+        {
+            const TUndoGroup edit(grid.History());
+            grid.MakeClueSquare(*grid.SquareAt(2, 2));
+            grid.MakeBlock(*grid.SquareAt(3, 3));
+        }
         app_test::OnModalDialog<TFillBlockDi>([&](TFillBlockDi &dialog) {
             EXPECT_EQ(dialog.windowTitle(), "Fill Blocks");
             QTest::mouseClick(dialog.findChild<QPushButton *>(c.button), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/HintMask.h"
 #include "model/Grid.h"
+#include "model/UndoGroup.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/ReaderRefusal.h"
 #include "tests/support/RunProgram.h"
@@ -140,8 +141,10 @@ TEST_F(ImportWindowTest, SavedAsXmlTheWindowStaysChangedAndTheFileReadsBack)
 {
     TCWWin *window = main_->NewPuzzleFromTemplate("Default", 0, 0);
     ASSERT_NE(window, nullptr);
-    window->Grid().SetLetter('Q', *window->Grid().SquareAt(1, 1));
-    window->Grid().History().MarkGroupEnd(true);
+    {
+        const TUndoGroup edit(window->Grid().History());
+        window->Grid().SetLetter('Q', *window->Grid().SquareAt(1, 1));
+    }
     const std::string file = home_.Path("home/puzzle.xml").string();
     main_->ChooseSaveName = [&](const std::string &, const std::string &) {
         return std::optional<std::string>(file);

@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "app/ui/CWWin.h"
 #include "model/Grid.h"
+#include "model/UndoGroup.h"
 #include "model/ui/GridWidget.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/WordListFile.h"
@@ -68,12 +69,12 @@ protected:
 
     void typeAt(TPoint p, const std::string &letters, TWordDirection d = wdAcross)
     {
+        const TUndoGroup typed(grid().History());
         for (size_t i = 0; i < letters.size(); ++i) {
             const TPoint at = d == wdAcross ? TPoint{p.X + int(i), p.Y} : TPoint{p.X, p.Y + int(i)};
             if (letters[i] != '.')
                 grid().SetLetter(letters[i], *grid().SquareAt(at));
         }
-        grid().History().MarkGroupEnd();
     }
 
     std::string row(int y) const
@@ -329,8 +330,10 @@ TEST_F(MenuCommandsTest, DeletingAllOfAKindIsOneUndoStepEach)
     };
     ScriptedMessageBoxes boxes({IDYES});
     for (const Case &c : cases) {
-        c.make(grid());
-        grid().History().MarkGroupEnd();
+        {
+            const TUndoGroup made(grid().History());
+            c.make(grid());
+        }
         const int before = c.count(grid());
         ASSERT_EQ(before, c.item == std::string("ClearLetters1") ? 6 : 2) << c.item;
         emit menu("Deleteall1")->aboutToShow();

@@ -6,6 +6,7 @@
 #include "common/HintMask.h"
 #include "common/ui/HintDlg.h"
 #include "model/Grid.h"
+#include "model/UndoGroup.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReaderRefusal.h"
@@ -49,9 +50,9 @@ protected:
 
     static void edit(TGrid &grid)
     {
+        const TUndoGroup command(grid.History());
         grid.SetLetter('Q', *grid.SquareAt(1, 1));
         grid.ApplySymmetric(*grid.SquareAt(3, 2), &TGrid::MakeBlock);
-        grid.History().MarkGroupEnd(true);
     }
 
     bool closes(TCWWin *window)

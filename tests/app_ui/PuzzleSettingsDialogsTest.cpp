@@ -2,6 +2,7 @@
 #include "app/NativeFile.h"
 #include "app/ui/CluePropDi.h"
 #include "app/ui/GridPropDialog.h"
+#include "model/UndoGroup.h"
 #include "model/ui/GridWidget.h"
 #include "output/ui/ExportDi.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -231,8 +232,10 @@ TEST_F(PuzzleSettingsTest, ClueFontStaysAfterCancelAndMarksThePuzzle)
 // window and in the file; the letters typed before can still be undone.
 TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
 {
-    grid().MakeBlock(*grid().SquareAt(5, 5));
-    grid().History().MarkGroupEnd(true);
+    {
+        const TUndoGroup command(grid().History());
+        grid().MakeBlock(*grid().SquareAt(5, 5));
+    }
     TGridWidget *control = window_->GridControl();
     control->setFocus();
     QTest::keyClicks(control, "QZ");

@@ -2,6 +2,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/ResizeDi.h"
 #include "model/Grid.h"
+#include "model/UndoGroup.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QAction>
@@ -46,8 +47,10 @@ TEST_F(ResizeCommandTest, ResizeMakesANewPuzzleAndLeavesTheOldOne)
     TCWWin *old = main_->NewPuzzleFromTemplate("Default", 0, 0);
     ASSERT_NE(old, nullptr);
     main_->ShowPuzzleWindow(old);
-    old->Grid().SetLetter('Q', *old->Grid().SquareAt(2, 1));
-    old->Grid().History().MarkGroupEnd(true);
+    {
+        const TUndoGroup edit(old->Grid().History());
+        old->Grid().SetLetter('Q', *old->Grid().SquareAt(2, 1));
+    }
     const std::string before = old->Caption();
     std::vector<TCWWin *> asked;
     main_->ChooseResizePlacement = [&](TCWWin &window) {

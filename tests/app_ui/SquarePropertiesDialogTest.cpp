@@ -6,6 +6,7 @@
 #include "common/HintMask.h"
 #include "common/ui/ColCombo.h"
 #include "model/Grid.h"
+#include "model/UndoGroup.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/RunProgram.h"
 
@@ -110,8 +111,10 @@ protected:
 TEST_F(SquarePropertiesDialogTest, OneSquareTakesWhatWasChangedAndUndoPutsItBack)
 {
     grid().Cursor = {2, 3};
-    grid().SetLetter('A', *grid().SquareAt(2, 3));
-    grid().History().MarkGroupEnd();
+    {
+        const TUndoGroup typed(grid().History());
+        grid().SetLetter('A', *grid().SquareAt(2, 3));
+    }
     grid().SetModified(false);
     const int history = grid().History().Count();
 
@@ -185,14 +188,16 @@ TEST_F(SquarePropertiesDialogTest, OneSquareTakesWhatWasChangedAndUndoPutsItBack
 TEST_F(SquarePropertiesDialogTest, SelectedSquaresTakeOnlyTheChangedProperties)
 {
     const std::vector<TPoint> selected = {{1, 1}, {2, 1}, {3, 1}};
-    grid().SetLetter('B', *grid().SquareAt(1, 1));
+    {
+        const TUndoGroup typed(grid().History());
+        grid().SetLetter('B', *grid().SquareAt(1, 1));
+    }
     grid().SquareAt(1, 1)->SetHintLetter(true);
     grid().SquareAt(2, 1)->SetClueSuppressed(wdDown, true);
     for (const TPoint &p : selected)
         grid().SquareAt(p.X, p.Y)->SetSelected(true);
     grid().HasSelection = true;
     grid().Cursor = {1, 1};
-    grid().History().MarkGroupEnd();
 
     ASSERT_TRUE(whileDialogOpen([&](TPropertyBox &dialog) {
         EXPECT_EQ(child<QCheckBox>(dialog, "SolVisCheck").checkState(), Qt::PartiallyChecked);

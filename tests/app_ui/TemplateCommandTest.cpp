@@ -4,6 +4,7 @@
 #include "app/ui/TemplateDi.h"
 #include "common/Template.h"
 #include "model/Grid.h"
+#include "model/UndoGroup.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 namespace {
@@ -133,8 +134,10 @@ TEST_F(TemplateCommandTest, ApplyingATemplateBringsItsSettingsNotItsLayout)
     ASSERT_TRUE(fs::exists(templateFile("Wide")));
 
     TCWWin *window = newPuzzle();
-    window->Grid().SetLetter('Q', *window->Grid().SquareAt(1, 1));
-    window->Grid().History().MarkGroupEnd(true);
+    {
+        const TUndoGroup edit(window->Grid().History());
+        window->Grid().SetLetter('Q', *window->Grid().SquareAt(1, 1));
+    }
     const std::string file = home_.Path("home/applied.qvn").string();
     main_->ChooseSaveName = [&](const std::string &, const std::string &) {
         return std::optional<std::string>(file);

@@ -2,8 +2,10 @@
 // keeps up square by square must equal what the whole grid gives, and undoing every change
 // must give back the grid it started from.
 #include "GridFixture.h"
+#include "model/UndoGroup.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 namespace {
@@ -66,6 +68,10 @@ void randomEdit(GridFixture &f, std::mt19937 &random)
 {
     TGrid &g = *f.Grid;
     const auto pick = [&](int n) { return static_cast<int>(random() % n); };
+    // Some edits are commands of their own, the others run on as typing does.
+    std::optional<TUndoGroup> command;
+    if (pick(3) == 0)
+        command.emplace(g.History());
     g.SetSymmetry(static_cast<TSymmetry>(pick(5)));
     TSquare &s = *g.SquareAt(pick(g.Width()) + 1, pick(g.Height()) + 1);
     switch (pick(10)) {
@@ -101,8 +107,6 @@ void randomEdit(GridFixture &f, std::mt19937 &random)
         g.SetAllowOneLetterWords(pick(2) == 0);
         break;
     }
-    if (pick(3) == 0)
-        g.History().MarkGroupEnd();
 }
 
 TEST(GridOracle, IncrementalStartsAndNumbersMatchAFullRecomputation)

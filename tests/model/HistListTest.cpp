@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "model/UndoGroup.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@ TEST(HistList, GrowsInStepsAndThenDropsTheOldest)
     THistList &history = f.Grid->History();
     EXPECT_EQ(history.Capacity(), 50);
     for (int i = 0; i < 6050; ++i) {
+        const TUndoGroup group(history);
         history.Push(1, 1, static_cast<uint8_t>('A' + i % 26));
-        history.MarkGroupEnd();
     }
     EXPECT_EQ(history.Capacity(), 6050);
     EXPECT_EQ(history.Count(), 6050);
@@ -27,12 +28,15 @@ TEST(HistList, DroppingOldRecordsNeverSplitsAGroup)
 {
     GridFixture f(3, 3);
     THistList &history = f.Grid->History();
-    // Groups of 7 records: the cut after 300 records would fall inside a group.
-    for (int i = 0; i < 6050; ++i) {
-        history.Push(1, 1, 'A');
-        if (i % 7 == 6)
-            history.MarkGroupEnd();
+    // Groups of 7 records: the cut after 300 records would fall inside a group. The last records
+    // of the full history, and the one that overflows it, are typed outside any group.
+    for (int i = 0; i < 6050 / 7; ++i) {
+        const TUndoGroup group(history);
+        for (int k = 0; k < 7; ++k)
+            history.Push(1, 1, 'A');
     }
+    for (int i = 0; i < 6050 % 7; ++i)
+        history.Push(1, 1, 'A');
     history.Push(1, 1, 'B');
     EXPECT_EQ(history.Count(), 6051 - 301) << "the cut moved on to the end of the group";
     EXPECT_EQ(history.Record(0).GroupEnd, 0);
@@ -59,7 +63,6 @@ TEST(Undo, TypedLettersGoBackTogether)
 {
     GridFixture f(5, 5);
     TGrid &g = *f.Grid;
-    g.History().MarkGroupEnd();
     for (int x = 1; x <= 3; ++x)
         g.SetLetter("ABC"[x - 1], f.At(x, 1));
     g.Cursor = {5, 5};
@@ -74,8 +77,10 @@ TEST(Undo, AClosedGroupElsewhereOnlyShowsWhereItIs)
 {
     GridFixture f(5, 5);
     TGrid &g = *f.Grid;
-    g.SetLetter('X', f.At(3, 4));
-    g.History().MarkGroupEnd();
+    {
+        const TUndoGroup command(g.History());
+        g.SetLetter('X', f.At(3, 4));
+    }
     g.Cursor = {5, 5};
     g.Undo();
     EXPECT_EQ(f.At(3, 4).Letter, 'X');
@@ -119,7 +124,6 @@ TEST(Undo, EveryKindOfSquareComesBack)
 {
     GridFixture f({"A#~*."});
     TGrid &g = *f.Grid;
-    g.History().MarkGroupEnd();
     for (int x = 1; x <= 5; ++x)
         g.SetLetter('Q', f.At(x, 1));
     g.MakeVoid(f.At(1, 1));
@@ -137,7 +141,6 @@ TEST(Undo, EveryKindOfSquareComesBack)
 TEST(Undo, PushEmptyUndoRestoresAnEmptySquare)
 {
     GridFixture f({"AB"});
-    f.Grid->History().MarkGroupEnd();
     f.Grid->PushEmptyUndo(f.At(1, 1));
     f.At(1, 1).LetterRef() = 'Z';
     f.Grid->Undo();

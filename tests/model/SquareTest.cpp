@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 #include "NativeGridFixtures.h"
 #include "model/KeyCodes.h"
+#include "model/UndoGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -156,8 +157,10 @@ TEST(Square, PictureSurvivesChangesToAndFromAClueSquare)
     GridFixture f({"A.B"});
     f.At(2, 1).Picture = std::make_unique<TGridImage>();
     f.At(2, 1).Picture->SetPicture({gkBitmap, SmallBmp()});
-    f.Grid->MakeClueSquare(f.At(2, 1));
-    f.Grid->History().MarkGroupEnd();
+    {
+        const TUndoGroup command(f.Grid->History());
+        f.Grid->MakeClueSquare(f.At(2, 1));
+    }
     ASSERT_EQ(f.At(2, 1).SquareType, stClue);
     EXPECT_EQ(pictureAt(f), SmallBmp()) << "made a clue square";
     f.Grid->Cursor = {2, 1};
