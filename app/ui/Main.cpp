@@ -43,6 +43,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -124,13 +125,15 @@ void TMain::doCreate(const std::function<void()> &hideSplash)
     LoadLanguageSettings(Settings.ProgramFolder);
     random_.SetSeed(static_cast<uint32_t>(
         std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFF));
+    bool firstStart = false;
     {
         const std::unique_ptr<TRegistry> reg = OpenSettingsKeyAtStart({hideSplash});
         ReadSettings(*reg, Settings, [this] { loadWordLists(); });
         ResolveGlobalLists(
             Settings, [this](const std::string &name) { return wordLists_.count(name) > 0; },
             LangSet().DefaultName);
-        if (Settings.UseCount == 0)
+        firstStart = Settings.UseCount == 0;
+        if (firstStart)
             FirstRunSetup(*reg);
         if (Settings.V8FullInst == -1)
             ConvertInstalledClueDatabases(*reg);
@@ -141,9 +144,48 @@ void TMain::doCreate(const std::function<void()> &hideSplash)
     recent_ = TRecentFiles(Settings.RecentFiles);
     EnterPuzzleFolder(Settings);
     templates_ = LoadTemplates(Settings.TemplateDir);
-    setGeometry(Settings.WindowLeft, Settings.WindowTop, Settings.WindowWidth,
-                Settings.WindowHeight);
+    restoreWindowBounds(!firstStart);
     UpdateWindowCaptions();
+}
+
+// The kept left and top are those of the window's frame, as the window manager places it; a
+// value from a damaged settings file or another screen still leaves the window on this one. The
+// size the last session ended with is the user's; a first start's is only a default, which
+// fitting the first grid replaces.
+void TMain::restoreWindowBounds(bool keptByUser)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size = QSize(Settings.WindowWidth, Settings.WindowHeight)
+                           .expandedTo(minimumSizeHint())
+                           .boundedTo(available.size());
+    resize(size);
+    if (keptByUser)
+        userSize_ = size;
+    const int left = std::clamp(Settings.WindowLeft, available.left(),
+                                std::max(available.left(), available.right() - size.width()));
+    const int top = std::clamp(Settings.WindowTop, available.top(),
+                               std::max(available.top(), available.bottom() - size.height()));
+    move(left, top);
+}
+
+void TMain::keepWindowBounds()
+{
+    const QRect bounds = normalGeometry();
+    const QPoint frameOffset = pos() - geometry().topLeft();
+    Settings.WindowWidth = bounds.width();
+    Settings.WindowHeight = bounds.height();
+    Settings.WindowLeft = bounds.left() + frameOffset.x();
+    Settings.WindowTop = bounds.top() + frameOffset.y();
+}
+
+void TMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const Qt::WindowStates notNormal =
+        Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (isVisible() && !(windowState() & notNormal) && event->size() != fittedSize_)
+        userSize_ = event->size();
 }
 
 void TMain::FirstRunSetup(TRegistry &reg)
@@ -1000,11 +1042,7 @@ void TMain::doDestroy()
     if (destroyed_ || SettingsRestored)
         return;
     destroyed_ = true;
-    const QRect bounds = normalGeometry();
-    Settings.WindowWidth = bounds.width();
-    Settings.WindowHeight = bounds.height();
-    Settings.WindowTop = bounds.top();
-    Settings.WindowLeft = bounds.left();
+    keepWindowBounds();
     Settings.RecentFiles = recent_.Names();
     Settings.ShownHints = static_cast<uint32_t>(ShownHintsMask.load());
     try {

@@ -19,6 +19,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -400,6 +401,9 @@ protected:
     /// while the clue editor is the active window.
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void restoreWindowBounds(bool keptByUser);
+    void keepWindowBounds();
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -538,6 +542,12 @@ private:
                                                quiet ? TOpenMode::Quiet : TOpenMode::Interactive);
     }};
     bool destroyed_ = false;
+    // The size the user last gave the window (or the one kept from the last session): fitting
+    // the window to a lone grid never makes it smaller than this.
+    QSize userSize_;
+    // The size the window was last fitted to, told apart from the user's own resizing when the
+    // window system reports it later.
+    QSize fittedSize_;
     std::function<void()> finishSplash_;
     TKeyringPasswords keyring_;
     TPasswordFile passwordFile_ = TPasswordFile::ForCurrentUser();

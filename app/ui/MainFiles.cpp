@@ -412,10 +412,14 @@ void TMain::SizeMainFormToGrid(TCWWin &window)
         grid.height() + toolBarHeight() + statusBarHeight() + 2 * offset + 1 + frames;
     if (alone || client.height() < neededHeight)
         client.setHeight(neededHeight);
+    // A lone grid takes the window to its own size, but never below the size the user chose.
+    if (alone && userSize_.isValid())
+        client = client.expandedTo(QSize(userSize_.width(), userSize_.height() - menu));
     const int frameWidth = frameGeometry().width() - width();
     const int frameHeight = frameGeometry().height() - height();
-    resize(QSize(client.width(), client.height() + menu)
-               .boundedTo(available.size() - QSize(frameWidth, frameHeight)));
+    fittedSize_ = QSize(client.width(), client.height() + menu)
+                      .boundedTo(available.size() - QSize(frameWidth, frameHeight));
+    resize(fittedSize_);
     const QRect frame = frameGeometry();
     if (frame.right() > available.right())
         move(std::max(available.left(), available.right() - frame.width()), y());

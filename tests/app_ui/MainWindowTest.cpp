@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -197,6 +198,52 @@ TEST_F(MainWindowTest, AnUnmaximisedWindowFitsItsGrid)
     QCoreApplication::processEvents();
     EXPECT_LE(zoomed->width(), area->maximumViewportSize().width());
     EXPECT_LE(zoomed->height(), area->maximumViewportSize().height());
+}
+
+// A lone grid fits the window round it, but the size the user gives the window stays: a smaller
+// grid opened later does not shrink it, and the next start opens at it.
+TEST_F(MainWindowTest, TheWindowKeepsTheSizeTheUserGaveIt)
+{
+    main_->show();
+    TCWWin *first = main_->NewPuzzleFromTemplate("Default", 15, 15);
+    ASSERT_NE(first, nullptr);
+    main_->ShowPuzzleWindow(first);
+    QCoreApplication::processEvents();
+    const QSize chosen = main_->size() + QSize(30, 20);
+    ASSERT_TRUE(main_->screen()->availableGeometry().size().boundedTo(chosen) == chosen);
+    main_->resize(chosen);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TCWWin *small = main_->NewPuzzleFromTemplate("Default", 5, 5);
+    ASSERT_NE(small, nullptr);
+    main_->ShowPuzzleWindow(small);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main_->size(), chosen);
+
+    main_.reset();
+    UnloadRegistryHives();
+    main_ = makeMain();
+    EXPECT_EQ(main_->size(), chosen);
+}
+
+// Bounds from a damaged settings file, or from a larger screen, still give a usable window on
+// this screen.
+TEST_F(MainWindowTest, KeptBoundsOffTheScreenStillShowTheWindow)
+{
+    main_.reset();
+    UnloadRegistryHives();
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvane\\8", true));
+        reg.WriteInteger("Window Left", -100000);
+        reg.WriteInteger("Window Top", 90000);
+        reg.WriteInteger("Window Width", 3);
+        reg.WriteInteger("Window Height", 1000000);
+    }
+    main_ = makeMain();
+    const QRect available = main_->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(main_->frameGeometry())) << main_->frameGeometry().x();
+    EXPECT_GE(main_->width(), main_->minimumSizeHint().width());
 }
 
 TEST_F(MainWindowTest, ZoomHalvesAndDoubles)
