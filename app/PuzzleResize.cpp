@@ -24,7 +24,7 @@ template <typename Used> int firstUsed(int from, int to, int step, Used used)
 void clearForCopy(TGrid &grid)
 {
     grid.DeleteAllClues(false);
-    grid.ClearParts(1 | 2 | 4);
+    grid.ClearParts(gpBlocks | gpBars | gpLetters);
     if (!grid.IsWordSearch())
         grid.ConvertToShape(true);
     grid.KeyWords.clear();

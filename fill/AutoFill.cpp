@@ -364,7 +364,7 @@ void TAutoFill::endFill()
     if (!ignored.empty() && BaseList &&
         Host.MessageBox("Delete ignored words from list permanently?", "AutoFill",
                         MB_YESNO | MB_ICONQUESTION) == IDYES)
-        BaseList->UpdateWords({}, ignored, false, true);
+        BaseList->UpdateWords({}, ignored, {.Quiet = true});
     Host.SetFillState(0);
 }
 

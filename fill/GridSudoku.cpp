@@ -271,7 +271,7 @@ void WMSudokuFill(TGrid &grid, TSudokuHost &host, bool silent)
     // A full grid starts afresh; a fill that is stopped or finds nothing gives its letters back.
     TLettersKept kept(grid);
     if (!grid.HasEmptySquares())
-        grid.ClearParts(4);
+        grid.ClearParts(gpLetters);
     const TBusyScope busy(host);
     sudoku->Random.SetSeed(
         static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -54,6 +54,16 @@ struct TAccidentalWord
     std::unique_ptr<TKeyWord> KeyWord;
 };
 
+/// The parts of a grid that ClearParts clears, combined with |.
+enum TGridPart : unsigned
+{
+    gpBlocks = 1, // blocks and clue squares
+    gpBars = 2,
+    gpLetters = 4, // letters and clues
+    gpVoids = 8,
+    gpAll = gpBlocks | gpBars | gpLetters | gpVoids,
+};
+
 /// The in-memory model of one puzzle: its squares, undo history, key words, spare clues and
 /// every setting stored with it. Reads outside the grid give the shared blank square, which
 /// nothing can change; changes reach only squares inside the grid.
@@ -303,7 +313,7 @@ public:
     void PasteWordsAtCursor(std::u16string text);
     void ToggleContinuation(TWordDirection d);
     void ConvertToShape(bool blocksToo);
-    /// Parts: 8 voids, 1 blocks and clue squares, 2 bars, 4 letters and clues.
+    /// Clears the parts of the grid a combination of TGridPart names, as one undo step.
     void ClearParts(unsigned parts);
     void ClearAll();
     void ClearVoids();

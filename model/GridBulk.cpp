@@ -156,13 +156,13 @@ void TGrid::ConvertToShape(bool blocksToo)
 void TGrid::ClearParts(unsigned parts)
 {
     const TUndoGroup group(*history_);
-    if (parts & 8)
+    if (parts & gpVoids)
         ClearVoids();
-    if (parts & 1)
+    if (parts & gpBlocks)
         ClearBlocks();
-    if (parts & 2)
+    if (parts & gpBars)
         RemoveAllBars();
-    if (parts & 4)
+    if (parts & gpLetters)
         ForEachSquare([this](TSquare &square) { ClearLettersAndClues(square); });
     host_.InvalidateGrid();
     RenumberAndShowStats();
@@ -170,7 +170,7 @@ void TGrid::ClearParts(unsigned parts)
 
 void TGrid::ClearAll()
 {
-    ClearParts(15);
+    ClearParts(gpAll);
     KeyWords.clear();
 }
 

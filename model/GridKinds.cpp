@@ -17,7 +17,7 @@ void TGrid::SetSudokuBoxes(int boxWidth, int boxHeight)
         return;
     // The bars join the clearing in one undo step.
     const TUndoGroup group(*history_);
-    ClearParts(HasEmptySquares() ? (1 | 2 | 8) : (1 | 2 | 4 | 8));
+    ClearParts(HasEmptySquares() ? (gpBlocks | gpBars | gpVoids) : gpAll);
     for (int c = 1; c <= width_ / boxWidth - 1; ++c)
         for (int y = 1; y <= height_; ++y)
             ToggleLeftBar(false, *SquareAt(boxWidth * c + 1, y));

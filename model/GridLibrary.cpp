@@ -338,7 +338,7 @@ void TGridLibrary::ApplyPattern(TGrid &grid, int index) const
         throw EQvError("The grid pattern is of another size than the grid");
     // Clearing the grid and laying the pattern are one undo step.
     const TUndoGroup group(grid.History());
-    grid.ClearParts(15);
+    grid.ClearParts(gpAll);
     if (!pattern)
         return;
     TMemoryStream clueData(pattern->ClueSquareData);

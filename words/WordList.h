@@ -37,6 +37,15 @@ enum class TWordForm
     SemicolonScore = 3, ///< the word, ";" and the score in decimal
 };
 
+/// How UpdateWords matches and tells: Equivalent matches words by their normalised forms; Quiet
+/// asks for only the hourglass on a list of fewer than 25,000 words, and in any case for no
+/// summary.
+struct TWordUpdateOptions
+{
+    bool Equivalent = false;
+    bool Quiet = false;
+};
+
 /// One word-list file (".lst"). Only the index is kept in memory; words are read from the file
 /// on demand, one letter count or one first-character run at a time.
 ///
@@ -151,12 +160,10 @@ public:
     void Cancel() { cancelled_ = true; }
 
     /// Adds one set of scored words (each ending in its score byte) and removes another. A new
-    /// score replaces the old one of a word already there; with equivalent, words are matched by
-    /// their normalised forms. Quiet asks for only the hourglass on a list of fewer than 25,000
-    /// words, and in any case for no summary. A word with no letters or more than 50 makes it
-    /// fail before the file is touched.
+    /// score replaces the old one of a word already there. A word with no letters or more than 50
+    /// makes it fail before the file is touched.
     void UpdateWords(const std::vector<std::string> &add, const std::vector<std::string> &remove,
-                     bool equivalent, bool quiet);
+                     const TWordUpdateOptions &options = {});
     /// Merges every word of other lists into this one; of a word in several of them, the first
     /// list's form and score count.
     void MergeLists(const std::vector<TWordList *> &lists, const TMergeOptions &options,

@@ -337,7 +337,7 @@ int ChangeListScores(TWordList &list, const TScoreChange &change)
         if (const int score = ChangedScore(change, word.Score); score != word.Score)
             changed.push_back({word.Word, static_cast<unsigned char>(score)});
     if (!changed.empty())
-        list.UpdateWords(ScoredStrings(changed), {}, false, false);
+        list.UpdateWords(ScoredStrings(changed), {});
     return static_cast<int>(changed.size());
 }
 
@@ -373,8 +373,7 @@ int ChangeListFormats(TWordList &list, const TFormatChange &change)
             result.erase(kept);
     }
     if (!removed.empty() || !result.empty())
-        list.UpdateWords(ScoredStrings(keepHighestScores(result)), ScoredStrings(removed), false,
-                         false);
+        list.UpdateWords(ScoredStrings(keepHighestScores(result)), ScoredStrings(removed));
     return static_cast<int>(removed.size() + result.size());
 }
 
@@ -421,7 +420,7 @@ void CopyFilteredList(TWordList &list, const std::string &folder, const std::str
     CreateEmptyWordList(path, list.CharSet(), list.LetterMap(), list.Info());
     try {
         TWordList copy(path);
-        copy.UpdateWords(ScoredStrings(words), {}, false, true);
+        copy.UpdateWords(ScoredStrings(words), {}, {.Quiet = true});
     } catch (...) {
         std::error_code ignored;
         fs::remove(path, ignored);

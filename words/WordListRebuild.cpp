@@ -230,17 +230,18 @@ void TWordList::copyLengthBlock(TRebuild &state, int letters)
 }
 
 void TWordList::UpdateWords(const std::vector<std::string> &add,
-                            const std::vector<std::string> &remove, bool equivalent, bool quiet)
+                            const std::vector<std::string> &remove,
+                            const TWordUpdateOptions &updateOptions)
 {
     auto additions = splitScoredWords(add);
     auto removals = splitScoredWords(remove);
     TMergeOptions options;
     options.UseNewScore = true;
-    options.EquivalentWords = equivalent;
+    options.EquivalentWords = updateOptions.Equivalent;
     TProgressSetup setup;
     setup.Caption = "Updating list...";
-    setup.HourglassOnly = quiet && WordCount() < QuietWordLimit;
-    setup.CloseQuietly = quiet;
+    setup.HourglassOnly = updateOptions.Quiet && WordCount() < QuietWordLimit;
+    setup.CloseQuietly = updateOptions.Quiet;
     rebuild(
         setup,
         [&](int letters, TScoredWords &adding, TScoredWords &removing) {

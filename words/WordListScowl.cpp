@@ -143,6 +143,6 @@ void MakeScowlWordList(const std::string &scowlFolder, const std::string &listPa
     CreateEmptyWordList(listPath, AnsiCharset, DefaultLetterMap(AnsiCharset),
                         "English words from SCOWL, scored by how common they are");
     TWordList list(listPath);
-    list.UpdateWords(scored, {}, false, false);
+    list.UpdateWords(scored, {});
     list.ApplySpellingVariant(AmericanVariety);
 }

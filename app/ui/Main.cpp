@@ -603,7 +603,7 @@ void TMain::StartupContinue(const QStringList &arguments)
         const std::string name = argument.toStdString();
         try {
             TCWWin *file = nullptr;
-            notices.Append(OpenPuzzleFile(name, false, false, file, {}, {}));
+            notices.Append(OpenPuzzleFile(name, file));
             opened.emplace_back(file);
             // Files of other programs' formats are not offered again from the recent list.
             const TPuzzleFileKind kind = PuzzleFileKindOf(name);
@@ -973,7 +973,7 @@ void TMain::DeleteWordFromList(const std::string &listName, const std::string &w
         // The list's rebuild takes scored words; the score of a word to remove does not count.
         // The grid holds the word in its letters ("DOG"), the list as it is written ("dog"):
         // they are matched by their letters.
-        found->second->UpdateWords({}, {word + '\x01'}, true, true);
+        found->second->UpdateWords({}, {word + '\x01'}, {.Equivalent = true, .Quiet = true});
     } catch (const EAbort &) {
     } catch (const std::exception &error) {
         RunMessageBox(this, error.what(), "Delete word", MB_OK | MB_ICONERROR);

@@ -68,6 +68,16 @@ struct TOpenKeys
     bool Shift = false;
 };
 
+/// How a puzzle file is opened: as a template (a new untitled puzzle from it), without showing
+/// its window, into a template's layout (imported files), with the keys the user held.
+struct TOpenOptions
+{
+    bool AsTemplate = false;
+    bool NoShow = false;
+    std::string TemplateName;
+    TOpenKeys Keys;
+};
+
 /// The main window: the MDI frame that holds one window per open puzzle, the settings holder
 /// of the whole program and the keeper of the resources all puzzles share.
 class TMain : public QMainWindow,
@@ -150,14 +160,14 @@ public:
     /// Opens a puzzle file by its extension into a new window (or into the given one) and
     /// returns what the file tells the user, unshown. Throws ECaptionedError with what to tell
     /// the user when it could not, or EAbort when there is nothing to tell.
-    TReadReport OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow,
-                               TCWWin *&window, const std::string &templateName, TOpenKeys keys);
+    TReadReport OpenPuzzleFile(const std::string &fileName, TCWWin *&window,
+                               const TOpenOptions &options = {});
     /// Reads a native file from its start: the header, then the grid into a new window (or the
     /// given one), and returns what the file tells the user (a locked grid adds its hint).
     /// Throws ECaptionedError with what to tell the user when it could not; a window it made is
     /// then closed, a given one keeps its puzzle as it was.
-    TReadReport LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWWin *&window,
-                                 bool ctrlHeld);
+    TReadReport LoadNativePuzzle(TStream &stream, TCWWin *&window,
+                                 const TOpenOptions &options = {});
     /// A new puzzle from a listed template (or a template file), of the wanted size (0 height:
     /// the template's), titled "Untitled" with the next number. What the template tells the user
     /// is added to the notices when they are wanted.

@@ -57,14 +57,14 @@ double FileTimeOf(const std::string &fileName)
     return static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
 }
 
-TReadReport TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, bool noShow,
-                                  TCWWin *&window, const std::string &templateName, TOpenKeys keys)
+TReadReport TMain::OpenPuzzleFile(const std::string &fileName, TCWWin *&window,
+                                  const TOpenOptions &options)
 {
     switch (PuzzleFileKindOf(fileName)) {
     case TPuzzleFileKind::Native:
         break;
     case TPuzzleFileKind::Imported:
-        return importFile(fileName, templateName, keys, window);
+        return importFile(fileName, options.TemplateName, options.Keys, window);
     case TPuzzleFileKind::OldVersion:
         // The layout of the first versions' files is not known here.
         refuse("Files of versions 1 to 3.11 (.CWD) cannot be opened.");
@@ -76,19 +76,18 @@ TReadReport TMain::OpenPuzzleFile(const std::string &fileName, bool asTemplate, 
     if (stream.Size() == 0) {
         TReadReport report;
         window = NewFromDefaultTemplate(&report);
-        setOpenFileName(*window, name, keys);
+        setOpenFileName(*window, name, options.Keys);
         return report;
     }
-    TReadReport report = LoadNativePuzzle(stream, asTemplate, noShow, window, keys.Ctrl);
-    if (!window || asTemplate || Batch)
+    TReadReport report = LoadNativePuzzle(stream, window, options);
+    if (!window || options.AsTemplate || Batch)
         return report;
-    setOpenFileName(*window, name, keys);
+    setOpenFileName(*window, name, options.Keys);
     window->SaveTime = FileTimeOf(name);
     return report;
 }
 
-TReadReport TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noShow, TCWWin *&window,
-                                    bool ctrlHeld)
+TReadReport TMain::LoadNativePuzzle(TStream &stream, TCWWin *&window, const TOpenOptions &options)
 {
     TNativeFileStart start;
     try {
@@ -104,7 +103,7 @@ TReadReport TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noSho
     // reads the file as it is, its squares only when the sizes agree.
     const TNativeFileStart fileStart = start;
     bool sameSize = true;
-    if (asTemplate && NextGridHeight != 0) {
+    if (options.AsTemplate && NextGridHeight != 0) {
         sameSize = NextGridWidth == start.Width && NextGridHeight == start.Height;
         start.Width = NextGridWidth;
         start.Height = NextGridHeight;
@@ -116,9 +115,9 @@ TReadReport TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noSho
         sameSize = false;
     TNativeLoadRequest request;
     request.ReadSquares = sameSize;
-    request.KeepSettings = noShow;
-    request.BlankAnswers = ctrlHeld;
-    request.AsTemplate = asTemplate;
+    request.KeepSettings = options.NoShow;
+    request.BlankAnswers = options.Keys.Ctrl;
+    request.AsTemplate = options.AsTemplate;
     const bool madeWindow = window == nullptr;
     TReadReport report;
     try {
@@ -130,7 +129,7 @@ TReadReport TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noSho
         } else {
             report = ReadNativeGridInto(window->Grid(), stream, fileStart, request);
         }
-        if (!noShow && !Batch && !QuietCreation)
+        if (!options.NoShow && !Batch && !QuietCreation)
             SizeMainFormToGrid(*window);
     } catch (const std::exception &error) {
         // A window made for the file goes; a puzzle the file was read into is left as it was.
@@ -141,7 +140,7 @@ TReadReport TMain::LoadNativePuzzle(TStream &stream, bool asTemplate, bool noSho
         // The reason stays nested: an error message the file carries is shown first.
         std::throw_with_nested(ECaptionedError(error.what(), "Error"));
     }
-    if (!noShow && !Batch && !QuietCreation && isVisible())
+    if (!options.NoShow && !Batch && !QuietCreation && isVisible())
         ShowPuzzleWindow(window);
     if (window->Grid().Locked)
         report.Add({"This grid is locked so you can't edit it.\r\rTo enable editing select Lock "
@@ -183,7 +182,8 @@ TCWWin *TMain::NewFromDefaultTemplate(TReadReport *notices)
         throw EAbort();
     NextGridHeight = 0;
     TCWWin *window = nullptr;
-    const TReadReport report = OpenPuzzleFile(found->second->FileName, true, false, window, {}, {});
+    const TReadReport report =
+        OpenPuzzleFile(found->second->FileName, window, {.AsTemplate = true});
     if (notices)
         notices->Append(report);
     if (window)
@@ -199,7 +199,7 @@ TCWWin *TMain::NewPuzzleFromTemplate(const std::string &templateName, int width,
     NextGridWidth = width;
     NextGridHeight = height;
     TCWWin *window = nullptr;
-    const TReadReport report = OpenPuzzleFile(file, true, false, window, {}, {});
+    const TReadReport report = OpenPuzzleFile(file, window, {.AsTemplate = true});
     if (notices)
         notices->Append(report);
     if (!window)
@@ -225,7 +225,7 @@ TCWWin *TMain::OpenWithTemplate(const std::string &fileName, const std::string &
         if (window)
             window->Grid().TemplateName = found->first;
     } else {
-        report = OpenPuzzleFile(fileName, false, false, window, templateName, keys);
+        report = OpenPuzzleFile(fileName, window, {.TemplateName = templateName, .Keys = keys});
     }
     RemoveRecentFile(fileName);
     if (notices)
@@ -237,7 +237,7 @@ TReadReport TMain::ApplyTemplateToFile(const std::string &fileName, const std::s
                                        TCWWin *&window, TOpenKeys keys)
 {
     const bool madeWindow = window == nullptr;
-    TReadReport report = OpenPuzzleFile(fileName, false, true, window, {}, keys);
+    TReadReport report = OpenPuzzleFile(fileName, window, {.NoShow = true, .Keys = keys});
     if (!window)
         return report;
     // The height stays the file's: a template of another size then brings no layout.
@@ -248,7 +248,7 @@ TReadReport TMain::ApplyTemplateToFile(const std::string &fileName, const std::s
     try {
         TMemoryStream stream(ReadNativeFile(templateFile));
         TCWWin *same = window;
-        report.Append(LoadNativePuzzle(stream, true, false, same, false));
+        report.Append(LoadNativePuzzle(stream, same, {.AsTemplate = true}));
     } catch (...) {
         // The window opened, unseen, for the file must not outlive the command.
         if (madeWindow) {
@@ -309,7 +309,7 @@ void TMain::openOneFile(const std::string &fileName, TOpenKeys keys)
 {
     try {
         TCWWin *window = nullptr;
-        ShowReadNotices(OpenPuzzleFile(fileName, false, false, window, {}, keys));
+        ShowReadNotices(OpenPuzzleFile(fileName, window, {.Keys = keys}));
     } catch (const EAbort &) {
     } catch (const ECaptionedError &error) {
         ShowCaptionedError(this, error);
@@ -337,7 +337,7 @@ std::unique_ptr<TCWWin> TMain::ReadUnseen(const std::string &fileName)
 {
     TCWWin *window = nullptr;
     // A batch shows nothing of what the files tell the user.
-    OpenPuzzleFile(fileName, false, true, window, {}, {});
+    OpenPuzzleFile(fileName, window, {.NoShow = true});
     std::unique_ptr<TCWWin> read(window);
     QApplication::processEvents();
     return read;

@@ -34,7 +34,7 @@ TGrid &TMain::NewGridForImport(const TImportRequest &request, int width, int hei
     NextGridHeight = height;
     TCWWin *window = nullptr;
     // The imported file's notices are the ones that concern the user, not the template's.
-    OpenPuzzleFile(templates_.at(name)->FileName, true, false, window, {}, {});
+    OpenPuzzleFile(templates_.at(name)->FileName, window, {.AsTemplate = true});
     if (!window)
         throw EAbort();
     window->Grid().FileName = request.FileName;

@@ -63,6 +63,6 @@ void TCWWin::DoUseGridLib()
     // The patterns tried in the dialog and the one kept are one undo step.
     const TUndoGroup group(grid.History());
     if (dialog.exec() != QDialog::Accepted)
-        grid.ClearParts(15);
+        grid.ClearParts(gpAll);
     grid.RenumberAndShowStats();
 }

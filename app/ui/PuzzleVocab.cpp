@@ -158,7 +158,7 @@ bool TCWWin::prepareVocabGrid(bool &fixedGrid, std::string &extracted)
             grid_->DeleteAllLetters();
             break;
         case vdDeleteLettersAndBlocks:
-            grid_->ClearParts(1 | 2 | 4);
+            grid_->ClearParts(gpBlocks | gpBars | gpLetters);
             break;
         case vdEmptyPuzzle:
             grid_->ClearAll();
@@ -233,7 +233,7 @@ void TCWWin::WordSearchMenClick(bool fromMenu)
         if (RunMessageBox(this, DeleteGridQuestion, "Fill", MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         grid_->KeyWords.clear();
-        grid_->ClearParts(4);
+        grid_->ClearParts(gpLetters);
     }
     TVocabDi &dialog = vocabDialog();
     dialog.SetMode(vmWordSearch);

@@ -761,7 +761,7 @@ void TStartWizDi::patNamesChange()
     if (library_)
         library_->ApplyPattern(grid(), pattern_);
     else
-        grid().ClearParts(15);
+        grid().ClearParts(gpAll);
     ui_->UseGridBut->setEnabled(pattern_ >= 0);
     const int preview = ui_->Preview->height();
     showPreview(*ui_->Preview,

@@ -38,7 +38,7 @@ protected:
         grid().FileName = file;
         EXPECT_TRUE(main_->SaveWindow(*window_, true));
         TCWWin *read = nullptr;
-        main_->OpenPuzzleFile(file, false, false, read, {}, {});
+        main_->OpenPuzzleFile(file, read);
         EXPECT_NE(read, nullptr) << "the saved puzzle opens again";
         return read->Grid();
     }

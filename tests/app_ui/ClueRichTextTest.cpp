@@ -182,7 +182,7 @@ TEST_F(ClueRichTextTest, SavedCluesReadBackFromNativeFilesAndPuzzleXml)
         grid().FileName = file;
         ASSERT_TRUE(main_->SaveWindow(*window_, true)) << extension;
         TCWWin *read = nullptr;
-        main_->OpenPuzzleFile(file, false, false, read, {}, {});
+        main_->OpenPuzzleFile(file, read);
         ASSERT_NE(read, nullptr) << extension;
         const TClue *clue = read->Grid().SquareAt(1, 1)->Clue(wdAcross);
         ASSERT_NE(clue, nullptr) << extension;

@@ -126,8 +126,7 @@ TEST_F(ImportWindowTest, AFailedImportLeavesNoWindow)
     const std::string notXml = home_.Write("home/plain.xml", "just some words, not XML").string();
     for (const std::string &file : {cut, notXml}) {
         TCWWin *window = nullptr;
-        const ReaderRefusal refusal =
-            RefusalOf([&] { main_->OpenPuzzleFile(file, false, false, window, {}, {}); });
+        const ReaderRefusal refusal = RefusalOf([&] { main_->OpenPuzzleFile(file, window); });
         EXPECT_TRUE(refusal.Refused) << file;
         EXPECT_EQ(refusal.Caption, "File Open") << file;
         EXPECT_EQ(window, nullptr);

@@ -106,7 +106,7 @@ protected:
     {
         EXPECT_TRUE(main_->SaveWindow(*window_, false));
         TCWWin *opened = nullptr;
-        main_->OpenPuzzleFile(savePath_, false, false, opened, {}, {});
+        main_->OpenPuzzleFile(savePath_, opened);
         return opened;
     }
 

@@ -254,7 +254,7 @@ TEST_F(OpenRoadsTest, ADamagedTemplateLeavesThePuzzleItWasForAlone)
     const std::string kept = SaveNativePuzzleToString(open->Grid(), "kept.qvn");
     TMemoryStream stream(app_test::ReadFile(damaged));
     TCWWin *same = open;
-    EXPECT_THROW(main_->LoadNativePuzzle(stream, true, false, same, false), ECaptionedError);
+    EXPECT_THROW(main_->LoadNativePuzzle(stream, same, {.AsTemplate = true}), ECaptionedError);
     EXPECT_EQ(same, open);
     TCWWin *made = nullptr;
     EXPECT_THROW(main_->ApplyTemplateToFile(fileB_, damaged, made, {}), ECaptionedError);

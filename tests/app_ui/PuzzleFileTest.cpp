@@ -188,7 +188,7 @@ TEST_F(PuzzleFileTest, AFileIsSavedInTheFormItOpensIn)
         EXPECT_TRUE(suggestions_.empty()) << name << ": saved under its own name";
         EXPECT_EQ(ReadFile(file).compare(0, 5, "<?xml") == 0, xml) << name;
         TCWWin *opened = nullptr;
-        main_->OpenPuzzleFile(file, false, false, opened, {}, {});
+        main_->OpenPuzzleFile(file, opened);
         ASSERT_NE(opened, nullptr) << name;
         EXPECT_EQ(opened->Grid().GetSquare(1, 1).Letter, 'Q') << name;
     }
@@ -332,8 +332,7 @@ TEST_F(PuzzleFileTest, BadFilesAreRefusedWithTheirMessages)
     for (const auto &c : cases) {
         const std::string file = home_.Write(std::string("home/") + c.name, c.bytes).string();
         TCWWin *window = nullptr;
-        const ReaderRefusal refusal =
-            RefusalOf([&] { main_->OpenPuzzleFile(file, false, false, window, {}, {}); });
+        const ReaderRefusal refusal = RefusalOf([&] { main_->OpenPuzzleFile(file, window); });
         EXPECT_EQ(window, nullptr);
         EXPECT_EQ(refusal.Text, c.message) << c.name;
         EXPECT_EQ(refusal.Caption, c.caption) << c.name;
@@ -413,7 +412,7 @@ TEST_F(PuzzleFileTest, EmptyFileAndMissingExtension)
 {
     home_.Write("home/blank.qvn", "");
     TCWWin *window = nullptr;
-    main_->OpenPuzzleFile(home_.Path("home/blank.qvn").string(), false, false, window, {}, {});
+    main_->OpenPuzzleFile(home_.Path("home/blank.qvn").string(), window);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Caption(), "blank");
     EXPECT_EQ(window->Grid().Width(), 15);
@@ -422,7 +421,7 @@ TEST_F(PuzzleFileTest, EmptyFileAndMissingExtension)
     saveNames_ = {home_.Path("home/named.qvn").string()};
     ASSERT_TRUE(main_->SaveWindow(*first, false));
     TCWWin *again = nullptr;
-    main_->OpenPuzzleFile(home_.Path("home/named").string(), false, false, again, {}, {});
+    main_->OpenPuzzleFile(home_.Path("home/named").string(), again);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Grid().FileName, home_.Path("home/named.qvn").string());
 }

@@ -197,7 +197,7 @@ TEST_F(ReviewWindowTest, CluesEditedInPlaceAreSavedAndReadBackFromXml)
     grid().FileName = file;
     ASSERT_TRUE(main_->SaveWindow(*window_, false));
     TCWWin *opened = nullptr;
-    main_->OpenPuzzleFile(file, false, false, opened, {}, {});
+    main_->OpenPuzzleFile(file, opened);
     ASSERT_NE(opened, nullptr);
     const TGrid &read = opened->Grid();
     EXPECT_EQ(clueText(read, 1, 1, wdAcross), "Feline pet");

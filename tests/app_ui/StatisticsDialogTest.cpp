@@ -123,7 +123,7 @@ protected:
     TCWWin *openPuz(const std::string &name)
     {
         TCWWin *window = nullptr;
-        main_->OpenPuzzleFile(testFile(name), false, false, window, {}, {});
+        main_->OpenPuzzleFile(testFile(name), window);
         return window;
     }
 
@@ -479,7 +479,7 @@ TEST_F(StatisticsDialogTest, ReplacedLettersUndoAndSurviveASave)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TCWWin *reread = nullptr;
-    main_->OpenPuzzleFile(file, false, false, reread, {}, {});
+    main_->OpenPuzzleFile(file, reread);
     ASSERT_NE(reread, nullptr);
     EXPECT_EQ(gridRows(reread->Grid()), replaced);
     EXPECT_EQ(
@@ -566,7 +566,7 @@ TEST_F(StatisticsDialogTest, KeyWordsRenamedAndDeletedPersist)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TCWWin *reread = nullptr;
-    main_->OpenPuzzleFile(file, false, false, reread, {}, {});
+    main_->OpenPuzzleFile(file, reread);
     ASSERT_NE(reread, nullptr);
     ASSERT_EQ(reread->Grid().KeyWords.size(), 1u);
     EXPECT_EQ(reread->Grid().GetKeyWordText(*reread->Grid().KeyWords[0], false), "BIG CAT");

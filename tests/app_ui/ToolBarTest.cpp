@@ -179,7 +179,7 @@ TEST_F(ToolBarTest, KeyWordsMarkedWithTheMouseAreKeptInTheSavedPuzzle)
     EXPECT_FALSE(grid.KeyWordMode) << "the other button selects squares again";
     ASSERT_TRUE(main_->SaveWindow(*window, false));
     TCWWin *opened = nullptr;
-    main_->OpenPuzzleFile(home_.Path("marked.qvn").string(), false, false, opened, {}, {});
+    main_->OpenPuzzleFile(home_.Path("marked.qvn").string(), opened);
     ASSERT_NE(opened, nullptr);
     ASSERT_EQ(opened->Grid().KeyWords.size(), 1u);
     const TKeyWord &kept = *opened->Grid().KeyWords[0];

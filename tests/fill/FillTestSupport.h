@@ -74,7 +74,7 @@ inline std::unique_ptr<TWordList> MakeWordList(const std::string &path,
     std::vector<std::string> scored;
     for (const auto &[word, score] : words)
         scored.push_back(word + static_cast<char>(score));
-    list->UpdateWords(scored, {}, false, true);
+    list->UpdateWords(scored, {}, {.Quiet = true});
     return list;
 }
 

@@ -218,7 +218,7 @@ protected:
         std::vector<std::string> scored;
         for (const std::string &word : words_)
             scored.push_back(word + '\x32');
-        list_->UpdateWords(scored, {}, false, true);
+        list_->UpdateWords(scored, {}, {.Quiet = true});
     }
     void TearDown() override
     {

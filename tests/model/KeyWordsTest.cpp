@@ -120,7 +120,7 @@ struct AccidentalFixture : GridFixture
         }
         words.push_back("ZZQ" + std::string(1, char(95)));
         List = std::make_unique<TWordList>(path);
-        List->UpdateWords(words, {}, false, true);
+        List->UpdateWords(words, {}, {.Quiet = true});
         Main.Lists = {{"words", List.get()}};
         FileServices.Folder = Folder.File("");
         Grid->FileServices = &FileServices;

@@ -235,7 +235,7 @@ TEST(BulkChanges, ShapeClearAndBars)
     f.Grid->ConvertToShape(false);
     EXPECT_EQ(f.At(2, 1).SquareType, stVoid);
     EXPECT_EQ(f.At(3, 1).SquareType, stBlock);
-    f.Grid->ClearParts(15);
+    f.Grid->ClearParts(gpAll);
     for (int i = 0; i < 9; ++i)
         EXPECT_TRUE(f.Grid->SquareAtIndex(i).IsEmptyLetterSquare()) << i;
     EXPECT_FALSE(f.Grid->HasBars());
@@ -254,7 +254,7 @@ TEST(BulkChanges, KeepTheBatchModeTheyFound)
         f.Grid->Batch = batch;
         f.Grid->ConvertToShape(false);
         EXPECT_EQ(f.Grid->Batch, batch) << "shape";
-        f.Grid->ClearParts(15);
+        f.Grid->ClearParts(gpAll);
         EXPECT_EQ(f.Grid->Batch, batch) << "clear";
     }
 }

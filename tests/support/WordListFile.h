@@ -20,7 +20,7 @@ inline void WriteWordList(const std::string &path, const std::map<std::string, i
     std::vector<std::string> scored;
     for (const auto &[word, score] : words)
         scored.push_back(word + static_cast<char>(score));
-    list.UpdateWords(scored, {}, false, true);
+    list.UpdateWords(scored, {}, {.Quiet = true});
 }
 
 } // namespace app_test

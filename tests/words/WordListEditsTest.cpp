@@ -214,7 +214,7 @@ TEST(WordListEdits, ScoredTextRoundTripsThroughTheExport)
     const std::string text = list.ExportWordsText(folder.File("b.txt"), true);
     CreateNamedWordList(folder.Path(), "Again", 0);
     TWordList again(WordListFile(folder.Path(), "Again"));
-    again.UpdateWords(ScoredStrings(ReadScoredTextWords(text, 50)), {}, false, true);
+    again.UpdateWords(ScoredStrings(ReadScoredTextWords(text, 50)), {}, {.Quiet = true});
     EXPECT_EQ(AllScores(again), AllScores(list));
     EXPECT_EQ(ReadScoredTextWords("cat\ndog;7\nemu\t200\nox;\n;5\n", 50),
               (TScoredWords{{"cat", 50}, {"dog", 7}, {"emu", 100}, {"ox", 50}}));

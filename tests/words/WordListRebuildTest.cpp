@@ -94,7 +94,7 @@ protected:
             return std::make_unique<FakeProgress>(list, *records.back());
         });
         if (!scoredWords.empty())
-            list->UpdateWords(scoredWords, {}, false, false);
+            list->UpdateWords(scoredWords, {});
         return list;
     }
 
@@ -158,7 +158,7 @@ TEST_F(WordListRebuildTest, CancelInTheMiddleLeavesTheFileByteIdentical)
     for (const int step : {1, 5, 60, 200}) {
         SCOPED_TRACE(step);
         cancelAtStep = step;
-        EXPECT_THROW(list->UpdateWords(add, {Scored("zebra", 1)}, false, false), EAbort);
+        EXPECT_THROW(list->UpdateWords(add, {Scored("zebra", 1)}), EAbort);
         EXPECT_EQ(ReadWholeFile(list->FileName()), before);
         EXPECT_EQ(Names(), std::vector<std::string>{"Words.lst"});
         EXPECT_EQ(list->WordCount(), countBefore);
@@ -172,9 +172,9 @@ TEST_F(WordListRebuildTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
     auto list = MakeList("Words", {Scored("CAT", 50), Scored("DOGS", 40), Scored("SEVENTH", 30)});
     const std::string before = ReadWholeFile(list->FileName());
 
-    EXPECT_THROW(list->UpdateWords({Scored("---", 5)}, {}, false, false), EQvError);
-    EXPECT_THROW(list->UpdateWords({Scored(std::string(51, 'A'), 5)}, {}, false, false), EQvError);
-    EXPECT_THROW(list->UpdateWords({std::string()}, {}, false, false), EQvError);
+    EXPECT_THROW(list->UpdateWords({Scored("---", 5)}, {}), EQvError);
+    EXPECT_THROW(list->UpdateWords({Scored(std::string(51, 'A'), 5)}, {}), EQvError);
+    EXPECT_THROW(list->UpdateWords({std::string()}, {}), EQvError);
     EXPECT_EQ(ReadWholeFile(list->FileName()), before);
 
     // A damaged block is met only when the rebuild reaches it, after the new file was begun.
@@ -182,7 +182,7 @@ TEST_F(WordListRebuildTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
     const uint32_t block7 = list->Index()->Table(7)->at(0);
     damaged[block7] = 0x05;
     WriteWholeFile(list->FileName(), damaged);
-    EXPECT_THROW(list->UpdateWords({Scored("ABCDEFG", 5)}, {}, false, false), EStreamError);
+    EXPECT_THROW(list->UpdateWords({Scored("ABCDEFG", 5)}, {}), EStreamError);
     EXPECT_EQ(ReadWholeFile(list->FileName()), damaged);
     EXPECT_EQ(Names(), std::vector<std::string>{"Words.lst"});
 }
@@ -199,7 +199,7 @@ TEST_F(WordListRebuildTest, AFullDiskLeavesTheOldListAndNoTemporaryFile)
         const char *what;
         std::function<void()> rewrite;
     } rewrites[] = {
-        {"update", [&] { list->UpdateWords({Scored("QUORVANE", 60)}, {}, false, false); }},
+        {"update", [&] { list->UpdateWords({Scored("QUORVANE", 60)}, {}); }},
         {"rescore", [&] { list->ApplySpellingVariant(1); }},
         {"new index", [&] { list->RewriteCharSet(1); }},
     };
@@ -254,7 +254,7 @@ TEST_F(WordListRebuildTest, EmptyUpdateCopiesEveryBlockUnchanged)
     auto list = MakeList("Words", {Scored("A", 1), Scored("CAT", 50), Scored("DOG", 0),
                                    Scored("ICE CREAM", 30), Scored("ZEBRA", 100)});
     const std::string before = ReadWholeFile(list->FileName());
-    list->UpdateWords({}, {}, false, false);
+    list->UpdateWords({}, {});
     EXPECT_EQ(ReadWholeFile(list->FileName()), before);
     EXPECT_EQ(AllScores(*list)["DOG"], 0);
 }
@@ -263,7 +263,7 @@ TEST_F(WordListRebuildTest, UpdatesAddReplaceAndRemove)
 {
     auto list = MakeList("Words", {Scored("CAT", 50), Scored("COT", 40), Scored("DOGS", 30)});
 
-    list->UpdateWords({Scored("CAT", 70), Scored("EMU", 20)}, {}, false, false);
+    list->UpdateWords({Scored("CAT", 70), Scored("EMU", 20)}, {});
     EXPECT_EQ(list->AddedCount(), 1);
     EXPECT_EQ(list->ChangedCount(), 1);
     EXPECT_EQ(records.back()->changed, 1);
@@ -271,7 +271,7 @@ TEST_F(WordListRebuildTest, UpdatesAddReplaceAndRemove)
     EXPECT_EQ(AllScores(*list),
               (std::map<std::string, int>{{"CAT", 70}, {"COT", 40}, {"DOGS", 30}, {"EMU", 20}}));
 
-    list->UpdateWords({}, {Scored("DOGS", 0)}, false, false);
+    list->UpdateWords({}, {Scored("DOGS", 0)});
     EXPECT_FALSE(list->HasLength(4));
     EXPECT_EQ(list->RemovedCount(), 1);
     EXPECT_EQ(list->WordCount(), 3);
@@ -280,7 +280,7 @@ TEST_F(WordListRebuildTest, UpdatesAddReplaceAndRemove)
     EXPECT_EQ(reread.WordCount(), 3);
 
     // Unsorted input with repeats is put in order, the first of a repeated word counting.
-    list->UpdateWords({Scored("ZOO", 9), Scored("BEE", 8), Scored("ZOO", 7)}, {}, false, false);
+    list->UpdateWords({Scored("ZOO", 9), Scored("BEE", 8), Scored("ZOO", 7)}, {});
     EXPECT_EQ(AllScores(*list)["ZOO"], 9);
     EXPECT_EQ(list->WordCount(), 5);
 }
@@ -289,7 +289,7 @@ TEST_F(WordListRebuildTest, EquivalentRemovalRemovesEveryEquivalentWord)
 {
     auto list = MakeList("Words", {Scored("ICE-CREAM", 50), Scored("icecream", 40),
                                    Scored("Ice cream", 30), Scored("ICECREAMS", 20)});
-    list->UpdateWords({}, {Scored("ICECREAM", 0)}, true, false);
+    list->UpdateWords({}, {Scored("ICECREAM", 0)}, {.Equivalent = true});
     EXPECT_EQ(AllWords(*list), std::set<std::string>{"ICECREAMS"});
 }
 
@@ -379,11 +379,11 @@ TEST_F(WordListRebuildTest, SetWordScoresGivesPlainWordsOneScore)
 TEST_F(WordListRebuildTest, QuietUpdateOfASmallListShowsOnlyTheHourglass)
 {
     auto list = MakeList("Words", {Scored("CAT", 50)});
-    list->UpdateWords({Scored("DOG", 5)}, {}, false, true);
+    list->UpdateWords({Scored("DOG", 5)}, {}, {.Quiet = true});
     EXPECT_TRUE(records.back()->setup.HourglassOnly);
     EXPECT_TRUE(records.back()->setup.CloseQuietly);
     EXPECT_TRUE(records.back()->setup.Caption.empty());
-    list->UpdateWords({Scored("EMU", 5)}, {}, false, false);
+    list->UpdateWords({Scored("EMU", 5)}, {});
     EXPECT_FALSE(records.back()->setup.HourglassOnly);
     EXPECT_FALSE(records.back()->setup.CloseQuietly);
 }
@@ -448,7 +448,7 @@ TEST_F(WordListRebuildTest, ReadOnlyListAsksBeforeItChanges)
     const std::string before = ReadWholeFile(list->FileName());
     {
         ScriptedMessageBoxes boxes({IDCANCEL});
-        EXPECT_THROW(list->UpdateWords({Scored("DOG", 5)}, {}, false, false), EAbort);
+        EXPECT_THROW(list->UpdateWords({Scored("DOG", 5)}, {}), EAbort);
         ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
         EXPECT_EQ(boxes.ShownBoxes()[0].text,
                   "File is read only. Modify attribute so you can modify it?");
@@ -464,7 +464,7 @@ TEST_F(WordListRebuildTest, ReadOnlyListAsksBeforeItChanges)
     }
     EXPECT_EQ(ReadWholeFile(list->FileName()), before);
     ScriptedMessageBoxes boxes({IDOK});
-    list->UpdateWords({Scored("DOG", 5)}, {}, false, false);
+    list->UpdateWords({Scored("DOG", 5)}, {});
     EXPECT_EQ(AllWords(*list), (std::set<std::string>{"CAT", "DOG"}));
 }
 
@@ -492,8 +492,8 @@ TEST_F(WordListRebuildTest, ReadersSeeTheOldListOrTheNewOneWhileItIsRebuilt)
         }
     });
     for (int round = 0; round < 6; ++round) {
-        list->UpdateWords({Scored("QQQ", 5)}, {}, false, false);
-        list->UpdateWords({}, {Scored("QQQ", 5)}, false, false);
+        list->UpdateWords({Scored("QQQ", 5)}, {});
+        list->UpdateWords({}, {Scored("QQQ", 5)});
     }
     done = true;
     readerThread.join();
@@ -518,7 +518,7 @@ TEST_F(WordListRebuildTest, KilledRebuildLeavesTheOldFileOrTheNewOne)
         ASSERT_GE(child, 0);
         if (child == 0) {
             TWordList inChild(list->FileName());
-            inChild.UpdateWords(scored, {Scored("OLD", 1)}, false, false);
+            inChild.UpdateWords(scored, {Scored("OLD", 1)});
             _exit(0);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
@@ -540,7 +540,7 @@ TEST_F(WordListRebuildTest, TheNextRebuildRemovesTheNewFileOfAKilledOne)
     ASSERT_GE(child, 0);
     if (child == 0) {
         TWordList inChild(list->FileName());
-        inChild.UpdateWords(scored, {}, false, false);
+        inChild.UpdateWords(scored, {});
         _exit(0);
     }
     // Killed as soon as its new file is there, in the middle of writing it.
@@ -560,7 +560,7 @@ TEST_F(WordListRebuildTest, TheNextRebuildRemovesTheNewFileOfAKilledOne)
                                          std::filesystem::file_time_type::clock::now() -
                                              std::chrono::hours(1));
 
-    list->UpdateWords({Scored("NEW", 1)}, {}, false, false);
+    list->UpdateWords({Scored("NEW", 1)}, {});
     EXPECT_EQ(Names(), std::vector<std::string>{"Words.lst"});
     EXPECT_EQ(AllWords(*list), (std::set<std::string>{"NEW", "OLD"}));
 }

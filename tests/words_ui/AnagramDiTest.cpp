@@ -43,7 +43,7 @@ public:
             if (line.size() <= 12 &&
                 std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
                 words.push_back(line + static_cast<char>(50));
-        list_->UpdateWords(words, {}, false, true);
+        list_->UpdateWords(words, {}, {.Quiet = true});
     }
     static void TearDownTestSuite()
     {

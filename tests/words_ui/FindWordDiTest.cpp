@@ -65,7 +65,7 @@ public:
         std::vector<std::string> words;
         for (const char *word : {"\xCA\xCE\xD2", "\xCA\xC8\xD2", "\xCA\xCE\xC4", "\xD2\xCE\xCA"})
             words.push_back(std::string(word) + '\x32');
-        list_->UpdateWords(words, {}, false, true);
+        list_->UpdateWords(words, {}, {.Quiet = true});
         dialog_ = std::make_unique<TWordFindDiQV>(nullptr);
         dialog_->SetWordLists({{"Russian", list_.get()}});
         dialog_->SetVowels("[\xC0\xC5\xC8\xCE\xD3]");

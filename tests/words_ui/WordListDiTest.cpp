@@ -107,7 +107,7 @@ public:
         std::vector<std::string> scored;
         for (const std::string &word : words)
             scored.push_back(word + char(50));
-        list.UpdateWords(scored, {}, false, true);
+        list.UpdateWords(scored, {}, {.Quiet = true});
     }
 
 private:

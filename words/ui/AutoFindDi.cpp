@@ -215,7 +215,8 @@ void TAutoFindDi::addWord()
     if (!list || StripIgnored(typed).empty())
         return;
     try {
-        list->UpdateWords({typed + static_cast<char>(ui_->SpinEdit1->value())}, {}, false, true);
+        list->UpdateWords({typed + static_cast<char>(ui_->SpinEdit1->value())}, {},
+                          {.Quiet = true});
     } catch (const EAbort &) {
         return;
     } catch (const std::exception &error) {

@@ -54,7 +54,7 @@ void TWordDeletionQueue::Commit()
         return;
     try {
         // The list is rebuilt in a new file that replaces it only when complete.
-        list->UpdateWords({}, words, false, true);
+        list->UpdateWords({}, words, {.Quiet = true});
     } catch (const EAbort &) {
     } catch (const std::exception &error) {
         reportError_(error.what());

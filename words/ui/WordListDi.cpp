@@ -296,7 +296,7 @@ void TWordListDi::SaveChanges()
         const std::vector<std::string> removals = pending_.Removals();
         pending_.Clear();
         if (save)
-            list->UpdateWords(additions, removals, false, true);
+            list->UpdateWords(additions, removals, {.Quiet = true});
     }
     if (!shownTheme_.empty() && ui_->ThemeWords->document()->isModified()) {
         ui_->ThemeWords->document()->setModified(false);

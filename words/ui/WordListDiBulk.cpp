@@ -192,7 +192,7 @@ void TWordListDi::addWordsClick()
         lines += ListWordOf(*form.Ui.TheWords->item(i)) + "\n";
     const std::vector<std::string> added =
         withScore(ReadTextWords(lines, TTextEncoding::Windows, charset), form.Ui.AddVal->value());
-    changeShownList([&](TWordList &shown) { shown.UpdateWords(added, {}, false, false); });
+    changeShownList([&](TWordList &shown) { shown.UpdateWords(added, {}); });
 }
 
 void TWordListDi::addTextFileClick()
@@ -298,7 +298,7 @@ void makeListOf(const std::string &folder, const TTextConversion &conversion,
     const std::string path = WordListFile(folder, conversion.Name);
     try {
         TWordList list(path);
-        list.UpdateWords(scoredWords, {}, false, false);
+        list.UpdateWords(scoredWords, {});
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
@@ -364,7 +364,8 @@ void TWordListDi::removeWordsFromClick()
         return;
     const bool equivalent = form.Ui.AllEquiv->isChecked();
     const std::vector<std::string> removals = ScoredStrings(AllListWords(*source));
-    changeShownList([&](TWordList &list) { list.UpdateWords({}, removals, equivalent, false); });
+    changeShownList(
+        [&](TWordList &list) { list.UpdateWords({}, removals, {.Equivalent = equivalent}); });
 }
 
 void TWordListDi::removeWordsClick()
@@ -381,8 +382,9 @@ void TWordListDi::removeWordsClick()
     const auto words = ReadTextWords(TypedListText(form.Ui.RemWords->toPlainText(), charset),
                                      TTextEncoding::Windows, charset);
     const bool equivalent = form.Ui.AllEquiv->isChecked();
-    changeShownList(
-        [&](TWordList &shown) { shown.UpdateWords({}, withScore(words, 1), equivalent, false); });
+    changeShownList([&](TWordList &shown) {
+        shown.UpdateWords({}, withScore(words, 1), {.Equivalent = equivalent});
+    });
 }
 
 void TWordListDi::changeScoresClick()
