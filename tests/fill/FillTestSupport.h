@@ -33,15 +33,15 @@ private:
     std::filesystem::path path_;
 };
 
-/// Words of Debian's American word list: letters a-z only, upper-cased, lengths 2 to 6, every
-/// step-th of them, each with a score from 10 to 90 that depends on the word alone.
-inline std::map<std::string, int> DictionaryWords(int step)
+/// Words of Debian's American word list: letters a-z only, upper-cased, lengths 2 to longest,
+/// every step-th of them, each with a score from 10 to 90 that depends on the word alone.
+inline std::map<std::string, int> DictionaryWords(int step, size_t longest = 6)
 {
     std::map<std::string, int> words;
     std::ifstream in("/usr/share/dict/american-english");
     int n = 0;
     for (std::string line; std::getline(in, line);) {
-        if (line.size() < 2 || line.size() > 6 ||
+        if (line.size() < 2 || line.size() > longest ||
             !std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
             continue;
         if (n++ % step != 0)

@@ -4,7 +4,9 @@
 #include "FillTestSupport.h"
 
 #include <atomic>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -33,7 +35,16 @@ public:
         command_ = fcNext;
         return false;
     }
+    /// With PaintEveryStep, the search paints every word it places or takes back: each is a
+    /// step, and past the step budget the run cancels the search.
+    void PaintWord(const std::vector<int> &, const std::string &, bool) override
+    {
+        if (++Steps > StepBudget)
+            command_ = fcCancel;
+    }
     int32_t NextCommand = fcNext;
+    int64_t StepBudget = std::numeric_limits<int64_t>::max();
+    int64_t Steps = 0;
     std::vector<std::string> Fills;
     std::vector<int> Totals;
 
@@ -181,6 +192,64 @@ TEST(GridFillRestarts, BudgetsFollowTheLubySequence)
     const int64_t expected[] = {1, 1, 2, 1, 1, 2, 4, 1, 1, 2, 1, 1, 2, 4, 8, 1};
     for (int restart = 0; restart < static_cast<int>(std::size(expected)); ++restart)
         EXPECT_EQ(TGridFillSearch::LubyTerm(restart), expected[restart]) << restart;
+}
+
+/// A grid of the shared test data (one text line a row), the cursor on its first empty square.
+TFillGridImage TestDataGrid(const std::string &name)
+{
+    std::vector<std::string> rows;
+    std::ifstream in(QV_TESTDATA_DIR "/grids/" + name);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            rows.push_back(line);
+    TFillGridImage image = TFillGridImage::FromRows(rows);
+    for (size_t i = 0; i < image.Cells.size(); ++i)
+        if (image.Cells[i].IsLetter && image.Cells[i].Letter == UnfilledLetterCode) {
+            image.Cursor = image.PointOf(static_cast<int>(i));
+            break;
+        }
+    return image;
+}
+
+TEST(GridFillRestarts, RescueASeedThatStallsWithoutThem)
+{
+    // Without restarts, seed 3 wanders on this 15x15 grid for over two million steps (nearly a
+    // million dead ends) and finds nothing; with the program's restarts, the same seed fills it
+    // after one restart, in about 500 steps and 81 dead ends.
+    const TFillGridImage image = TestDataGrid("cs080904.grid");
+    const std::map<std::string, int> words = DictionaryWords(1, 15);
+    FillTempFolder folder;
+    const auto list = MakeWordList(folder.File("words.lst"), words);
+    const FillOracle oracle(image, words, 0);
+    constexpr int64_t budget = 20000;
+    struct Case
+    {
+        int64_t RestartUnit;
+        bool Fills;
+    };
+    for (const Case c : {Case{0, false}, Case{TGridFillOptions().RestartUnit, true}}) {
+        TGridFillOptions options;
+        options.RestartUnit = c.RestartUnit;
+        options.PaintEveryStep = true;
+        std::atomic<int32_t> command{0};
+        std::atomic<int32_t> refill{0};
+        TGridFillSearch search(image, options, SeededRandom(3), command, refill);
+        RecordingRun run(search, command, 1);
+        run.StepBudget = budget;
+        SCOPED_TRACE("restart unit " + std::to_string(c.RestartUnit));
+        ASSERT_EQ(search.BuildWordSlots(*list, run), srReady);
+        search.Search(run);
+        if (c.Fills) {
+            ASSERT_EQ(run.Fills.size(), 1u);
+            EXPECT_TRUE(oracle.IsValidFill(run.Fills[0]));
+            EXPECT_LE(run.Steps, budget);
+            EXPECT_GT(search.Restarts(), 0);
+        } else {
+            // The budget ran out: the search neither filled the grid nor proved it unfillable.
+            EXPECT_TRUE(run.Fills.empty());
+            EXPECT_GT(run.Steps, budget);
+        }
+    }
 }
 
 TEST_F(GridFillSearchTest, NextWalksThroughEveryFillOnceInEveryMode)
