@@ -4,6 +4,7 @@
 #include "fill/GridFillVisit.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <limits>
 
@@ -395,18 +396,48 @@ TSearchOutcome TGridFillSearch::Search(TGridFillEvents &events)
         return TSearchOutcome::Failed;
     scoring_ = options_.Mode == foMaximum || options_.Mode == foFillReliability ||
                (options_.Mode == foThemeWords && options_.ThemeLevel > 0);
-    TSearchOutcome outcome = searchSlot(0, events);
+    TSearchOutcome outcome = run(options_.RestartUnit, events);
     // A search that ran out of candidates at its first slot has looked everywhere: no restart.
-    while (outcome == TSearchOutcome::Abandoned && restarting_ &&
-           command_.load(std::memory_order_acquire) == fcNone) {
-        restarting_ = false;
-        deadEnds_ = 0;
+    while (restartDue(outcome)) {
         ++restarts_;
-        lastFailure_ = TDepthSet();
-        outcome = searchSlot(0, events);
+        if (std::has_single_bit(static_cast<unsigned>(restarts_))) {
+            outcome = probeHardestSlot(events);
+            if (!restartDue(outcome))
+                break;
+        }
+        outcome = run(options_.RestartUnit * LubyTerm(restarts_), events);
     }
     restarting_ = false;
     paintLastWord(events);
+    return outcome;
+}
+
+bool TGridFillSearch::restartDue(TSearchOutcome outcome) const
+{
+    return outcome == TSearchOutcome::Abandoned && restarting_ &&
+           command_.load(std::memory_order_acquire) == fcNone;
+}
+
+TSearchOutcome TGridFillSearch::run(int64_t budget, TGridFillEvents &events)
+{
+    restarting_ = false;
+    deadEnds_ = 0;
+    budget_ = budget;
+    lastFailure_ = TDepthSet();
+    return searchSlot(0, events);
+}
+
+TSearchOutcome TGridFillSearch::probeHardestSlot(TGridFillEvents &events)
+{
+    const int first = order_.front();
+    putEasiestSlotFirst();
+    if (order_.front() == first)
+        return TSearchOutcome::Abandoned;
+    const TSearchOutcome outcome = run(options_.RestartUnit, events);
+    if (restartDue(outcome)) {
+        const auto at = std::find(order_.begin(), order_.end(), first);
+        std::rotate(order_.begin(), at, at + 1);
+    }
     return outcome;
 }
 
@@ -428,8 +459,7 @@ int64_t TGridFillSearch::LubyTerm(int restart)
 void TGridFillSearch::noteDeadEnd(TWordSlot &slot)
 {
     ++slot.FailureWeight;
-    if (restartsAllowed_ && options_.RestartUnit > 0 &&
-        ++deadEnds_ > options_.RestartUnit * LubyTerm(restarts_))
+    if (restartsAllowed_ && options_.RestartUnit > 0 && ++deadEnds_ > budget_)
         restarting_ = true;
 }
 

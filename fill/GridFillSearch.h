@@ -165,6 +165,16 @@ private:
     TSetupResult preparePangram();
 
     // Search.
+    /// Whether the search unwound to start again (and nothing else ended it).
+    bool restartDue(TSearchOutcome outcome) const;
+    /// One run from the first slot, until a fill, the end, or budget dead ends.
+    TSearchOutcome run(int64_t budget, TGridFillEvents &events);
+    /// A short run from the slot that failed most for its candidates (see SlotOrderScore),
+    /// which then gives the first place back unless the run ended the search. A grid with no
+    /// fill often fails there whatever the other slots hold: a run from it proves that at once,
+    /// where the runs from the first slot prove it again from scratch until one run's budget
+    /// holds the whole proof.
+    TSearchOutcome probeHardestSlot(TGridFillEvents &events);
     TSearchOutcome searchSlot(int depth, TGridFillEvents &events);
     bool prepareForward(TWordSlot &slot, int depth, TDepthSet &conflict);
     bool tryCandidate(TWordSlot &slot, int depth, int word, TDepthSet &failure);
@@ -235,6 +245,9 @@ private:
     // ends unwinds and starts again, the random candidate order drawing new choices from the
     // same generator, so a fill stays reproducible from its seed.
     int64_t deadEnds_ = 0;
+    /// The dead ends this run may meet: the options' unit times the Luby term of the restart;
+    /// one unit for a probe (at the restarts numbered by powers of two).
+    int64_t budget_ = 0;
     int restarts_ = 0;
     bool restarting_ = false;
     bool restartsAllowed_ = true;
