@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan build-asan-lists \
-	test-asan-lists check-format check-safe-writes check-layers
+	test-asan-lists check-format check-safe-writes check-layers check-fuzz-seeds
 
 deps:
 	tools/setup-deps
@@ -53,5 +53,8 @@ check-safe-writes:
 check-layers:
 	tools/check-layers
 
-test: check-format check-safe-writes check-layers build test-asan
+check-fuzz-seeds: deps
+	tools/run-fuzzers 0
+
+test: check-format check-safe-writes check-layers build test-asan check-fuzz-seeds
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/WebExporter.h"
+#include "output/HtmlOptions.h"
 #include "platform/Graphics.h"
 
 #include <array>
