@@ -5,26 +5,26 @@
 TGridPropertyValues ReadGridProperties(const TGrid &grid)
 {
     TGridPropertyValues values;
-    values.LetterSize = grid.LetterSizePct;
-    values.NumberSize = grid.NumberSizePct;
-    values.LineWidth = grid.LineWidthPct;
-    values.BarWidth = grid.BarWidthPct;
-    values.AllowBars = !grid.NoDoubleClickBars;
-    values.AllowBlocks = !grid.NoDoubleClickBlocks;
+    values.LetterSize = grid.Layout.LetterSizePct;
+    values.NumberSize = grid.Layout.NumberSizePct;
+    values.LineWidth = grid.Layout.LineWidthPct;
+    values.BarWidth = grid.Layout.BarWidthPct;
+    values.AllowBars = !grid.Layout.NoDoubleClickBars;
+    values.AllowBlocks = !grid.Layout.NoDoubleClickBlocks;
     values.NumberSides = grid.NumberSides;
     values.ColumnLabels = grid.ColumnLabels;
     values.RowLabels = grid.RowLabels;
     values.ClueBlocks = grid.ClueBlockDefault;
     values.Numbering = grid.Numbering;
-    values.Zoom = grid.Zoom;
-    values.ThickBorder = grid.ThickBorder;
+    values.Zoom = grid.Layout.Zoom;
+    values.ThickBorder = grid.Layout.ThickBorder;
     values.NoInternalLines = grid.Display.NoInternalLines;
-    values.PuzzleSquareSize = grid.PuzzleSquareSize;
-    values.SolutionSquareSize = grid.SolutionSquareSize;
-    values.LineColour = grid.LineColour;
-    values.KeyWordColour =
-        grid.Display.KeyWordColour == clDefault ? grid.LineColour : grid.Display.KeyWordColour;
-    values.BlockColour = grid.BlockColour;
+    values.PuzzleSquareSize = grid.Layout.PuzzleSquareSize;
+    values.SolutionSquareSize = grid.Layout.SolutionSquareSize;
+    values.LineColour = grid.Layout.LineColour;
+    values.KeyWordColour = grid.Display.KeyWordColour == clDefault ? grid.Layout.LineColour
+                                                                   : grid.Display.KeyWordColour;
+    values.BlockColour = grid.Layout.BlockColour;
     values.ClueSquareColour = grid.ClueSquareColourSet ? grid.ClueSquareColour : clNone;
     values.LetterColour = grid.GetLetterFont().Color;
     values.NumberColour = grid.Display.NumberColour;
@@ -54,11 +54,11 @@ namespace {
 void writeColours(const TGridPropertyValues &values, TGrid &grid)
 {
     if (values.LineColour)
-        grid.LineColour = *values.LineColour;
+        grid.Layout.LineColour = *values.LineColour;
     if (values.KeyWordColour)
         grid.Display.KeyWordColour = *values.KeyWordColour;
     if (values.BlockColour)
-        grid.BlockColour = *values.BlockColour;
+        grid.Layout.BlockColour = *values.BlockColour;
     if (values.ClueSquareColour)
         grid.SetClueSquareColour(*values.ClueSquareColour);
     if (values.LetterColour) {
@@ -87,22 +87,22 @@ void writeArrows(const TGridPropertyValues &values, TGrid &grid)
 
 void WriteGridProperties(const TGridPropertyValues &values, TGrid &grid)
 {
-    grid.LetterSizePct = values.LetterSize;
-    grid.NumberSizePct = values.NumberSize;
-    grid.LineWidthPct = values.LineWidth;
-    grid.BarWidthPct = values.BarWidth;
-    grid.NoDoubleClickBars = !values.AllowBars;
-    grid.NoDoubleClickBlocks = !values.AllowBlocks;
+    grid.Layout.LetterSizePct = values.LetterSize;
+    grid.Layout.NumberSizePct = values.NumberSize;
+    grid.Layout.LineWidthPct = values.LineWidth;
+    grid.Layout.BarWidthPct = values.BarWidth;
+    grid.Layout.NoDoubleClickBars = !values.AllowBars;
+    grid.Layout.NoDoubleClickBlocks = !values.AllowBlocks;
     grid.NumberSides = values.NumberSides;
     grid.ColumnLabels = values.ColumnLabels;
     grid.RowLabels = values.RowLabels;
     grid.SetClueSquareBlocks(values.ClueBlocks);
     grid.Numbering = values.Numbering;
-    grid.Zoom = values.Zoom;
-    grid.ThickBorder = values.ThickBorder;
+    grid.Layout.Zoom = values.Zoom;
+    grid.Layout.ThickBorder = values.ThickBorder;
     grid.Display.NoInternalLines = values.NoInternalLines;
-    grid.PuzzleSquareSize = values.PuzzleSquareSize;
-    grid.SolutionSquareSize = values.SolutionSquareSize;
+    grid.Layout.PuzzleSquareSize = values.PuzzleSquareSize;
+    grid.Layout.SolutionSquareSize = values.SolutionSquareSize;
     writeColours(values, grid);
     grid.ItalianBlocks = values.ItalianBlocks;
     grid.Display.ItalianMarginPct = values.ItalianMargin;

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TRecordingCanvas canvas;
         grid.Paint(canvas);
         for (const auto &picture : grid.Pictures)
-            picture->FitToSquares(grid.SquareSize, grid);
+            picture->FitToSquares(grid.Layout.SquareSize, grid);
         TMemoryStream again;
         grid.SaveToStream(again);
         grid.GetAnswerList();

@@ -266,7 +266,7 @@ void closeBefore(TGrid &grid, TPoint start, TWordDirection d)
     TSquare *before = grid.SquareAt(StepPoint(start, d, -1));
     if (!before || !before->IsLetterSquare() || grid.Symmetry != symNone)
         return;
-    if (grid.NoDoubleClickBlocks) {
+    if (grid.Layout.NoDoubleClickBlocks) {
         // A bar that is there already stays: toggling it would join the entries again.
         TSquare &first = *grid.SquareAt(start);
         if (first.HasBar(d))

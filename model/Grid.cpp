@@ -49,10 +49,10 @@ void TGrid::buildSquares()
     squares_.reserve(static_cast<size_t>(width_) * height_);
     for (int y = 1; y <= height_; ++y) {
         for (int x = 1; x <= width_; ++x)
-            squares_.push_back(std::make_unique<TSquare>(*this, SquareSize, y, x));
+            squares_.push_back(std::make_unique<TSquare>(*this, Layout.SquareSize, y, x));
         squares_[static_cast<size_t>(y - 1) * width_]->SetStartsAcross(true);
     }
-    sentinel_ = std::make_unique<const TSquare>(*this, SquareSize, 0, 0);
+    sentinel_ = std::make_unique<const TSquare>(*this, Layout.SquareSize, 0, 0);
     for (int x = 1; x <= width_; ++x)
         SquareAt(x, 1)->SetStartsDown(true);
 }

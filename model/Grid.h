@@ -7,6 +7,7 @@
 #include "model/GridDisplay.h"
 #include "model/GridImage.h"
 #include "model/GridInfo.h"
+#include "model/GridLayout.h"
 #include "model/GridTypes.h"
 #include "model/HistList.h"
 #include "model/KeyWord.h"
@@ -80,6 +81,7 @@ public:
     TGrid &operator=(const TGrid &) = delete;
 
     // Settings stored with the puzzle, grouped by topic in the order of the grid section.
+    TGridLayout Layout;
     TGridDisplay Display;
     TGridInfo Info;
     TGridArrowStyle Arrows;
@@ -88,17 +90,12 @@ public:
     // puzzle's own field list.
     bool Modified = false;
     std::string FileName;
-    int SquareSize = 0;
     TSymmetry Symmetry = symNone;
     TPoint SelAnchor;
     bool PuzzleView = false;
     bool MouseDragging = false;
     TPoint MouseDownPos;
     uint8_t MouseDownShift = 0;
-    int LetterSizePct = 75;
-    int LineWidthPct = 4;
-    int NumberSizePct = 24;
-    int BarWidthPct = 20;
     std::vector<TWordListEntry> WordLists;
     bool UseDefaultLists = false;
     bool ClickPending = false;
@@ -116,33 +113,22 @@ public:
     int LetterBaseline = 0;
     int ArrowCount = 0;
     uint32_t RandomSeed = 0;
-    bool ThickBorder = false;
     TAutoFillRec FillSettings;
     std::string Alphabet;
     bool HatchBlocks = false;
     bool SolutionView = false;
     std::string CodeOrder; // at most 255 letters: code number n is letter n
-    TColor LineColour = clWindowText;
     std::string RtfHeader;
     TFont ClueFont;
-    TColor BlockColour = clBlack;
     bool ClueSquareColourSet = false;
     bool OnScreen = true;
     bool Printing = false;
     bool HasSelection = false;
     TWordDirection Direction = wdAcross;
-    bool NoDoubleClickBars = false;
-    bool NoDoubleClickBlocks = false;
     TNumberingScheme Numbering = nsStandard;
-    int SolutionSquareSize = 700;
-    int PuzzleSquareSize = 700;
-    int Zoom = 100;
-    int LinePixels = 0;
-    int BarPixels = 0;
     bool NumberSides = false;
     TSideLabels ColumnLabels = slNumbers;
     TSideLabels RowLabels = slNumbers;
-    TRect SquareRect;
     bool ShowingFill = false;
     int YSign = 1;
     bool NumbersWhileEditing = false;
@@ -153,9 +139,7 @@ public:
     bool Batch = false;
     std::vector<std::string> PageHeaders;
     std::string SuggestedName;
-    bool Hairlines = false;
     bool Locked = false;
-    int BorderMargin = 0;
     bool ItalianBlocks = false;
     int FileVersion = 0;
     std::vector<std::unique_ptr<TClue>> SpareClues;
@@ -514,7 +498,7 @@ public:
     TSize ControlSize() const;
     void SetSquareBounds(TSquare &square);
     /// Where the drawing space starts inside the control: half a line and the border margin.
-    int DrawingOffset() const { return LinePixels / 2 + BorderMargin; }
+    int DrawingOffset() const { return Layout.LinePixels / 2 + Layout.BorderMargin; }
     void SetViewportOrigin(TCanvas &canvas) const;
     /// Draws the grid: lines, squares, arrows, key words and the cursor.
     void Paint(TCanvas &canvas);

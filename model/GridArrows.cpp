@@ -23,9 +23,9 @@ struct ArrowSizes
 
 ArrowSizes arrowSizes(const TGrid &grid)
 {
-    const int s = grid.SquareSize;
+    const int s = grid.Layout.SquareSize;
     if (!grid.Arrows.CustomArrows)
-        return {s / 15, s / 4, s / 2, 0, 0, s / 8, grid.LinePixels};
+        return {s / 15, s / 4, s / 2, 0, 0, s / 8, grid.Layout.LinePixels};
     return {std::max(1, s * grid.Arrows.ArrowHeadWidth / 200),
             std::max(3, s * grid.Arrows.ArrowHeadLength / 100),
             s * grid.Arrows.ArrowBendStart / 100,
@@ -59,7 +59,7 @@ public:
     void Draw()
     {
         const TRect &b = grid_.GetSquare(source_.Position).Bounds;
-        const int s = grid_.SquareSize, ys = grid_.YSign;
+        const int s = grid_.Layout.SquareSize, ys = grid_.YSign;
         const int x = source_.Position.X, y = source_.Position.Y;
         const int c = s * (x - 1) + s / 2;
         const int r = s * (y - 1) + s / 2;
@@ -142,15 +142,15 @@ private:
 // that drawing never changes the puzzle behind the undo history's and the saved state's back.
 void TGrid::DrawArrows(TCanvas *canvas, TScripter *scripter)
 {
-    if (SquareSize <= 0)
+    if (Layout.SquareSize <= 0)
         return;
     const ArrowSizes sizes = arrowSizes(*this);
     if (canvas) {
-        canvas->Pen.Color = LineColour;
+        canvas->Pen.Color = Layout.LineColour;
         canvas->Pen.Width = sizes.PenWidth;
-        canvas->Brush = {LineColour, bsSolid};
+        canvas->Brush = {Layout.LineColour, bsSolid};
     } else if (scripter) {
-        scripter->SetColor(LineColour);
+        scripter->SetColor(Layout.LineColour);
     }
     TArrowPainter painter(canvas, scripter, YSign);
     for (int i = 0; i < SquareCount(); ++i) {
@@ -161,7 +161,7 @@ void TGrid::DrawArrows(TCanvas *canvas, TScripter *scripter)
                                      clue.RightArrowOffset};
             ClueSquareArrows(*this, source, painter).Draw();
         } else if (canvas && (square.ContinuesWord(wdAcross) || square.ContinuesWord(wdDown))) {
-            square.DrawContinueArrow(SquareSize, *canvas, square.ContinuesWord(wdAcross));
+            square.DrawContinueArrow(Layout.SquareSize, *canvas, square.ContinuesWord(wdAcross));
         }
     }
     for (const auto &picture : Pictures) {

@@ -73,7 +73,7 @@ void TGrid::terminateWord(TPoint p, TWordDirection d)
     TSquare *square = SquareAt(p);
     if (!square || Symmetry != symNone || !square->IsEmptyLetterSquare())
         return;
-    if (!NoDoubleClickBlocks)
+    if (!Layout.NoDoubleClickBlocks)
         (this->*BlockAction)(*square);
     else if (d == wdAcross)
         ToggleLeftBarSymmetric(*square);
@@ -243,7 +243,7 @@ void TGrid::AddBarsAroundClueSquares()
         if (needsBar(StepPoint(square.Position(), wdDown, -1)) && square.TopBar == 0)
             ToggleTopBar(false, square);
     }
-    ThickBorder = true;
+    Layout.ThickBorder = true;
     host_.ApplyZoom();
     host_.InvalidateGrid();
 }

@@ -17,7 +17,7 @@ int sign(int v)
 
 TColor TGrid::GetKeyWordColour() const
 {
-    return Display.KeyWordColour == clDefault ? LineColour : Display.KeyWordColour;
+    return Display.KeyWordColour == clDefault ? Layout.LineColour : Display.KeyWordColour;
 }
 
 void TGrid::DrawKeyWords(TCanvas &canvas)
@@ -48,14 +48,14 @@ void TGrid::DrawKeyWords(TCanvas &canvas)
         if (CurrentKeyWord.SquareCount > 0)
             DrawKeyWordSquares(canvas, CurrentKeyWord);
     }
-    canvas.Pen.Color = LineColour;
+    canvas.Pen.Color = Layout.LineColour;
 }
 
 void TGrid::DrawKeyWordSquares(TCanvas &canvas, const TKeyWord &keyWord)
 {
     const TBrushStyle savedStyle = canvas.Brush.Style;
     canvas.Brush.Style = bsClear;
-    canvas.Pen.Width = LinePixels;
+    canvas.Pen.Width = Layout.LinePixels;
     for (const TPoint &p : keyWord.SquarePositions())
         if (IsInside(p))
             GetSquare(p).DrawCircle(canvas);
@@ -67,9 +67,9 @@ void TGrid::DrawKeyWordSquares(TCanvas &canvas, const TKeyWord &keyWord)
 // its arc's start and then the half ellipse away from the other end.
 void TGrid::DrawKeyWordOutline(TCanvas &canvas, TPoint start, TPoint end)
 {
-    if (SquareSize <= 0 || !IsInside(start) || !IsInside(end))
+    if (Layout.SquareSize <= 0 || !IsInside(start) || !IsInside(end))
         return;
-    const int s = SquareSize, w = LinePixels, ys = YSign;
+    const int s = Layout.SquareSize, w = Layout.LinePixels, ys = YSign;
     canvas.Pen.Width = w;
     if (Display.WordSearchLines == 1) {
         const auto centre = [&](TPoint p) {
@@ -80,7 +80,7 @@ void TGrid::DrawKeyWordOutline(TCanvas &canvas, TPoint start, TPoint end)
         return;
     }
     int inset = w + 1;
-    if (Display.NoInternalLines && ThickBorder)
+    if (Display.NoInternalLines && Layout.ThickBorder)
         inset /= 2;
     else if (Display.NoInternalLines)
         inset = 0;
@@ -122,34 +122,34 @@ bool TGrid::CursorVisible() const
 // square, with the lines and bars around it, to be painted again.
 void TGrid::DrawCursor(bool show)
 {
-    if (SquareSize <= 0 || (show && !CursorVisible()))
+    if (Layout.SquareSize <= 0 || (show && !CursorVisible()))
         return;
-    if (ThickBorder || ArrowCount > 0) {
+    if (Layout.ThickBorder || ArrowCount > 0) {
         RedrawAround(Cursor);
         return;
     }
-    const int s = SquareSize, margin = std::max(LinePixels, BarPixels);
+    const int s = Layout.SquareSize, margin = std::max(Layout.LinePixels, Layout.BarPixels);
     host_.InvalidateRect({s * (Cursor.X - 1) - margin, s * (Cursor.Y - 1) - margin,
                           s * Cursor.X + margin, s * Cursor.Y + margin});
 }
 
 void TGrid::DrawCursorMarker(TCanvas &canvas)
 {
-    if (SquareSize <= 0 || !CursorVisible())
+    if (Layout.SquareSize <= 0 || !CursorVisible())
         return;
     const TGridColours colours = Colours();
     const TSquare &square = GetSquare(Cursor);
     TColor colour = colours.Cursor;
     constexpr TColor lightGrey = 0xE0E0E0;
     if (square.SquareType == stBlock) {
-        if (square.BlockColor != lightGrey && BlockColour != lightGrey && !ItalianBlocks)
+        if (square.BlockColor != lightGrey && Layout.BlockColour != lightGrey && !ItalianBlocks)
             colour = clWindow;
     } else if (square.IsLetterSquare() && square.BackColor == colours.Cursor) {
         colour = square.LetterColor != clDefault ? square.LetterColor : GetLetterFont().Color;
     }
     canvas.Pen = {colour, 1, psSolid, pmCopy};
-    const int s = SquareSize, x = Cursor.X, y = Cursor.Y;
-    const int e = s / 8, q = s / 4, h = (s + 1) / 2, v = (LinePixels + 1) / 2;
+    const int s = Layout.SquareSize, x = Cursor.X, y = Cursor.Y;
+    const int e = s / 8, q = s / 4, h = (s + 1) / 2, v = (Layout.LinePixels + 1) / 2;
     const TPoint start{s * (x - 1) + e, s * (y - 1) + e};
     std::array<TPoint, 6> points;
     if (Direction == wdAcross)
@@ -167,11 +167,11 @@ void TGrid::DrawCursorMarker(TCanvas &canvas)
                   TPoint{s * (x - 1) + e, s * y - q},
                   start};
     canvas.Polyline(points);
-    canvas.Pen.Color = LineColour;
+    canvas.Pen.Color = Layout.LineColour;
 }
 
 void TGrid::CentrePointerOnCursor()
 {
-    const int s = SquareSize;
+    const int s = Layout.SquareSize;
     host_.MovePointerTo({s * (Cursor.X - 1) + s / 2, s * (Cursor.Y - 1) + s / 2});
 }

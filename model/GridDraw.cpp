@@ -20,15 +20,16 @@ bool isOutside(const TSquare &square)
 void TGrid::SetSquareSize(int size)
 {
     const int s = size;
-    SquareSize = s;
-    LinePixels = std::max(1, s * LineWidthPct / 100);
-    BarPixels = std::max(2, s * BarWidthPct / 100);
+    Layout.SquareSize = s;
+    Layout.LinePixels = std::max(1, s * Layout.LineWidthPct / 100);
+    Layout.BarPixels = std::max(2, s * Layout.BarWidthPct / 100);
     // Lines wider than bars would give a negative margin: a thick border thinner than the
     // lines, and a control too small for its outer lines.
-    BorderMargin = ThickBorder ? std::max(0, BarPixels - LinePixels) : 0;
-    const int first = (LinePixels + 1) / 2;
-    const int last = Hairlines ? s - 1 : s - LinePixels / 2;
-    SquareRect = {first, first * YSign, last, YSign * last};
+    Layout.BorderMargin =
+        Layout.ThickBorder ? std::max(0, Layout.BarPixels - Layout.LinePixels) : 0;
+    const int first = (Layout.LinePixels + 1) / 2;
+    const int last = Layout.Hairlines ? s - 1 : s - Layout.LinePixels / 2;
+    Layout.SquareRect = {first, first * YSign, last, YSign * last};
     for (int i = 0; i < SquareCount(); ++i)
         SetSquareBounds(SquareAtIndex(i));
 }
@@ -38,12 +39,13 @@ void TGrid::SetSquareSize(int size)
 // reaches over the border margin.
 void TGrid::SetSquareBounds(TSquare &square)
 {
-    const int s = SquareSize, w = LinePixels, bw = BarPixels, m = BorderMargin;
+    const int s = Layout.SquareSize, w = Layout.LinePixels, bw = Layout.BarPixels,
+              m = Layout.BorderMargin;
     const int x = square.Col(), y = square.Row();
     square.CellSize = s;
     TRect &b = square.Bounds;
-    b = {SquareRect.Left + s * (x - 1), SquareRect.Top + YSign * s * (y - 1),
-         SquareRect.Right + s * (x - 1), SquareRect.Bottom + YSign * s * (y - 1)};
+    b = {Layout.SquareRect.Left + s * (x - 1), Layout.SquareRect.Top + YSign * s * (y - 1),
+         Layout.SquareRect.Right + s * (x - 1), Layout.SquareRect.Bottom + YSign * s * (y - 1)};
     const bool outside = isOutside(square);
     TSquare *above = SquareAt(x, y - 1);
     TSquare *left = SquareAt(x - 1, y);
@@ -80,9 +82,9 @@ void TGrid::ApplySquareSize(int size)
     SetSquareSize(size);
     TFont font = GetLetterFont();
     if (NumbersWhileEditing && !IsUnnumbered())
-        font.SetHeight(-(LetterSizePct * size * 4) / 500);
+        font.SetHeight(-(Layout.LetterSizePct * size * 4) / 500);
     else
-        font.SetHeight(-(LetterSizePct * size) / 100);
+        font.SetHeight(-(Layout.LetterSizePct * size) / 100);
     SetLetterFont(font);
     for (const auto &picture : Pictures)
         picture->FitToSquares(size, *this);
@@ -91,8 +93,8 @@ void TGrid::ApplySquareSize(int size)
 
 TSize TGrid::ControlSize() const
 {
-    const int extra = LinePixels + 2 * BorderMargin;
-    return {Width() * SquareSize + extra, Height() * SquareSize + extra};
+    const int extra = Layout.LinePixels + 2 * Layout.BorderMargin;
+    return {Width() * Layout.SquareSize + extra, Height() * Layout.SquareSize + extra};
 }
 
 void TGrid::SetViewportOrigin(TCanvas &canvas) const
@@ -108,7 +110,7 @@ TGridColours TGrid::Colours() const
 // A grid that has not been given a square size yet has nothing to show.
 void TGrid::Paint(TCanvas &canvas)
 {
-    if (SquareSize <= 0)
+    if (Layout.SquareSize <= 0)
         return;
     SetViewportOrigin(canvas);
     canvas.Font = GetLetterFont();
@@ -139,17 +141,17 @@ struct LineRun
 
 void TGrid::DrawGridLines(TCanvas *canvas, const TFillRoutine &fill)
 {
-    if (SquareSize <= 0)
+    if (Layout.SquareSize <= 0)
         return;
     if (canvas) {
-        if (Hairlines) {
-            canvas->Pen.Color = LineColour;
-            canvas->Pen.Width = LineWidthPct > 1 ? LinePixels : 0;
+        if (Layout.Hairlines) {
+            canvas->Pen.Color = Layout.LineColour;
+            canvas->Pen.Width = Layout.LineWidthPct > 1 ? Layout.LinePixels : 0;
         }
-        canvas->Brush.Color = LineColour;
+        canvas->Brush.Color = Layout.LineColour;
         canvas->Brush.Style = bsSolid;
     }
-    const int s = SquareSize, w = LinePixels, m = BorderMargin;
+    const int s = Layout.SquareSize, w = Layout.LinePixels, m = Layout.BorderMargin;
     const auto inGrid = [this](int x, int y) {
         return IsInside(x, y) && GetSquare(x, y).IsInGrid();
     };
@@ -165,12 +167,12 @@ void TGrid::DrawGridLines(TCanvas *canvas, const TFillRoutine &fill)
             else
                 fill({alongStart, YSign * acrossStart, alongEnd, YSign * acrossEnd});
         };
-        if (ThickBorder && run.Index == 0) {
+        if (Layout.ThickBorder && run.Index == 0) {
             emit(-m - w / 2, (w + 1) / 2, from - w / 2 - m, to + (w + 1) / 2 + m);
-        } else if (ThickBorder && run.Index == limit) {
+        } else if (Layout.ThickBorder && run.Index == limit) {
             emit(at - w / 2, at + (w + 1) / 2 + m, from - w / 2 - m, to + (w + 1) / 2 + m);
         } else if (!Display.NoInternalLines) {
-            if (Hairlines && canvas) {
+            if (Layout.Hairlines && canvas) {
                 if (run.Vertical) {
                     canvas->MoveTo(at, YSign * from);
                     canvas->LineTo(at, YSign * (to + 1));
@@ -209,11 +211,11 @@ void TGrid::DrawGridLines(TCanvas *canvas, const TFillRoutine &fill)
 
 void TGrid::DrawSquares(TCanvas &canvas)
 {
-    if (SquareSize <= 0)
+    if (Layout.SquareSize <= 0)
         return;
-    const int s = SquareSize;
-    canvas.Pen.Color = LineColour;
-    canvas.Brush.Style = HatchBlocks && BlockColour != 0 ? bsDiagCross : bsSolid;
+    const int s = Layout.SquareSize;
+    canvas.Pen.Color = Layout.LineColour;
+    canvas.Brush.Style = HatchBlocks && Layout.BlockColour != 0 ? bsDiagCross : bsSolid;
     canvas.TextAlign = (LetterAlignCanvas ? TA_LEFT : TA_CENTER) | TA_TOP;
     LetterBaseline = MeasureLetterBaseline(canvas);
     canvas.TransparentText = true;
@@ -242,7 +244,7 @@ int TGrid::CornerInset() const
     for (int i = 0; i < SquareCount(); ++i) {
         const TSquare &square = SquareAtIndex(i);
         if (square.IsNumbered() && (square.LeftBar != 0 || square.TopBar != 0))
-            return BarPixels / 2;
+            return Layout.BarPixels / 2;
     }
-    return std::max(1, LinePixels / 2);
+    return std::max(1, Layout.LinePixels / 2);
 }

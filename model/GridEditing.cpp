@@ -138,7 +138,8 @@ TSquare &TGrid::replaceSquare(TSquare &square, std::unique_ptr<TSquare> replacem
 
 TClueSquare &TGrid::ConvertToClueSquare(TSquare &square)
 {
-    auto clueSquare = std::make_unique<TClueSquare>(*this, SquareSize, square.Row(), square.Col());
+    auto clueSquare =
+        std::make_unique<TClueSquare>(*this, Layout.SquareSize, square.Row(), square.Col());
     TSquare &result = replaceSquare(square, std::move(clueSquare));
     result.ClueLineCount = Display.ClueSquareLines;
     return static_cast<TClueSquare &>(result);
@@ -146,8 +147,8 @@ TClueSquare &TGrid::ConvertToClueSquare(TSquare &square)
 
 TSquare &TGrid::ConvertToPlainSquare(TClueSquare &square)
 {
-    return replaceSquare(square,
-                         std::make_unique<TSquare>(*this, SquareSize, square.Row(), square.Col()));
+    return replaceSquare(
+        square, std::make_unique<TSquare>(*this, Layout.SquareSize, square.Row(), square.Col()));
 }
 
 void TGrid::ToggleLetterCase(TSquare &square)
@@ -407,7 +408,7 @@ void TGrid::applyEdgeRules(TPoint p, TWordDirection d, bool forBar)
     if (!square)
         return;
     const int along = d == wdAcross ? p.X : p.Y;
-    const int position = (along - 1) * SquareSize;
+    const int position = (along - 1) * Layout.SquareSize;
     TSquare *before = SquareAt(StepPoint(p, d, -1));
     const auto isOpen = [forBar](const TSquare &s) {
         return s.SquareType == stVoid || (forBar && s.SquareType == stCovered);
@@ -415,13 +416,13 @@ void TGrid::applyEdgeRules(TPoint p, TWordDirection d, bool forBar)
     int start;
     int end;
     if (square->HasBar(d) && before) {
-        start = position + BarPixels / 2;
-        end = position - BarPixels / 2;
+        start = position + Layout.BarPixels / 2;
+        end = position - Layout.BarPixels / 2;
     } else if (before && isOpen(*square) && isOpen(*before)) {
         start = end = position;
     } else {
-        start = position + (LinePixels + 1) / 2;
-        end = position - LinePixels / 2;
+        start = position + (Layout.LinePixels + 1) / 2;
+        end = position - Layout.LinePixels / 2;
     }
     (d == wdAcross ? square->Bounds.Left : square->Bounds.Top) = start;
     if (before)
@@ -436,25 +437,26 @@ void TGrid::setVoidRect(TSquare &square)
         const int limit = d == wdAcross ? width_ : height_;
         int &start = d == wdAcross ? square.Bounds.Left : square.Bounds.Top;
         int &end = d == wdAcross ? square.Bounds.Right : square.Bounds.Bottom;
-        const int position = (along - 1) * SquareSize;
+        const int position = (along - 1) * Layout.SquareSize;
         TSquare *before = SquareAt(StepPoint(p, d, -1));
         if (!before)
-            start = -BorderMargin;
+            start = -Layout.BorderMargin;
         else if (before->SquareType == stVoid)
             start = (d == wdAcross ? before->Bounds.Right : before->Bounds.Bottom) = position;
         else if (square.HasBar(d))
-            start = position + (BarPixels + 1) / 2;
+            start = position + (Layout.BarPixels + 1) / 2;
         else
-            start = position + (LinePixels + 1) / 2;
+            start = position + (Layout.LinePixels + 1) / 2;
         TSquare *after = SquareAt(StepPoint(p, d));
         if (!after)
-            end = limit * SquareSize + (LinePixels + 1) / 2 + BorderMargin;
+            end = limit * Layout.SquareSize + (Layout.LinePixels + 1) / 2 + Layout.BorderMargin;
         else if (after->SquareType == stVoid)
-            end = (d == wdAcross ? after->Bounds.Left : after->Bounds.Top) = along * SquareSize;
+            end = (d == wdAcross ? after->Bounds.Left : after->Bounds.Top) =
+                along * Layout.SquareSize;
         else if (after->HasBar(d))
-            end = along * SquareSize - BarPixels / 2;
+            end = along * Layout.SquareSize - Layout.BarPixels / 2;
         else
-            end = along * SquareSize - LinePixels / 2;
+            end = along * Layout.SquareSize - Layout.LinePixels / 2;
     }
 }
 
@@ -465,13 +467,13 @@ void TGrid::UpdateSquareRect(TSquare &square)
         const int along = d == wdAcross ? p.X : p.Y;
         const int limit = d == wdAcross ? width_ : height_;
         if (along == 1)
-            (d == wdAcross ? square.Bounds.Left : square.Bounds.Top) = (LinePixels + 1) / 2;
+            (d == wdAcross ? square.Bounds.Left : square.Bounds.Top) = (Layout.LinePixels + 1) / 2;
         else if (!square.HasBar(d))
             applyEdgeRules(p, d, false);
         const TPoint next = StepPoint(p, d);
         if (along == limit)
             (d == wdAcross ? square.Bounds.Right : square.Bounds.Bottom) =
-                limit * SquareSize - LinePixels / 2;
+                limit * Layout.SquareSize - Layout.LinePixels / 2;
         else if (!GetSquare(next).HasBar(d))
             applyEdgeRules(next, d, false);
     }

@@ -257,8 +257,8 @@ void TPasteImage::Transpose()
 void TPasteImage::FitToSquares(int squareSize, const TGrid &grid)
 {
     const int s = squareSize;
-    const int w = grid.LinePixels;
-    const int m = grid.BorderMargin;
+    const int w = grid.Layout.LinePixels;
+    const int m = grid.Layout.BorderMargin;
     TRect r{s * (BlockLeft - 1), s * (BlockTop - 1), 0, 0};
     int width = s * BlockWidth;
     int height = s * BlockHeight;
@@ -290,8 +290,8 @@ void TPasteImage::FitToSquares(int squareSize, const TGrid &grid)
 TRect CalcPictureRect(const TPasteImage &picture, int squareSize, const TGrid &grid)
 {
     const int s = squareSize;
-    const int w = grid.LinePixels;
-    const int m = grid.BorderMargin;
+    const int w = grid.Layout.LinePixels;
+    const int m = grid.Layout.BorderMargin;
     TRect r{s * (picture.BlockLeft - 1), s * (picture.BlockTop - 1), 0, 0};
     r.Right = r.Left + s * picture.BlockWidth;
     r.Bottom = r.Top + s * picture.BlockHeight;

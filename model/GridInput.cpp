@@ -40,11 +40,11 @@ bool onStraightLine(TPoint a, TPoint b)
 
 TPoint TGrid::SquareAtPixel(int x, int y) const
 {
-    if (SquareSize <= 0)
+    if (Layout.SquareSize <= 0)
         return {1, 1};
-    const int origin = BorderMargin + LinePixels / 2;
-    return {std::clamp((x - origin) / SquareSize + 1, 1, Width()),
-            std::clamp((y - origin) / SquareSize + 1, 1, Height())};
+    const int origin = Layout.BorderMargin + Layout.LinePixels / 2;
+    return {std::clamp((x - origin) / Layout.SquareSize + 1, 1, Width()),
+            std::clamp((y - origin) / Layout.SquareSize + 1, 1, Height())};
 }
 
 // --- Keys -------------------------------------------------------------------------------------
@@ -298,7 +298,7 @@ void TGrid::DblClick()
         if (Locked || (KeyWordMode && CurrentKeyWord.SquareCount > 0))
             return;
         const TUndoGroup edit(*history_);
-        if (SquareSize > 0 && !doubleClickEdit())
+        if (Layout.SquareSize > 0 && !doubleClickEdit())
             return;
     }
     RenumberAndShowStats();
@@ -309,17 +309,17 @@ void TGrid::DblClick()
 // ends the double click there.
 bool TGrid::doubleClickEdit()
 {
-    const int d = SquareSize;
+    const int d = Layout.SquareSize;
     const TPoint at = MouseDownPos;
-    if (NoDoubleClickBlocks) {
+    if (Layout.NoDoubleClickBlocks) {
         const int u = floorMod(at.Y, d), v = floorMod(at.X, d);
         toggleBarNearClick(std::min(v, d - v) < std::min(u, d - u) ? wdAcross : wdDown);
         return false;
     }
-    const int e = BarPixels / 2 + 1;
+    const int e = Layout.BarPixels / 2 + 1;
     const auto nearEdge = [&](int coordinate, int squares) {
         const int within = floorMod(coordinate, d);
-        return !NoDoubleClickBars && e < coordinate && coordinate < d * squares - e &&
+        return !Layout.NoDoubleClickBars && e < coordinate && coordinate < d * squares - e &&
                (within < e || d - within < e);
     };
     if (nearEdge(at.X, Width())) {
@@ -341,7 +341,7 @@ bool TGrid::doubleClickEdit()
 // The bar on the vertical (across) or horizontal (down) edge nearer the click.
 void TGrid::toggleBarNearClick(TWordDirection kind)
 {
-    const int d = SquareSize;
+    const int d = Layout.SquareSize;
     const int coordinate = kind == wdAcross ? MouseDownPos.X : MouseDownPos.Y;
     const int squares = kind == wdAcross ? Width() : Height();
     if (coordinate < d / 2 || coordinate > d * squares - d / 2)
@@ -436,7 +436,7 @@ void TGrid::MouseMove(uint8_t shift, int x, int y)
         // The drag line is painted with the key words; the old and the new line are repainted.
         const TPoint previous = Cursor;
         MoveCursorTo(p);
-        const int s = SquareSize;
+        const int s = Layout.SquareSize;
         const int left = std::min({SelAnchor.X, previous.X, p.X});
         const int top = std::min({SelAnchor.Y, previous.Y, p.Y});
         const int right = std::max({SelAnchor.X, previous.X, p.X});

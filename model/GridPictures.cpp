@@ -91,7 +91,7 @@ void applyPlacement(TGrid &grid, TPasteImage &picture, const TPicturePlacement &
     picture.BlockTop = placement.BlockTop;
     picture.BlockWidth = placement.BlockWidth;
     picture.BlockHeight = placement.BlockHeight;
-    picture.FitToSquares(grid.SquareSize, grid);
+    picture.FitToSquares(grid.Layout.SquareSize, grid);
 }
 
 void checkPlacement(const TGrid &grid, const TPicturePlacement &placement)
@@ -179,7 +179,7 @@ TPicturePlacement TGrid::NewPicturePlacement(TSize pictureSize) const
     } else {
         placement.BlockLeft = std::clamp(Cursor.X, 1, Width());
         placement.BlockTop = std::clamp(Cursor.Y, 1, Height());
-        const int square = std::max(1, SquareSize * 100 / std::max(1, Zoom));
+        const int square = std::max(1, Layout.SquareSize * 100 / std::max(1, Layout.Zoom));
         const auto squares = [square](int pixels, int limit) {
             return std::clamp((pixels - 1) / square + 1, 1, std::max(1, limit));
         };
@@ -252,9 +252,9 @@ void TGrid::CursorToFirstOpenSquare()
 
 void TGrid::DrawPictureFrame(TCanvas &canvas, const TPasteImage &picture) const
 {
-    const int s = SquareSize;
-    const int w = LinePixels;
-    const int m = ThickBorder ? BorderMargin : 0;
+    const int s = Layout.SquareSize;
+    const int w = Layout.LinePixels;
+    const int m = Layout.ThickBorder ? Layout.BorderMargin : 0;
     const bool firstColumn = picture.BlockLeft == 1;
     const bool lastColumn = picture.BlockLeft + picture.BlockWidth - 1 == width_;
     const bool firstRow = picture.BlockTop == 1;
@@ -271,7 +271,7 @@ void TGrid::DrawPictureFrame(TCanvas &canvas, const TPasteImage &picture) const
     const auto fill = [&](int l, int t, int r, int b) {
         canvas.FillRect(TRect{l, YSign * t, r, YSign * b}.Normalized());
     };
-    canvas.Brush.Color = LineColour;
+    canvas.Brush.Color = Layout.LineColour;
     canvas.Brush.Style = bsSolid;
     fill(left - w / 2 - (firstColumn ? m : 0), spanTop, left + (w + 1) / 2, spanBottom);
     fill(right - w / 2, spanTop, right + (w + 1) / 2 + (lastColumn ? m : 0), spanBottom);

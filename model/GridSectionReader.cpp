@@ -183,19 +183,19 @@ void GridSectionReader::readLayout()
         return;
     }
     grid_.SetSymmetry(readEnum(stream_, symTopBottom));
-    grid_.LineColour = stream_.ReadInt32();
-    for (int *pct :
-         {&grid_.LetterSizePct, &grid_.LineWidthPct, &grid_.NumberSizePct, &grid_.BarWidthPct})
+    grid_.Layout.LineColour = stream_.ReadInt32();
+    for (int *pct : {&grid_.Layout.LetterSizePct, &grid_.Layout.LineWidthPct,
+                     &grid_.Layout.NumberSizePct, &grid_.Layout.BarWidthPct})
         *pct = readPercent(stream_, 0);
     // The square sizes and the zoom divide pixel sizes later on.
-    grid_.PuzzleSquareSize = readPositive(stream_);
-    grid_.SolutionSquareSize = readPositive(stream_);
-    grid_.Zoom = readPositive(stream_);
-    grid_.NoDoubleClickBars = readFlag(stream_);
-    grid_.NoDoubleClickBlocks = readFlag(stream_);
+    grid_.Layout.PuzzleSquareSize = readPositive(stream_);
+    grid_.Layout.SolutionSquareSize = readPositive(stream_);
+    grid_.Layout.Zoom = readPositive(stream_);
+    grid_.Layout.NoDoubleClickBars = readFlag(stream_);
+    grid_.Layout.NoDoubleClickBlocks = readFlag(stream_);
     grid_.SetClueSquareColour(stream_.ReadInt32());
-    grid_.BlockColour = stream_.ReadInt32();
-    grid_.ThickBorder = readFlag(stream_);
+    grid_.Layout.BlockColour = stream_.ReadInt32();
+    grid_.Layout.ThickBorder = readFlag(stream_);
     grid_.SetClueSquareBlocks(readFlag(stream_));
     grid_.NumberSides = readFlag(stream_);
     grid_.ColumnLabels = readEnum(stream_, slRoman);
@@ -629,11 +629,11 @@ void GridSectionReader::applyScreenSettings()
     // Stored sizes and zooms may be anything positive: the product is taken in floating point,
     // exact for every size that fits the screen, and kept to what the screen can show.
     const double pixels = std::floor(static_cast<double>(services_.ScreenPixelsPerInch()) *
-                                     grid_.PuzzleSquareSize * grid_.Zoom / 254000);
-    grid_.SquareSize = static_cast<int>(std::clamp(pixels, 1.0, double{MaxSquarePixels}));
+                                     grid_.Layout.PuzzleSquareSize * grid_.Layout.Zoom / 254000);
+    grid_.Layout.SquareSize = static_cast<int>(std::clamp(pixels, 1.0, double{MaxSquarePixels}));
     grid_.Host().ApplyZoom();
     if (grid_.NumberSides)
-        services_.SetGridMargin(grid_.SquareSize);
+        services_.SetGridMargin(grid_.Layout.SquareSize);
     grid_.CursorToFirstOpenSquare();
 }
 

@@ -20,18 +20,18 @@ constexpr size_t MaxCodeLetters = 255;
 void writeLayout(TStream &stream, const TGrid &grid)
 {
     stream.WriteUInt8(grid.Symmetry);
-    stream.WriteInt32(grid.LineColour);
-    for (const int pct :
-         {grid.LetterSizePct, grid.LineWidthPct, grid.NumberSizePct, grid.BarWidthPct})
+    stream.WriteInt32(grid.Layout.LineColour);
+    for (const int pct : {grid.Layout.LetterSizePct, grid.Layout.LineWidthPct,
+                          grid.Layout.NumberSizePct, grid.Layout.BarWidthPct})
         stream.WriteInt32(pct);
-    stream.WriteInt32(grid.PuzzleSquareSize);
-    stream.WriteInt32(grid.SolutionSquareSize);
-    stream.WriteInt32(grid.Zoom);
-    stream.WriteUInt8(grid.NoDoubleClickBars);
-    stream.WriteUInt8(grid.NoDoubleClickBlocks);
+    stream.WriteInt32(grid.Layout.PuzzleSquareSize);
+    stream.WriteInt32(grid.Layout.SolutionSquareSize);
+    stream.WriteInt32(grid.Layout.Zoom);
+    stream.WriteUInt8(grid.Layout.NoDoubleClickBars);
+    stream.WriteUInt8(grid.Layout.NoDoubleClickBlocks);
     stream.WriteInt32(grid.ClueSquareColour);
-    stream.WriteInt32(grid.BlockColour);
-    stream.WriteUInt8(grid.ThickBorder);
+    stream.WriteInt32(grid.Layout.BlockColour);
+    stream.WriteUInt8(grid.Layout.ThickBorder);
     stream.WriteUInt8(grid.ClueBlockDefault);
     stream.WriteUInt8(grid.NumberSides);
     stream.WriteUInt8(grid.ColumnLabels);

@@ -9,7 +9,7 @@ void TGrid::SetView(TGridView view)
     const bool wanted = view == gvPuzzle || (view == gvEdit && main_.EditWithNumbers());
     NumbersWhileEditing = wanted && !(IsUnnumbered() && !HasCustomNumbers());
     ClearSelection();
-    ApplySquareSize(SquareSize);
+    ApplySquareSize(Layout.SquareSize);
     host_.InvalidateGrid();
     host_.ViewChanged();
 }

@@ -12,7 +12,7 @@ TColor textColour(const TSquare &square)
 
 } // namespace
 
-TPropSquare::TPropSquare(TGrid &grid) : TSquare(grid, grid.SquareSize, 1, 1)
+TPropSquare::TPropSquare(TGrid &grid) : TSquare(grid, grid.Layout.SquareSize, 1, 1)
 {
 }
 

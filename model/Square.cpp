@@ -21,7 +21,7 @@ TSquare::TSquare(TGrid &grid, int size, int row, int col)
     : CellSize(size), ClueLineCount(grid.Display.ClueSquareLines), grid_(&grid), col_(col),
       row_(row)
 {
-    const TRect &first = grid.SquareRect;
+    const TRect &first = grid.Layout.SquareRect;
     const int dx = size * (col - 1);
     const int dy = size * (row - 1);
     Bounds = {first.Left + dx, first.Top + dy, first.Right + dx, first.Bottom + dy};

@@ -29,7 +29,7 @@ TRect italianRect(const TSquare &square, int s)
 {
     const TGrid &grid = square.Grid();
     const int p = s * grid.Display.ItalianMarginPct / 100;
-    const int w = grid.LinePixels;
+    const int w = grid.Layout.LinePixels;
     const int x = square.Col(), y = square.Row(), ys = grid.YSign;
     return {s * (x - 1) + p + (w + 1) / 2, ys * (s * (y - 1) + p) + (w + 1) / 2, s * x - p - w / 2,
             ys * (s * y - p) - w / 2};
@@ -66,9 +66,9 @@ void TSquare::Draw(int size, int letterHeight, TCanvas &canvas)
         else
             drawOtherSquare(size, canvas);
     }
-    if (grid.ThickBorder && SquareType == stVoid)
+    if (grid.Layout.ThickBorder && SquareType == stVoid)
         ForEachThickBorderSegment(
-            [&](const TRect &rect) { fillSolid(canvas, rect, grid.LineColour); });
+            [&](const TRect &rect) { fillSolid(canvas, rect, grid.Layout.LineColour); });
     DrawCornerTexts(size, canvas);
     DrawBars(size, canvas);
 }
@@ -122,9 +122,10 @@ void TSquare::drawLetterSquare(int size, int letterHeight, TCanvas &canvas)
             if (Circle != 0) {
                 const TPen savedPen = canvas.Pen;
                 const TBrush savedBrush = canvas.Brush;
-                canvas.Pen.Color =
-                    BackColor == clNone || BackColor == clDefault ? grid.LineColour : BackColor;
-                canvas.Pen.Width = grid.LinePixels;
+                canvas.Pen.Color = BackColor == clNone || BackColor == clDefault
+                                       ? grid.Layout.LineColour
+                                       : BackColor;
+                canvas.Pen.Width = grid.Layout.LinePixels;
                 canvas.Brush.Style = bsClear;
                 DrawCircle(canvas);
                 canvas.Pen = savedPen;
@@ -168,7 +169,8 @@ void TSquare::drawOtherSquare(int size, TCanvas &canvas)
     if (Selected != 0) {
         colour = block ? colours.SelectedForeground : colours.SelectedBackground;
     } else if (block) {
-        colour = formattingShown(*this) && BlockColor != clDefault ? BlockColor : grid.BlockColour;
+        colour = formattingShown(*this) && BlockColor != clDefault ? BlockColor
+                                                                   : grid.Layout.BlockColour;
         if (grid.HatchBlocks && colour == clBlack)
             colour = clGray;
     } else if (ScreenColor() != clNone) {
@@ -191,37 +193,37 @@ void TSquare::drawOtherSquare(int size, TCanvas &canvas)
 
 TRect TSquare::LeftBarRect(int size) const
 {
-    const int s = size, bw = Grid().BarPixels, ys = Grid().YSign;
+    const int s = size, bw = Grid().Layout.BarPixels, ys = Grid().YSign;
     return {s * (Col() - 1) - bw / 2, ys * s * (Row() - 1), s * (Col() - 1) + (bw + 1) / 2,
             ys * s * Row()};
 }
 
 TRect TSquare::TopBarRect(int size) const
 {
-    const int s = size, bw = Grid().BarPixels, ys = Grid().YSign;
+    const int s = size, bw = Grid().Layout.BarPixels, ys = Grid().YSign;
     return {s * (Col() - 1), ys * (s * (Row() - 1) - bw / 2), s * Col(),
             ys * (s * (Row() - 1) + (bw + 1) / 2)};
 }
 
 void TSquare::DrawLeftBar(int size, TCanvas &canvas) const
 {
-    fillSolid(canvas, LeftBarRect(size), Grid().LineColour);
+    fillSolid(canvas, LeftBarRect(size), Grid().Layout.LineColour);
 }
 
 void TSquare::DrawLeftBar(int size, TScripter &scripter) const
 {
-    scripter.SetColor(Grid().LineColour);
+    scripter.SetColor(Grid().Layout.LineColour);
     scripter.FillBox(LeftBarRect(size));
 }
 
 void TSquare::DrawTopBar(int size, TCanvas &canvas) const
 {
-    fillSolid(canvas, TopBarRect(size), Grid().LineColour);
+    fillSolid(canvas, TopBarRect(size), Grid().Layout.LineColour);
 }
 
 void TSquare::DrawTopBar(int size, TScripter &scripter) const
 {
-    scripter.SetColor(Grid().LineColour);
+    scripter.SetColor(Grid().Layout.LineColour);
     scripter.FillBox(TopBarRect(size));
 }
 
@@ -285,7 +287,7 @@ void TSquare::DrawCornerTexts(int size, TCanvas &canvas) const
     const unsigned savedAlign = canvas.TextAlign;
     const bool savedTransparent = canvas.TransparentText;
     canvas.Font.Color = grid.Display.NumberColour;
-    canvas.Font.SetHeight(-(s * grid.NumberSizePct) / 100);
+    canvas.Font.SetHeight(-(s * grid.Layout.NumberSizePct) / 100);
     canvas.TransparentText = true;
     const int b = grid.CornerInset();
     const int y = grid.YSign * (b + s * (Row() - 1));
@@ -345,7 +347,7 @@ void TSquare::ForEachThickBorderSegment(const std::function<void(const TRect &)>
 {
     const TGrid &grid = Grid();
     const int x = Col(), y = Row();
-    const int m = grid.BorderMargin, w = grid.LinePixels, ys = grid.YSign;
+    const int m = grid.Layout.BorderMargin, w = grid.Layout.LinePixels, ys = grid.YSign;
     const int l = Bounds.Left, t = Bounds.Top, r = Bounds.Right, b = Bounds.Bottom;
     // Outside the grid there is nothing for the border to face, as beside a void.
     const auto open = [&grid](int cx, int cy) {
@@ -421,8 +423,8 @@ void TSquare::DrawVector(int size, TScripter &scripter)
         else
             drawOtherVector(size, scripter);
     }
-    if (grid.ThickBorder && SquareType == stVoid) {
-        scripter.SetColor(grid.LineColour);
+    if (grid.Layout.ThickBorder && SquareType == stVoid) {
+        scripter.SetColor(grid.Layout.LineColour);
         ForEachThickBorderSegment([&scripter](const TRect &rect) { scripter.FillBox(rect); });
     }
     DrawBarsVector(size, scripter);
@@ -433,7 +435,7 @@ void TSquare::drawLetterVector(int size, TScripter &scripter)
     const TGrid &grid = Grid();
     const bool shownFormat = formattingShown(*this);
     if (shownFormat && Circle != 0) {
-        scripter.SetColor(BackColor == clNone || BackColor == clDefault ? grid.LineColour
+        scripter.SetColor(BackColor == clNone || BackColor == clDefault ? grid.Layout.LineColour
                                                                         : BackColor);
         DrawCircleVector(scripter);
     } else if (shownFormat && BackColor != clNone) {
@@ -475,7 +477,8 @@ void TSquare::drawOtherVector(int size, TScripter &scripter)
         return;
     TColor colour;
     if (block)
-        colour = formattingShown(*this) && BlockColor != clDefault ? BlockColor : grid.BlockColour;
+        colour = formattingShown(*this) && BlockColor != clDefault ? BlockColor
+                                                                   : grid.Layout.BlockColour;
     else
         colour = BackColor;
     scripter.SetColor(colour);

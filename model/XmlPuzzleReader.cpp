@@ -111,7 +111,7 @@ public:
         ReadKeyWords();
         if (KindName == "crossword")
             ReadClueLists();
-        Grid.Zoom = 100;
+        Grid.Layout.Zoom = 100;
         Grid.Host().ApplyZoom();
         return Report;
     }
@@ -204,14 +204,14 @@ private:
         Grid.ItalianBlocks = ParseXmlBool(XmlAttr(look, "italian-style"));
         if (ParseXmlBool(XmlAttr(look, "bars-in-collocations")))
             ReadBars = false;
-        Grid.ThickBorder = ParseXmlBool(XmlAttr(look, "thick-border"));
+        Grid.Layout.ThickBorder = ParseXmlBool(XmlAttr(look, "thick-border"));
         if (KindName != "sudoku" && KindName != "word-search") {
             Grid.Numbering = NumberingSchemeFromXml(XmlAttr(look, "numbering-scheme"));
             if (Grid.Numbering == nsNone)
                 Grid.NumbersWhileEditing = false;
         }
-        Grid.LineColour = XmlToColor(XmlAttr(look, "grid-line-color"), clBlack);
-        Grid.BlockColour = XmlToColor(XmlAttr(look, "block-color"), clBlack);
+        Grid.Layout.LineColour = XmlToColor(XmlAttr(look, "grid-line-color"), clBlack);
+        Grid.Layout.BlockColour = XmlToColor(XmlAttr(look, "block-color"), clBlack);
         TFont font = Grid.GetLetterFont();
         font.Color = XmlToColor(XmlAttr(look, "font-color"), clBlack);
         Grid.SetLetterFont(font);
@@ -222,7 +222,8 @@ private:
         // A square size from the file is kept to what a screen can show.
         const int pixels = XmlIntegerOrZero(XmlAttr(look, "cell-size-in-pixels"));
         if (pixels != 0)
-            Grid.PuzzleSquareSize = std::clamp(pixels, 1, 1000) * 2540 / std::max(PixelsPerInch, 1);
+            Grid.Layout.PuzzleSquareSize =
+                std::clamp(pixels, 1, 1000) * 2540 / std::max(PixelsPerInch, 1);
     }
 
     TSideLabels LabelKind(std::string_view labels) const

@@ -297,13 +297,13 @@ private:
             SetTrue(look, "italian-style");
         if (EnumerationBars)
             SetTrue(look, "bars-in-collocations");
-        if (Grid.ThickBorder)
+        if (Grid.Layout.ThickBorder)
             SetTrue(look, "thick-border");
         SetAttrUtf8(look, "numbering-scheme", NumberingSchemeNames.at(Grid.Numbering));
         if (Options.PictureSize != 0)
             look.append_attribute("cell-size-in-pixels") = Options.PictureSize;
-        SetColour(look, "grid-line-color", Grid.LineColour);
-        SetColour(look, "block-color", Grid.BlockColour);
+        SetColour(look, "grid-line-color", Grid.Layout.LineColour);
+        SetColour(look, "block-color", Grid.Layout.BlockColour);
         SetColour(look, "font-color", Grid.GetLetterFont().Color);
         SetColour(look, "number-color", Grid.Display.NumberColour);
         SetAttrUtf8(look, "clue-square-divider-width", Grid.Display.FullClueDividers ? "1" : "0.7");

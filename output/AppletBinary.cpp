@@ -110,7 +110,7 @@ bool BinaryBuilder::wideButtons() const
 int BinaryBuilder::optionsByte() const
 {
     int options = 0;
-    if (grid_.ThickBorder)
+    if (grid_.Layout.ThickBorder)
         options |= 0x01;
     if (p_.BarSeparators && !grid_.HasBars())
         options |= 0x02;
@@ -178,8 +178,8 @@ void BinaryBuilder::writeHeader()
     w_.Byte(alphabet);
     if (alphabet & 0x03)
         w_.ByteString(grid_.Alphabet);
-    w_.Colour(grid_.LineColour);
-    w_.Colour(grid_.BlockColour);
+    w_.Colour(grid_.Layout.LineColour);
+    w_.Colour(grid_.Layout.BlockColour);
     w_.Colour(letterColour);
     if (numberColour)
         w_.Colour(grid_.Display.NumberColour);

@@ -79,7 +79,7 @@ TEpsFrame epsFrame(const TGrid &grid, const TGridPictureGeometry &g)
     frame.Height = static_cast<int>(std::nearbyint(height));
     if (grid.Width() != grid.Height() && height != std::floor(height))
         ++frame.Height;
-    const int inset = grid.ThickBorder ? g.Border - (g.Line + 1) / 2 : g.Line / 2;
+    const int inset = grid.Layout.ThickBorder ? g.Border - (g.Line + 1) / 2 : g.Line / 2;
     frame.Shift = frame.SquarePoints * inset / 100;
     return frame;
 }
@@ -113,7 +113,7 @@ std::string transformLine(const TGrid &grid, const TGridPictureGeometry &g, cons
     const double y =
         g.Labels ? 20 + (frame + grid.Height() * 100) * scaleY : grid.Height() * q + 20 - f.Shift;
     return "gsave " + real(x) + " " + real(y) + " translate " + real(scaleX) + " " + real(scaleY) +
-           " scale " + std::to_string(grid.LineWidthPct) +
+           " scale " + std::to_string(grid.Layout.LineWidthPct) +
            " setlinewidth /c {closepath} def /f {fill} def /s {stroke} def "
            "/p {c gsave s grestore f} bind def";
 }
@@ -122,7 +122,7 @@ void writeProcedures(TGrid &grid, TScripter &scripter, bool reduced)
 {
     std::vector<std::string> &lines = *scripter.Lines;
     lines.insert(lines.end(), std::begin(procedureLines), std::end(procedureLines));
-    scripter.SetFontSize(reduced ? grid.LetterSizePct * 4 / 5 : grid.LetterSizePct);
+    scripter.SetFontSize(reduced ? grid.Layout.LetterSizePct * 4 / 5 : grid.Layout.LetterSizePct);
     lines.push_back("/cen {sw pop -2 div 1 add} bind def /cn {dup cen} bind def");
     lines.push_back("/rt {dup stringwidth pop neg} bind def");
     lines.push_back("gsave 0 0 m (X) true charpath flattenpath pathbbox exch pop sub " +
@@ -134,10 +134,10 @@ void writeProcedures(TGrid &grid, TScripter &scripter, bool reduced)
 void drawSquares(TGrid &grid, TScripter &scripter, TContentItem item, bool reduced)
 {
     grid.ForEachSquare([&scripter](TSquare &square) { square.DrawVector(100, scripter); });
-    scripter.SetColor(grid.LineColour);
+    scripter.SetColor(grid.Layout.LineColour);
     grid.DrawGridLines(nullptr, [&scripter](const TRect &rect) { scripter.FillBox(rect); });
     if (reduced) {
-        scripter.SetFontSize(grid.NumberSizePct);
+        scripter.SetFontSize(grid.Layout.NumberSizePct);
         scripter.Lines->push_back("0 0 m (X) true charpath flattenpath pathbbox exch pop sub "
                                   "/h exch def pop newpath");
         scripter.SetColor(grid.Display.NumberColour);
@@ -154,7 +154,7 @@ void drawPositionLabels(TGrid &grid, TScripter &scripter, const TGridPictureGeom
     const bool roman = grid.RowLabels == slRoman || grid.ColumnLabels == slRoman;
     const int size = roman ? 100 * 8 / 17 : 100 * 8 / 14;
     scripter.Lines->push_back("-100 100 translate");
-    scripter.SetColor(grid.LineColour);
+    scripter.SetColor(grid.Layout.LineColour);
     scripter.Lines->push_back("/" + font + " findfont " + std::to_string(size) +
                               " scalefont setfont");
     for (int i = 1; i <= grid.Width(); ++i)

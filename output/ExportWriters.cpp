@@ -274,7 +274,7 @@ void ExportMetafile(TExporter &exporter, const TExportSettings &settings,
     TGrid &grid = *source.Grid;
     const TContentItem item = source.Item;
     // The hairline mode draws for the screen; the grid is back in its own mode afterwards.
-    const TValueRollback<bool> hairlines(grid.Hairlines, settings.IsOn("MetaUseLines"));
+    const TValueRollback<bool> hairlines(grid.Layout.Hairlines, settings.IsOn("MetaUseLines"));
     if (hasExtension(fileName, ".EMF"))
         return WritePictureFile(fileName, MakeEnhancedMetafile(grid, item));
     const TOldMetafile metafile = RenderOldMetafile(grid, item);

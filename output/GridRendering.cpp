@@ -64,8 +64,8 @@ QImage reduceColours(const QImage &image, int count)
 void setLetterFont(TGrid &grid, TContentItem item, int square, bool boldSmall)
 {
     TFont font = grid.GetLetterFont();
-    font.SetHeight(ReducedLetters(grid, item) ? grid.LetterSizePct * square * -4 / 500
-                                              : -(grid.LetterSizePct * square) / 100);
+    font.SetHeight(ReducedLetters(grid, item) ? grid.Layout.LetterSizePct * square * -4 / 500
+                                              : -(grid.Layout.LetterSizePct * square) / 100);
     if (boldSmall)
         font.Style |= fsBold;
     grid.SetLetterFont(font);
@@ -78,7 +78,8 @@ void drawOnPainterCanvas(TGrid &grid, QPainter &painter, TContentItem item,
     QPainterCanvas canvas(painter);
     grid.SetSquareSize(geometry.Square);
     setLetterFont(grid, item, geometry.Square, boldSmall);
-    const int x = -(grid.LinePixels / 2) - (geometry.Labels ? geometry.Square : grid.BorderMargin);
+    const int x = -(grid.Layout.LinePixels / 2) -
+                  (geometry.Labels ? geometry.Square : grid.Layout.BorderMargin);
     canvas.SetWindowOrg({x, x});
     DrawGridPicture(grid, canvas, item, geometry, [&canvas] { canvas.SetWindowOrg({0, 0}); });
 }
@@ -88,14 +89,15 @@ void drawOnPainterCanvas(TGrid &grid, QPainter &painter, TContentItem item,
 TGridRenderState::TGridRenderState(TGrid &grid)
     : grid_(grid), puzzleView_(grid.PuzzleView), solutionView_(grid.SolutionView),
       numbers_(grid.NumbersWhileEditing), onScreen_(grid.OnScreen), printing_(grid.Printing),
-      hairlines_(grid.Hairlines), hatch_(grid.HatchBlocks), lineWidthPct_(grid.LineWidthPct),
-      ySign_(grid.YSign), squareSize_(grid.SquareSize), letterFont_(grid.GetLetterFont())
+      hairlines_(grid.Layout.Hairlines), hatch_(grid.HatchBlocks),
+      lineWidthPct_(grid.Layout.LineWidthPct), ySign_(grid.YSign),
+      squareSize_(grid.Layout.SquareSize), letterFont_(grid.GetLetterFont())
 {
     grid.OnScreen = false;
     grid.Printing = true;
     grid.YSign = 1;
-    if (grid.Hairlines)
-        grid.LineWidthPct = 1;
+    if (grid.Layout.Hairlines)
+        grid.Layout.LineWidthPct = 1;
 }
 
 TGridRenderState::~TGridRenderState()
@@ -105,9 +107,9 @@ TGridRenderState::~TGridRenderState()
     grid_.NumbersWhileEditing = numbers_;
     grid_.OnScreen = onScreen_;
     grid_.Printing = printing_;
-    grid_.Hairlines = hairlines_;
+    grid_.Layout.Hairlines = hairlines_;
     grid_.HatchBlocks = hatch_;
-    grid_.LineWidthPct = lineWidthPct_;
+    grid_.Layout.LineWidthPct = lineWidthPct_;
     grid_.YSign = ySign_;
     grid_.SetLetterFont(letterFont_);
     if (squareSize_ > 0)
@@ -142,10 +144,12 @@ TGridPictureGeometry GridPictureGeometry(const TGrid &grid, TContentItem item, i
     g.Labels = grid.NumberSides && item != ciSolution;
     g.Columns = grid.Width() + (g.Labels ? 1 : 0);
     g.Rows = grid.Height() + (g.Labels ? 1 : 0);
-    g.PrintSquare = item == ciPuzzle ? grid.PuzzleSquareSize : grid.SolutionSquareSize;
+    g.PrintSquare =
+        item == ciPuzzle ? grid.Layout.PuzzleSquareSize : grid.Layout.SolutionSquareSize;
     g.Square = std::max(1, square);
-    g.Line = std::max(1, g.Square * grid.LineWidthPct / 100);
-    g.Border = grid.ThickBorder ? std::max(2, g.Square * grid.BarWidthPct / 100) : g.Line;
+    g.Line = std::max(1, g.Square * grid.Layout.LineWidthPct / 100);
+    g.Border =
+        grid.Layout.ThickBorder ? std::max(2, g.Square * grid.Layout.BarWidthPct / 100) : g.Line;
     g.Frame = 2 * g.Border - g.Line;
     return g;
 }
@@ -163,7 +167,7 @@ void DrawGridPicture(TGrid &grid, TCanvas &canvas, TContentItem item,
     for (const auto &picture : grid.Pictures) {
         if (!grid.PuzzleView && picture->InSolution == 0)
             continue;
-        const TRect rect = CalcPictureRect(*picture, grid.SquareSize, grid);
+        const TRect rect = CalcPictureRect(*picture, grid.Layout.SquareSize, grid);
         picture->DrawInRect(canvas, rect, false);
         grid.DrawPictureFrame(canvas, *picture);
     }
@@ -175,7 +179,7 @@ void DrawGridPicture(TGrid &grid, TCanvas &canvas, TContentItem item,
 
 void DrawPositionLabels(TGrid &grid, TCanvas &canvas, int xOffset, int yOffset)
 {
-    const int square = grid.SquareSize;
+    const int square = grid.Layout.SquareSize;
     const bool roman = grid.RowLabels == slRoman || grid.ColumnLabels == slRoman;
     canvas.Font = grid.GetLetterFont();
     const int height = roman ? square * 8 / 17 : square * 8 / 14;
@@ -203,17 +207,18 @@ QImage RenderBitmap(TGrid &grid, TContentItem item, int resolution, bool antiAli
     if (colours == TBitmapColours::Monochrome)
         antiAlias = false;
     const TGridPictureGeometry target = GridPictureGeometry(grid, item, m);
-    const bool boldSmall = m < 16 || (item != ciSolution && m * grid.NumberSizePct / 100 < 10);
+    const bool boldSmall =
+        m < 16 || (item != ciSolution && m * grid.Layout.NumberSizePct / 100 < 10);
     int u = 1;
     if (antiAlias) {
         const int64_t area = static_cast<int64_t>(target.Rows) * m * target.Columns * m;
         u = area * 36 < physicalMemory() ? 3 : 2;
     }
     const TGridPictureGeometry drawn = GridPictureGeometry(grid, item, m * u);
-    if (drawn.Square * grid.LineWidthPct / 100 < u)
-        grid.LineWidthPct = (drawn.Square + u * 100 - 1) / drawn.Square;
+    if (drawn.Square * grid.Layout.LineWidthPct / 100 < u)
+        grid.Layout.LineWidthPct = (drawn.Square + u * 100 - 1) / drawn.Square;
     const TGridPictureGeometry lined = GridPictureGeometry(grid, item, m * u);
-    const int extra = u > 1 && u < m * u * grid.LineWidthPct / 100 ? 1 : 0;
+    const int extra = u > 1 && u < m * u * grid.Layout.LineWidthPct / 100 ? 1 : 0;
     const int64_t width = static_cast<int64_t>(lined.Size().Width) + extra * u;
     const int64_t height = static_cast<int64_t>(lined.Size().Height) + extra * u;
     if (width * height > maxBitmapPixels || width > TRasterImage::MaxSide ||
@@ -256,10 +261,10 @@ namespace {
 TSize physicalSize(const TGrid &grid, const TGridPictureGeometry &g, int p)
 {
     const int s = g.PrintSquare;
-    const int d = std::max(1, s * grid.LineWidthPct / 100);
-    const int b = grid.ThickBorder ? std::max(2, s * grid.BarWidthPct / 100) : d;
+    const int d = std::max(1, s * grid.Layout.LineWidthPct / 100);
+    const int b = grid.Layout.ThickBorder ? std::max(2, s * grid.Layout.BarWidthPct / 100) : d;
     int width = g.Columns * s + 2 * b - d, height = g.Rows * s + 2 * b - d;
-    if (grid.LineWidthPct == 1 && p < 50) {
+    if (grid.Layout.LineWidthPct == 1 && p < 50) {
         width += s / p;
         height += s / p;
     }
@@ -271,7 +276,7 @@ void drawMetafile(TGrid &grid, TMetafileCanvas &canvas, TContentItem item,
 {
     grid.SetSquareSize(g.Square);
     setLetterFont(grid, item, g.Square, false);
-    const int x = -(grid.LinePixels / 2) - (g.Labels ? g.Square : grid.BorderMargin);
+    const int x = -(grid.Layout.LinePixels / 2) - (g.Labels ? g.Square : grid.Layout.BorderMargin);
     canvas.SetPictureWindow({x, x}, extent);
     DrawGridPicture(grid, canvas, item, g, [&canvas, extent] {
         canvas.SetPictureWindow({0, 0}, extent);
@@ -287,7 +292,7 @@ TOldMetafile RenderOldMetafile(TGrid &grid, TContentItem item, int screenResolut
     const TGridPictureGeometry g = GridPictureGeometry(grid, item, 100);
     const int p = std::max(1, screenResolution * g.PrintSquare / 2540);
     TSize extent = g.Size();
-    if (grid.Hairlines && p < 50) {
+    if (grid.Layout.Hairlines && p < 50) {
         extent.Width += g.Square / p;
         extent.Height += g.Square / p;
     }
@@ -310,7 +315,7 @@ std::string MakeEnhancedMetafile(TGrid &grid, TContentItem item, int screenResol
     const TGridPictureGeometry g = GridPictureGeometry(grid, item, 100);
     const int p = std::max(1, screenResolution * g.PrintSquare / 2540);
     TSize extent = g.Size();
-    if (grid.Hairlines && p < 50) {
+    if (grid.Layout.Hairlines && p < 50) {
         extent.Width += 100 / p;
         extent.Height += 100 / p;
     }

@@ -107,7 +107,7 @@ TJavaExportDefaults BuiltInJavaExportDefaults(const TGrid &grid, int screenResol
 {
     TJavaExportDefaults d;
     TJavaAppProps &p = d.Props;
-    int square = grid.PuzzleSquareSize * screenResolution / 2540;
+    int square = grid.Layout.PuzzleSquareSize * screenResolution / 2540;
     if (grid.Width() > 17 || grid.Height() > 17)
         square = std::min(square, 21);
     p.SquareSize = std::max(square, 12);

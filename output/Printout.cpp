@@ -92,7 +92,8 @@ void TPrintout::PrintOn(QPagedPaintDevice &device, QPainter &painter)
 
 void TPrintout::Preview(QPagedPaintDevice &device)
 {
-    const TValueRollback<bool> hairlines(grid_.Hairlines, grid_.Hairlines || !grid_.ThickBorder);
+    const TValueRollback<bool> hairlines(grid_.Layout.Hairlines,
+                                         grid_.Layout.Hairlines || !grid_.Layout.ThickBorder);
     const TValueRollback<bool> marks(markPrintableArea_, true);
     PrintTo(device);
 }
@@ -331,7 +332,8 @@ TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMod
 {
     const bool solutionView = mode.SolutionView, numbered = mode.Numbered;
     const TContentItem item = !solutionView ? ciPuzzle : numbered ? ciNumberedSolution : ciSolution;
-    int q = std::max(1, solutionView ? grid.SolutionSquareSize : grid.PuzzleSquareSize);
+    int q =
+        std::max(1, solutionView ? grid.Layout.SolutionSquareSize : grid.Layout.PuzzleSquareSize);
     const bool labels = grid.NumberSides && (numbered || !solutionView);
     const int c = grid.Width() + (labels ? 1 : 0), r = grid.Height() + (labels ? 1 : 0);
     if ((options_.SeparatePages || (solutionView && options_.SolutionOnSeparatePage)) && !keyGrid &&
@@ -358,8 +360,8 @@ TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMod
         grid.NumbersWhileEditing = numbered;
         grid.SetSquareSize(q);
         TFont font = grid.GetLetterFont();
-        font.SetHeight(numbered && !grid.IsUnnumbered() ? q * grid.LetterSizePct * -4 / 500
-                                                        : -(grid.LetterSizePct * q) / 100);
+        font.SetHeight(numbered && !grid.IsUnnumbered() ? q * grid.Layout.LetterSizePct * -4 / 500
+                                                        : -(grid.Layout.LetterSizePct * q) / 100);
         grid.SetLetterFont(font);
         QPainterCanvas canvas(*painter_);
         canvas.SetMapMode(MM_ANISOTROPIC);
@@ -367,7 +369,7 @@ TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMod
         canvas.SetViewportExt({dpi_, dpi_});
         canvas.SetViewportOrg({static_cast<int>(toDevice(settings_.LeftMargin + offset)),
                                static_cast<int>(toDevice(settings_.TopMargin + page_.Y))});
-        const int x = -(grid.LinePixels / 2) - (labels ? q : grid.BorderMargin);
+        const int x = -(grid.Layout.LinePixels / 2) - (labels ? q : grid.Layout.BorderMargin);
         canvas.SetWindowOrg({x, x});
         const TGridPictureGeometry geometry = GridPictureGeometry(grid, item, q);
         DrawGridPicture(grid, canvas, item, geometry, [&canvas] { canvas.SetWindowOrg({0, 0}); });

@@ -95,7 +95,7 @@ TColumnFrame TPrintout::predictFrame(const TWorksheetSizes &sizes, int columnWid
         return frame;
     frame.Below = fitGridBesideColumns(frame.Square, columnWidth, frame.Placement, frame.Below);
     // The grids print one below the other, each followed by a square of space.
-    const TValueRollback<int32_t> square(grid_.PuzzleSquareSize, frame.Square);
+    const TValueRollback<int32_t> square(grid_.Layout.PuzzleSquareSize, frame.Square);
     std::vector<std::unique_ptr<TAuxiliaryGrid>> keys;
     if (options_.CodeGrid)
         keys = keyGrids();
@@ -134,12 +134,12 @@ std::unique_ptr<QTextDocument> TPrintout::columnDocument(int columnWidth) const
 
 TColumnFrame TPrintout::fitColumns(int columnWidth)
 {
-    const TWorksheetSizes start{std::max(1, grid_.PuzzleSquareSize),
-                                options_.Puzzle && grid_.PuzzleSquareSize > MinWorksheetSquare,
-                                options_.Placement, std::max(1, grid_.ClueFont.Size()),
-                                grid_.ClueProps.ClueGap};
+    const TWorksheetSizes start{
+        std::max(1, grid_.Layout.PuzzleSquareSize),
+        options_.Puzzle && grid_.Layout.PuzzleSquareSize > MinWorksheetSquare, options_.Placement,
+        std::max(1, grid_.ClueFont.Size()), grid_.ClueProps.ClueGap};
     const auto apply = [this](const TWorksheetSizes &sizes) {
-        grid_.PuzzleSquareSize = sizes.Square;
+        grid_.Layout.PuzzleSquareSize = sizes.Square;
         grid_.ClueFont.SetSize(sizes.FontSize);
         grid_.ClueProps.ClueGap = sizes.Spacing;
     };
@@ -232,12 +232,13 @@ void TPrintout::printColumns()
         throw EPrintLayoutError("The page has no room for " + std::to_string(count) +
                                 " columns. Print fewer columns.");
     // The fit trials change these for this job alone.
-    const TValueRollback<int32_t> square(grid_.PuzzleSquareSize, grid_.PuzzleSquareSize);
+    const TValueRollback<int32_t> square(grid_.Layout.PuzzleSquareSize,
+                                         grid_.Layout.PuzzleSquareSize);
     const TValueRollback<int32_t> spacing(grid_.ClueProps.ClueGap, grid_.ClueProps.ClueGap);
     const TValueRollback<TFont> font(grid_.ClueFont, grid_.ClueFont);
     TColumnFrame frame = fitColumns(columnWidth);
     if (frame.Puzzle) {
-        grid_.PuzzleSquareSize = frame.Square;
+        grid_.Layout.PuzzleSquareSize = frame.Square;
         const TPrintedSpan span = printGrid({false, true, options_.CodeGrid, frame.Placement});
         frame.GridLeft = span.Left;
         frame.GridRight = span.Right;

@@ -114,11 +114,13 @@ TTrialLayout fitGrid(TGrid &grid, const TWorksheetChoices &choices, int usableWi
                      int usableHeight, int columnWidth)
 {
     TTrialLayout layout{choices.Wrap, !choices.BelowOnly};
-    if (gridExtent(grid, grid.Height(), grid.PuzzleSquareSize) > usableHeight)
-        grid.PuzzleSquareSize = static_cast<int>(std::lround(usableHeight / (grid.Height() + 0.5)));
-    const int width = gridExtent(grid, grid.Width(), grid.PuzzleSquareSize);
+    if (gridExtent(grid, grid.Height(), grid.Layout.PuzzleSquareSize) > usableHeight)
+        grid.Layout.PuzzleSquareSize =
+            static_cast<int>(std::lround(usableHeight / (grid.Height() + 0.5)));
+    const int width = gridExtent(grid, grid.Width(), grid.Layout.PuzzleSquareSize);
     if (width > usableWidth) {
-        grid.PuzzleSquareSize = static_cast<int>(std::lround(usableWidth / (grid.Width() + 0.5)));
+        grid.Layout.PuzzleSquareSize =
+            static_cast<int>(std::lround(usableWidth / (grid.Width() + 0.5)));
         layout.WrapSection = false;
         return layout;
     }
@@ -150,7 +152,7 @@ bool shrinkForNextPass(TGrid &grid, int pass, int pages)
     }
     if (pass >= MaxPasses)
         return false;
-    int &q = grid.PuzzleSquareSize;
+    int &q = grid.Layout.PuzzleSquareSize;
     const int font = grid.ClueFont.Size();
     if (q > SmallestSquare)
         q = std::max(SmallestSquare, pages < 3 ? q * 8 / 10 : q * 2 / 3);
@@ -168,7 +170,7 @@ std::string buildWithTrialSizes(TGrid &grid, const TWorksheetChoices &choices,
                                 const TWorksheetSources &sources)
 {
     const TValueRollback<TCluePropRec> clueProps(grid.ClueProps, grid.ClueProps);
-    const TValueRollback<int> square(grid.PuzzleSquareSize, grid.PuzzleSquareSize);
+    const TValueRollback<int> square(grid.Layout.PuzzleSquareSize, grid.Layout.PuzzleSquareSize);
     const TValueRollback<TFont> clueFont(grid.ClueFont, grid.ClueFont);
     const TWorksheetPage &page = sources.Page;
     const int usableWidth = page.Width - page.Left - page.Right;

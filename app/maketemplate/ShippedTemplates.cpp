@@ -65,7 +65,7 @@ void makeCluesInSquares(TGrid &grid)
 void makeBarred(TGrid &grid)
 {
     grid.SetSymmetry(symNormal);
-    grid.NoDoubleClickBlocks = true;
+    grid.Layout.NoDoubleClickBlocks = true;
     grid.ClueProps.ShowLengths = 1;
 }
 

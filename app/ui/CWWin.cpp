@@ -85,7 +85,7 @@ void TCWWin::AdoptGrid(std::unique_ptr<TGrid> grid)
     sheet_->SetGrid(grid_.get(), gridView_);
     connect(gridView_, &TGridWidget::modifiedChanged, this,
             [this] { main_.UpdateWindowCaptions(); });
-    SetWindowZoom(grid_->Zoom);
+    SetWindowZoom(grid_->Layout.Zoom);
     gridView_->show();
     if (!main_.Batch) {
         setFocusProxy(gridView_);
@@ -119,12 +119,12 @@ void TCWWin::SetCaption(const std::string &caption)
 
 void TCWWin::SetWindowZoom(int zoom)
 {
-    grid_->Zoom = zoom;
-    const int square = screenPixelsPerInch() * grid_->PuzzleSquareSize * zoom / 254000;
+    grid_->Layout.Zoom = zoom;
+    const int square = screenPixelsPerInch() * grid_->Layout.PuzzleSquareSize * zoom / 254000;
     gridOffset_ = grid_->NumberSides ? square : PlainGridOffset;
     grid_->ApplySquareSize(square);
     placeGrid();
-    main_.UpdateZoomButtons(zoom, grid_->SquareSize);
+    main_.UpdateZoomButtons(zoom, grid_->Layout.SquareSize);
 }
 
 void TCWWin::placeGrid()
@@ -289,7 +289,7 @@ void TCWWin::ActivateMainWindow()
 void TCWWin::ApplyZoom()
 {
     if (grid_)
-        SetWindowZoom(grid_->Zoom);
+        SetWindowZoom(grid_->Layout.Zoom);
 }
 
 void TCWWin::UndoHistoryChanged()
@@ -306,7 +306,7 @@ void TCWWin::ViewChanged()
 void TCWWin::GridSizeChanged()
 {
     if (grid_)
-        SetWindowZoom(grid_->Zoom);
+        SetWindowZoom(grid_->Layout.Zoom);
 }
 
 // --- The window's filler thread -------------------------------------------------------------

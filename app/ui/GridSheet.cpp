@@ -22,15 +22,16 @@ void TGridSheet::SetGrid(TGrid *grid, QWidget *control)
 
 void TGridSheet::paintEvent(QPaintEvent *event)
 {
-    if (!grid_ || !control_ || !grid_->NumberSides || grid_->SquareSize <= 0)
+    if (!grid_ || !control_ || !grid_->NumberSides || grid_->Layout.SquareSize <= 0)
         return;
     QPainter painter(this);
     painter.setClipRegion(event->region());
     QPainterCanvas canvas(painter);
     // The labels lie one square up and left of the first square, as in a picture: the control
     // draws that square's corner half a line and the border margin in from its own.
-    const int corner = grid_->LinePixels / 2 + grid_->BorderMargin;
-    canvas.SetViewportOrg({control_->x() + corner - grid_->LinePixels / 2 - grid_->SquareSize,
-                           control_->y() + corner - grid_->LinePixels / 2 - grid_->SquareSize});
+    const int corner = grid_->Layout.LinePixels / 2 + grid_->Layout.BorderMargin;
+    canvas.SetViewportOrg(
+        {control_->x() + corner - grid_->Layout.LinePixels / 2 - grid_->Layout.SquareSize,
+         control_->y() + corner - grid_->Layout.LinePixels / 2 - grid_->Layout.SquareSize});
     DrawPositionLabels(*grid_, canvas, 0, 0);
 }

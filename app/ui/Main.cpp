@@ -687,7 +687,7 @@ void TMain::zoom(bool in)
     TCWWin *window = ActivePuzzleWindow();
     if (!window)
         return;
-    const int current = window->Grid().Zoom;
+    const int current = window->Grid().Layout.Zoom;
     const int next = in ? (current == 12 ? 25 : current * 2) : current / 2;
     window->ScrollToOrigin();
     window->SetWindowZoom(next);

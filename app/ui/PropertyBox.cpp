@@ -77,8 +77,8 @@ void TPropertyBox::LoadSquare()
     ui_->RebusBox->setChecked(preview_.PictureRebus != 0);
     loadTexts();
     showTypeButtons();
-    const QString frame =
-        QStringLiteral("QFrame { border: 1px solid %1; }").arg(qColorOf(grid_.LineColour).name());
+    const QString frame = QStringLiteral("QFrame { border: 1px solid %1; }")
+                              .arg(qColorOf(grid_.Layout.LineColour).name());
     ui_->Shape1->setStyleSheet(frame);
     ui_->Shape2->setStyleSheet(frame);
 }
@@ -128,7 +128,7 @@ void TPropertyBox::updateColourControls()
     TColorComboBox &back = *ui_->BackgroundColor;
     back.SetShowDefault(type == stClue);
     text.SetShowDefault(type != stVoid);
-    text.DefaultColor = type == stBlock ? grid_.BlockColour : grid_.GetLetterFont().Color;
+    text.DefaultColor = type == stBlock ? grid_.Layout.BlockColour : grid_.GetLetterFont().Color;
     back.DefaultColor = type == stClue ? grid_.ClueSquareColour : clNone;
     if (text.ShowDefault())
         text.SetSelectedColor(clDefault);
@@ -450,11 +450,11 @@ void TPropertyBox::drawPreview(QLabel &label, bool solution)
         canvas.Font = grid_.GetLetterFont();
         // The letters of the grid's own solution view: smaller where numbers share the square.
         if (solution && grid_.NumbersWhileEditing && !grid_.IsUnnumbered())
-            canvas.Font.SetHeight(-(grid_.LetterSizePct * size * 4) / 500);
+            canvas.Font.SetHeight(-(grid_.Layout.LetterSizePct * size * 4) / 500);
         else if (solution)
-            canvas.Font.SetHeight(-size * grid_.LetterSizePct / 100);
-        else if (grid_.SquareSize > 0)
-            canvas.Font.SetHeight(canvas.Font.Height() * size / grid_.SquareSize);
+            canvas.Font.SetHeight(-size * grid_.Layout.LetterSizePct / 100);
+        else if (grid_.Layout.SquareSize > 0)
+            canvas.Font.SetHeight(canvas.Font.Height() * size / grid_.Layout.SquareSize);
         canvas.TransparentText = true;
         // As the grid draws its letters: from the middle of the square.
         canvas.TextAlign = TA_CENTER | TA_TOP;

@@ -764,9 +764,10 @@ void TStartWizDi::patNamesChange()
         grid().ClearParts(gpAll);
     ui_->UseGridBut->setEnabled(pattern_ >= 0);
     const int preview = ui_->Preview->height();
-    showPreview(*ui_->Preview,
-                PatternPreviewResolution(preview, grid().MaxSide(), grid().SolutionSquareSize),
-                grid().HasClueSquares());
+    showPreview(
+        *ui_->Preview,
+        PatternPreviewResolution(preview, grid().MaxSide(), grid().Layout.SolutionSquareSize),
+        grid().HasClueSquares());
     ui_->GridInfo->setText(qs("Wds: " + grid().GetWordLengthCounts(0)));
 }
 
@@ -898,10 +899,10 @@ void TStartWizDi::shapeSelected()
         const TValueRollback quiet(grid().History().Recording, false);
         library_->ApplyPattern(grid(), row);
     }
-    showPreview(
-        *ui_->Preview2,
-        ShapePreviewResolution(ui_->Preview2->width(), grid().MaxSide(), grid().SolutionSquareSize),
-        false);
+    showPreview(*ui_->Preview2,
+                ShapePreviewResolution(ui_->Preview2->width(), grid().MaxSide(),
+                                       grid().Layout.SolutionSquareSize),
+                false);
 }
 
 void TStartWizDi::deleteSelectedShape()

@@ -79,7 +79,7 @@ void TGridWidget::InvalidateGridRect(const TRect &rect)
 {
     const TRect r = rect.Normalized();
     const int d = grid_.DrawingOffset();
-    const int margin = std::max(grid_.LinePixels, grid_.BarPixels) + 2;
+    const int margin = std::max(grid_.Layout.LinePixels, grid_.Layout.BarPixels) + 2;
     update(QRect(QPoint(r.Left + d - margin, r.Top + d - margin),
                  QPoint(r.Right + d + margin, r.Bottom + d + margin)));
 }
@@ -123,7 +123,7 @@ bool scrollSpan(QScrollBar *bar, int start, int end, int viewSize, int cursorInd
 bool TGridWidget::ScrollToCursor()
 {
     QScrollArea *area = enclosingScrollArea(this);
-    const int s = grid_.SquareSize;
+    const int s = grid_.Layout.SquareSize;
     if (!area || s <= 0)
         return false;
     const int d = grid_.DrawingOffset();

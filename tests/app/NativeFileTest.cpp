@@ -149,7 +149,7 @@ TEST_F(NativeFileTest, EveryCutFileIsRefusedAndChangesNothing)
         FullGridFixture source;
         const std::string whole = SaveNativePuzzleToString(*source.Grid, name);
         GridFixture target({"ZYXWVUT", "Z.X.V.T", "ZYXWVUT", "Z#X#V#T", "ZYXWVUT"});
-        target.Grid->Zoom = 80;
+        target.Grid->Layout.Zoom = 80;
         target.Grid->Info.Title = u"Mine";
         target.Grid->Info.Metadata = {u"Mine=yes"};
         const std::string before = SaveNativePuzzleToString(*target.Grid, name);
@@ -239,7 +239,7 @@ TEST_F(NativeFileTest, FailedReadingIntoAnOpenPuzzleChangesNothing)
     std::string bytes = SaveNativePuzzleToString(*source.Grid, "x.qvn");
     bytes.resize(bytes.size() - 1);
     GridFixture target({"ABCDEFG", "ABCDEFG", "ABCDEFG", "ABCDEFG", "ABCDEFG"});
-    target.Grid->Zoom = 80;
+    target.Grid->Layout.Zoom = 80;
     target.Grid->Info.Title = u"Mine";
     const std::string before = SaveNativePuzzleToString(*target.Grid, "x.qvn");
     TMemoryStream stream(bytes);
@@ -250,7 +250,7 @@ TEST_F(NativeFileTest, FailedReadingIntoAnOpenPuzzleChangesNothing)
     bytes = SaveNativePuzzleToString(*source.Grid, "x.qvn");
     TMemoryStream whole(bytes);
     ReadNativeGridInto(*target.Grid, whole, ReadNativeFileStart(whole), {});
-    EXPECT_EQ(target.Grid->Zoom, 125);
+    EXPECT_EQ(target.Grid->Layout.Zoom, 125);
     EXPECT_EQ(target.Grid->GetSquare(1, 1).Letter, 'S');
 }
 

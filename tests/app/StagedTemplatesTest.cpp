@@ -61,7 +61,7 @@ TEST(StagedTemplatesTest, EveryKindOfTheWizardHasACompleteTemplate)
          }},
         {"Barred", 12,
          [](const TGrid &g) {
-             EXPECT_TRUE(g.NoDoubleClickBlocks) << "a double click makes a bar";
+             EXPECT_TRUE(g.Layout.NoDoubleClickBlocks) << "a double click makes a bar";
              EXPECT_EQ(g.Symmetry, symNormal);
          }},
         {"Coded", 15,

@@ -254,14 +254,14 @@ TEST_F(MainWindowTest, ZoomHalvesAndDoubles)
     const int steps[] = {50, 25, 12};
     for (int expected : steps) {
         action("ZoomOutBut")->trigger();
-        EXPECT_EQ(window->Grid().Zoom, expected);
+        EXPECT_EQ(window->Grid().Layout.Zoom, expected);
     }
     // Squares of a few pixels cannot get smaller.
     EXPECT_FALSE(action("ZoomOutBut")->isEnabled());
     const int back[] = {25, 50, 100};
     for (int expected : back) {
         action("ZoomInBut")->trigger();
-        EXPECT_EQ(window->Grid().Zoom, expected);
+        EXPECT_EQ(window->Grid().Layout.Zoom, expected);
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(PictureInsertTest, AnInsertedPngIsSavedInBothFormats)
 {
     grid().MoveCursorTo({3, 2});
     // At 100% zoom the picture fills as many squares as its 40 pixels reach.
-    const int square = grid().SquareSize * 100 / grid().Zoom;
+    const int square = grid().Layout.SquareSize * 100 / grid().Layout.Zoom;
     const int across = std::min((40 - 1) / square + 1, 5);
     OnModalDialog<TPasteDi>([across](TPasteDi &dialog) {
         EXPECT_EQ(dialog.findChild<QSpinBox *>("LeftSq")->value(), 3);

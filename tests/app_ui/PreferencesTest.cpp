@@ -115,7 +115,7 @@ protected:
         TGridWidget &control = *window_->GridControl();
         const TGrid &grid = window_->Grid();
         const auto centre = [&grid](int x, int y) {
-            const int s = grid.SquareSize;
+            const int s = grid.Layout.SquareSize;
             return QPoint(grid.DrawingOffset() + (x - 1) * s + s / 2,
                           grid.DrawingOffset() + (y - 1) * s + s / 2);
         };

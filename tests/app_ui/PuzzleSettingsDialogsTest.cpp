@@ -277,14 +277,14 @@ TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
 
     const TGrid &read = saveAndReopen();
     EXPECT_EQ(read.GetSquare(5, 5).SquareType, stBlock);
-    EXPECT_TRUE(read.NoDoubleClickBars);
-    EXPECT_FALSE(read.NoDoubleClickBlocks);
-    EXPECT_TRUE(read.ThickBorder);
+    EXPECT_TRUE(read.Layout.NoDoubleClickBars);
+    EXPECT_FALSE(read.Layout.NoDoubleClickBlocks);
+    EXPECT_TRUE(read.Layout.ThickBorder);
     EXPECT_TRUE(read.ClueBlockDefault);
     EXPECT_EQ(read.Numbering, nsNone);
-    EXPECT_EQ(read.LetterSizePct, 60);
-    EXPECT_EQ(read.Zoom, 150);
-    EXPECT_EQ(read.PuzzleSquareSize, 850);
+    EXPECT_EQ(read.Layout.LetterSizePct, 60);
+    EXPECT_EQ(read.Layout.Zoom, 150);
+    EXPECT_EQ(read.Layout.PuzzleSquareSize, 850);
     EXPECT_TRUE(read.Arrows.CustomArrows);
     EXPECT_EQ(read.Arrows.ArrowHeadLength, 20);
 }
@@ -293,7 +293,7 @@ TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
 // typed, and Cancel leaves the puzzle as it was.
 TEST_F(PuzzleSettingsTest, GridPropertiesRefuseASquareOfNoSize)
 {
-    const int before = grid().PuzzleSquareSize;
+    const int before = grid().Layout.PuzzleSquareSize;
     app_test::OnModalDialog<TGridPropDialog>([&](TGridPropDialog &dialog) {
         child<QTabWidget>(dialog, "PageControl").setCurrentIndex(1);
         retype(dialog, "SolSizeBox", "0000");
@@ -307,7 +307,7 @@ TEST_F(PuzzleSettingsTest, GridPropertiesRefuseASquareOfNoSize)
     });
     action("Properties1")->trigger();
     EXPECT_FALSE(grid().Modified);
-    EXPECT_EQ(grid().PuzzleSquareSize, before);
+    EXPECT_EQ(grid().Layout.PuzzleSquareSize, before);
 }
 
 // The export dialog's two buttons open the grid and clue properties of its puzzle.

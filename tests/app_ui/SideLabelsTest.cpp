@@ -24,7 +24,7 @@ protected:
         grid.NumberSides = true;
         grid.ColumnLabels = slLetters;
         grid.RowLabels = slRoman;
-        window_->SetWindowZoom(grid.Zoom);
+        window_->SetWindowZoom(grid.Layout.Zoom);
         sheet_ = window_->findChild<QWidget *>("GridSheet");
         control_ = window_->findChild<TGridWidget *>();
         ASSERT_NE(sheet_, nullptr);
@@ -35,8 +35,9 @@ protected:
     QPoint squareCentre(int column, int row) const
     {
         const TGrid &grid = window_->Grid();
-        const int first = window_->GridOffset() + grid.DrawingOffset() + grid.SquareSize / 2;
-        return {first + (column - 1) * grid.SquareSize, first + (row - 1) * grid.SquareSize};
+        const int first = window_->GridOffset() + grid.DrawingOffset() + grid.Layout.SquareSize / 2;
+        return {first + (column - 1) * grid.Layout.SquareSize,
+                first + (row - 1) * grid.Layout.SquareSize};
     }
 
     std::unique_ptr<TMain> main_;
@@ -48,7 +49,7 @@ protected:
 TEST_F(SideLabelsTest, ClicksAndKeysReachTheSquaresTheyPointAt)
 {
     TGrid &grid = window_->Grid();
-    EXPECT_EQ(window_->GridOffset(), grid.SquareSize);
+    EXPECT_EQ(window_->GridOffset(), grid.Layout.SquareSize);
     const TPoint squares[] = {{1, 1}, {15, 1}, {1, 15}, {8, 8}, {15, 15}, {2, 14}};
     for (const TPoint &square : squares) {
         const QPoint at = squareCentre(square.X, square.Y);
@@ -57,8 +58,8 @@ TEST_F(SideLabelsTest, ClicksAndKeysReachTheSquaresTheyPointAt)
         EXPECT_EQ(grid.Cursor, square) << square.X << "," << square.Y;
     }
     // The labels lie outside the control: a click on one reaches no square.
-    for (const QPoint &label : {QPoint(squareCentre(3, 1).x(), grid.SquareSize / 2),
-                                QPoint(grid.SquareSize / 2, squareCentre(1, 5).y())})
+    for (const QPoint &label : {QPoint(squareCentre(3, 1).x(), grid.Layout.SquareSize / 2),
+                                QPoint(grid.Layout.SquareSize / 2, squareCentre(1, 5).y())})
         EXPECT_EQ(sheet_->childAt(label), nullptr);
 
     QTest::mouseClick(control_, Qt::LeftButton, {}, control_->mapFrom(sheet_, squareCentre(4, 6)));
@@ -82,18 +83,19 @@ QRect inkBounds(const QImage &image, const QRect &part)
 TEST_F(SideLabelsTest, TheWindowShowsTheLabelsWhereThePictureHasThem)
 {
     TGrid &grid = window_->Grid();
-    const int square = grid.SquareSize;
+    const int square = grid.Layout.SquareSize;
     ASSERT_GE(square, 16);
     const QImage shown = sheet_->grab().toImage();
     // The exported picture at the resolution that gives it the window's squares.
-    const int resolution = (square * 2540 + grid.PuzzleSquareSize - 1) / grid.PuzzleSquareSize;
+    const int resolution =
+        (square * 2540 + grid.Layout.PuzzleSquareSize - 1) / grid.Layout.PuzzleSquareSize;
     const QImage picture =
         RenderBitmap(grid, ciPuzzle, resolution, false, TBitmapColours::Millions);
-    ASSERT_EQ(grid.SquareSize, square);
+    ASSERT_EQ(grid.Layout.SquareSize, square);
     // The picture's labels start at its corner, the window's one square up and left of where
     // the control draws the first square.
-    const QPoint shift(control_->x() + grid.BorderMargin - square,
-                       control_->y() + grid.BorderMargin - square);
+    const QPoint shift(control_->x() + grid.Layout.BorderMargin - square,
+                       control_->y() + grid.Layout.BorderMargin - square);
     // A picture may draw small labels bold: the labels are compared by where they stand, each
     // column label by its centre and its foot, each row label by its right edge and its middle.
     for (int i = 1; i <= 15; ++i) {

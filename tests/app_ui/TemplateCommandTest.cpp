@@ -128,7 +128,7 @@ TEST_F(TemplateCommandTest, ApplyingATemplateBringsItsSettingsNotItsLayout)
 {
     TCWWin *wide = newPuzzle(17, 13);
     wide->Grid().SetSymmetry(symLeftRight);
-    wide->Grid().LetterSizePct = 60;
+    wide->Grid().Layout.LetterSizePct = 60;
     names_ = {"Wide"};
     wide->SaveasTem();
     ASSERT_TRUE(fs::exists(templateFile("Wide")));
@@ -156,7 +156,7 @@ TEST_F(TemplateCommandTest, ApplyingATemplateBringsItsSettingsNotItsLayout)
     EXPECT_EQ(grid.Height(), 15);
     EXPECT_EQ(grid.GetSquare(1, 1).Letter, 'Q');
     EXPECT_EQ(grid.Symmetry, symLeftRight);
-    EXPECT_EQ(grid.LetterSizePct, 60);
+    EXPECT_EQ(grid.Layout.LetterSizePct, 60);
     EXPECT_EQ(grid.TemplateName, "Wide");
     EXPECT_TRUE(grid.Modified);
     EXPECT_EQ(grid.FileName, file);

@@ -60,9 +60,9 @@ protected:
 
     static QPoint centreOf(const TGrid &grid, TPoint p)
     {
-        const int origin = grid.BorderMargin + grid.LinePixels / 2;
-        return {origin + (p.X - 1) * grid.SquareSize + grid.SquareSize / 2,
-                origin + (p.Y - 1) * grid.SquareSize + grid.SquareSize / 2};
+        const int origin = grid.Layout.BorderMargin + grid.Layout.LinePixels / 2;
+        return {origin + (p.X - 1) * grid.Layout.SquareSize + grid.Layout.SquareSize / 2,
+                origin + (p.Y - 1) * grid.Layout.SquareSize + grid.Layout.SquareSize / 2};
     }
 
     std::unique_ptr<TMain> main_;

@@ -469,7 +469,7 @@ TEST_F(FirstHourTest, TheBarredTemplateGivesABarredGrid)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->Grid().HasBars());
     EXPECT_EQ(window->Grid().CountBlocks(), 0) << "a barred grid has bars, not blocks";
-    EXPECT_TRUE(window->Grid().NoDoubleClickBlocks);
+    EXPECT_TRUE(window->Grid().Layout.NoDoubleClickBlocks);
 }
 
 } // namespace

@@ -169,7 +169,7 @@ TEST(AutoFindSlotTest, PastedWordsGoWhereThePreviewShowsThem)
         GridFixture f({"....A", "....."});
         TGrid &grid = *f.Grid;
         grid.Symmetry = c.symmetry;
-        grid.NoDoubleClickBlocks = c.barred;
+        grid.Layout.NoDoubleClickBlocks = c.barred;
         grid.Cursor = {2, 1};
         grid.Direction = wdAcross;
         if (c.selectRun) {

@@ -48,10 +48,10 @@ protected:
     {
         const LookCase c = GetParam();
         TGrid &grid = *f.Grid;
-        grid.LineWidthPct = c.LinePct;
-        grid.BarWidthPct = c.BarPct;
-        grid.NumberSizePct = c.NumberPct;
-        grid.ThickBorder = c.Thick;
+        grid.Layout.LineWidthPct = c.LinePct;
+        grid.Layout.BarWidthPct = c.BarPct;
+        grid.Layout.NumberSizePct = c.NumberPct;
+        grid.Layout.ThickBorder = c.Thick;
         grid.NumbersWhileEditing = true;
         grid.Printing = true;
         f.ClueAt(1, 1).SetClueTexts({"Up", "-", "On"});
@@ -126,7 +126,7 @@ TEST_P(PaintedGrid, TheCircleLeavesTheNumbersCornerFree)
     EXPECT_EQ(arcs[0].Rect, square);
     EXPECT_EQ(arcs[0].Points[0].X, square.Left);
     EXPECT_EQ(arcs[0].Points[1].Y, square.Top);
-    EXPECT_EQ(arcs[0].Pen.Width, f.Grid->LinePixels);
+    EXPECT_EQ(arcs[0].Pen.Width, f.Grid->Layout.LinePixels);
     EXPECT_EQ(arcs[0].Brush.Style, bsClear);
 }
 
@@ -138,9 +138,9 @@ TEST_P(PaintedGrid, BarsCoverTheLineAlongTheWholeEdge)
     EXPECT_NE(std::find(fills.begin(), fills.end(), bar), fills.end());
     EXPECT_EQ(bar.Top, s());
     EXPECT_EQ(bar.Bottom, 2 * s());
-    EXPECT_EQ(bar.Right - bar.Left, grid.BarPixels);
-    EXPECT_GE(grid.BarPixels, 2);
-    EXPECT_LE(bar.Left, 2 * s() - grid.LinePixels / 2);
+    EXPECT_EQ(bar.Right - bar.Left, grid.Layout.BarPixels);
+    EXPECT_GE(grid.Layout.BarPixels, 2);
+    EXPECT_LE(bar.Left, 2 * s() - grid.Layout.LinePixels / 2);
     EXPECT_EQ(bounds(3, 2).Left, bar.Right) << "the square starts where the bar ends";
     EXPECT_EQ(bounds(2, 2).Right, bar.Left) << "and its neighbour ends where it starts";
 }
@@ -203,7 +203,7 @@ TEST_P(PaintedGrid, ArrowsLeadIntoTheirEntries)
     // down word of the square to the right.
     const std::vector<TRecordedCall> stems = canvas.CallsOf(TCanvasCall::Line);
     const auto stem = std::find_if(stems.begin(), stems.end(), [&](const TRecordedCall &l) {
-        return l.Points[0].X == bounds(1, 1).Right && l.Pen.Width == f.Grid->LinePixels;
+        return l.Points[0].X == bounds(1, 1).Right && l.Pen.Width == f.Grid->Layout.LinePixels;
     });
     ASSERT_NE(stem, stems.end());
     EXPECT_EQ(stem->Points[1], (TPoint{bounds(1, 1).Right + s() / 2, stem->Points[0].Y}));
@@ -237,13 +237,13 @@ TEST_P(PaintedGrid, TheVoidInTheCornerCarriesTheBorderOnItsOpenSides)
     for (const TRect &piece : pieces)
         EXPECT_TRUE(contains(v, piece));
     if (!GetParam().Thick) {
-        EXPECT_EQ(grid.BorderMargin, 0);
+        EXPECT_EQ(grid.Layout.BorderMargin, 0);
         return;
     }
     // Its left and upper neighbours are open; beyond them lies the grid's outside.
     ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(pieces[0], (TRect{v.Left, v.Top, v.Left + grid.BorderMargin, v.Bottom}));
-    EXPECT_EQ(pieces[1], (TRect{v.Left, v.Top, v.Right, v.Top + grid.BorderMargin}));
+    EXPECT_EQ(pieces[0], (TRect{v.Left, v.Top, v.Left + grid.Layout.BorderMargin, v.Bottom}));
+    EXPECT_EQ(pieces[1], (TRect{v.Left, v.Top, v.Right, v.Top + grid.Layout.BorderMargin}));
     const std::vector<TRect> fills = canvas.RectsOf(TCanvasCall::FillRect);
     for (const TRect &piece : pieces)
         EXPECT_NE(std::find(fills.begin(), fills.end(), piece), fills.end());

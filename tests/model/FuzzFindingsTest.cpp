@@ -28,7 +28,7 @@ void replaySection(const std::string &input)
     TRecordingCanvas canvas;
     f.Grid->Paint(canvas);
     for (const auto &picture : f.Grid->Pictures)
-        picture->FitToSquares(f.Grid->SquareSize, *f.Grid);
+        picture->FitToSquares(f.Grid->Layout.SquareSize, *f.Grid);
     TMemoryStream again;
     f.Grid->SaveToStream(again);
     f.Grid->GetAnswerList();

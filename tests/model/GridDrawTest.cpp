@@ -50,15 +50,15 @@ TEST_P(SquareSizes, DeriveLineBarAndBorderWidths)
     const SizeCase c = GetParam();
     GridFixture f(3, 2);
     TGrid &grid = *f.Grid;
-    grid.LineWidthPct = c.LinePct;
-    grid.BarWidthPct = c.BarPct;
-    grid.ThickBorder = c.Thick;
-    grid.Hairlines = c.Hairlines;
+    grid.Layout.LineWidthPct = c.LinePct;
+    grid.Layout.BarWidthPct = c.BarPct;
+    grid.Layout.ThickBorder = c.Thick;
+    grid.Layout.Hairlines = c.Hairlines;
     grid.SetSquareSize(c.Size);
-    EXPECT_EQ(grid.LinePixels, c.Line);
-    EXPECT_EQ(grid.BarPixels, c.Bar);
-    EXPECT_EQ(grid.BorderMargin, c.Margin);
-    EXPECT_EQ(grid.SquareRect, (TRect{c.RectLeft, c.RectLeft, c.RectRight, c.RectRight}));
+    EXPECT_EQ(grid.Layout.LinePixels, c.Line);
+    EXPECT_EQ(grid.Layout.BarPixels, c.Bar);
+    EXPECT_EQ(grid.Layout.BorderMargin, c.Margin);
+    EXPECT_EQ(grid.Layout.SquareRect, (TRect{c.RectLeft, c.RectLeft, c.RectRight, c.RectRight}));
     EXPECT_EQ(grid.ControlSize(),
               (TSize{3 * c.Size + c.Line + 2 * c.Margin, 2 * c.Size + c.Line + 2 * c.Margin}));
     EXPECT_EQ(grid.DrawingOffset(), c.Line / 2 + c.Margin);
@@ -87,8 +87,8 @@ class BarsAndVoids : public testing::Test
 protected:
     BarsAndVoids() : f({"~~.", "...", "..."})
     {
-        f.Grid->LineWidthPct = 10;
-        f.Grid->ThickBorder = true;
+        f.Grid->Layout.LineWidthPct = 10;
+        f.Grid->Layout.ThickBorder = true;
         f.At(2, 2).LeftBar = 1;
         f.At(3, 3).TopBar = 1;
     }
@@ -99,7 +99,7 @@ protected:
 TEST_F(BarsAndVoids, SquareRectanglesFollowBarsVoidsAndTheBorder)
 {
     f.Grid->SetSquareSize(20);
-    ASSERT_EQ(f.Grid->BorderMargin, 2);
+    ASSERT_EQ(f.Grid->Layout.BorderMargin, 2);
     EXPECT_EQ(f.At(1, 1).Bounds, (TRect{-2, -2, 20, 19})); // void in the corner, meets (2, 1)
     EXPECT_EQ(f.At(2, 1).Bounds, (TRect{20, -2, 39, 19})); // void on the top border
     EXPECT_EQ(f.At(1, 2).Bounds, (TRect{1, 21, 18, 39}));  // its right neighbour has a bar
@@ -112,8 +112,8 @@ TEST_F(BarsAndVoids, SquareRectanglesFollowBarsVoidsAndTheBorder)
 TEST_F(BarsAndVoids, VoidsOnTheFarBordersReachOverTheMargin)
 {
     GridFixture g({"..~", "...", "..~"});
-    g.Grid->LineWidthPct = 10;
-    g.Grid->ThickBorder = true;
+    g.Grid->Layout.LineWidthPct = 10;
+    g.Grid->Layout.ThickBorder = true;
     g.Grid->SetSquareSize(20);
     EXPECT_EQ(g.At(3, 1).Bounds, (TRect{41, -2, 63, 19}));
     EXPECT_EQ(g.At(3, 3).Bounds, (TRect{41, 41, 63, 63}));
@@ -123,7 +123,7 @@ TEST_F(BarsAndVoids, UpwardYAxisMirrorsEveryRectangle)
 {
     f.Grid->YSign = -1;
     f.Grid->SetSquareSize(20);
-    EXPECT_EQ(f.Grid->SquareRect, (TRect{1, -1, 19, -19}));
+    EXPECT_EQ(f.Grid->Layout.SquareRect, (TRect{1, -1, 19, -19}));
     EXPECT_EQ(f.At(3, 3).Bounds, (TRect{41, -42, 59, -59}));
     EXPECT_EQ(f.At(2, 1).Bounds, (TRect{20, 2, 39, -19}));
 }
@@ -146,7 +146,7 @@ TEST_F(BarsAndVoids, BarsAreFilledAcrossTheLine)
 TEST(GridLines, PlainGridHasOneRectanglePerLine)
 {
     GridFixture f(3, 3);
-    f.Grid->LineWidthPct = 10;
+    f.Grid->Layout.LineWidthPct = 10;
     f.Grid->SetSquareSize(20);
     EXPECT_EQ(fillsOf(*f.Grid), (std::vector<TRect>{{-1, -1, 1, 61},
                                                     {19, -1, 21, 61},
@@ -161,8 +161,8 @@ TEST(GridLines, PlainGridHasOneRectanglePerLine)
 TEST(GridLines, ThickBorderReplacesTheOuterLines)
 {
     GridFixture f(3, 3);
-    f.Grid->LineWidthPct = 10;
-    f.Grid->ThickBorder = true;
+    f.Grid->Layout.LineWidthPct = 10;
+    f.Grid->Layout.ThickBorder = true;
     f.Grid->SetSquareSize(20);
     const std::vector<TRect> fills = fillsOf(*f.Grid);
     ASSERT_EQ(fills.size(), 8u);
@@ -176,7 +176,7 @@ TEST(GridLines, ThickBorderReplacesTheOuterLines)
 TEST(GridLines, LinesRunOnlyAlongSquaresInTheGrid)
 {
     GridFixture f({"~..", "~..", "..."});
-    f.Grid->LineWidthPct = 10;
+    f.Grid->Layout.LineWidthPct = 10;
     f.Grid->SetSquareSize(20);
     const std::vector<TRect> fills = fillsOf(*f.Grid);
     EXPECT_EQ(fills[0], (TRect{-1, 39, 1, 61}));  // left border: only row 3
@@ -188,7 +188,7 @@ TEST(GridLines, LinesRunOnlyAlongSquaresInTheGrid)
 TEST(GridLines, BrokenRunsGiveSeparateRectangles)
 {
     GridFixture f({"~..", "...", "~.."});
-    f.Grid->LineWidthPct = 10;
+    f.Grid->Layout.LineWidthPct = 10;
     f.Grid->SetSquareSize(20);
     const std::vector<TRect> fills = fillsOf(*f.Grid);
     EXPECT_EQ(fills[0], (TRect{-1, 19, 1, 41}));
@@ -200,7 +200,7 @@ TEST(GridLines, NoInternalLines)
     f.Grid->Display.NoInternalLines = true;
     f.Grid->SetSquareSize(20);
     EXPECT_TRUE(fillsOf(*f.Grid).empty()); // without a thick border not even the outer lines
-    f.Grid->ThickBorder = true;
+    f.Grid->Layout.ThickBorder = true;
     f.Grid->SetSquareSize(20);
     EXPECT_EQ(fillsOf(*f.Grid).size(), 4u);
 }
@@ -208,8 +208,8 @@ TEST(GridLines, NoInternalLines)
 TEST(GridLines, HairlinesArePenLinesOnACanvas)
 {
     GridFixture f(2, 1);
-    f.Grid->LineWidthPct = 10;
-    f.Grid->Hairlines = true;
+    f.Grid->Layout.LineWidthPct = 10;
+    f.Grid->Layout.Hairlines = true;
     f.Grid->SetSquareSize(20);
     TRecordingCanvas canvas;
     f.Grid->DrawGridLines(&canvas, [&canvas](const TRect &r) { canvas.FillRect(r); });
@@ -224,7 +224,7 @@ TEST(GridLines, HairlinesArePenLinesOnACanvas)
 TEST(GridLines, UpwardYAxis)
 {
     GridFixture f(1, 1);
-    f.Grid->LineWidthPct = 10;
+    f.Grid->Layout.LineWidthPct = 10;
     f.Grid->YSign = -1;
     f.Grid->SetSquareSize(20);
     EXPECT_EQ(fillsOf(*f.Grid)[0], (TRect{-1, 1, 1, -21}));
@@ -257,15 +257,15 @@ TEST_P(Tiling, LinesBarsAndSquaresCoverTheControlWithoutOverlap)
     const auto [size, linePct, barPct, thick] = GetParam();
     GridFixture f({"~~...", "~....", "..~..", ".....", "....~"});
     TGrid &grid = *f.Grid;
-    grid.LineWidthPct = linePct;
-    grid.BarWidthPct = barPct;
-    grid.ThickBorder = thick;
+    grid.Layout.LineWidthPct = linePct;
+    grid.Layout.BarWidthPct = barPct;
+    grid.Layout.ThickBorder = thick;
     f.At(2, 2).LeftBar = 1;
     f.At(3, 2).TopBar = 1;
     f.At(4, 4).TopBar = 1;
     grid.SetSquareSize(size);
     const int d = grid.DrawingOffset();
-    const int m = grid.BorderMargin, w = grid.LinePixels;
+    const int m = grid.Layout.BorderMargin, w = grid.Layout.LinePixels;
     const TSize control = grid.ControlSize();
     const auto paint = [&](Pixels &into, const TRect &r) {
         for (int y = r.Top; y < r.Bottom; ++y)

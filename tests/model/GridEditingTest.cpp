@@ -18,9 +18,9 @@ TEST(Grid, CreateSetsItsDefaults)
     EXPECT_EQ(g.MinWordLength, 2);
     EXPECT_EQ(g.Display.ClueSquareLines, 5);
     EXPECT_EQ(g.RtfClueFontIndex, -1);
-    EXPECT_EQ(g.PuzzleSquareSize, 700);
-    EXPECT_EQ(g.Zoom, 100);
-    EXPECT_EQ(g.LetterSizePct, 75);
+    EXPECT_EQ(g.Layout.PuzzleSquareSize, 700);
+    EXPECT_EQ(g.Layout.Zoom, 100);
+    EXPECT_EQ(g.Layout.LetterSizePct, 75);
     EXPECT_EQ(g.Display.KeyWordColour, clDefault);
     EXPECT_TRUE(g.Display.KeyWordsInSolution);
     EXPECT_TRUE(g.OnScreen);
@@ -350,10 +350,10 @@ TEST(Rectangles, VoidsJoinAndReachPastTheEdge)
 {
     GridFixture f(3, 1);
     TGrid &g = *f.Grid;
-    g.SquareSize = 20;
-    g.LinePixels = 2;
-    g.BarPixels = 4;
-    g.BorderMargin = 3;
+    g.Layout.SquareSize = 20;
+    g.Layout.LinePixels = 2;
+    g.Layout.BarPixels = 4;
+    g.Layout.BorderMargin = 3;
     g.MakeVoid(f.At(1, 1));
     g.MakeVoid(f.At(2, 1));
     EXPECT_EQ(f.At(1, 1).Bounds.Left, -3);

@@ -358,7 +358,7 @@ TEST(GridMouse, SquareUnderAPointIsClampedToTheGrid)
     EXPECT_EQ(f.Grid->SquareAtPixel(25, 5), (TPoint{2, 1}));
     EXPECT_EQ(f.Grid->SquareAtPixel(-30, -1), (TPoint{1, 1}));
     EXPECT_EQ(f.Grid->SquareAtPixel(500, 500), (TPoint{3, 2}));
-    f.Grid->ThickBorder = true;
+    f.Grid->Layout.ThickBorder = true;
     f.Grid->SetSquareSize(20); // a 3-pixel margin: the squares move right and down
     EXPECT_EQ(f.Grid->SquareAtPixel(22, 22), (TPoint{1, 1}));
     EXPECT_EQ(f.Grid->SquareAtPixel(23, 23), (TPoint{2, 2}));
@@ -394,7 +394,7 @@ TEST(GridMouse, DoubleClicksMakeBlocksAndBars)
     EXPECT_EQ(f.At(3, 2).LeftBar, 1);
     EXPECT_EQ(f.At(2, 2).LeftBar, 1);
     // Blocks not allowed: the bar on the nearer edge, even in the middle of a square.
-    f.Grid->NoDoubleClickBlocks = true;
+    f.Grid->Layout.NoDoubleClickBlocks = true;
     f.DoubleClick(30, 24);
     EXPECT_EQ(f.At(2, 2).TopBar, 1);
     EXPECT_EQ(f.Rows(), (Rows{"*..", "...", "..*"}));
@@ -406,11 +406,11 @@ TEST(GridMouse, DoubleClicksMakeBlocksAndBars)
 TEST(GridMouse, PointsLeftOfAndAboveTheGridAreSafe)
 {
     InputFixture f({"...", "...", "..."});
-    f.Grid->ThickBorder = true;
+    f.Grid->Layout.ThickBorder = true;
     f.Grid->SetSquareSize(20);
     for (const TPoint at : {TPoint{0, 0}, TPoint{-40, 10}, TPoint{10, -40}, TPoint{1, 30}}) {
         f.DoubleClick(at.X, at.Y);
-        f.Grid->NoDoubleClickBlocks = !f.Grid->NoDoubleClickBlocks;
+        f.Grid->Layout.NoDoubleClickBlocks = !f.Grid->Layout.NoDoubleClickBlocks;
         f.DoubleClick(at.X, at.Y);
     }
     for (int y = 1; y <= 3; ++y)

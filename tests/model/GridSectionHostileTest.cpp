@@ -76,11 +76,12 @@ TEST(HostileSection, HugeZoomGivesTheLargestSquareSize)
     spec.Zoom = 0x7FFFFFFF;
     Reading r;
     ASSERT_TRUE(r.Read(spec));
-    EXPECT_EQ(r.Grid->SquareSize, 10000);
+    EXPECT_EQ(r.Grid->Layout.SquareSize, 10000);
     SectionSpec usual;
     Reading u;
     ASSERT_TRUE(u.Read(usual));
-    EXPECT_EQ(u.Grid->SquareSize, 96 * 700 * 100 / 254000) << "pixels per inch x 7 mm at 100 %";
+    EXPECT_EQ(u.Grid->Layout.SquareSize, 96 * 700 * 100 / 254000)
+        << "pixels per inch x 7 mm at 100 %";
 }
 
 // The largest square size a file can ask for would make a copy of gigabytes for a picture over
@@ -128,7 +129,8 @@ TEST(HostileSection, OutlandishDrawingSizesAreBroughtBack)
     Reading r;
     ASSERT_TRUE(r.Read(spec));
     const TGrid &g = *r.Grid;
-    EXPECT_EQ(std::vector<int>({g.LetterSizePct, g.LineWidthPct, g.NumberSizePct, g.BarWidthPct}),
+    EXPECT_EQ(std::vector<int>({g.Layout.LetterSizePct, g.Layout.LineWidthPct,
+                                g.Layout.NumberSizePct, g.Layout.BarWidthPct}),
               std::vector<int>({1000, 0, 1000, 0}));
     EXPECT_TRUE(g.Arrows.CustomArrows);
     EXPECT_EQ(std::vector<int>({g.Arrows.ArrowHeadLength, g.Arrows.ArrowHeadWidth,

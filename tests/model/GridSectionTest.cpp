@@ -90,8 +90,8 @@ TEST(GridSection, EverySettingComesBack)
     std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
     const TGrid &g = *f.Grid;
     EXPECT_EQ(r->Symmetry, symNormal);
-    EXPECT_EQ(r->LineColour, g.LineColour);
-    EXPECT_EQ(r->Zoom, 125);
+    EXPECT_EQ(r->Layout.LineColour, g.Layout.LineColour);
+    EXPECT_EQ(r->Layout.Zoom, 125);
     EXPECT_EQ(r->ClueSquareColour, 0x00FFEE);
     EXPECT_TRUE(r->ClueSquareColourSet);
     EXPECT_EQ(r->RowLabels, slRoman);
@@ -303,15 +303,15 @@ TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)
     const std::string bytes = WriteSection(*source.Grid, 6);
     GridFixture target(7, 5);
     TGrid &t = *target.Grid;
-    t.LineColour = 0x123456;
-    t.Zoom = 90;
+    t.Layout.LineColour = 0x123456;
+    t.Layout.Zoom = 90;
     t.FillSettings.BaseList = "Mine";
     TMemoryStream stream(bytes);
     stream.Seek(8);
     t.FileVersion = 6;
     t.LoadFromStream(stream, true, true, false);
-    EXPECT_EQ(t.LineColour, 0x123456);
-    EXPECT_EQ(t.Zoom, 90);
+    EXPECT_EQ(t.Layout.LineColour, 0x123456);
+    EXPECT_EQ(t.Layout.Zoom, 90);
     EXPECT_EQ(t.Symmetry, symNone);
     EXPECT_EQ(t.FillSettings.BaseList, "Mine");
     EXPECT_EQ(t.GetLetterFont().Name, "Arial");
@@ -338,7 +338,7 @@ TEST(GridSection, SettingsOnlyLeavesTheSquaresAndKeepsExistingTitles)
     EXPECT_EQ(target.Grid->GetSquare(1, 1).Letter, 'Z');
     EXPECT_EQ(target.Grid->Info.Author, u"Mine");
     EXPECT_EQ(target.Grid->Info.Copyright, u"(c) 2024");
-    EXPECT_EQ(target.Grid->Zoom, 125);
+    EXPECT_EQ(target.Grid->Layout.Zoom, 125);
 }
 
 TEST(GridSection, BlankAnswersEmptiesLettersAndCitations)

@@ -51,7 +51,7 @@ protected:
     void DrawAll()
     {
         grid().DrawGridLines(nullptr, [this](const TRect &r) {
-            scripter.SetColor(grid().LineColour);
+            scripter.SetColor(grid().Layout.LineColour);
             scripter.FillBox(r);
         });
         for (int i = 0; i < grid().SquareCount(); ++i) {
@@ -143,7 +143,7 @@ TEST_F(VectorGrid, GhostscriptDrawsTheGridFromTheCommands)
     if (!HaveGhostscript())
         GTEST_SKIP() << "Ghostscript is not installed";
     f.ClueAt(2, 2).Arrows = ArrowBit(akUpRight); // into the across word AB
-    grid().ThickBorder = true;
+    grid().Layout.ThickBorder = true;
     grid().SetSquareSize(100);
     DrawAll();
     const TPpmImage page = renderPage(lines);
@@ -171,18 +171,18 @@ TEST_P(VectorSizes, GhostscriptDrawsVoidsBarsAndCircles)
     grid.YSign = -1;
     grid.Printing = true;
     grid.OnScreen = false;
-    grid.ThickBorder = true;
+    grid.Layout.ThickBorder = true;
     grid.ToggleLeftBar(false, f.At(2, 3));
     f.At(3, 3).SetCircle(true);
     grid.SetSquareSize(s);
     const int w = std::max(1, s * 4 / 100), bw = std::max(2, s / 5), m = bw - w;
-    ASSERT_EQ(grid.BorderMargin, m);
+    ASSERT_EQ(grid.Layout.BorderMargin, m);
     std::vector<std::string> lines{"newpath"};
     TScripter scripter;
     scripter.Lines = &lines;
     scripter.FontName = "/Helvetica";
     grid.DrawGridLines(nullptr, [&](const TRect &r) {
-        scripter.SetColor(grid.LineColour);
+        scripter.SetColor(grid.Layout.LineColour);
         scripter.FillBox(r);
     });
     for (int i = 0; i < grid.SquareCount(); ++i) {

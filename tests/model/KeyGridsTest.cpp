@@ -72,9 +72,9 @@ TEST(KeyGrids, CodeKeyHoldsTheLettersOfTheirCodeNumbers)
         puzzle.Alphabet = c.Alphabet;
         puzzle.CodeOrder = c.CodeOrder;
         puzzle.HintLetters = "B";
-        puzzle.PuzzleSquareSize = 612;
-        puzzle.LetterSizePct = 60;
-        puzzle.ThickBorder = true;
+        puzzle.Layout.PuzzleSquareSize = 612;
+        puzzle.Layout.LetterSizePct = 60;
+        puzzle.Layout.ThickBorder = true;
         const auto key = BuildCodeKeyGrid(puzzle);
         if (c.Squares.empty()) {
             EXPECT_FALSE(key) << c.Name;
@@ -84,9 +84,9 @@ TEST(KeyGrids, CodeKeyHoldsTheLettersOfTheirCodeNumbers)
         TGrid &grid = key->Grid();
         EXPECT_EQ(squaresOf(grid), c.Squares) << c.Name;
         EXPECT_EQ(numbersOf(grid), c.Numbers) << c.Name;
-        EXPECT_TRUE(grid.AuxiliaryGrid && grid.ThickBorder) << c.Name;
-        EXPECT_EQ(grid.PuzzleSquareSize, 612) << c.Name;
-        EXPECT_EQ(grid.LetterSizePct, 60) << c.Name;
+        EXPECT_TRUE(grid.AuxiliaryGrid && grid.Layout.ThickBorder) << c.Name;
+        EXPECT_EQ(grid.Layout.PuzzleSquareSize, 612) << c.Name;
+        EXPECT_EQ(grid.Layout.LetterSizePct, 60) << c.Name;
     }
 }
 

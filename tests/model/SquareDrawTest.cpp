@@ -86,7 +86,7 @@ TEST(SquareDraw, HatchedPrintsDrawBlackBlocksGreyAndColouredOnesCrossHatched)
     f.Grid->DrawSquares(f.Canvas);
     EXPECT_EQ(f.Only(TCanvasCall::FillRect).Brush, (TBrush{clGray, bsSolid}));
     f.Canvas.Clear();
-    f.Grid->BlockColour = clBlue;
+    f.Grid->Layout.BlockColour = clBlue;
     f.Grid->DrawSquares(f.Canvas);
     EXPECT_EQ(f.Only(TCanvasCall::FillRect).Brush, (TBrush{clBlue, bsDiagCross}));
     EXPECT_EQ(f.Canvas.Brush.Style, bsSolid);
@@ -232,10 +232,10 @@ TEST(SquareDraw, SelectedAndGivenLettersTakeTheirColours)
 TEST(SquareDraw, VoidsOnlyDrawTheirThickBorderPieces)
 {
     DrawFixture f({"~~.", "~..", "..."});
-    f.Grid->LineWidthPct = 10;
-    f.Grid->ThickBorder = true;
+    f.Grid->Layout.LineWidthPct = 10;
+    f.Grid->Layout.ThickBorder = true;
     f.Grid->SetSquareSize(20);
-    ASSERT_EQ(f.Grid->BorderMargin, 2);
+    ASSERT_EQ(f.Grid->Layout.BorderMargin, 2);
     std::vector<TRect> pieces;
     f.At(1, 1).ForEachThickBorderSegment([&pieces](const TRect &r) { pieces.push_back(r); });
     EXPECT_EQ(pieces, (std::vector<TRect>{{17, 17, 20, 20}})); // the inner corner only
@@ -244,8 +244,8 @@ TEST(SquareDraw, VoidsOnlyDrawTheirThickBorderPieces)
     EXPECT_EQ(pieces, (std::vector<TRect>{{37, -2, 39, 19}, {20, 17, 39, 19}}));
 
     GridFixture middle({"...", ".~.", "..."});
-    middle.Grid->LineWidthPct = 10;
-    middle.Grid->ThickBorder = true;
+    middle.Grid->Layout.LineWidthPct = 10;
+    middle.Grid->Layout.ThickBorder = true;
     middle.Grid->SetSquareSize(20);
     pieces.clear();
     middle.At(2, 2).ForEachThickBorderSegment([&pieces](const TRect &r) { pieces.push_back(r); });

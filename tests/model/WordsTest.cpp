@@ -168,7 +168,7 @@ TEST(PlaceWord, WritesAndTerminatesWithTheBlockAction)
     EXPECT_EQ(tooLong.Grid->GetWord({1, 1}, wdAcross, false), "ICECA");
     EXPECT_EQ(tooLong.Grid->CountBlocks(), 0) << "a word cut short is not terminated";
     GridFixture bars(5, 2);
-    bars.Grid->NoDoubleClickBlocks = true;
+    bars.Grid->Layout.NoDoubleClickBlocks = true;
     bars.Grid->PlaceWord({1, 1}, wdAcross, true, nullptr, false, "cat");
     EXPECT_EQ(bars.At(4, 1).LeftBar, 1);
     GridFixture empty(5, 2);
@@ -268,7 +268,7 @@ TEST(BulkChanges, BarsAroundClueSquares)
     EXPECT_EQ(f.At(2, 2).TopBar, 1);
     EXPECT_EQ(f.At(1, 3).TopBar, 1);
     EXPECT_EQ(f.At(2, 3).LeftBar, 1);
-    EXPECT_TRUE(f.Grid->ThickBorder);
+    EXPECT_TRUE(f.Grid->Layout.ThickBorder);
 }
 
 TEST(BulkChanges, DeleteAllLettersIsOneGroup)

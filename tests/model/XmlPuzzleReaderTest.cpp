@@ -159,11 +159,11 @@ TEST(XmlPuzzleReader, NamespacesAndPrefixesPlayNoPart)
 TEST(XmlPuzzleReader, MissingPartsReadAsDefaults)
 {
     GridFixture f(3, 3);
-    f.Grid->ThickBorder = true;
+    f.Grid->Layout.ThickBorder = true;
     f.Grid->ClueProps.ClueOrder = coAlphabetical;
     Load(f, Document("<grid width=\"3\" height=\"3\"><cell x=\"1\" y=\"1\"/>"
                      "<cell x=\"2\" y=\"1\" type=\"Clue\"/></grid>"));
-    EXPECT_FALSE(f.Grid->ThickBorder);
+    EXPECT_FALSE(f.Grid->Layout.ThickBorder);
     EXPECT_FALSE(f.Grid->ItalianBlocks);
     EXPECT_EQ(f.Grid->Alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_EQ(f.Grid->ClueProps.ClueOrder, coAlphabetical);

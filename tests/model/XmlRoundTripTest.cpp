@@ -57,9 +57,9 @@ std::vector<std::string> DescribeGrid(const TGrid &grid)
     std::ostringstream settings;
     settings << "kind" << int(grid.Kind) << " numbering" << int(grid.Numbering) << " order"
              << int(grid.ClueProps.ClueOrder) << " alphabet " << grid.Alphabet << " thick"
-             << grid.ThickBorder << " italian" << grid.ItalianBlocks << " sides" << grid.NumberSides
-             << " custom arrows" << grid.Arrows.CustomArrows << " " << grid.Arrows.ArrowHeadLength
-             << " continued" << grid.Arrows.ArrowsForContinued;
+             << grid.Layout.ThickBorder << " italian" << grid.ItalianBlocks << " sides"
+             << grid.NumberSides << " custom arrows" << grid.Arrows.CustomArrows << " "
+             << grid.Arrows.ArrowHeadLength << " continued" << grid.Arrows.ArrowsForContinued;
     lines.push_back(settings.str());
     return lines;
 }

@@ -456,7 +456,7 @@ protected:
 
 TEST_F(GridWidgetPaint, BlocksAreBlackSquaresWhiteAndLinesWhereTheyBelong)
 {
-    ASSERT_EQ(grid->LinePixels, 1);
+    ASSERT_EQ(grid->Layout.LinePixels, 1);
     // Block (1, 1) and (3, 3), their centres and near their corners.
     EXPECT_EQ(Pixel(15, 15), 0x000000u);
     EXPECT_EQ(Pixel(3, 3), 0x000000u);

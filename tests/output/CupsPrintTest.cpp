@@ -103,7 +103,7 @@ TEST_F(CupsPrinting, PuzzleArrivesAsPdfThroughTheQueue)
     PuzzleFixture f("test.jpz");
     const std::string token = "qvjob" + std::to_string(getpid());
     f.Grid->Info.Title = std::u16string(token.begin(), token.end());
-    f.Grid->PuzzleSquareSize = 700;
+    f.Grid->Layout.PuzzleSquareSize = 700;
     TPrintOptions options;
     options.Puzzle = true;
     options.Clues = true;

@@ -142,7 +142,7 @@ TEST_F(EpsFiles, GhostscriptDrawsBlocksLettersNumbersAndLabelsInsideTheBox)
     for (const PictureCase &c : cases) {
         PuzzleFixture f(fiveRows, TextRows{});
         TGrid &grid = *f.Grid;
-        grid.ThickBorder = c.ThickBorder;
+        grid.Layout.ThickBorder = c.ThickBorder;
         grid.NumberSides = c.Labels;
         if (c.RedLetters) {
             TFont font = grid.GetLetterFont();
@@ -198,8 +198,8 @@ TEST_F(EpsFiles, BoundingBoxFollowsThePrintSquareSize)
                           {7, 5, 500, false, "%%BoundingBox: 20 20 119 92"}};
     for (const Case &c : cases) {
         PuzzleFixture f(std::vector<std::string>(c.Height, std::string(c.Width, 'E')), TextRows{});
-        f.Grid->ThickBorder = c.ThickBorder;
-        f.Grid->PuzzleSquareSize = c.SquareSize;
+        f.Grid->Layout.ThickBorder = c.ThickBorder;
+        f.Grid->Layout.PuzzleSquareSize = c.SquareSize;
         const std::string eps = folder + "/grid.eps";
         const std::string text = WriteEps(*f.Grid, ciPuzzle, eps, "Times-Roman");
         EXPECT_EQ(lineStarting(text, "%%BoundingBox"), c.Box);

@@ -427,7 +427,7 @@ TEST(ExportWriters, MetafilesConvertInOutsideTools)
     const TExportSettings settings({"format=Metafile", "Puzzle=1", "MetaUseLines=1"});
     f.Exporter->ExportByFormat(FormatIndexOfName("Metafile"), settings, f.Path("p.emf"));
     f.Exporter->ExportByFormat(FormatIndexOfName("Metafile"), settings, f.Path("p.wmf"));
-    EXPECT_FALSE(f.Puzzle.Grid->Hairlines);
+    EXPECT_FALSE(f.Puzzle.Grid->Layout.Hairlines);
     EXPECT_EQ(RunProgram({"emf2svg-conv", "-i", f.Path("p.emf"), "-o", f.Path("e.svg")}), 0);
     EXPECT_EQ(RunProgram({"wmf2svg", "-o", f.Path("w.svg"), f.Path("p.wmf")}), 0);
     EXPECT_NE(ReadWholeFile(f.Path("w.svg")).find("<svg"), std::string::npos);

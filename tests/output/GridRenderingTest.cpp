@@ -67,11 +67,11 @@ protected:
 TEST_F(Pictures, BitmapAtThreeHundredDots)
 {
     PuzzleFixture f("test.jpz");
-    f.Grid->PuzzleSquareSize = 700;
-    f.Grid->SolutionSquareSize = 700;
+    f.Grid->Layout.PuzzleSquareSize = 700;
+    f.Grid->Layout.SolutionSquareSize = 700;
     const QImage image = RenderBitmap(*f.Grid, ciPuzzle, 300, false, TBitmapColours::Millions);
     // 82 pixels a square at 300 dots per inch, and the frame.
-    const int line = std::max(1, 82 * f.Grid->LineWidthPct / 100);
+    const int line = std::max(1, 82 * f.Grid->Layout.LineWidthPct / 100);
     EXPECT_EQ(image.width(), 5 * 82 + line);
     EXPECT_EQ(image.height(), 5 * 82 + line);
     expectBlocksOfTestPuzzle(image, "bitmap");
@@ -101,7 +101,7 @@ TEST_F(Pictures, OldMetafileReadsInWmf2svg)
 {
     PuzzleFixture f("test.jpz");
     const TOldMetafile metafile = RenderOldMetafile(*f.Grid, ciSolution);
-    const int line = std::max(1, 700 * f.Grid->LineWidthPct / 100);
+    const int line = std::max(1, 700 * f.Grid->Layout.LineWidthPct / 100);
     EXPECT_EQ(metafile.Width, 5 * 700 + line);
     const std::string wmf = folder + "/grid.wmf";
     WritePictureFile(wmf, PlaceableMetafile(metafile.Bits, metafile.Width, metafile.Height));

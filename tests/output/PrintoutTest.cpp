@@ -65,7 +65,7 @@ class PaperSizes : public Printing, public testing::WithParamInterface<PaperCase
 TEST_P(PaperSizes, GridAtItsPlaceAndCluesOnThePage)
 {
     PuzzleFixture f("test.jpz");
-    f.Grid->PuzzleSquareSize = 700;
+    f.Grid->Layout.PuzzleSquareSize = 700;
     const std::string pdf = print(*f.Grid, puzzleAndClues(), QPageSize(GetParam().Paper));
     const PdfInfo info = ReadPdfInfo(pdf, folder);
     EXPECT_EQ(info.Pages, 1);
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Papers, PaperSizes,
 TEST_F(Printing, BarsAreThickerThanLinesAndCirclesMarkTheirSquares)
 {
     PuzzleFixture barred("test-barred.jpz");
-    barred.Grid->PuzzleSquareSize = 700;
+    barred.Grid->Layout.PuzzleSquareSize = 700;
     TPrintOptions options;
     options.Puzzle = true;
     QImage page = RenderPdfPage(print(*barred.Grid, options), 1, 300, folder);
@@ -101,7 +101,7 @@ TEST_F(Printing, BarsAreThickerThanLinesAndCirclesMarkTheirSquares)
     EXPECT_LT(DarkShare(page, 300, leftMm + squareMm + 2, y, 3, 0.2), 0.05);
 
     PuzzleFixture circled("test.jpz");
-    circled.Grid->PuzzleSquareSize = 700;
+    circled.Grid->Layout.PuzzleSquareSize = 700;
     page = RenderPdfPage(print(*circled.Grid, options), 1, 300, folder);
     const auto inner = [&page](int x, int y) {
         return DarkShare(page, 300, leftMm + (x - 1) * squareMm + 0.5,
@@ -387,8 +387,8 @@ TEST_F(Printing, PreviewDrawsHairlinesUnlessTheGridHasAThickBorder)
     for (const Case c :
          {Case{true, false, 1, 2}, Case{false, false, 3, 5}, Case{true, true, 3, 5}}) {
         PuzzleFixture f("test.jpz");
-        f.Grid->PuzzleSquareSize = 700;
-        f.Grid->ThickBorder = c.ThickBorder;
+        f.Grid->Layout.PuzzleSquareSize = 700;
+        f.Grid->Layout.ThickBorder = c.ThickBorder;
         TPrintOptions options;
         options.Puzzle = true;
         TPrintout printout(*f.Grid, options, TPrintSettings());
@@ -402,7 +402,7 @@ TEST_F(Printing, PreviewDrawsHairlinesUnlessTheGridHasAThickBorder)
             else
                 printout.PrintTo(writer);
         }
-        EXPECT_FALSE(f.Grid->Hairlines);
+        EXPECT_FALSE(f.Grid->Layout.Hairlines);
         const QImage page = RenderPdfPage(pdf, 1, 300, folder);
         // Three pixel rows through the foot of square (2, 2), clear of its number and letter; a
         // thick border moves the squares right by its extra width.
@@ -580,7 +580,7 @@ TEST_F(Printing, WorksheetPageFitShrinksOntoOnePage)
     TPrintOptions options = puzzleAndClues();
     options.Columns = 2;
     const TFont font = f.Grid->ClueFont;
-    const int spacing = f.Grid->ClueProps.ClueGap, square = f.Grid->PuzzleSquareSize;
+    const int spacing = f.Grid->ClueProps.ClueGap, square = f.Grid->Layout.PuzzleSquareSize;
     ASSERT_GE(ReadPdfInfo(print(*f.Grid, options), folder).Pages, 2);
 
     options.PageFit = true;
@@ -599,7 +599,7 @@ TEST_F(Printing, WorksheetPageFitShrinksOntoOnePage)
     // The job's sizes were its own.
     EXPECT_EQ(f.Grid->ClueFont.Size(), font.Size());
     EXPECT_EQ(f.Grid->ClueProps.ClueGap, spacing);
-    EXPECT_EQ(f.Grid->PuzzleSquareSize, square);
+    EXPECT_EQ(f.Grid->Layout.PuzzleSquareSize, square);
 
     // Clues that no trial fits print at the starting sizes over the pages they need.
     fillClues(*f.Grid, 1500);

@@ -335,7 +335,7 @@ TEST_F(AppletFixture, SavedChoicesComeBackAndMissingOnesFallBack)
 {
     SetRegistryFolder(HKEY_CURRENT_USER, folder);
     PuzzleFixture big(std::vector<std::string>(19, std::string(19, 'A')), TextRows{});
-    big.Grid->PuzzleSquareSize = 700; // 7 mm: 26 pixels at 96 dpi, 21 at most for 19 squares
+    big.Grid->Layout.PuzzleSquareSize = 700; // 7 mm: 26 pixels at 96 dpi, 21 at most for 19 squares
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(ProductKey(), true));
     const TJavaExportDefaults fresh = LoadJavaExportDefaults(reg, *big.Grid, 96);

@@ -53,7 +53,7 @@ PuzzleFixture cluedGrid(int clueLength)
                 text += " words";
             f.Grid->SquareAt(x, y)->GetOrCreateClue(d).Text = text;
         }
-    f.Grid->PuzzleSquareSize = 1000;
+    f.Grid->Layout.PuzzleSquareSize = 1000;
     f.Grid->ClueProps.ClueGap = 300;
     f.Grid->ClueFont.SetSize(12);
     return f;
@@ -101,14 +101,16 @@ TEST(WorksheetDocument, TrialsShrinkTheSizesUntilOnePageAndPutThemBack)
         std::vector<TrialSizes> trials;
         TWorksheetSources sources;
         sources.CountPages = [&](const std::string &) {
-            trials.push_back({grid.PuzzleSquareSize, grid.ClueProps.ClueGap, grid.ClueFont.Size()});
+            trials.push_back(
+                {grid.Layout.PuzzleSquareSize, grid.ClueProps.ClueGap, grid.ClueFont.Size()});
             return c.Pages.at(trials.size() - 1);
         };
         TWorksheetChoices choices;
         choices.Header = false;
         BuildWorksheetDocument(grid, choices, sources);
         EXPECT_EQ(trials, c.Trials) << c.Name;
-        EXPECT_EQ((TrialSizes{grid.PuzzleSquareSize, grid.ClueProps.ClueGap, grid.ClueFont.Size()}),
+        EXPECT_EQ((TrialSizes{grid.Layout.PuzzleSquareSize, grid.ClueProps.ClueGap,
+                              grid.ClueFont.Size()}),
                   (TrialSizes{1000, 300, 12}))
             << c.Name << ": sizes put back";
     }
@@ -129,7 +131,7 @@ TEST(WorksheetDocument, GridTooWideForThePageShrinksAndTheCluesGoBelow)
     EXPECT_EQ(narrow.find("\\posxr"), std::string::npos);
     EXPECT_NE(wide.find("\\posxr"), std::string::npos);
     EXPECT_NE(narrow.find("\\paperw5669\\paperh16838"), std::string::npos);
-    EXPECT_EQ(f.Grid->PuzzleSquareSize, 1000);
+    EXPECT_EQ(f.Grid->Layout.PuzzleSquareSize, 1000);
 }
 
 class OfficeLayout : public testing::Test
@@ -226,7 +228,7 @@ TEST_F(OfficeLayout, GridBesideFourColumnsStandsInsideThePage)
         for (const auto &[x, y, d] : {std::tuple{1, i, wdAcross}, std::tuple{i, 1, wdDown}})
             f.Grid->SquareAt(x, y)->GetOrCreateClue(d).Text =
                 "Clue" + std::to_string(++n) + " in words";
-    f.Grid->PuzzleSquareSize = 700;
+    f.Grid->Layout.PuzzleSquareSize = 700;
     f.Grid->ClueFont.SetSize(10);
     TWorksheetChoices choices;
     choices.Columns = 4;
