@@ -11,11 +11,11 @@ TGridPropertyValues ReadGridProperties(const TGrid &grid)
     values.BarWidth = grid.Layout.BarWidthPct;
     values.AllowBars = !grid.Layout.NoDoubleClickBars;
     values.AllowBlocks = !grid.Layout.NoDoubleClickBlocks;
-    values.NumberSides = grid.NumberSides;
-    values.ColumnLabels = grid.ColumnLabels;
-    values.RowLabels = grid.RowLabels;
+    values.NumberSides = grid.Numbering.NumberSides;
+    values.ColumnLabels = grid.Numbering.ColumnLabels;
+    values.RowLabels = grid.Numbering.RowLabels;
     values.ClueBlocks = grid.ClueBlockDefault;
-    values.Numbering = grid.Numbering;
+    values.Numbering = grid.Numbering.Scheme;
     values.Zoom = grid.Layout.Zoom;
     values.ThickBorder = grid.Layout.ThickBorder;
     values.NoInternalLines = grid.Display.NoInternalLines;
@@ -45,7 +45,7 @@ TGridPropertyValues ReadGridProperties(const TGrid &grid)
         values.ArrowsForContinued = grid.Arrows.ArrowsForContinued;
     }
     values.WordSearchLines = grid.Display.WordSearchLines;
-    values.NumbersShown = grid.NumbersWhileEditing;
+    values.NumbersShown = grid.Numbering.NumbersWhileEditing;
     return values;
 }
 
@@ -93,11 +93,11 @@ void WriteGridProperties(const TGridPropertyValues &values, TGrid &grid)
     grid.Layout.BarWidthPct = values.BarWidth;
     grid.Layout.NoDoubleClickBars = !values.AllowBars;
     grid.Layout.NoDoubleClickBlocks = !values.AllowBlocks;
-    grid.NumberSides = values.NumberSides;
-    grid.ColumnLabels = values.ColumnLabels;
-    grid.RowLabels = values.RowLabels;
+    grid.Numbering.NumberSides = values.NumberSides;
+    grid.Numbering.ColumnLabels = values.ColumnLabels;
+    grid.Numbering.RowLabels = values.RowLabels;
     grid.SetClueSquareBlocks(values.ClueBlocks);
-    grid.Numbering = values.Numbering;
+    grid.Numbering.Scheme = values.Numbering;
     grid.Layout.Zoom = values.Zoom;
     grid.Layout.ThickBorder = values.ThickBorder;
     grid.Display.NoInternalLines = values.NoInternalLines;
@@ -111,6 +111,6 @@ void WriteGridProperties(const TGridPropertyValues &values, TGrid &grid)
     grid.Display.ClueSquaresInSolution = values.ClueSquaresInSolution;
     writeArrows(values, grid);
     grid.Display.WordSearchLines = values.WordSearchLines;
-    grid.NumbersWhileEditing =
-        values.NumbersShown && (grid.Numbering != nsNone || grid.HasCustomNumbers());
+    grid.Numbering.NumbersWhileEditing =
+        values.NumbersShown && (grid.Numbering.Scheme != nsNone || grid.HasCustomNumbers());
 }

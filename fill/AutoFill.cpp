@@ -357,7 +357,7 @@ void TAutoFill::endFill()
         Grid.ClearMarks();
     Grid.ClearPreviewLetters(true);
     Grid.ClearSelection();
-    if (Grid.Numbering == nsCoded)
+    if (Grid.Numbering.Scheme == nsCoded)
         Grid.RenumberAndShowStats();
     Host.FillFinished();
     const std::vector<std::string> ignored = IgnoredWords();

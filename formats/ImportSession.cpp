@@ -39,7 +39,7 @@ TGrid &TImportSession::Begin(int width, int height, int maxSide)
 
 TImportResult TImportSession::Finish()
 {
-    grid_->Numbering = nsStandard;
+    grid_->Numbering.Scheme = nsStandard;
     grid_->Kind = pkCrossword;
     handOver();
     grid_->RenumberAndShowStats();

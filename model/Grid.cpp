@@ -30,7 +30,7 @@ TGrid::TGrid(int width, int height, TMainServices &main, TGridHost &host)
 {
     if (width < 1 || height < 1 || width > MaxEditableSide || height > MaxEditableSide)
         throw EQvError("Grid size out of range");
-    NumbersWhileEditing = main.EditWithNumbers();
+    Numbering.NumbersWhileEditing = main.EditWithNumbers();
     LetterAlignCanvas = nullptr;
     RandomSeed = main.ProgramRandom().Below(0x1000000);
     history_ = std::make_unique<THistList>(*this);

@@ -8,6 +8,7 @@
 #include "model/GridImage.h"
 #include "model/GridInfo.h"
 #include "model/GridLayout.h"
+#include "model/GridNumberingStyle.h"
 #include "model/GridTypes.h"
 #include "model/HistList.h"
 #include "model/KeyWord.h"
@@ -82,6 +83,7 @@ public:
 
     // Settings stored with the puzzle, grouped by topic in the order of the grid section.
     TGridLayout Layout;
+    TGridNumberingStyle Numbering;
     TGridDisplay Display;
     TGridInfo Info;
     TGridArrowStyle Arrows;
@@ -125,13 +127,8 @@ public:
     bool Printing = false;
     bool HasSelection = false;
     TWordDirection Direction = wdAcross;
-    TNumberingScheme Numbering = nsStandard;
-    bool NumberSides = false;
-    TSideLabels ColumnLabels = slNumbers;
-    TSideLabels RowLabels = slNumbers;
     bool ShowingFill = false;
     int YSign = 1;
-    bool NumbersWhileEditing = false;
     TCluePropRec ClueProps;
     TClueDatabase *ClueDatabase = nullptr; // one counted use of the main window's cached database
     std::string FillInText = "%u letter word(s)";
@@ -378,8 +375,8 @@ public:
     /// The "Finished?" check before output; throws (EAbort or the validation error) to stop it.
     void CheckFinished(bool checkOnly);
     void SetAllowOneLetterWords(bool allow);
-    bool IsCoded() const { return Numbering == nsCoded; }
-    bool IsUnnumbered() const { return Numbering == nsNone; }
+    bool IsCoded() const { return Numbering.Scheme == nsCoded; }
+    bool IsUnnumbered() const { return Numbering.Scheme == nsNone; }
     bool IsSudoku() const { return Kind == pkSudoku; }
     bool IsWordSearch() const { return Kind == pkWordSearch; }
     bool HasClueSquares() const;

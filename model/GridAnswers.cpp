@@ -143,7 +143,7 @@ void TGrid::MakeRandomCode()
 // that is empty or too short for two-letter labels) fall back to the number.
 std::string TGrid::PositionLabel(bool column, int n) const
 {
-    const TSideLabels labels = column ? ColumnLabels : RowLabels;
+    const TSideLabels labels = column ? Numbering.ColumnLabels : Numbering.RowLabels;
     if (labels == slRoman && n >= 1 && n <= static_cast<int>(romanNumerals.size()))
         return romanNumerals[n - 1];
     const int a = static_cast<int>(Alphabet.size());

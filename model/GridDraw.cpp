@@ -81,7 +81,7 @@ void TGrid::ApplySquareSize(int size)
 {
     SetSquareSize(size);
     TFont font = GetLetterFont();
-    if (NumbersWhileEditing && !IsUnnumbered())
+    if (Numbering.NumbersWhileEditing && !IsUnnumbered())
         font.SetHeight(-(Layout.LetterSizePct * size * 4) / 500);
     else
         font.SetHeight(-(Layout.LetterSizePct * size) / 100);

@@ -48,8 +48,8 @@ void TGrid::MakeSudoku()
         return;
     TemplateName += std::string(" (") + SudokuKindName + ")";
     Kind = pkSudoku;
-    Numbering = nsNone;
-    NumbersWhileEditing = false;
+    Numbering.Scheme = nsNone;
+    Numbering.NumbersWhileEditing = false;
     Display.NoInternalLines = false;
     if (FileServices)
         FileServices->HideClueMenu();
@@ -66,8 +66,8 @@ void TGrid::MakeWordSearch()
         return;
     TemplateName += std::string(" (") + WordSearchKindName + ")";
     Kind = pkWordSearch;
-    Numbering = nsNone;
-    NumbersWhileEditing = false;
+    Numbering.Scheme = nsNone;
+    Numbering.NumbersWhileEditing = false;
     Display.NoInternalLines = true;
     Renumber();
     host_.ApplyZoom();

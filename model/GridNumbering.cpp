@@ -29,7 +29,7 @@ void TGrid::Renumber()
         TSquare &square = SquareAtIndex(i);
         const bool fixed = square.FixedNumber != 0;
         std::string number;
-        switch (Numbering) {
+        switch (Numbering.Scheme) {
         case nsStandard:
             // A fixed number counts too, so the squares after it keep their usual numbers.
             if (square.IsNumbered())

@@ -162,7 +162,7 @@ TReadReport GridSectionReader::Read()
     readClueDatabase();
     readVersionBlock();
     if (grid_.IsUnnumbered() || grid_.ClueBlockDefault)
-        grid_.NumbersWhileEditing = false;
+        grid_.Numbering.NumbersWhileEditing = false;
     readTitles();
     if (readSquares_)
         readSquaresAndPictures();
@@ -197,9 +197,9 @@ void GridSectionReader::readLayout()
     grid_.Layout.BlockColour = stream_.ReadInt32();
     grid_.Layout.ThickBorder = readFlag(stream_);
     grid_.SetClueSquareBlocks(readFlag(stream_));
-    grid_.NumberSides = readFlag(stream_);
-    grid_.ColumnLabels = readEnum(stream_, slRoman);
-    grid_.RowLabels = readEnum(stream_, slRoman);
+    grid_.Numbering.NumberSides = readFlag(stream_);
+    grid_.Numbering.ColumnLabels = readEnum(stream_, slRoman);
+    grid_.Numbering.RowLabels = readEnum(stream_, slRoman);
 }
 
 std::string GridSectionReader::wordListName(const std::string &name) const
@@ -283,7 +283,7 @@ void GridSectionReader::readClueProperties()
     props.ClueOrder = readEnum(stream_, coRandom);
     if (props.ClueOrder == coRandom)
         grid_.RandomSeed = stream_.ReadUInt32();
-    grid_.Numbering = readEnum(stream_, nsNone);
+    grid_.Numbering.Scheme = readEnum(stream_, nsNone);
     props.AcrossLetter = static_cast<char>(stream_.ReadUInt8());
     props.DownLetter = static_cast<char>(stream_.ReadUInt8());
     props.LinkText = ReadStreamString(stream_);
@@ -622,17 +622,17 @@ void GridSectionReader::readPictures()
 
 void GridSectionReader::applyScreenSettings()
 {
-    if (grid_.ColumnLabels == slRoman && grid_.Width() > MaxRomanLabels)
-        grid_.ColumnLabels = slNumbers;
-    if (grid_.RowLabels == slRoman && grid_.Height() > MaxRomanLabels)
-        grid_.RowLabels = slNumbers;
+    if (grid_.Numbering.ColumnLabels == slRoman && grid_.Width() > MaxRomanLabels)
+        grid_.Numbering.ColumnLabels = slNumbers;
+    if (grid_.Numbering.RowLabels == slRoman && grid_.Height() > MaxRomanLabels)
+        grid_.Numbering.RowLabels = slNumbers;
     // Stored sizes and zooms may be anything positive: the product is taken in floating point,
     // exact for every size that fits the screen, and kept to what the screen can show.
     const double pixels = std::floor(static_cast<double>(services_.ScreenPixelsPerInch()) *
                                      grid_.Layout.PuzzleSquareSize * grid_.Layout.Zoom / 254000);
     grid_.Layout.SquareSize = static_cast<int>(std::clamp(pixels, 1.0, double{MaxSquarePixels}));
     grid_.Host().ApplyZoom();
-    if (grid_.NumberSides)
+    if (grid_.Numbering.NumberSides)
         services_.SetGridMargin(grid_.Layout.SquareSize);
     grid_.CursorToFirstOpenSquare();
 }

@@ -33,9 +33,9 @@ void writeLayout(TStream &stream, const TGrid &grid)
     stream.WriteInt32(grid.Layout.BlockColour);
     stream.WriteUInt8(grid.Layout.ThickBorder);
     stream.WriteUInt8(grid.ClueBlockDefault);
-    stream.WriteUInt8(grid.NumberSides);
-    stream.WriteUInt8(grid.ColumnLabels);
-    stream.WriteUInt8(grid.RowLabels);
+    stream.WriteUInt8(grid.Numbering.NumberSides);
+    stream.WriteUInt8(grid.Numbering.ColumnLabels);
+    stream.WriteUInt8(grid.Numbering.RowLabels);
 }
 
 // The theme level is stored with its lowest bit inverted.
@@ -76,7 +76,7 @@ void writeClueProperties(TStream &stream, const TGrid &grid)
     stream.WriteUInt8(props.ClueOrder);
     if (props.ClueOrder == coRandom)
         stream.WriteInt32(static_cast<int32_t>(grid.RandomSeed));
-    stream.WriteUInt8(grid.Numbering);
+    stream.WriteUInt8(grid.Numbering.Scheme);
     stream.WriteUInt8(static_cast<uint8_t>(props.AcrossLetter));
     stream.WriteUInt8(static_cast<uint8_t>(props.DownLetter));
     WriteStreamString(stream, props.LinkText);

@@ -31,7 +31,7 @@ void TGrid::EditSquareProperties()
 {
     if (RefuseInViewMode())
         return;
-    const bool numbersBefore = NumbersWhileEditing;
+    const bool numbersBefore = Numbering.NumbersWhileEditing;
     TPropSquare preview(*this);
     preview.LoadSquare(GetCursorSquare());
     unsigned differing = 0;
@@ -72,12 +72,13 @@ void TGrid::EditSquareProperties()
     if (preview.ChangedType || !KeyWords.empty())
         host_.InvalidateGrid();
     ShowCursor();
-    const bool numbers = (Numbering != nsNone || HasCustomNumbers()) && main_.EditWithNumbers();
+    const bool numbers =
+        (Numbering.Scheme != nsNone || HasCustomNumbers()) && main_.EditWithNumbers();
     if (numbers == numbersBefore) {
         RenumberAndShowStats();
         return;
     }
-    NumbersWhileEditing = numbers;
+    Numbering.NumbersWhileEditing = numbers;
     Renumber();
     host_.ApplyZoom();
 }

@@ -7,7 +7,7 @@ void TGrid::SetView(TGridView view)
     PuzzleView = view == gvPuzzle;
     SolutionView = view == gvSolution;
     const bool wanted = view == gvPuzzle || (view == gvEdit && main_.EditWithNumbers());
-    NumbersWhileEditing = wanted && !(IsUnnumbered() && !HasCustomNumbers());
+    Numbering.NumbersWhileEditing = wanted && !(IsUnnumbered() && !HasCustomNumbers());
     ClearSelection();
     ApplySquareSize(Layout.SquareSize);
     host_.InvalidateGrid();

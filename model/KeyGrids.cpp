@@ -25,7 +25,7 @@ std::unique_ptr<TAuxiliaryGrid> newKeyGrid(TGrid &puzzle, int width, int height,
     grid.Layout.PuzzleSquareSize = puzzle.Layout.PuzzleSquareSize;
     grid.Layout.SolutionSquareSize = puzzle.Layout.SolutionSquareSize;
     grid.Layout.Hairlines = puzzle.Layout.Hairlines;
-    grid.Numbering = numbering;
+    grid.Numbering.Scheme = numbering;
     return key;
 }
 

@@ -218,9 +218,9 @@ bool TSquare::FormattingVisible() const
 bool TSquare::HasCornerTexts() const
 {
     if (SquareType != stLetter || (grid_->PuzzleView && BlankInPuzzle != 0) ||
-        (grid_->SolutionView && !grid_->NumbersWhileEditing))
+        (grid_->SolutionView && !grid_->Numbering.NumbersWhileEditing))
         return false;
-    return (!NumberText.empty() && grid_->NumbersWhileEditing) || !CornerText.empty();
+    return (!NumberText.empty() && grid_->Numbering.NumbersWhileEditing) || !CornerText.empty();
 }
 
 void TSquare::SetCircle(bool on)

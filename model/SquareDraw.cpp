@@ -99,7 +99,7 @@ void TSquare::drawLetterSquare(int size, int letterHeight, TCanvas &canvas)
     if (LetterAlignCanvas && hasText)
         x -= LetterAlignCanvas->TextWidth(wide(*this, text)) / 2;
     int y = ys * (s * (Row() - 1) + (s - h) / 2);
-    if (grid.NumbersWhileEditing && !grid.IsUnnumbered()) {
+    if (grid.Numbering.NumbersWhileEditing && !grid.IsUnnumbered()) {
         y = ys * (s / 5 + s * (Row() - 1) + (s - s / 5 - h) / 2) + 1;
         if (text.size() <= 2)
             x += s / 6;
@@ -248,7 +248,7 @@ namespace {
 // The number is shown in its corner, so a circle leaves that corner free.
 bool showsNumber(const TSquare &square)
 {
-    return square.Grid().NumbersWhileEditing && !square.NumberText.empty();
+    return square.Grid().Numbering.NumbersWhileEditing && !square.NumberText.empty();
 }
 
 } // namespace
@@ -446,7 +446,7 @@ void TSquare::drawLetterVector(int size, TScripter &scripter)
         return;
     const int s = size;
     int x = (Bounds.Left + Bounds.Right) / 2;
-    if (grid.NumbersWhileEditing && !grid.IsUnnumbered())
+    if (grid.Numbering.NumbersWhileEditing && !grid.IsUnnumbered())
         x += s / 12;
     const int y = grid.YSign * s * Row();
     const std::string text = GetEntryText();

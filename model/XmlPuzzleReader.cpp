@@ -206,9 +206,9 @@ private:
             ReadBars = false;
         Grid.Layout.ThickBorder = ParseXmlBool(XmlAttr(look, "thick-border"));
         if (KindName != "sudoku" && KindName != "word-search") {
-            Grid.Numbering = NumberingSchemeFromXml(XmlAttr(look, "numbering-scheme"));
-            if (Grid.Numbering == nsNone)
-                Grid.NumbersWhileEditing = false;
+            Grid.Numbering.Scheme = NumberingSchemeFromXml(XmlAttr(look, "numbering-scheme"));
+            if (Grid.Numbering.Scheme == nsNone)
+                Grid.Numbering.NumbersWhileEditing = false;
         }
         Grid.Layout.LineColour = XmlToColor(XmlAttr(look, "grid-line-color"), clBlack);
         Grid.Layout.BlockColour = XmlToColor(XmlAttr(look, "block-color"), clBlack);
@@ -242,13 +242,13 @@ private:
         const std::string_view top = XmlAttr(sides, "top");
         if (!sides || top.empty())
             return;
-        Grid.NumberSides = true;
-        Grid.ColumnLabels = LabelKind(top);
-        Grid.RowLabels = LabelKind(XmlAttr(sides, "left"));
-        if (Grid.ColumnLabels == slRoman && Grid.Width() > 16)
-            Grid.ColumnLabels = slNumbers;
-        if (Grid.RowLabels == slRoman && Grid.Height() > 16)
-            Grid.RowLabels = slNumbers;
+        Grid.Numbering.NumberSides = true;
+        Grid.Numbering.ColumnLabels = LabelKind(top);
+        Grid.Numbering.RowLabels = LabelKind(XmlAttr(sides, "left"));
+        if (Grid.Numbering.ColumnLabels == slRoman && Grid.Width() > 16)
+            Grid.Numbering.ColumnLabels = slNumbers;
+        if (Grid.Numbering.RowLabels == slRoman && Grid.Height() > 16)
+            Grid.Numbering.RowLabels = slNumbers;
     }
 
     // Percentages from the file are kept within ten times a square, so that no arrow is drawn
@@ -882,7 +882,7 @@ private:
             Grid.ClueProps.ClueOrder = coRandom;
         else if (ordering == "alphabetical")
             Grid.ClueProps.ClueOrder = coAlphabetical;
-        else if (ordering == "by-position" || (ordering.empty() && Grid.NumberSides))
+        else if (ordering == "by-position" || (ordering.empty() && Grid.Numbering.NumberSides))
             Grid.ClueProps.ClueOrder = coByPosition;
     }
 

@@ -299,7 +299,7 @@ private:
             SetTrue(look, "bars-in-collocations");
         if (Grid.Layout.ThickBorder)
             SetTrue(look, "thick-border");
-        SetAttrUtf8(look, "numbering-scheme", NumberingSchemeNames.at(Grid.Numbering));
+        SetAttrUtf8(look, "numbering-scheme", NumberingSchemeNames.at(Grid.Numbering.Scheme));
         if (Options.PictureSize != 0)
             look.append_attribute("cell-size-in-pixels") = Options.PictureSize;
         SetColour(look, "grid-line-color", Grid.Layout.LineColour);
@@ -307,7 +307,7 @@ private:
         SetColour(look, "font-color", Grid.GetLetterFont().Color);
         SetColour(look, "number-color", Grid.Display.NumberColour);
         SetAttrUtf8(look, "clue-square-divider-width", Grid.Display.FullClueDividers ? "1" : "0.7");
-        if (Grid.NumberSides)
+        if (Grid.Numbering.NumberSides)
             WriteNumberedSides(look);
         if (Grid.Arrows.CustomArrows)
             WriteArrowSettings(look);

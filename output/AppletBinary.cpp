@@ -120,7 +120,7 @@ int BinaryBuilder::optionsByte() const
         options |= 0x08;
     if (in_.FontCharset > 1 || in_.ChosenCharset > 1)
         options |= 0x10;
-    if (grid_.NumberSides)
+    if (grid_.Numbering.NumberSides)
         options |= 0x20;
     if (wideButtons())
         options |= 0x40;
@@ -134,7 +134,7 @@ int BinaryBuilder::numberingByte() const
     int numbering = 1;
     if (!p_.NumbersVisible)
         numbering = 2;
-    else if (grid_.IsCoded() || grid_.Numbering == nsSequential || grid_.HasCustomNumbers())
+    else if (grid_.IsCoded() || grid_.Numbering.Scheme == nsSequential || grid_.HasCustomNumbers())
         numbering = 0;
     else if (grid_.IsUnnumbered())
         numbering = 2;
@@ -229,9 +229,9 @@ void BinaryBuilder::writeSquares()
             ++letters;
             if (!s.BlankInPuzzle) {
                 std::string number;
-                if (grid_.Numbering == nsStandard && s.IsNumbered()) {
+                if (grid_.Numbering.Scheme == nsStandard && s.IsNumbered()) {
                     f |= 0x01;
-                } else if (grid_.Numbering == nsSequential) {
+                } else if (grid_.Numbering.Scheme == nsSequential) {
                     f |= 0x01;
                     number = s.FixedNumber ? s.NumberText : std::to_string(letters);
                 } else if (grid_.IsCoded()) {
@@ -261,10 +261,10 @@ void BinaryBuilder::writeSquares()
             const TSquare &s = grid_.SquareAtIndex(i);
             flags[i] &= ~0x01;
             std::string number;
-            if (grid_.Numbering == nsStandard && s.IsNumbered() && !s.BlankInPuzzle) {
+            if (grid_.Numbering.Scheme == nsStandard && s.IsNumbered() && !s.BlankInPuzzle) {
                 ++counted;
                 number = s.FixedNumber ? s.NumberText : std::to_string(counted);
-            } else if (grid_.Numbering != nsStandard && s.FixedNumber) {
+            } else if (grid_.Numbering.Scheme != nsStandard && s.FixedNumber) {
                 number = s.NumberText;
             }
             if (!number.empty()) {
@@ -287,7 +287,7 @@ void BinaryBuilder::writeSquares()
         w_.Bytes() += solution;
     for (const TColor colour : colours)
         w_.Colour(colour);
-    if (grid_.NumberSides) {
+    if (grid_.Numbering.NumberSides) {
         for (int x = 1; x <= grid_.Width(); ++x)
             w_.ByteString(grid_.PositionLabel(true, x));
         for (int y = 1; y <= grid_.Height(); ++y)
@@ -413,7 +413,8 @@ void BinaryBuilder::writeClueSection()
     w_.Byte(p_.ClueFontSize + 128 * p_.ClueFont);
     w_.Byte(((props.HeadingStyle & 1) ? 0x01 : 0) | ((props.HeadingStyle & 2) ? 0x02 : 0) |
             (props.HeadingCentred ? 0x04 : 0));
-    const bool romanSide = grid_.RowLabels == slRoman || grid_.ColumnLabels == slRoman;
+    const bool romanSide =
+        grid_.Numbering.RowLabels == slRoman || grid_.Numbering.ColumnLabels == slRoman;
     const bool wide =
         props.ClueOrder == coByPosition ? romanSide : grid_.CountNumberedSquares() > 99;
     w_.Byte((props.NumberAlign == 1 ? 0x01 : 0) | (props.BoldNumbers ? 0x02 : 0) |

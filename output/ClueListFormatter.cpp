@@ -258,8 +258,9 @@ void ClueListWriter::setUpRtf()
     const bool tabs = item_ == ciClues && !options_.OnePara && (layout_ == 1 || layout_ == 2);
     std::string numberEnd = " }";
     if (tabs) {
-        const bool roman = props_.ClueOrder == coByPosition &&
-                           (grid_.RowLabels == slRoman || grid_.ColumnLabels == slRoman);
+        const bool roman =
+            props_.ClueOrder == coByPosition &&
+            (grid_.Numbering.RowLabels == slRoman || grid_.Numbering.ColumnLabels == slRoman);
         const int base = grid_.CountNumberedSquares() > 99 || roman ? 540 : 360;
         const int n = base * font.Size() / 12;
         const std::string t = std::to_string(n + HiMetricToTwips(props_.NumberGap));

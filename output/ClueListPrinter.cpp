@@ -101,8 +101,9 @@ void TClueListPrinter::setUp()
         clueWidth_ = width_ * (100 - settings.ColumnSpace) / 200;
     }
     rightColumn_ = width_ * settings.ColumnSpace / 200 + width_ / 2;
-    const bool roman = grid.ClueProps.ClueOrder == coByPosition &&
-                       (grid.RowLabels == slRoman || grid.ColumnLabels == slRoman);
+    const bool roman =
+        grid.ClueProps.ClueOrder == coByPosition &&
+        (grid.Numbering.RowLabels == slRoman || grid.Numbering.ColumnLabels == slRoman);
     const QFontMetricsF metrics(labelFont_, printout_.device_);
     sampleWidth_ = metrics.horizontalAdvance(roman ? "XVII." : "99.");
     indent_ = fillIn_ ? 0 : printout_.toDevice(grid.ClueProps.NumberGap) + sampleWidth_;

@@ -151,7 +151,8 @@ void drawSquares(TGrid &grid, TScripter &scripter, TContentItem item, bool reduc
 void drawPositionLabels(TGrid &grid, TScripter &scripter, const TGridPictureGeometry &g,
                         const std::string &font)
 {
-    const bool roman = grid.RowLabels == slRoman || grid.ColumnLabels == slRoman;
+    const bool roman =
+        grid.Numbering.RowLabels == slRoman || grid.Numbering.ColumnLabels == slRoman;
     const int size = roman ? 100 * 8 / 17 : 100 * 8 / 14;
     scripter.Lines->push_back("-100 100 translate");
     scripter.SetColor(grid.Layout.LineColour);

@@ -88,8 +88,8 @@ void drawOnPainterCanvas(TGrid &grid, QPainter &painter, TContentItem item,
 
 TGridRenderState::TGridRenderState(TGrid &grid)
     : grid_(grid), puzzleView_(grid.PuzzleView), solutionView_(grid.SolutionView),
-      numbers_(grid.NumbersWhileEditing), onScreen_(grid.OnScreen), printing_(grid.Printing),
-      hairlines_(grid.Layout.Hairlines), hatch_(grid.HatchBlocks),
+      numbers_(grid.Numbering.NumbersWhileEditing), onScreen_(grid.OnScreen),
+      printing_(grid.Printing), hairlines_(grid.Layout.Hairlines), hatch_(grid.HatchBlocks),
       lineWidthPct_(grid.Layout.LineWidthPct), ySign_(grid.YSign),
       squareSize_(grid.Layout.SquareSize), letterFont_(grid.GetLetterFont())
 {
@@ -104,7 +104,7 @@ TGridRenderState::~TGridRenderState()
 {
     grid_.PuzzleView = puzzleView_;
     grid_.SolutionView = solutionView_;
-    grid_.NumbersWhileEditing = numbers_;
+    grid_.Numbering.NumbersWhileEditing = numbers_;
     grid_.OnScreen = onScreen_;
     grid_.Printing = printing_;
     grid_.Layout.Hairlines = hairlines_;
@@ -120,7 +120,7 @@ void TGridRenderState::SetView(TContentItem item)
 {
     grid_.PuzzleView = item == ciPuzzle;
     grid_.SolutionView = item != ciPuzzle;
-    grid_.NumbersWhileEditing = item != ciSolution;
+    grid_.Numbering.NumbersWhileEditing = item != ciSolution;
 }
 
 TRasterImage ToRasterImage(const QImage &image)
@@ -141,7 +141,7 @@ bool ReducedLetters(const TGrid &grid, TContentItem item)
 TGridPictureGeometry GridPictureGeometry(const TGrid &grid, TContentItem item, int square)
 {
     TGridPictureGeometry g;
-    g.Labels = grid.NumberSides && item != ciSolution;
+    g.Labels = grid.Numbering.NumberSides && item != ciSolution;
     g.Columns = grid.Width() + (g.Labels ? 1 : 0);
     g.Rows = grid.Height() + (g.Labels ? 1 : 0);
     g.PrintSquare =
@@ -180,7 +180,8 @@ void DrawGridPicture(TGrid &grid, TCanvas &canvas, TContentItem item,
 void DrawPositionLabels(TGrid &grid, TCanvas &canvas, int xOffset, int yOffset)
 {
     const int square = grid.Layout.SquareSize;
-    const bool roman = grid.RowLabels == slRoman || grid.ColumnLabels == slRoman;
+    const bool roman =
+        grid.Numbering.RowLabels == slRoman || grid.Numbering.ColumnLabels == slRoman;
     canvas.Font = grid.GetLetterFont();
     const int height = roman ? square * 8 / 17 : square * 8 / 14;
     canvas.Font.SetHeight(height);

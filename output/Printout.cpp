@@ -334,7 +334,7 @@ TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMod
     const TContentItem item = !solutionView ? ciPuzzle : numbered ? ciNumberedSolution : ciSolution;
     int q =
         std::max(1, solutionView ? grid.Layout.SolutionSquareSize : grid.Layout.PuzzleSquareSize);
-    const bool labels = grid.NumberSides && (numbered || !solutionView);
+    const bool labels = grid.Numbering.NumberSides && (numbered || !solutionView);
     const int c = grid.Width() + (labels ? 1 : 0), r = grid.Height() + (labels ? 1 : 0);
     if ((options_.SeparatePages || (solutionView && options_.SolutionOnSeparatePage)) && !keyGrid &&
         page_.Y != page_.HeaderBottom)
@@ -357,7 +357,7 @@ TPrintout::TPrintedSpan TPrintout::printOneGrid(TGrid &grid, const TGridPrintMod
     {
         TGridRenderState state(grid);
         state.SetView(item);
-        grid.NumbersWhileEditing = numbered;
+        grid.Numbering.NumbersWhileEditing = numbered;
         grid.SetSquareSize(q);
         TFont font = grid.GetLetterFont();
         font.SetHeight(numbered && !grid.IsUnnumbered() ? q * grid.Layout.LetterSizePct * -4 / 500

@@ -81,7 +81,8 @@ void TWebExporter::CalcAppletSize()
     const TJavaAppProps &p = *props_;
     const int s = p.SquareSize;
     const int alphabet = grid_.IsCoded() || p.ShowAlphabet ? s + 3 : 0;
-    const int border = grid_.Layout.ThickBorder ? 6 : 2, sides = grid_.NumberSides ? s : 0;
+    const int border = grid_.Layout.ThickBorder ? 6 : 2,
+              sides = grid_.Numbering.NumberSides ? s : 0;
     int gw = s * grid_.Width() + border + sides, gh = s * grid_.Height() + border + sides;
     int eh = alphabet + 16, ew = 0;
     const bool cluesToShow =

@@ -32,12 +32,12 @@ constexpr int stepBackReach = 80;
 
 int gridColumns(const TGrid &grid)
 {
-    return grid.Width() + (grid.NumberSides ? 1 : 0);
+    return grid.Width() + (grid.Numbering.NumberSides ? 1 : 0);
 }
 
 int gridRows(const TGrid &grid)
 {
-    return grid.Height() + (grid.NumberSides ? 1 : 0);
+    return grid.Height() + (grid.Numbering.NumberSides ? 1 : 0);
 }
 
 // A break that would leave a list's heading alone at a column's foot moves back to just after a

@@ -107,7 +107,7 @@ struct TTrialLayout
 
 int gridExtent(const TGrid &grid, int squares, int q)
 {
-    return q * squares + q / 2 + (grid.NumberSides ? q : 0);
+    return q * squares + q / 2 + (grid.Numbering.NumberSides ? q : 0);
 }
 
 TTrialLayout fitGrid(TGrid &grid, const TWorksheetChoices &choices, int usableWidth,

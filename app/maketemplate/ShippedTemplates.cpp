@@ -58,7 +58,7 @@ void makeCluesInSquares(TGrid &grid)
     grid.SetSymmetry(symNone);
     grid.SetClueSquareBlocks(true);
     grid.SetClueSquareColour(LightGrey);
-    grid.Numbering = nsNone;
+    grid.Numbering.Scheme = nsNone;
 }
 
 /// Words end at bars: a double click makes a bar, never a block.
@@ -73,7 +73,7 @@ void makeBarred(TGrid &grid)
 void makeCoded(TGrid &grid)
 {
     grid.SetSymmetry(symNormal);
-    grid.Numbering = nsCoded;
+    grid.Numbering.Scheme = nsCoded;
     grid.MakeRandomCode();
 }
 

@@ -121,7 +121,7 @@ void TCWWin::SetWindowZoom(int zoom)
 {
     grid_->Layout.Zoom = zoom;
     const int square = screenPixelsPerInch() * grid_->Layout.PuzzleSquareSize * zoom / 254000;
-    gridOffset_ = grid_->NumberSides ? square : PlainGridOffset;
+    gridOffset_ = grid_->Numbering.NumberSides ? square : PlainGridOffset;
     grid_->ApplySquareSize(square);
     placeGrid();
     main_.UpdateZoomButtons(zoom, grid_->Layout.SquareSize);

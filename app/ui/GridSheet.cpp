@@ -22,7 +22,7 @@ void TGridSheet::SetGrid(TGrid *grid, QWidget *control)
 
 void TGridSheet::paintEvent(QPaintEvent *event)
 {
-    if (!grid_ || !control_ || !grid_->NumberSides || grid_->Layout.SquareSize <= 0)
+    if (!grid_ || !control_ || !grid_->Numbering.NumberSides || grid_->Layout.SquareSize <= 0)
         return;
     QPainter painter(this);
     painter.setClipRegion(event->region());

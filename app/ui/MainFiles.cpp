@@ -243,7 +243,7 @@ TReadReport TMain::ApplyTemplateToFile(const std::string &fileName, const std::s
     // The height stays the file's: a template of another size then brings no layout.
     NextGridWidth = 0;
     TGrid &grid = window->Grid();
-    const TNumberingScheme numbering = grid.Numbering;
+    const TNumberingScheme numbering = grid.Numbering.Scheme;
     const TPuzzleKind kind = grid.Kind;
     try {
         TMemoryStream stream(ReadNativeFile(templateFile));
@@ -257,7 +257,7 @@ TReadReport TMain::ApplyTemplateToFile(const std::string &fileName, const std::s
         }
         throw;
     }
-    grid.Numbering = numbering;
+    grid.Numbering.Scheme = numbering;
     grid.Kind = kind;
     return report;
 }

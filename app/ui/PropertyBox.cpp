@@ -449,7 +449,7 @@ void TPropertyBox::drawPreview(QLabel &label, bool solution)
         const TValueRollback solutionView(grid_.SolutionView, solution);
         canvas.Font = grid_.GetLetterFont();
         // The letters of the grid's own solution view: smaller where numbers share the square.
-        if (solution && grid_.NumbersWhileEditing && !grid_.IsUnnumbered())
+        if (solution && grid_.Numbering.NumbersWhileEditing && !grid_.IsUnnumbered())
             canvas.Font.SetHeight(-(grid_.Layout.LetterSizePct * size * 4) / 500);
         else if (solution)
             canvas.Font.SetHeight(-size * grid_.Layout.LetterSizePct / 100);

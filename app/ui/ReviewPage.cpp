@@ -71,8 +71,8 @@ void TReviewDi::doShow()
     layout.NumberFont = QFontOf(grid_.ClueFont);
     layout.NumberFont.setBold(grid_.ClueProps.BoldNumbers);
     const bool byPosition = grid_.ClueProps.ClueOrder == coByPosition;
-    layout.RomanLabels =
-        byPosition && (grid_.RowLabels == slRoman || grid_.ColumnLabels == slRoman);
+    layout.RomanLabels = byPosition && (grid_.Numbering.RowLabels == slRoman ||
+                                        grid_.Numbering.ColumnLabels == slRoman);
     ui_->AcrossLab->move(0, 5);
     layout.Y = lineHeight_ + 10;
     buildEntries(wdAcross, layout);

@@ -254,7 +254,7 @@ TEST(PuzImport, LoadingLeavesNothingToUndo)
     g.Undo();
     EXPECT_EQ(g.GetSolutionString(), before);
     EXPECT_EQ(g.CountBlocks(), blocks);
-    EXPECT_EQ(g.Numbering, nsStandard);
+    EXPECT_EQ(g.Numbering.Scheme, nsStandard);
     EXPECT_EQ(g.Kind, pkCrossword);
 }
 

@@ -57,7 +57,7 @@ TEST(StagedTemplatesTest, EveryKindOfTheWizardHasACompleteTemplate)
         {"Clues in squares", 11,
          [](const TGrid &g) {
              EXPECT_TRUE(g.ClueBlockDefault);
-             EXPECT_EQ(g.Numbering, nsNone);
+             EXPECT_EQ(g.Numbering.Scheme, nsNone);
          }},
         {"Barred", 12,
          [](const TGrid &g) {

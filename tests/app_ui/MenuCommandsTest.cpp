@@ -393,7 +393,7 @@ TEST_F(MenuCommandsTest, StyleCheckingTakesOneStyleAtATime)
 TEST_F(MenuCommandsTest, TheCodeOfACodedPuzzle)
 {
     typeAt({1, 1}, "CAT");
-    grid().Numbering = nsCoded;
+    grid().Numbering.Scheme = nsCoded;
     grid().Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     grid().Renumber();
     emit menu("Grid1")->aboutToShow();

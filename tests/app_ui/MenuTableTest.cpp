@@ -285,7 +285,7 @@ protected:
         case Barred:
             for (int y = 1; y <= grid.Height(); ++y)
                 grid.ToggleLeftBar(false, *grid.SquareAt(5, y));
-            grid.Numbering = nsCoded;
+            grid.Numbering.Scheme = nsCoded;
             grid.SequentialCode = true;
             grid.Renumber();
             break;

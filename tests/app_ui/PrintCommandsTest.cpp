@@ -96,7 +96,7 @@ TEST_F(PrintCommandsTest, CopiesTheCodeKeyAndTheKeyWordGrid)
     TGrid &grid = window_->Grid();
     for (int x = 1; x <= 8; ++x)
         grid.SetLetter(static_cast<char>('A' + x - 1), *grid.SquareAt(x, 1));
-    grid.Numbering = nsCoded;
+    grid.Numbering.Scheme = nsCoded;
     grid.Alphabet = "ABCDEFGH";
     grid.CodeOrder = "HGFEDCBA";
     grid.Renumber();
@@ -117,7 +117,7 @@ TEST_F(PrintCommandsTest, CopiesTheCodeKeyAndTheKeyWordGrid)
     EXPECT_EQ(QApplication::clipboard()->text(),
               "1=H\r\n2=G\r\n3=F\r\n4=E\r\n5=D\r\n6=C\r\n7=B\r\n8=A");
 
-    grid.Numbering = nsStandard;
+    grid.Numbering.Scheme = nsStandard;
     auto keyWord = std::make_unique<TKeyWord>();
     keyWord->Start = {1, 1};
     keyWord->End = {3, 1};

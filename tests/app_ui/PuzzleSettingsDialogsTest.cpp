@@ -240,7 +240,7 @@ TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
     control->setFocus();
     QTest::keyClicks(control, "QZ");
     ASSERT_EQ(grid().GetSquare(2, 1).Letter, 'Z');
-    grid().NumbersWhileEditing = true;
+    grid().Numbering.NumbersWhileEditing = true;
     const int shownWidth = window_->GridPixelSize().width();
     app_test::OnModalDialog<TGridPropDialog>([&](TGridPropDialog &dialog) {
         EXPECT_FALSE(child<QRadioButton>(dialog, "ColRoman").isHidden()) << "5 columns";
@@ -266,7 +266,7 @@ TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
     action("Properties1")->trigger();
     EXPECT_TRUE(grid().Modified);
     EXPECT_EQ(grid().Cursor, (TPoint{1, 1}));
-    EXPECT_FALSE(grid().NumbersWhileEditing) << "no numbers, so letters need not shrink";
+    EXPECT_FALSE(grid().Numbering.NumbersWhileEditing) << "no numbers, so letters need not shrink";
     EXPECT_GT(window_->GridPixelSize().width(), shownWidth) << "larger squares, zoomed in";
     EXPECT_EQ(grid().GetSquare(1, 1).Letter, 'Q');
     EXPECT_EQ(grid().GetSquare(2, 1).Letter, 'Z');
@@ -281,7 +281,7 @@ TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
     EXPECT_FALSE(read.Layout.NoDoubleClickBlocks);
     EXPECT_TRUE(read.Layout.ThickBorder);
     EXPECT_TRUE(read.ClueBlockDefault);
-    EXPECT_EQ(read.Numbering, nsNone);
+    EXPECT_EQ(read.Numbering.Scheme, nsNone);
     EXPECT_EQ(read.Layout.LetterSizePct, 60);
     EXPECT_EQ(read.Layout.Zoom, 150);
     EXPECT_EQ(read.Layout.PuzzleSquareSize, 850);
@@ -344,7 +344,7 @@ TEST_F(PuzzleSettingsTest, ViewsRefuseEditingAndShowNumbersAsAsked)
     ASSERT_EQ(grid().GetSquare(1, 1).Letter, 'Q');
     action("Puzzleview1")->trigger();
     EXPECT_TRUE(grid().PuzzleView);
-    EXPECT_TRUE(grid().NumbersWhileEditing);
+    EXPECT_TRUE(grid().Numbering.NumbersWhileEditing);
     {
         ScriptedMessageBoxes boxes;
         QTest::keyClicks(control, "K");
@@ -360,15 +360,15 @@ TEST_F(PuzzleSettingsTest, ViewsRefuseEditingAndShowNumbersAsAsked)
 
     action("EditView0")->trigger();
     const bool numbersWhileEditing = main_->Settings.EditWithNums;
-    EXPECT_EQ(grid().NumbersWhileEditing, numbersWhileEditing);
+    EXPECT_EQ(grid().Numbering.NumbersWhileEditing, numbersWhileEditing);
     action("HideEditNumbersMen")->trigger();
     EXPECT_EQ(main_->Settings.EditWithNums, !numbersWhileEditing);
-    EXPECT_EQ(grid().NumbersWhileEditing, !numbersWhileEditing);
-    if (!grid().NumbersWhileEditing)
+    EXPECT_EQ(grid().Numbering.NumbersWhileEditing, !numbersWhileEditing);
+    if (!grid().Numbering.NumbersWhileEditing)
         action("HideEditNumbersMen")->trigger();
-    grid().Numbering = nsNone;
+    grid().Numbering.Scheme = nsNone;
     action("Puzzleview1")->trigger();
-    EXPECT_FALSE(grid().NumbersWhileEditing) << "no numbers to show";
+    EXPECT_FALSE(grid().Numbering.NumbersWhileEditing) << "no numbers to show";
     action("EditView0")->trigger();
     {
         ScriptedMessageBoxes boxes;

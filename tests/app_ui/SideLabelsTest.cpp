@@ -21,9 +21,9 @@ protected:
         window_ = main_->NewPuzzleFromTemplate("Default", 0, 0);
         ASSERT_NE(window_, nullptr);
         TGrid &grid = window_->Grid();
-        grid.NumberSides = true;
-        grid.ColumnLabels = slLetters;
-        grid.RowLabels = slRoman;
+        grid.Numbering.NumberSides = true;
+        grid.Numbering.ColumnLabels = slLetters;
+        grid.Numbering.RowLabels = slRoman;
         window_->SetWindowZoom(grid.Layout.Zoom);
         sheet_ = window_->findChild<QWidget *>("GridSheet");
         control_ = window_->findChild<TGridWidget *>();

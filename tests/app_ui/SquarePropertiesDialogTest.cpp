@@ -298,7 +298,7 @@ TEST_F(SquarePropertiesDialogTest, TheSolutionPreviewCentresItsLetter)
                 bottom = std::max(bottom, y);
             }
     ASSERT_GE(right, left) << "the letter is drawn";
-    const int shift = grid().NumbersWhileEditing && !grid().IsUnnumbered() ? size / 6 : 0;
+    const int shift = grid().Numbering.NumbersWhileEditing && !grid().IsUnnumbered() ? size / 6 : 0;
     EXPECT_LE(std::abs((left + right) / 2 - (size / 2 + shift)), 3)
         << "left " << left << ", right " << right << " of " << size;
     EXPECT_LT(right, size - 1) << "the whole letter, not clipped at the edge";

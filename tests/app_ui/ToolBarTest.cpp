@@ -79,7 +79,7 @@ TEST_F(ToolBarTest, EachKindOfPuzzleGetsItsButtons)
     };
     const Case cases[] = {
         {"crossword", [](TGrid &) {}, true, true, false, true, true},
-        {"coded", [](TGrid &g) { g.Numbering = nsCoded; }, true, true, false, true, false},
+        {"coded", [](TGrid &g) { g.Numbering.Scheme = nsCoded; }, true, true, false, true, false},
         {"sudoku",
          [](TGrid &g) {
              g.Alphabet = "123456789";

@@ -112,11 +112,11 @@ TEST(Labels, EveryKindAndItsLimits)
     GridFixture f(3, 3);
     TGrid &g = *f.Grid;
     EXPECT_EQ(g.PositionLabel(true, 12), "12");
-    g.ColumnLabels = slRoman;
+    g.Numbering.ColumnLabels = slRoman;
     EXPECT_EQ(g.PositionLabel(true, 14), "XIV");
     EXPECT_EQ(g.PositionLabel(true, 17), "17") << "past the numeral table";
     EXPECT_EQ(g.PositionLabel(false, 4), "4") << "rows keep their own kind";
-    g.ColumnLabels = slLetters;
+    g.Numbering.ColumnLabels = slLetters;
     EXPECT_EQ(g.PositionLabel(true, 2), "2") << "no alphabet, no letters";
     g.Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     EXPECT_EQ(g.PositionLabel(true, 1), "A");

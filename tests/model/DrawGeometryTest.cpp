@@ -52,7 +52,7 @@ protected:
         grid.Layout.BarWidthPct = c.BarPct;
         grid.Layout.NumberSizePct = c.NumberPct;
         grid.Layout.ThickBorder = c.Thick;
-        grid.NumbersWhileEditing = true;
+        grid.Numbering.NumbersWhileEditing = true;
         grid.Printing = true;
         f.ClueAt(1, 1).SetClueTexts({"Up", "-", "On"});
         f.ClueAt(1, 1).Arrows = ArrowBit(akRight) | ArrowBit(akDown) | ArrowBit(akRightDown);

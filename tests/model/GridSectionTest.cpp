@@ -94,7 +94,7 @@ TEST(GridSection, EverySettingComesBack)
     EXPECT_EQ(r->Layout.Zoom, 125);
     EXPECT_EQ(r->ClueSquareColour, 0x00FFEE);
     EXPECT_TRUE(r->ClueSquareColourSet);
-    EXPECT_EQ(r->RowLabels, slRoman);
+    EXPECT_EQ(r->Numbering.RowLabels, slRoman);
     EXPECT_EQ(r->FillSettings, g.FillSettings);
     EXPECT_EQ(r->GetLetterFont().Name, "DejaVu Sans");
     EXPECT_EQ(r->GetLetterFont().Color, 0x000080);
@@ -283,7 +283,7 @@ TEST(GridSection, CodedPuzzleKeepsItsCode)
 {
     GridFixture f({"CAB", "A.A"});
     f.Grid->Alphabet = "ABC";
-    f.Grid->Numbering = nsCoded;
+    f.Grid->Numbering.Scheme = nsCoded;
     f.Grid->CodeOrder = "BCA";
     f.Grid->HintLetters = "B";
     std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
@@ -356,12 +356,12 @@ TEST(GridSection, RomanSideLabelsOnlyUpToSixteen)
 {
     for (const int side : {16, 17}) {
         GridFixture f(side, side);
-        f.Grid->ColumnLabels = slRoman;
-        f.Grid->RowLabels = slRoman;
+        f.Grid->Numbering.ColumnLabels = slRoman;
+        f.Grid->Numbering.RowLabels = slRoman;
         std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
         const TSideLabels expected = side == 16 ? slRoman : slNumbers;
-        EXPECT_EQ(r->ColumnLabels, expected) << side;
-        EXPECT_EQ(r->RowLabels, expected) << side;
+        EXPECT_EQ(r->Numbering.ColumnLabels, expected) << side;
+        EXPECT_EQ(r->Numbering.RowLabels, expected) << side;
     }
 }
 

@@ -108,7 +108,7 @@ TEST_F(VectorGrid, StyledLettersChangeTheFontWhileTheyAreWritten)
 
 TEST_F(VectorGrid, CornerTextsAndCircles)
 {
-    grid().NumbersWhileEditing = true;
+    grid().Numbering.NumbersWhileEditing = true;
     TSquare &square = *grid().SquareAt(2, 1);
     square.SetNumberText("1");
     square.CornerText = "(x)";

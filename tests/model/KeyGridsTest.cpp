@@ -67,7 +67,7 @@ TEST(KeyGrids, CodeKeyHoldsTheLettersOfTheirCodeNumbers)
     for (const CodeKeyCase &c : cases) {
         GridFixture f({"CAB#", "#BAD"});
         TGrid &puzzle = *f.Grid;
-        puzzle.Numbering = nsCoded;
+        puzzle.Numbering.Scheme = nsCoded;
         puzzle.SequentialCode = c.Sequential;
         puzzle.Alphabet = c.Alphabet;
         puzzle.CodeOrder = c.CodeOrder;

@@ -140,9 +140,9 @@ struct FullGridFixture : GridFixture
         g.SetClueSquareColour(0x00FFEE);
         g.Layout.BlockColour = 0x404040;
         g.Layout.ThickBorder = true;
-        g.NumberSides = true;
-        g.ColumnLabels = slLetters;
-        g.RowLabels = slRoman;
+        g.Numbering.NumberSides = true;
+        g.Numbering.ColumnLabels = slLetters;
+        g.Numbering.RowLabels = slRoman;
         g.FillSettings.BaseList = "Base";
         g.FillSettings.ThemeList = "Theme";
         g.FillSettings.MinScore = 30;
@@ -378,7 +378,7 @@ struct PuzzleKindsFixture : GridFixture
             g.KeyWords.push_back(std::move(line));
             g.KeyWords[0]->DisplayLetters = g.GetKeyWordText(*g.KeyWords[0], true);
         } else {
-            g.Numbering = nsCoded;
+            g.Numbering.Scheme = nsCoded;
             g.CodeOrder = "SREDCBA";
             g.HintLetters = "CS";
         }

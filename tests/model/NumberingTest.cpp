@@ -22,7 +22,7 @@ TEST(Numbering, EveryLetterSquareSkipsFixedNumbers)
     GridFixture f({"..#", "..."});
     f.At(2, 1).FixedNumber = 1;
     f.At(2, 1).NumberText = "X";
-    f.Grid->Numbering = nsSequential;
+    f.Grid->Numbering.Scheme = nsSequential;
     f.Grid->Renumber();
     EXPECT_EQ(f.Numbers(), (Numbers{"1", "X", "-", "2", "3", "4"}));
 }
@@ -30,7 +30,7 @@ TEST(Numbering, EveryLetterSquareSkipsFixedNumbers)
 TEST(Numbering, SequentialCodeFollowsFirstAppearance)
 {
     GridFixture f({"QUQA", "U.#A"});
-    f.Grid->Numbering = nsCoded;
+    f.Grid->Numbering.Scheme = nsCoded;
     f.Grid->SequentialCode = true;
     f.Grid->Renumber();
     EXPECT_EQ(f.Numbers(), (Numbers{"1", "2", "1", "3", "2", "-", "-", "3"}));
@@ -45,7 +45,7 @@ TEST(Numbering, NoneKeepsOnlyFixedNumbers)
     GridFixture f({"...", "..."});
     f.At(3, 2).FixedNumber = 1;
     f.At(3, 2).NumberText = "9";
-    f.Grid->Numbering = nsNone;
+    f.Grid->Numbering.Scheme = nsNone;
     f.Grid->Renumber();
     EXPECT_EQ(f.Numbers(), (Numbers{"-", "-", "-", "-", "-", "9"}));
 }
@@ -53,7 +53,7 @@ TEST(Numbering, NoneKeepsOnlyFixedNumbers)
 TEST(Numbering, StandardNumberAtIgnoresTheScheme)
 {
     GridFixture f({"..#", "...", "#.."});
-    f.Grid->Numbering = nsNone;
+    f.Grid->Numbering.Scheme = nsNone;
     f.Grid->Renumber();
     EXPECT_EQ(f.Grid->StandardNumberAt(7), "5");
     EXPECT_EQ(f.Grid->StandardNumberAt(3), "3");

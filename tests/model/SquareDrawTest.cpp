@@ -106,7 +106,7 @@ TEST(SquareDraw, LettersAreCentredInTheirSquare)
 TEST(SquareDraw, WithNumbersShownShortTextsMoveRightAndBelowTheNumber)
 {
     DrawFixture f({"...", "...", ".AB"});
-    f.Grid->NumbersWhileEditing = true;
+    f.Grid->Numbering.NumbersWhileEditing = true;
     f.Grid->ApplySquareSize(100);
     EXPECT_EQ(f.Grid->GetLetterFont().Height(), -60); // letters at 80 %
     f.Canvas.Font = f.Grid->GetLetterFont();
@@ -137,7 +137,7 @@ TEST(SquareDraw, LongTextsShrinkToFourFifthsOfTheSquare)
 TEST(SquareDraw, NumbersAndCornerTextsStandInTheirCorners)
 {
     DrawFixture f({"...", "...", "..."});
-    f.Grid->NumbersWhileEditing = true;
+    f.Grid->Numbering.NumbersWhileEditing = true;
     TSquare &square = f.At(2, 3);
     square.SetNumberText("12");
     square.CornerText = "X";
@@ -161,7 +161,7 @@ TEST(SquareDraw, NumbersAndCornerTextsStandInTheirCorners)
     f.Draw(2, 3);
     EXPECT_EQ(f.Canvas.CallsOf(TCanvasCall::TextOut)[0].Points[0], (TPoint{10 + 110, 10 + 200}));
     // Without numbers shown only the corner text is drawn.
-    f.Grid->NumbersWhileEditing = false;
+    f.Grid->Numbering.NumbersWhileEditing = false;
     f.Draw(2, 3);
     EXPECT_EQ(f.Canvas.Texts(), (std::vector<std::u16string>{u"X"}));
 }
@@ -179,7 +179,7 @@ TEST(SquareDraw, CirclesKeepClearOfCornerTexts)
     EXPECT_EQ(ellipse.Brush.Style, bsClear);
     EXPECT_EQ(f.Canvas.Count(TCanvasCall::FillRect), 0u);
 
-    f.Grid->NumbersWhileEditing = true;
+    f.Grid->Numbering.NumbersWhileEditing = true;
     square.SetNumberText("3");
     f.Draw(2, 2);
     const TRecordedCall arc = f.Only(TCanvasCall::Arc);

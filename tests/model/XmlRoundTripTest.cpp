@@ -55,10 +55,10 @@ std::vector<std::string> DescribeGrid(const TGrid &grid)
         lines.push_back(out.str());
     }
     std::ostringstream settings;
-    settings << "kind" << int(grid.Kind) << " numbering" << int(grid.Numbering) << " order"
+    settings << "kind" << int(grid.Kind) << " numbering" << int(grid.Numbering.Scheme) << " order"
              << int(grid.ClueProps.ClueOrder) << " alphabet " << grid.Alphabet << " thick"
              << grid.Layout.ThickBorder << " italian" << grid.ItalianBlocks << " sides"
-             << grid.NumberSides << " custom arrows" << grid.Arrows.CustomArrows << " "
+             << grid.Numbering.NumberSides << " custom arrows" << grid.Arrows.CustomArrows << " "
              << grid.Arrows.ArrowHeadLength << " continued" << grid.Arrows.ArrowsForContinued;
     lines.push_back(settings.str());
     return lines;
@@ -271,7 +271,7 @@ TEST(XmlRoundTrip, Coded)
         "A#O", //
         "BOY",
     });
-    f.Grid->Numbering = nsCoded;
+    f.Grid->Numbering.Scheme = nsCoded;
     f.Grid->Renumber();
     ExpectRoundTrip(f);
 }

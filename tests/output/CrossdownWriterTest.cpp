@@ -152,7 +152,7 @@ TEST_F(Crossdown, PuzzlesTheRecordCannotHoldAreRefusedBeforeWriting)
          nullptr,
          "Crossword contains squares types or bars" + unsupported},
         {"link", three, linkEntries, "Crossword contains links" + unsupported},
-        {"numbering", three, [](TGrid &g) { g.Numbering = nsNone; },
+        {"numbering", three, [](TGrid &g) { g.Numbering.Scheme = nsNone; },
          "Grid uses a numbering scheme" + unsupported},
         {"clue order", three, [](TGrid &g) { g.ClueProps.ClueOrder = coRandom; },
          "Grid uses a numbering scheme" + unsupported},

@@ -143,7 +143,7 @@ TEST_F(EpsFiles, GhostscriptDrawsBlocksLettersNumbersAndLabelsInsideTheBox)
         PuzzleFixture f(fiveRows, TextRows{});
         TGrid &grid = *f.Grid;
         grid.Layout.ThickBorder = c.ThickBorder;
-        grid.NumberSides = c.Labels;
+        grid.Numbering.NumberSides = c.Labels;
         if (c.RedLetters) {
             TFont font = grid.GetLetterFont();
             font.Color = clRed;

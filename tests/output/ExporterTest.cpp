@@ -128,8 +128,8 @@ TEST(ExportRules, FormatsAndItemsByKindOfPuzzle)
         {"word search", [](TGrid &g) { g.Kind = pkWordSearch; }, "0 1 2 3 4 5 6 7 ", "0 12 14 ",
          "0 1 12 "},
         {"sudoku", [](TGrid &g) { g.Kind = pkSudoku; }, "0 1 2 3 4 5 6 7 ", "0 1 14 ", "0 1 "},
-        {"coded", [](TGrid &g) { g.Numbering = nsCoded; }, "0 1 2 3 4 5 6 7 ", "1 4 8 11 14 ",
-         "0 1 2 4 7 8 "},
+        {"coded", [](TGrid &g) { g.Numbering.Scheme = nsCoded; }, "0 1 2 3 4 5 6 7 ",
+         "1 4 8 11 14 ", "0 1 2 4 7 8 "},
         {"one key word",
          [](TGrid &g) {
              addKeyWord(g, {1, 1}, {4, 1});

@@ -136,7 +136,7 @@ TEST_F(Pictures, BarsCirclesAndLabelsThroughEveryFormat)
 {
     for (const std::string name : {"test-barred.jpz", "test-shaded.jpz", "test-void.jpz"}) {
         PuzzleFixture f(name);
-        f.Grid->NumberSides = true;
+        f.Grid->Numbering.NumberSides = true;
         const std::string wmf = folder + "/x.wmf", emf = folder + "/x.emf";
         const TOldMetafile old = RenderOldMetafile(*f.Grid, ciNumberedSolution);
         WritePictureFile(wmf, PlaceableMetafile(old.Bits, old.Width, old.Height));

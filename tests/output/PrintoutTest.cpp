@@ -300,7 +300,7 @@ TEST_F(Printing, CodeKeyBelowThePuzzleAndTheSolution)
     // The grid uses A to E; the code gives G and F (unused) the numbers 1 and 2, and E to A the
     // numbers 3 to 7, so the key is 4 squares wide and its eighth square is spare.
     PuzzleFixture f({"CABED", "#BAD#"}, TextRows());
-    f.Grid->Numbering = nsCoded;
+    f.Grid->Numbering.Scheme = nsCoded;
     f.Grid->Alphabet = "ABCDEFG";
     f.Grid->CodeOrder = "GFEDCBA";
     f.Grid->HintLetters = "B";

@@ -111,7 +111,7 @@ TEST(RtfDocument, KeyGridPicturesFollowThePuzzle)
     // Neither a code nor a key word: the puzzle alone.
     EXPECT_EQ(pictures().size(), 1u);
     // A code of seven letters: a key of 4 x 2 squares after the 5 x 2 puzzle.
-    f.Grid->Numbering = nsCoded;
+    f.Grid->Numbering.Scheme = nsCoded;
     f.Grid->Alphabet = "ABCDEFG";
     f.Grid->CodeOrder = "GFEDCBA";
     std::vector<double> ratios = pictures();

@@ -221,7 +221,7 @@ TEST(ExportDialog, ClueSeparatorFollowsTheClueOrderAndResolutionTheScreen)
     for (const Case c : {Case{coByPosition, false, true}, Case{coNormal, true, false},
                          Case{coNormal, false, false}}) {
         f.Puzzle.Grid->ClueProps.ClueOrder = c.order;
-        f.Puzzle.Grid->NumberSides = c.sideLabels;
+        f.Puzzle.Grid->Numbering.NumberSides = c.sideLabels;
         f.open();
         EXPECT_EQ(!f.Find<QLineEdit>("RTFClueLineSeparator").isHidden(), c.shown)
             << "order " << int(c.order) << ", side labels " << c.sideLabels;
@@ -273,7 +273,7 @@ TEST(ExportDialog, DefaultEpsFontFollowsTheLetterFontByName)
 TEST(ExportDialog, RefusedSavedFormatLeavesTheComboWithoutSelection)
 {
     DialogFixture f;
-    f.Puzzle.Grid->Numbering = nsCoded;
+    f.Puzzle.Grid->Numbering.Scheme = nsCoded;
     f.Dialog->PrepareForGrid();
     auto &combo = f.Find<QComboBox>("ExportFormatCombo");
     combo.setCurrentIndex(0);

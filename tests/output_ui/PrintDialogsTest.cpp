@@ -88,7 +88,7 @@ TEST_F(PrintDialog, RulesForSudokuWordSearchAndCodedPuzzles)
     dialog.hide();
 
     PuzzleFixture coded("test.jpz");
-    coded.Grid->Numbering = nsCoded;
+    coded.Grid->Numbering.Scheme = nsCoded;
     dialog.SetGrid(*coded.Grid);
     dialog.show();
     EXPECT_TRUE(find<QCheckBox>(dialog, "CodeGrid")->isVisible());
