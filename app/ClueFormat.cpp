@@ -40,7 +40,7 @@ TClueFormatChoice LoadClueFormat(const TGrid &grid, const TSettings &settings)
     choice.DownHeading = props.DownHeading;
     choice.HeadingStyle = props.HeadingStyle;
     choice.HeadingCentred = props.HeadingCentred;
-    choice.OneLetterWords = grid.MinWordLength == 1;
+    choice.OneLetterWords = grid.Words.MinWordLength == 1;
     choice.ClueOrder = props.ClueOrder;
     choice.SolutionLengths = props.ShowLengths != 0;
     choice.OnlyIfCompound = props.ShowLengths == 2;

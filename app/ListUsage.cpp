@@ -59,13 +59,13 @@ TListUsageChoice LoadListUsage(const TSettings &settings, const TGrid &grid,
     std::vector<std::string> names = settings.GlobalLists;
     if (!choice.AllPuzzles) {
         names.clear();
-        for (const TWordListEntry &entry : grid.WordLists)
+        for (const TWordListEntry &entry : grid.Words.WordLists)
             names.push_back(entry.Name);
     }
     choice.InUse = openAmong(names, choice.Lists);
     // Only the shared lists decide for all puzzles; a puzzle of its own keeps its choice. With
     // none of its lists open AutoFind searches the program's first lists, and so shows this.
-    choice.UseAll = choice.InUse.empty() || (!choice.AllPuzzles && grid.UseDefaultLists);
+    choice.UseAll = choice.InUse.empty() || (!choice.AllPuzzles && grid.Words.UseDefaultLists);
     if (choice.UseAll) {
         const size_t inUse = std::min(choice.Lists.size(), MaxAutoFindLists);
         choice.InUse.assign(choice.Lists.begin(), choice.Lists.begin() + inUse);
@@ -87,14 +87,14 @@ void ApplyListUsage(const TListUsageChoice &choice, TSettings &settings, TGrid &
 {
     settings.UseGlobalLists = choice.AllPuzzles;
     grid.SetModified(true);
-    grid.UseDefaultLists = choice.UseAll;
+    grid.Words.UseDefaultLists = choice.UseAll;
     settings.GlobalLists.clear();
     if (choice.AllPuzzles) {
         if (!choice.UseAll)
             settings.GlobalLists = choice.InUse;
-        grid.WordLists = entriesOf(settings.GlobalLists, open);
+        grid.Words.WordLists = entriesOf(settings.GlobalLists, open);
     } else {
-        grid.WordLists =
+        grid.Words.WordLists =
             choice.UseAll ? std::vector<TWordListEntry>() : entriesOf(choice.InUse, open);
     }
     settings.AnagramList = choice.AnagramList;

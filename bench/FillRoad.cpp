@@ -182,7 +182,8 @@ TRoadRun fillPattern(const TGridLibrary &library, int pattern, TWordList &list,
     grid.Cursor = FirstLetterSquareFrom(grid, {1, 1}).value_or(TPoint{1, 1});
     grid.Direction = wdAcross;
     // What the Grid Filling dialog offers a new grid, taken as it stands.
-    const TFillDialogChoices choices = LoadFillChoices(grid.FillSettings, {DefaultListName}, {});
+    const TFillDialogChoices choices =
+        LoadFillChoices(grid.Words.FillSettings, {DefaultListName}, {});
     TGridFillRequest request;
     request.BaseList = choices.BaseList == 0 ? &list : nullptr;
     request.MinScore = choices.MinScore;

@@ -10,7 +10,8 @@ class TArrowProbe
 {
 public:
     TArrowProbe(const TGrid &grid, TPoint p)
-        : grid_(grid), x_(p.X), y_(p.Y), w_(grid.Width()), h_(grid.Height()), l_(grid.MinWordLength)
+        : grid_(grid), x_(p.X), y_(p.Y), w_(grid.Width()), h_(grid.Height()),
+          l_(grid.Words.MinWordLength)
     {
     }
 

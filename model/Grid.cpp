@@ -120,12 +120,12 @@ void TGrid::SetLetterFont(const TFont &font)
 
 std::string TGrid::GetDefaultWordList() const
 {
-    return main_.UseGlobalLists() ? main_.GlobalDefaultListName() : DefaultListName;
+    return main_.UseGlobalLists() ? main_.GlobalDefaultListName() : Words.DefaultListName;
 }
 
 void TGrid::SetDefaultWordList(const std::string &name)
 {
-    DefaultListName = name;
+    Words.DefaultListName = name;
     if (main_.UseGlobalLists())
         main_.SetGlobalDefaultListName(name);
 }
@@ -135,20 +135,20 @@ void TGrid::ResetWordLists()
     std::vector<TWordListEntry> open = main_.OpenWordLists();
     if (open.size() > MaxPuzzleWordLists)
         open.resize(MaxPuzzleWordLists);
-    WordLists = std::move(open);
+    Words.WordLists = std::move(open);
 }
 
 void TGrid::RebindWordLists(const std::vector<TWordListEntry> &open)
 {
     std::vector<TWordListEntry> rebound;
-    for (const TWordListEntry &entry : WordLists) {
+    for (const TWordListEntry &entry : Words.WordLists) {
         const auto found = std::find_if(open.begin(), open.end(), [&](const TWordListEntry &o) {
             return o.Name == entry.Name;
         });
         if (found != open.end())
             rebound.push_back(*found);
     }
-    WordLists = std::move(rebound);
+    Words.WordLists = std::move(rebound);
 }
 
 void TGrid::SetRtfFontList(std::vector<std::string> fonts)

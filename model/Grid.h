@@ -10,6 +10,7 @@
 #include "model/GridLayout.h"
 #include "model/GridNumberingStyle.h"
 #include "model/GridTypes.h"
+#include "model/GridWordLists.h"
 #include "model/HistList.h"
 #include "model/KeyWord.h"
 #include "model/MainServices.h"
@@ -84,6 +85,7 @@ public:
     // Settings stored with the puzzle, grouped by topic in the order of the grid section.
     TGridLayout Layout;
     TGridNumberingStyle Numbering;
+    TGridWordLists Words;
     TGridDisplay Display;
     TGridInfo Info;
     TGridArrowStyle Arrows;
@@ -98,24 +100,19 @@ public:
     bool MouseDragging = false;
     TPoint MouseDownPos;
     uint8_t MouseDownShift = 0;
-    std::vector<TWordListEntry> WordLists;
-    bool UseDefaultLists = false;
     bool ClickPending = false;
     TColor ClueSquareColour = clNone;
     int RtfClueFontIndex = -1;
     bool ClueBlockDefault = false;
     std::string RtfCharsetText;
     bool Undoing = false;
-    std::string DefaultListName;
     TSquareAction BlockAction = &TGrid::MakeBlock;
     TSquareAction ClueSquareAction = &TGrid::MakeClueSquare;
-    int MinWordLength = 2;
     int ChangeCount = 0;
     TPoint Cursor{1, 1};
     int LetterBaseline = 0;
     int ArrowCount = 0;
     uint32_t RandomSeed = 0;
-    TAutoFillRec FillSettings;
     std::string Alphabet;
     bool HatchBlocks = false;
     bool SolutionView = false;

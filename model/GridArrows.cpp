@@ -179,7 +179,7 @@ void TGrid::DrawArrows(TCanvas *canvas, TScripter *scripter)
 bool TGrid::ArrowLeadsIntoEntry(TPoint source, int kind) const
 {
     const int x = source.X, y = source.Y;
-    const int w = Width(), h = Height(), shortest = MinWordLength;
+    const int w = Width(), h = Height(), shortest = Words.MinWordLength;
     const auto starts = [this](int cx, int cy, TWordDirection d) {
         return GetSquare(cx, cy).StartsWord(d);
     };

@@ -333,7 +333,7 @@ void TGrid::clearArrowsAround(TPoint p)
         const TPoint fromTarget{p.X - arrow.Target.X, p.Y - arrow.Target.Y};
         const TPoint fromNext{fromTarget.X - arrow.Run.X, fromTarget.Y - arrow.Run.Y};
         clearArrow(SquareAt(fromTarget), kind);
-        if (MinWordLength > 1)
+        if (Words.MinWordLength > 1)
             clearArrow(SquareAt(fromNext), kind);
     }
 }
@@ -349,10 +349,10 @@ void TGrid::updateStartsAroundNonLetter(TPoint p)
             TSquare &next = *SquareAt(StepPoint(p, d));
             next.SetStartsWord(
                 d, next.IsLetterSquare() &&
-                       (MinWordLength <= 1 ||
+                       (Words.MinWordLength <= 1 ||
                         (along < limit - 1 && !GetSquare(StepPoint(p, d, 2)).Breaks(d))));
         }
-        if (MinWordLength > 1 && along > 1)
+        if (Words.MinWordLength > 1 && along > 1)
             SquareAt(StepPoint(p, d, -1))->SetStartsWord(d, false);
     }
 }
@@ -364,18 +364,18 @@ void TGrid::updateStartsAroundLetter(TPoint p, TWordDirection d)
     const int limit = d == wdAcross ? width_ : height_;
     const TPoint next = StepPoint(p, d);
     const TPoint before = StepPoint(p, d, -1);
-    if (along <= limit - MinWordLength + 1) {
+    if (along <= limit - Words.MinWordLength + 1) {
         if (along < limit && !GetSquare(next).HasBar(d))
             SquareAt(next)->SetStartsWord(d, false);
         square.SetStartsWord(
             d, (along == 1 || square.HasBar(d) || !GetSquare(before).IsLetterSquare()) &&
-                   (MinWordLength <= 1 || !GetSquare(next).Breaks(d)));
+                   (Words.MinWordLength <= 1 || !GetSquare(next).Breaks(d)));
     } else {
         // Too near the edge for a word of the shortest length; a start kept from the time one
         // letter was enough would number a word that is not there.
         square.SetStartsWord(d, false);
     }
-    if (along > 1 && square.HasBar(d) && MinWordLength > 1) {
+    if (along > 1 && square.HasBar(d) && Words.MinWordLength > 1) {
         SquareAt(before)->SetStartsWord(d, false);
     } else if (along > 1 && GetSquare(before).IsLetterSquare() && !square.HasBar(d)) {
         TSquare &previous = *SquareAt(before);

@@ -124,9 +124,9 @@ void TGrid::CheckGridStyle()
 void TGrid::SetAllowOneLetterWords(bool allow)
 {
     const int length = allow ? 1 : 2;
-    if (length == MinWordLength)
+    if (length == Words.MinWordLength)
         return;
-    MinWordLength = length;
+    Words.MinWordLength = length;
     for (int i = 0; i < SquareCount(); ++i)
         UpdateWordStarts(SquareAtIndex(i).Position());
 }

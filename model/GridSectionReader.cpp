@@ -220,8 +220,8 @@ void GridSectionReader::readFillSettings()
     std::string alphabet = ReadStreamString(stream_);
     if (keepSettings_)
         return;
-    grid_.FillSettings = std::move(fill);
-    grid_.DefaultListName = std::move(defaultList);
+    grid_.Words.FillSettings = std::move(fill);
+    grid_.Words.DefaultListName = std::move(defaultList);
     grid_.Alphabet = std::move(alphabet);
     grid_.MakeRandomCode();
 }
@@ -251,20 +251,20 @@ void GridSectionReader::readWordLists()
         useDefault ? std::vector<std::string>() : ReadStreamStringList(stream_);
     if (keepSettings_)
         return;
-    grid_.UseDefaultLists = useDefault;
+    grid_.Words.UseDefaultLists = useDefault;
     if (useDefault)
         return;
     const std::vector<TWordListEntry> open = grid_.Main().OpenWordLists();
-    grid_.WordLists.clear();
+    grid_.Words.WordLists.clear();
     for (const std::string &stored : names) {
         const std::string name = stored.substr(0, MaxWordListNameLength);
         const auto found = std::find_if(open.begin(), open.end(),
                                         [&](const TWordListEntry &e) { return e.Name == name; });
         if (found != open.end())
-            grid_.WordLists.push_back(*found);
+            grid_.Words.WordLists.push_back(*found);
     }
-    if (grid_.WordLists.empty() && !open.empty())
-        grid_.WordLists.push_back(open.front());
+    if (grid_.Words.WordLists.empty() && !open.empty())
+        grid_.Words.WordLists.push_back(open.front());
 }
 
 void GridSectionReader::readClueProperties()
@@ -518,7 +518,7 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
         grid_.Display.WordSearchLines = ReadCharValue(value);
         break;
     case gtOneLetterWords:
-        grid_.MinWordLength = 1;
+        grid_.Words.MinWordLength = 1;
         break;
     default:
         break;

@@ -51,11 +51,11 @@ void writeFillSettings(TStream &stream, const TAutoFillRec &fill)
 
 void writeWordLists(TStream &stream, const TGrid &grid)
 {
-    stream.WriteUInt8(grid.UseDefaultLists);
-    if (grid.UseDefaultLists)
+    stream.WriteUInt8(grid.Words.UseDefaultLists);
+    if (grid.Words.UseDefaultLists)
         return;
     std::vector<std::string> names;
-    for (const TWordListEntry &entry : grid.WordLists)
+    for (const TWordListEntry &entry : grid.Words.WordLists)
         names.push_back(entry.Name);
     WriteStreamStringList(stream, names);
 }
@@ -117,7 +117,7 @@ std::string arrowFields(const TGrid &grid)
 // The records that tell older readers why they cannot read the file.
 void addVersionNotes(TTaggedRecords &records, TGrid &grid)
 {
-    if (grid.MinWordLength == 1)
+    if (grid.Words.MinWordLength == 1)
         records.emplace_back(gtOneLetterWords,
                              "This puzzle has 1 letter words: needs later version of Quorvane.");
     if (!grid.FitsOlderReaders())
@@ -250,7 +250,7 @@ void TGrid::SaveToStream(TStream &stream)
     stream.WriteInt32(width_);
     stream.WriteInt32(height_);
     writeLayout(stream, *this);
-    writeFillSettings(stream, FillSettings);
+    writeFillSettings(stream, Words.FillSettings);
     WriteStreamString(stream, GetDefaultWordList());
     WriteStreamString(stream, Alphabet);
     WriteFontToStream(stream, letterFont_);

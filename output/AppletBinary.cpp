@@ -161,7 +161,7 @@ void BinaryBuilder::writeHeader()
     const TColor letterColour = grid_.GetLetterFont().Color;
     // Colours are compared as shown: the window-text colour is black too.
     const bool numberColour = ColorToRGB(letterColour) != ColorToRGB(grid_.Display.NumberColour);
-    const int extra = (in_.HintLinks ? 0x01 : 0) | (grid_.MinWordLength == 1 ? 0x02 : 0) |
+    const int extra = (in_.HintLinks ? 0x01 : 0) | (grid_.Words.MinWordLength == 1 ? 0x02 : 0) |
                       (numberColour ? 0x04 : 0);
     w_.Byte(p_.ClueLayout | (extra != 0 ? 0x40 : 0));
     if (extra != 0)

@@ -121,8 +121,8 @@ const std::vector<TShippedTemplate> &ShippedTemplates()
 
 void ApplyHouseStyle(TGrid &grid)
 {
-    grid.FillSettings.BaseList = DefaultListName;
-    grid.FillSettings.MinScore = HouseMinScore;
+    grid.Words.FillSettings.BaseList = DefaultListName;
+    grid.Words.FillSettings.MinScore = HouseMinScore;
     grid.SetDefaultWordList(DefaultListName);
     grid.Alphabet = EnglishAlphabet;
     TCluePropRec &clues = grid.ClueProps;

@@ -234,7 +234,7 @@ void TEditDi::LoadClueForCursor(TGrid &grid)
     entryDirection_ = grid.Direction;
     savedCursor_ = grid.Cursor;
     const auto incomplete = [&grid](const std::string &word) {
-        return static_cast<int>(word.size()) < grid.MinWordLength || HasUnknownLetters(word);
+        return static_cast<int>(word.size()) < grid.Words.MinWordLength || HasUnknownLetters(word);
     };
     entryAnswer_ = grid.GetWord(grid.Cursor, entryDirection_, true);
     if (incomplete(entryAnswer_)) {
@@ -265,7 +265,7 @@ bool TEditDi::isEditableEntry(const TSquare &square, TWordDirection d) const
     if (!square.StartsWord(d) || square.IsClueSuppressed(d))
         return false;
     const std::string word = grid_->GetWord(square.Position(), d, false);
-    if (static_cast<int>(word.size()) < grid_->MinWordLength || HasUnknownLetters(word))
+    if (static_cast<int>(word.size()) < grid_->Words.MinWordLength || HasUnknownLetters(word))
         return false;
     const TClue *clue = square.Clue(d);
     return !clue || clue->HeadsGroup();

@@ -29,16 +29,16 @@ std::vector<TWordListEntry> TCWWin::autoFindLists()
         return found == open.end() ? TWordListEntry{} : *found;
     };
     if (settings.UseGlobalLists) {
-        grid.UseDefaultLists = false;
-        grid.WordLists.clear();
+        grid.Words.UseDefaultLists = false;
+        grid.Words.WordLists.clear();
         for (const std::string &name : settings.GlobalLists)
             if (const TWordListEntry entry = byName(name); entry.List)
-                grid.WordLists.push_back(entry);
+                grid.Words.WordLists.push_back(entry);
     }
-    if (grid.WordLists.empty())
-        grid.UseDefaultLists = true;
-    if (!grid.UseDefaultLists)
-        return grid.WordLists;
+    if (grid.Words.WordLists.empty())
+        grid.Words.UseDefaultLists = true;
+    if (!grid.Words.UseDefaultLists)
+        return grid.Words.WordLists;
     return {open.begin(), open.begin() + std::min(open.size(), DefaultListCount)};
 }
 

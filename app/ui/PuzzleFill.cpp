@@ -66,7 +66,7 @@ void TCWWin::AutoFillMenuClick()
         return;
     }
     grid_->MoveCursorTo(*start);
-    const TSavedFill saved = ResolveSavedFill(grid_->FillSettings, main_.WordLists(),
+    const TSavedFill saved = ResolveSavedFill(grid_->Words.FillSettings, main_.WordLists(),
                                               main_.ThemeLists(), main_.Settings.ThemesFolder());
     if (!saved.Request) {
         RunMessageBox(this, "Could not find word list: " + saved.MissingList, "AutoFill",
@@ -97,12 +97,13 @@ void TCWWin::ShowFillDialog(bool afterFailure)
             "Fill Grid", MB_OK, NoFitHintBit);
         dialog.setWindowTitle("Grid Filling: No fit found. Try again?");
     }
-    dialog.SetChoices(LoadFillChoices(grid_->FillSettings, lists, themes));
+    dialog.SetChoices(LoadFillChoices(grid_->Words.FillSettings, lists, themes));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TFillDialogChoices &choices = dialog.Choices();
     if (choices.SaveAsSettings) {
-        grid_->FillSettings = StoreFillChoices(choices, grid_->FillSettings, lists, themes);
+        grid_->Words.FillSettings =
+            StoreFillChoices(choices, grid_->Words.FillSettings, lists, themes);
         grid_->SetModified(true);
     }
     TGridFillRequest request;

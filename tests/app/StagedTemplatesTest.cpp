@@ -78,9 +78,9 @@ TEST(StagedTemplatesTest, EveryKindOfTheWizardHasACompleteTemplate)
         ASSERT_NO_THROW(grid = openTemplate(kind.name, main, host));
         ASSERT_TRUE(grid);
         EXPECT_EQ(grid->Width(), kind.width);
-        EXPECT_EQ(grid->FillSettings.BaseList, "Default");
-        EXPECT_GT(grid->FillSettings.MinScore, 0) << "the rarest words stay out of fills";
-        EXPECT_EQ(grid->DefaultListName, "Default");
+        EXPECT_EQ(grid->Words.FillSettings.BaseList, "Default");
+        EXPECT_GT(grid->Words.FillSettings.MinScore, 0) << "the rarest words stay out of fills";
+        EXPECT_EQ(grid->Words.DefaultListName, "Default");
         EXPECT_EQ(grid->ClueProps.AcrossHeading, "Across");
         EXPECT_EQ(grid->ClueProps.DownHeading, "Down");
         EXPECT_NE(grid->ClueProps.AcrossLetter, 0);

@@ -115,8 +115,8 @@ protected:
         TCWWin *window = main_->NewPuzzleFromTemplate("Default", side, side);
         if (window) {
             main_->ShowPuzzleWindow(window);
-            window->Grid().FillSettings.BaseList = "Small";
-            window->Grid().FillSettings.Optimization = foWeak;
+            window->Grid().Words.FillSettings.BaseList = "Small";
+            window->Grid().Words.FillSettings.Optimization = foWeak;
         }
         return window;
     }

@@ -122,7 +122,7 @@ TEST_F(WindowFillTest, TheFillDialogStoresItsChoicesOnlyWhenAsked)
         TCWWin *window = openPuzzle(3);
         ASSERT_NE(window, nullptr);
         window->Grid().SetModified(false);
-        const TAutoFillRec before = window->Grid().FillSettings;
+        const TAutoFillRec before = window->Grid().Words.FillSettings;
         app_test::OnModalDialog<TAutoFillDi>([save](TAutoFillDi &dialog) {
             const auto click = [&dialog](const char *name) {
                 QWidget *button = dialog.findChild<QWidget *>(name);
@@ -137,11 +137,11 @@ TEST_F(WindowFillTest, TheFillDialogStoresItsChoicesOnlyWhenAsked)
         ASSERT_NE(window->Filler(), nullptr);
         ASSERT_TRUE(waitForFillShown(window, 1));
         if (save) {
-            EXPECT_EQ(window->Grid().FillSettings.Optimization, foStronger);
-            EXPECT_EQ(window->Grid().FillSettings.BaseList, "Small");
+            EXPECT_EQ(window->Grid().Words.FillSettings.Optimization, foStronger);
+            EXPECT_EQ(window->Grid().Words.FillSettings.BaseList, "Small");
             EXPECT_TRUE(window->Grid().Modified);
         } else {
-            EXPECT_EQ(window->Grid().FillSettings, before);
+            EXPECT_EQ(window->Grid().Words.FillSettings, before);
             EXPECT_FALSE(window->Grid().Modified);
         }
         clickFillButton("CancelBut");
@@ -185,7 +185,7 @@ TEST_F(WindowFillTest, AFillEndsCleanlyWhateverItIsDoingWhenItsWindowGoes)
         ASSERT_NE(window, nullptr);
         // Every word of the small list counts: the shipped minimum score leaves so few short
         // words that a grid with a given letter fails at once, before any moment is reached.
-        window->Grid().FillSettings.MinScore = 0;
+        window->Grid().Words.FillSettings.MinScore = 0;
         window->Grid().SquareAt(1, 1)->Letter = 'A';
         const std::string before = gridLetters(window->Grid());
         action("AutoFillMenu")->trigger();

@@ -220,7 +220,7 @@ TEST_F(ListUsageWindowTest, ChosenListsAreThePuzzlesInItsFileAndForAutoFind)
     TCWWin *window = openPuzzle(4);
     ASSERT_NE(window, nullptr);
     TGrid &grid = window->Grid();
-    grid.UseDefaultLists = true;
+    grid.Words.UseDefaultLists = true;
     chooseOnly("Small", false);
     const std::set<std::string> small = autoFindOffers(*window);
     EXPECT_GT(small.size(), 1u);
@@ -228,9 +228,9 @@ TEST_F(ListUsageWindowTest, ChosenListsAreThePuzzlesInItsFileAndForAutoFind)
 
     chooseOnly("Extra", true);
     EXPECT_TRUE(grid.Modified);
-    EXPECT_FALSE(grid.UseDefaultLists);
-    ASSERT_EQ(grid.WordLists.size(), 1u);
-    EXPECT_EQ(grid.WordLists[0].Name, "Extra");
+    EXPECT_FALSE(grid.Words.UseDefaultLists);
+    ASSERT_EQ(grid.Words.WordLists.size(), 1u);
+    EXPECT_EQ(grid.Words.WordLists[0].Name, "Extra");
     EXPECT_EQ(grid.GetDefaultWordList(), "Extra");
     EXPECT_EQ(autoFindOffers(*window), std::set<std::string>{"SQEZ"});
 
@@ -239,9 +239,9 @@ TEST_F(ListUsageWindowTest, ChosenListsAreThePuzzlesInItsFileAndForAutoFind)
     ASSERT_TRUE(window->close());
     TCWWin *opened = main_->OpenWithTemplate(home_.Path("lists.qvn").string(), "", {});
     ASSERT_NE(opened, nullptr);
-    ASSERT_EQ(opened->Grid().WordLists.size(), 1u);
-    EXPECT_EQ(opened->Grid().WordLists[0].Name, "Extra");
-    EXPECT_EQ(opened->Grid().DefaultListName, "Extra");
+    ASSERT_EQ(opened->Grid().Words.WordLists.size(), 1u);
+    EXPECT_EQ(opened->Grid().Words.WordLists[0].Name, "Extra");
+    EXPECT_EQ(opened->Grid().Words.DefaultListName, "Extra");
 
     const std::unique_ptr<TMain> restarted = makeMain();
     EXPECT_EQ(restarted->Settings.ListUsage.MaxMatches, 500);
@@ -253,7 +253,7 @@ TEST_F(ListUsageWindowTest, CancelChangesNothing)
 {
     TCWWin *window = openPuzzle(4);
     ASSERT_NE(window, nullptr);
-    window->Grid().UseDefaultLists = true;
+    window->Grid().Words.UseDefaultLists = true;
     const TSettings before = main_->Settings;
     app_test::OnModalDialog<TListUsageDi>([&](TListUsageDi &dialog) {
         pick(child<QListWidget>(dialog, "DstList"), {"Extra"});
@@ -263,7 +263,7 @@ TEST_F(ListUsageWindowTest, CancelChangesNothing)
     });
     action("ListUsageMenu")->trigger();
     EXPECT_FALSE(window->Grid().Modified);
-    EXPECT_TRUE(window->Grid().UseDefaultLists);
+    EXPECT_TRUE(window->Grid().Words.UseDefaultLists);
     EXPECT_FALSE(main_->Settings.UseGlobalLists);
     EXPECT_EQ(main_->Settings.GlobalLists, before.GlobalLists);
 }

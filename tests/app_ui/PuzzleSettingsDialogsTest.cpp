@@ -185,7 +185,7 @@ TEST_F(PuzzleSettingsTest, CluePropertiesGoIntoThePuzzleFile)
     EXPECT_TRUE(grid().Modified);
     EXPECT_NE(grid().CodeOrder, codeBefore);
     EXPECT_EQ(grid().CodeOrder.size(), 27u);
-    EXPECT_EQ(grid().MinWordLength, 1);
+    EXPECT_EQ(grid().Words.MinWordLength, 1);
 
     const TGrid &read = saveAndReopen();
     const TCluePropRec &props = read.ClueProps;
@@ -200,7 +200,7 @@ TEST_F(PuzzleSettingsTest, CluePropertiesGoIntoThePuzzleFile)
     EXPECT_EQ(props.DownLetter, 'v');
     EXPECT_EQ(props.LinkText, "see %s");
     EXPECT_EQ(read.Alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0");
-    EXPECT_EQ(read.MinWordLength, 1);
+    EXPECT_EQ(read.Words.MinWordLength, 1);
     EXPECT_EQ(makeMain()->Settings.ClueWidth, 60);
 }
 

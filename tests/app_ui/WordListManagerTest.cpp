@@ -61,7 +61,7 @@ protected:
     void expectLiveLists(const TGrid &grid, const std::vector<std::string> &names)
     {
         std::vector<std::string> held;
-        for (const TWordListEntry &entry : grid.WordLists) {
+        for (const TWordListEntry &entry : grid.Words.WordLists) {
             held.push_back(entry.Name);
             const auto open = main_->WordLists().find(entry.Name);
             ASSERT_NE(open, main_->WordLists().end()) << entry.Name;
@@ -82,8 +82,8 @@ TEST_F(ListReloadTest, AutoFindSearchesTheListsTheManagerReopened)
     TCWWin *window = openPuzzle(4);
     ASSERT_NE(window, nullptr);
     TGrid &grid = window->Grid();
-    grid.UseDefaultLists = false;
-    grid.WordLists = main_->OpenWordLists();
+    grid.Words.UseDefaultLists = false;
+    grid.Words.WordLists = main_->OpenWordLists();
     expectLiveLists(grid, {"Extra", "Small"});
 
     inManager(reload);

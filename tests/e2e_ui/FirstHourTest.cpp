@@ -323,7 +323,7 @@ TEST_F(FirstHourTest, AnAmericanPuzzleFromTheWizardIsFilledCluedSavedAndPublishe
     for (const std::string &word : words) {
         const auto found = scores.find(word);
         ASSERT_NE(found, scores.end()) << word;
-        EXPECT_GE(found->second, grid.FillSettings.MinScore) << word;
+        EXPECT_GE(found->second, grid.Words.FillSettings.MinScore) << word;
         EXPECT_GE(word.size(), 3u) << "American grids have no two-letter words";
         total += found->second;
     }

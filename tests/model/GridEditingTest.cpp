@@ -15,7 +15,7 @@ TEST(Grid, CreateSetsItsDefaults)
     EXPECT_EQ(g.MaxSide(), 15);
     EXPECT_EQ(g.Cursor, (TPoint{1, 1}));
     EXPECT_EQ(g.Direction, wdAcross);
-    EXPECT_EQ(g.MinWordLength, 2);
+    EXPECT_EQ(g.Words.MinWordLength, 2);
     EXPECT_EQ(g.Display.ClueSquareLines, 5);
     EXPECT_EQ(g.RtfClueFontIndex, -1);
     EXPECT_EQ(g.Layout.PuzzleSquareSize, 700);
@@ -75,16 +75,16 @@ TEST(Grid, WordListsAndDefaultList)
     for (int i = 0; i < 20; ++i)
         f.Main.Lists.push_back({"List" + std::to_string(i), nullptr});
     f.Grid->ResetWordLists();
-    EXPECT_EQ(f.Grid->WordLists.size(), 15u);
+    EXPECT_EQ(f.Grid->Words.WordLists.size(), 15u);
     f.Main.Lists.resize(3);
     f.Grid->ResetWordLists();
-    EXPECT_EQ(f.Grid->WordLists.size(), 3u);
+    EXPECT_EQ(f.Grid->Words.WordLists.size(), 3u);
     f.Grid->SetDefaultWordList("Mine");
     EXPECT_EQ(f.Grid->GetDefaultWordList(), "Mine");
     f.Main.GlobalLists = true;
     f.Grid->SetDefaultWordList("Shared");
     EXPECT_EQ(f.Main.GlobalDefault, "Shared");
-    EXPECT_EQ(f.Grid->DefaultListName, "Shared");
+    EXPECT_EQ(f.Grid->Words.DefaultListName, "Shared");
 }
 
 TEST(Grid, PuzzleNameDropsTheExtension)

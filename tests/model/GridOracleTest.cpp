@@ -19,7 +19,7 @@ bool startsFromScratch(const TGrid &g, TPoint p, TWordDirection d)
     const TPoint after = d == wdAcross ? TPoint{p.X + 1, p.Y} : TPoint{p.X, p.Y + 1};
     const bool opens = !g.IsInside(before) || s.HasBar(d) || !g.GetSquare(before).IsLetterSquare();
     const bool longEnough =
-        g.MinWordLength <= 1 || (g.IsInside(after) && !g.GetSquare(after).Breaks(d));
+        g.Words.MinWordLength <= 1 || (g.IsInside(after) && !g.GetSquare(after).Breaks(d));
     return opens && longEnough;
 }
 
@@ -118,7 +118,7 @@ TEST(GridOracle, IncrementalStartsAndNumbersMatchAFullRecomputation)
         GridFixture f(width, height);
         if (round % 3 == 0)
             f.Grid->SetAllowOneLetterWords(true);
-        const bool oneLetter = f.Grid->MinWordLength == 1;
+        const bool oneLetter = f.Grid->Words.MinWordLength == 1;
         f.Grid->Renumber();
         const std::string start = snapshot(*f.Grid);
         const int start_arrows = f.Grid->ArrowCount;

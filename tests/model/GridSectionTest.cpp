@@ -95,12 +95,12 @@ TEST(GridSection, EverySettingComesBack)
     EXPECT_EQ(r->ClueSquareColour, 0x00FFEE);
     EXPECT_TRUE(r->ClueSquareColourSet);
     EXPECT_EQ(r->Numbering.RowLabels, slRoman);
-    EXPECT_EQ(r->FillSettings, g.FillSettings);
+    EXPECT_EQ(r->Words.FillSettings, g.Words.FillSettings);
     EXPECT_EQ(r->GetLetterFont().Name, "DejaVu Sans");
     EXPECT_EQ(r->GetLetterFont().Color, 0x000080);
     EXPECT_EQ(r->ClueFont.Name, "Liberation Serif");
-    ASSERT_EQ(r->WordLists.size(), 2u);
-    EXPECT_EQ(r->WordLists[1].Name, "Extra");
+    ASSERT_EQ(r->Words.WordLists.size(), 2u);
+    EXPECT_EQ(r->Words.WordLists[1].Name, "Extra");
     EXPECT_EQ(r->ClueProps.LinkText, "See|See %s down");
     EXPECT_EQ(r->ClueProps.ClueOrder, coRandom);
     EXPECT_EQ(r->RandomSeed, 0xABCDEFu);
@@ -108,7 +108,7 @@ TEST(GridSection, EverySettingComesBack)
     EXPECT_TRUE(r->Locked);
     EXPECT_TRUE(r->ItalianBlocks);
     EXPECT_EQ(r->Display.NumberColour, 0x00AA00) << "the stored colour, not the letter font's";
-    EXPECT_EQ(r->MinWordLength, 1);
+    EXPECT_EQ(r->Words.MinWordLength, 1);
     EXPECT_TRUE(r->Display.FullClueDividers);
     EXPECT_EQ(r->Display.ClueSquareLines, 4);
     EXPECT_EQ(r->Info.Metadata, g.Info.Metadata);
@@ -248,7 +248,7 @@ TEST(GridSection, OldVersionNamesEverythingItLoses)
     };
     for (const auto &c : cases) {
         GridFixture f({"AB", "C."});
-        f.Grid->UseDefaultLists = true;
+        f.Grid->Words.UseDefaultLists = true;
         EXPECT_TRUE(f.Grid->OldFormatLosses().empty());
         c.build(f);
         EXPECT_EQ(f.Grid->OldFormatLosses(), std::vector<std::string>{c.name});
@@ -305,7 +305,7 @@ TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)
     TGrid &t = *target.Grid;
     t.Layout.LineColour = 0x123456;
     t.Layout.Zoom = 90;
-    t.FillSettings.BaseList = "Mine";
+    t.Words.FillSettings.BaseList = "Mine";
     TMemoryStream stream(bytes);
     stream.Seek(8);
     t.FileVersion = 6;
@@ -313,7 +313,7 @@ TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)
     EXPECT_EQ(t.Layout.LineColour, 0x123456);
     EXPECT_EQ(t.Layout.Zoom, 90);
     EXPECT_EQ(t.Symmetry, symNone);
-    EXPECT_EQ(t.FillSettings.BaseList, "Mine");
+    EXPECT_EQ(t.Words.FillSettings.BaseList, "Mine");
     EXPECT_EQ(t.GetLetterFont().Name, "Arial");
     EXPECT_EQ(t.ClueFont.Charset, 238);
     EXPECT_EQ(t.Display.NumberColour, t.GetLetterFont().Color);

@@ -143,13 +143,13 @@ struct FullGridFixture : GridFixture
         g.Numbering.NumberSides = true;
         g.Numbering.ColumnLabels = slLetters;
         g.Numbering.RowLabels = slRoman;
-        g.FillSettings.BaseList = "Base";
-        g.FillSettings.ThemeList = "Theme";
-        g.FillSettings.MinScore = 30;
-        g.FillSettings.Optimization = foThemeWords;
-        g.FillSettings.ThemeLevel = 2;
-        g.FillSettings.Flags = TAutoFillRec::PangramFill | TAutoFillRec::ThemeFromFolder;
-        g.DefaultListName = "Base";
+        g.Words.FillSettings.BaseList = "Base";
+        g.Words.FillSettings.ThemeList = "Theme";
+        g.Words.FillSettings.MinScore = 30;
+        g.Words.FillSettings.Optimization = foThemeWords;
+        g.Words.FillSettings.ThemeLevel = 2;
+        g.Words.FillSettings.Flags = TAutoFillRec::PangramFill | TAutoFillRec::ThemeFromFolder;
+        g.Words.DefaultListName = "Base";
         g.Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         TFont letters = g.GetLetterFont();
         letters.Name = "DejaVu Sans";
@@ -159,7 +159,7 @@ struct FullGridFixture : GridFixture
         g.SetLetterFont(letters);
         g.ClueFont.Name = "Liberation Serif";
         g.ClueFont.SetSize(10);
-        g.WordLists = {{"Base", nullptr}, {"Extra", nullptr}};
+        g.Words.WordLists = {{"Base", nullptr}, {"Extra", nullptr}};
         g.ClueProps.NumberGap = 120;
         g.ClueProps.ClueGap = 40;
         g.ClueProps.BoldNumbers = true;
@@ -180,7 +180,7 @@ struct FullGridFixture : GridFixture
         g.Display.ItalianMarginPct = 15;
         g.StyleCheck = scCryptic;
         g.Display.NumberColour = 0x00AA00;
-        g.MinWordLength = 1;
+        g.Words.MinWordLength = 1;
         g.Display.FullClueDividers = true;
         g.Display.ClueSquareLines = 4;
         g.TemplateName = "Standard";
@@ -317,7 +317,7 @@ struct PictureKindsFixture : GridFixture
 {
     PictureKindsFixture() : GridFixture({"AB.C", "D..E", "F#GH"})
     {
-        Grid->UseDefaultLists = true;
+        Grid->Words.UseDefaultLists = true;
         const std::vector<std::pair<TPoint, TPicture>> inSquares = {
             {{1, 1}, {gkIcon, SmallIcon()}},
             {{2, 1}, {gkBitmap, SmallBmp(2, 2)}},
@@ -364,7 +364,7 @@ struct PuzzleKindsFixture : GridFixture
     PuzzleKindsFixture(TPuzzleKind kind) : GridFixture({"CABS", "ARCS", "BEDS"})
     {
         TGrid &g = *Grid;
-        g.UseDefaultLists = true;
+        g.Words.UseDefaultLists = true;
         g.Alphabet = "ABCDERS";
         if (kind == pkWordSearch) {
             g.Kind = pkWordSearch;
