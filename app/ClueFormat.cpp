@@ -27,7 +27,7 @@ uint8_t numberAlign(const TClueFormatChoice &choice)
 
 TClueFormatChoice LoadClueFormat(const TGrid &grid, const TSettings &settings)
 {
-    const TCluePropRec &props = grid.ClueProps;
+    const TCluePropRec &props = grid.ClueSettings.ClueProps;
     TClueFormatChoice choice;
     choice.NumberGap = props.NumberGap;
     choice.ClueGap = props.ClueGap;
@@ -48,7 +48,7 @@ TClueFormatChoice LoadClueFormat(const TGrid &grid, const TSettings &settings)
     choice.DownLetter = props.DownLetter ? std::string(1, props.DownLetter) : "";
     choice.LinkText = props.LinkText;
     choice.Alphabet = grid.Alphabet;
-    choice.FillInText = grid.FillInText;
+    choice.FillInText = grid.ClueSettings.FillInText;
     choice.ClueGutter = settings.ClueGutter;
     choice.ClueWidth = settings.ClueWidth;
     choice.ColumnSpace = settings.ColumnSpace;
@@ -67,9 +67,9 @@ TClueFormatProblem CheckClueFormat(const TClueFormatChoice &choice)
 
 void ApplyClueFormat(const TClueFormatChoice &choice, TGrid &grid, TSettings &settings)
 {
-    grid.FillInText = choice.FillInText;
+    grid.ClueSettings.FillInText = choice.FillInText;
     grid.SetModified(true);
-    TCluePropRec &props = grid.ClueProps;
+    TCluePropRec &props = grid.ClueSettings.ClueProps;
     props.NumberGap = choice.NumberGap;
     props.ClueGap = choice.ClueGap;
     props.BoldNumbers = choice.BoldNumbers;

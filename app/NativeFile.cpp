@@ -57,7 +57,7 @@ template <typename Read> void readOrRefuse(Read read)
 void makeTemplateRandom(TGrid &grid)
 {
     grid.MakeRandomCode();
-    grid.RandomSeed = grid.Main().ProgramRandom().Below(RandomSeedLimit);
+    grid.ClueSettings.RandomSeed = grid.Main().ProgramRandom().Below(RandomSeedLimit);
 }
 
 // A plain move that never replaces: the old file gains a second name, so it survives whatever

@@ -47,8 +47,8 @@ std::unique_ptr<TGrid> makePuzzle(const std::vector<std::string> &rows, TMainSer
                 grid->MakeBlock(*grid->SquareAt(x, y));
     grid->Renumber();
     grid->Info.Title = u"Benchmark puzzle " + std::u16string(1, u'0' + serial % 10);
-    grid->ClueProps.AcrossHeading = "Across";
-    grid->ClueProps.DownHeading = "Down";
+    grid->ClueSettings.ClueProps.AcrossHeading = "Across";
+    grid->ClueSettings.ClueProps.DownHeading = "Down";
     int n = 0;
     for (int i = 0; i < grid->SquareCount(); ++i)
         for (const TWordDirection d : {wdAcross, wdDown})

@@ -39,7 +39,7 @@ void putText(std::string &record, size_t at, const std::string &text)
 
 void checkShape(const TGrid &grid)
 {
-    if (grid.ClueProps.ClueOrder != coNormal || grid.Numbering.Scheme != nsStandard)
+    if (grid.ClueSettings.ClueProps.ClueOrder != coNormal || grid.Numbering.Scheme != nsStandard)
         RaiseUnsupportedNumbering();
     // The record has one side for both, and room for 23 squares a side.
     if (grid.Width() != grid.Height() || grid.Width() > Side)

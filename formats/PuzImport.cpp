@@ -156,7 +156,7 @@ void convertUtf8Clues(TGrid &grid, std::vector<std::string> &clues)
     std::u16string all;
     for (const std::string &clue : clues)
         all += Utf8ToWide(clue);
-    grid.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(all));
+    grid.ClueSettings.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(all));
     for (std::string &clue : clues)
         clue = grid.WideToClueText(Utf8ToWide(clue));
 }

@@ -37,7 +37,8 @@ std::string title(const std::u16string &text)
 // unless left out.
 std::string clueText(const TGrid &grid, const TClue &clue, bool withFormat = true)
 {
-    std::string text = WideToAnsi(Utf8ToWide(grid.ClueTextLine(clue)), grid.ClueFont.Charset);
+    std::string text =
+        WideToAnsi(Utf8ToWide(grid.ClueTextLine(clue)), grid.ClueSettings.ClueFont.Charset);
     if (withFormat && !clue.Format.empty())
         text += " (" + clue.Format + ")";
     return text;

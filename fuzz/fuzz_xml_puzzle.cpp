@@ -114,7 +114,7 @@ void RequireSameWhenWrittenAgain(TGrid &grid, int width, int height)
     TGrid copy(width, height, grid.Main(), grid.Host());
     if (!ParseXmlText(document, written) || !Load(copy, XmlNodeText(GetPuzzleBinding(document))))
         Finding("The written document does not read again:", written);
-    copy.RandomSeed = grid.RandomSeed;
+    copy.ClueSettings.RandomSeed = grid.ClueSettings.RandomSeed;
     if (const std::string again = Write(copy, TWordBreaks::Left); again != written)
         Finding("The written document comes out different when read and written again:",
                 written + "\n" + again);

@@ -32,7 +32,7 @@ TGrid::TGrid(int width, int height, TMainServices &main, TGridHost &host)
         throw EQvError("Grid size out of range");
     Numbering.NumbersWhileEditing = main.EditWithNumbers();
     LetterAlignCanvas = nullptr;
-    RandomSeed = main.ProgramRandom().Below(0x1000000);
+    ClueSettings.RandomSeed = main.ProgramRandom().Below(0x1000000);
     history_ = std::make_unique<THistList>(*this);
     SetClueSquareColour(clNone);
     buildSquares();
@@ -161,7 +161,8 @@ void TGrid::BuildFontTable()
 {
     RtfClueFontIndex = -1;
     RtfHeader = BuildRtfHeader(rtfFontList_);
-    const auto clueFont = std::find(rtfFontList_.begin(), rtfFontList_.end(), ClueFont.Name + ";");
+    const auto clueFont =
+        std::find(rtfFontList_.begin(), rtfFontList_.end(), ClueSettings.ClueFont.Name + ";");
     if (clueFont != rtfFontList_.end())
         RtfClueFontIndex = static_cast<int>(clueFont - rtfFontList_.begin());
 }

@@ -4,6 +4,7 @@
 #include "common/ReadReport.h"
 #include "model/CluePropRec.h"
 #include "model/GridArrowStyle.h"
+#include "model/GridClueSettings.h"
 #include "model/GridDisplay.h"
 #include "model/GridImage.h"
 #include "model/GridInfo.h"
@@ -86,6 +87,7 @@ public:
     TGridLayout Layout;
     TGridNumberingStyle Numbering;
     TGridWordLists Words;
+    TGridClueSettings ClueSettings;
     TGridDisplay Display;
     TGridInfo Info;
     TGridArrowStyle Arrows;
@@ -112,13 +114,11 @@ public:
     TPoint Cursor{1, 1};
     int LetterBaseline = 0;
     int ArrowCount = 0;
-    uint32_t RandomSeed = 0;
     std::string Alphabet;
     bool HatchBlocks = false;
     bool SolutionView = false;
     std::string CodeOrder; // at most 255 letters: code number n is letter n
     std::string RtfHeader;
-    TFont ClueFont;
     bool ClueSquareColourSet = false;
     bool OnScreen = true;
     bool Printing = false;
@@ -126,9 +126,7 @@ public:
     TWordDirection Direction = wdAcross;
     bool ShowingFill = false;
     int YSign = 1;
-    TCluePropRec ClueProps;
     TClueDatabase *ClueDatabase = nullptr; // one counted use of the main window's cached database
-    std::string FillInText = "%u letter word(s)";
     bool SequentialCode = false;
     bool Batch = false;
     std::vector<std::string> PageHeaders;

@@ -94,7 +94,7 @@ std::vector<TAnswerEntry> TGrid::AnswersInRandomOrder() const
 {
     // A generator of its own, seeded from the puzzle: the order is the puzzle's, and the
     // program's running generator (which fill threads also draw from) is left alone.
-    TRandomGenerator random(RandomSeed);
+    TRandomGenerator random(ClueSettings.RandomSeed);
     std::vector<TAnswerEntry> remaining = collectAnswers(*this);
     std::vector<TAnswerEntry> ordered;
     ordered.reserve(remaining.size());

@@ -129,7 +129,7 @@ TReadReport TGrid::ImportClues(std::vector<std::string> lines)
                 SquareAtIndex(i).Letter = '?';
         int assigned = 0;
         for (const TWordDirection d : {wdAcross, wdDown}) {
-            const bool byColumn = d == wdDown && ClueProps.ClueOrder == coByPosition;
+            const bool byColumn = d == wdDown && ClueSettings.ClueProps.ClueOrder == coByPosition;
             for (int c = 0; c < SquareCount(); ++c) {
                 const TPoint p = byColumn ? TPoint{c / height_ + 1, c % height_ + 1}
                                           : TPoint{c % width_ + 1, c / width_ + 1};
@@ -214,7 +214,7 @@ void TGrid::DeleteAllClues(bool confirm)
 
 void TGrid::FillLinkTexts()
 {
-    if (ClueProps.ClueOrder != coNormal)
+    if (ClueSettings.ClueProps.ClueOrder != coNormal)
         return;
     for (const TWordDirection d : {wdAcross, wdDown}) {
         bool tracking = false;
@@ -245,7 +245,7 @@ void TGrid::FillLinkTexts()
 
 void TGrid::AppendEnumeration(const TClue &clue, std::string &text) const
 {
-    const uint8_t show = ClueProps.ShowLengths;
+    const uint8_t show = ClueSettings.ClueProps.ShowLengths;
     if (show != 0 && !clue.Format.empty() && (show == 1 || !IsAllDigits(clue.Format)))
         text += " (" + clue.Format + ")";
 }
@@ -364,7 +364,7 @@ std::vector<std::string> TGrid::SpareClueTexts() const
 std::string TGrid::FormatLinkText(const std::string &headNumber, TWordDirection headDirection,
                                   TWordDirection memberDirection) const
 {
-    std::string pattern = ClueProps.LinkText;
+    std::string pattern = ClueSettings.ClueProps.LinkText;
     const size_t bar = pattern.find('|');
     if (bar != std::string::npos)
         pattern = headDirection == wdAcross ? pattern.substr(0, bar) : pattern.substr(bar + 1);
@@ -375,7 +375,8 @@ std::string TGrid::FormatLinkText(const std::string &headNumber, TWordDirection 
         return pattern.replace(placeholder, 2, headNumber);
     std::string text = pattern + " " + headNumber;
     if (memberDirection != headDirection)
-        text += " " + (headDirection == wdAcross ? ClueProps.AcrossHeading : ClueProps.DownHeading);
+        text += " " + (headDirection == wdAcross ? ClueSettings.ClueProps.AcrossHeading
+                                                 : ClueSettings.ClueProps.DownHeading);
     return text;
 }
 

@@ -229,17 +229,17 @@ void GridSectionReader::readFillSettings()
 void GridSectionReader::readFonts()
 {
     TFont letterFont = grid_.GetLetterFont();
-    TFont clueFont = grid_.ClueFont;
+    TFont clueFont = grid_.ClueSettings.ClueFont;
     readFont(stream_, letterFont);
     readFont(stream_, clueFont);
     if (keepSettings_) {
         TFont kept = grid_.GetLetterFont();
         kept.Charset = letterFont.Charset;
         grid_.SetLetterFont(kept);
-        grid_.ClueFont.Charset = clueFont.Charset;
+        grid_.ClueSettings.ClueFont.Charset = clueFont.Charset;
     } else {
         grid_.SetLetterFont(letterFont);
-        grid_.ClueFont = clueFont;
+        grid_.ClueSettings.ClueFont = clueFont;
     }
     grid_.Display.NumberColour = grid_.GetLetterFont().Color;
 }
@@ -269,7 +269,7 @@ void GridSectionReader::readWordLists()
 
 void GridSectionReader::readClueProperties()
 {
-    TCluePropRec props = grid_.ClueProps;
+    TCluePropRec props = grid_.ClueSettings.ClueProps;
     props.NumberGap = stream_.ReadInt32();
     props.ClueGap = stream_.ReadInt32();
     props.BoldNumbers = readFlag(stream_);
@@ -282,15 +282,15 @@ void GridSectionReader::readClueProperties()
     props.DownHeading = ReadStreamString(stream_);
     props.ClueOrder = readEnum(stream_, coRandom);
     if (props.ClueOrder == coRandom)
-        grid_.RandomSeed = stream_.ReadUInt32();
+        grid_.ClueSettings.RandomSeed = stream_.ReadUInt32();
     grid_.Numbering.Scheme = readEnum(stream_, nsNone);
     props.AcrossLetter = static_cast<char>(stream_.ReadUInt8());
     props.DownLetter = static_cast<char>(stream_.ReadUInt8());
     props.LinkText = ReadStreamString(stream_);
     if (keepSettings_)
-        grid_.ClueProps.ClueOrder = props.ClueOrder;
+        grid_.ClueSettings.ClueProps.ClueOrder = props.ClueOrder;
     else
-        grid_.ClueProps = std::move(props);
+        grid_.ClueSettings.ClueProps = std::move(props);
 }
 
 void GridSectionReader::readClueDatabase()
@@ -299,7 +299,7 @@ void GridSectionReader::readClueDatabase()
     std::string fillIn = ReadStreamString(stream_);
     if (keepSettings_)
         return;
-    grid_.FillInText = std::move(fillIn);
+    grid_.ClueSettings.FillInText = std::move(fillIn);
     const std::string path = ClueDatabasePathFor(stored, services_.ClueDatabaseFolder());
     TClueDatabase *database =
         path.empty() ? nullptr : services_.OpenClueDatabase(path, TDatabaseOpening::Quiet);
@@ -368,11 +368,11 @@ void GridSectionReader::readTaggedRecords()
 void GridSectionReader::readTaggedRecord(int32_t tag, const std::string &value)
 {
     if (tag >= gtFirstErrorText && tag <= gtLastErrorText)
-        throw ECaptionedError(WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)),
+        throw ECaptionedError(WideToUtf8(AnsiToWide(value, grid_.ClueSettings.ClueFont.Charset)),
                               FileMessageCaption);
     if (tag >= gtFirstInfoText && tag <= gtLastInfoText) {
-        report_.Add({WideToUtf8(AnsiToWide(value, grid_.ClueFont.Charset)), FileMessageCaption,
-                     MB_OK | MB_ICONINFORMATION});
+        report_.Add({WideToUtf8(AnsiToWide(value, grid_.ClueSettings.ClueFont.Charset)),
+                     FileMessageCaption, MB_OK | MB_ICONINFORMATION});
         return;
     }
     std::u16string *title = nullptr;
@@ -534,7 +534,7 @@ void GridSectionReader::readTitles()
             continue;
         bool ok = false;
         std::u16string text = titlesInUtf8_ ? FromUtf8Units(bytes, ok) : std::u16string();
-        *field = ok ? std::move(text) : AnsiToWide(bytes, grid_.ClueFont.Charset);
+        *field = ok ? std::move(text) : AnsiToWide(bytes, grid_.ClueSettings.ClueFont.Charset);
     }
 }
 

@@ -62,7 +62,7 @@ void writeWordLists(TStream &stream, const TGrid &grid)
 
 void writeClueProperties(TStream &stream, const TGrid &grid)
 {
-    const TCluePropRec &props = grid.ClueProps;
+    const TCluePropRec &props = grid.ClueSettings.ClueProps;
     stream.WriteInt32(props.NumberGap);
     stream.WriteInt32(props.ClueGap);
     stream.WriteUInt8(props.BoldNumbers);
@@ -75,7 +75,7 @@ void writeClueProperties(TStream &stream, const TGrid &grid)
     WriteStreamString(stream, props.DownHeading);
     stream.WriteUInt8(props.ClueOrder);
     if (props.ClueOrder == coRandom)
-        stream.WriteInt32(static_cast<int32_t>(grid.RandomSeed));
+        stream.WriteInt32(static_cast<int32_t>(grid.ClueSettings.RandomSeed));
     stream.WriteUInt8(grid.Numbering.Scheme);
     stream.WriteUInt8(static_cast<uint8_t>(props.AcrossLetter));
     stream.WriteUInt8(static_cast<uint8_t>(props.DownLetter));
@@ -216,7 +216,7 @@ void writeTitles(TStream &stream, const TGrid &grid)
 {
     for (const std::u16string *text :
          {&grid.Info.Title, &grid.Info.Author, &grid.Info.Copyright, &grid.Info.Description})
-        WriteStreamString(stream, WideToAnsi(*text, grid.ClueFont.Charset));
+        WriteStreamString(stream, WideToAnsi(*text, grid.ClueSettings.ClueFont.Charset));
 }
 
 void writeCode(TStream &stream, const TGrid &grid)
@@ -254,11 +254,11 @@ void TGrid::SaveToStream(TStream &stream)
     WriteStreamString(stream, GetDefaultWordList());
     WriteStreamString(stream, Alphabet);
     WriteFontToStream(stream, letterFont_);
-    WriteFontToStream(stream, ClueFont);
+    WriteFontToStream(stream, ClueSettings.ClueFont);
     writeWordLists(stream, *this);
     writeClueProperties(stream, *this);
     writeClueDatabaseName(stream, *this);
-    WriteStreamString(stream, FillInText);
+    WriteStreamString(stream, ClueSettings.FillInText);
     if (FileVersion == OldGridFileVersion) {
         writeLegacyBlock(stream, *this);
     } else {

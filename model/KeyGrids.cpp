@@ -20,7 +20,7 @@ std::unique_ptr<TAuxiliaryGrid> newKeyGrid(TGrid &puzzle, int width, int height,
     grid.Layout.LineWidthPct = puzzle.Layout.LineWidthPct;
     grid.Layout.NumberSizePct = puzzle.Layout.NumberSizePct;
     grid.Layout.BarWidthPct = puzzle.Layout.BarWidthPct;
-    grid.ClueProps = puzzle.ClueProps;
+    grid.ClueSettings.ClueProps = puzzle.ClueSettings.ClueProps;
     grid.SetLetterFont(puzzle.GetLetterFont());
     grid.Layout.PuzzleSquareSize = puzzle.Layout.PuzzleSquareSize;
     grid.Layout.SolutionSquareSize = puzzle.Layout.SolutionSquareSize;

@@ -12,7 +12,8 @@ namespace {
 // A grid without direction letters gets none, rather than a zero byte in its texts.
 std::string directionLetter(const TGrid &grid, TWordDirection d)
 {
-    const char letter = d == wdAcross ? grid.ClueProps.AcrossLetter : grid.ClueProps.DownLetter;
+    const char letter = d == wdAcross ? grid.ClueSettings.ClueProps.AcrossLetter
+                                      : grid.ClueSettings.ClueProps.DownLetter;
     return letter ? std::string(1, letter) : std::string();
 }
 

@@ -10,7 +10,7 @@ std::u16string TGrid::GridTextToWide(const std::string &text) const
 
 std::u16string TGrid::ClueTextToWide(const std::string &text) const
 {
-    return AnsiToWide(text, ClueFont.Charset);
+    return AnsiToWide(text, ClueSettings.ClueFont.Charset);
 }
 
 std::string TGrid::WideToGridText(std::u16string_view text) const
@@ -20,7 +20,7 @@ std::string TGrid::WideToGridText(std::u16string_view text) const
 
 std::string TGrid::WideToClueText(std::u16string_view text) const
 {
-    return WideToAnsi(text, ClueFont.Charset);
+    return WideToAnsi(text, ClueSettings.ClueFont.Charset);
 }
 
 std::string TGrid::GridTextToUtf8(const std::string &text) const

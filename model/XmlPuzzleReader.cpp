@@ -651,7 +651,7 @@ private:
         for (const pugi::xml_node &list : ClueLists())
             for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
                 clueLetters += XmlWideText(XmlAllText(clue));
-        Grid.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(clueLetters));
+        Grid.ClueSettings.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(clueLetters));
         document.Fonts.push_back(ClueRichFont());
         // The grid's one font entry is written as the clue mark-up writer writes it, so that
         // clue texts read below refer to it as font 0.
@@ -662,8 +662,8 @@ private:
     TRichFont ClueRichFont() const
     {
         TRichFont font;
-        font.Charset = Grid.ClueFont.Charset;
-        font.Name = AnsiToWide(Grid.ClueFont.Name, 1);
+        font.Charset = Grid.ClueSettings.ClueFont.Charset;
+        font.Name = AnsiToWide(Grid.ClueSettings.ClueFont.Name, 1);
         return font;
     }
 
@@ -678,7 +678,7 @@ private:
         document.Fonts.push_back(ClueRichFont());
         TRichCharFormat format;
         format.FontIndex = 0;
-        format.HalfPoints = 2 * Grid.ClueFont.Size();
+        format.HalfPoints = 2 * Grid.ClueSettings.ClueFont.Size();
         format.Color = clBlack;
         AppendRichFragment(element, format, document.Paragraphs.front(), 0);
         std::vector<std::string> fonts = Grid.RtfFontList();
@@ -859,7 +859,9 @@ private:
                 continue;
             const bool across = placed->second.Path.Parts.front().Direction == wdAcross;
             ReadHeading(XmlChild(list, "title"),
-                        across ? Grid.ClueProps.AcrossHeading : Grid.ClueProps.DownHeading, true);
+                        across ? Grid.ClueSettings.ClueProps.AcrossHeading
+                               : Grid.ClueSettings.ClueProps.DownHeading,
+                        true);
             return;
         }
     }
@@ -876,14 +878,14 @@ private:
     void ReadListOptions(const pugi::xml_node &list)
     {
         if (ParseXmlBool(XmlAttr(list, "hide-numbers")))
-            Grid.ClueProps.NumberAlign = 3;
+            Grid.ClueSettings.ClueProps.NumberAlign = 3;
         const std::string_view ordering = XmlAttr(list, "ordering");
         if (ordering == "random")
-            Grid.ClueProps.ClueOrder = coRandom;
+            Grid.ClueSettings.ClueProps.ClueOrder = coRandom;
         else if (ordering == "alphabetical")
-            Grid.ClueProps.ClueOrder = coAlphabetical;
+            Grid.ClueSettings.ClueProps.ClueOrder = coAlphabetical;
         else if (ordering == "by-position" || (ordering.empty() && Grid.Numbering.NumberSides))
-            Grid.ClueProps.ClueOrder = coByPosition;
+            Grid.ClueSettings.ClueProps.ClueOrder = coByPosition;
     }
 
     // A heading in b and i elements gives the heading style; the across list's title sets it.
@@ -891,8 +893,8 @@ private:
     {
         if (lists.size() < 2)
             return;
-        ReadHeading(XmlChild(lists[0], "title"), Grid.ClueProps.AcrossHeading, true);
-        ReadHeading(XmlChild(lists[1], "title"), Grid.ClueProps.DownHeading, false);
+        ReadHeading(XmlChild(lists[0], "title"), Grid.ClueSettings.ClueProps.AcrossHeading, true);
+        ReadHeading(XmlChild(lists[1], "title"), Grid.ClueSettings.ClueProps.DownHeading, false);
     }
 
     void ReadHeading(const pugi::xml_node &title, std::string &heading, bool setsStyle)
@@ -917,7 +919,7 @@ private:
             node = node.first_child();
         }
         if (setsStyle)
-            Grid.ClueProps.HeadingStyle = style;
+            Grid.ClueSettings.ClueProps.HeadingStyle = style;
         const std::string text = innermost.type() == pugi::node_element
                                      ? XmlOwnText(innermost)
                                      : std::string(innermost.value());
@@ -1016,7 +1018,7 @@ private:
             clue.Format = std::to_string(clue.Answer.size());
         ReadClueText(element, clue);
         const std::string number(XmlAttr(element, "number"));
-        if (Grid.ClueProps.ClueOrder == coNormal &&
+        if (Grid.ClueSettings.ClueProps.ClueOrder == coNormal &&
             number != Grid.StandardNumberAt(IndexOf(head.Start)))
             clue.NumberLabel = XmlWideText(number);
         if (path.Shape == TXmlWordShape::Linked)

@@ -740,9 +740,9 @@ private:
         if (!heading)
             return;
         pugi::xml_node inner = ClueList.append_child("title");
-        if ((Grid.ClueProps.HeadingStyle & 1) != 0)
+        if ((Grid.ClueSettings.ClueProps.HeadingStyle & 1) != 0)
             inner = inner.append_child("b");
-        if ((Grid.ClueProps.HeadingStyle & 2) != 0)
+        if ((Grid.ClueSettings.ClueProps.HeadingStyle & 2) != 0)
             inner = inner.append_child("i");
         SetText(inner, Grid.ClueTextToWide(*heading));
     }
@@ -750,7 +750,7 @@ private:
     void SetListOptions(const char *ordering)
     {
         SetAttrUtf8(ClueList, "ordering", ordering);
-        if (Grid.ClueProps.NumberAlign == 3)
+        if (Grid.ClueSettings.ClueProps.NumberAlign == 3)
             SetTrue(ClueList, "hide-numbers");
     }
 
@@ -759,7 +759,7 @@ private:
         if (Grid.IsSudoku() || Grid.IsWordSearch() || Grid.IsCoded() ||
             Grid.CountCluesWithText() == 0)
             return;
-        switch (Grid.ClueProps.ClueOrder) {
+        switch (Grid.ClueSettings.ClueProps.ClueOrder) {
         case coAlphabetical:
             WriteSortedList("alphabetical", Grid.AnswersByLetter(), false);
             break;
@@ -774,8 +774,9 @@ private:
 
     void WriteDirectionList(TWordDirection d)
     {
-        const bool byPosition = Grid.ClueProps.ClueOrder == coByPosition;
-        AddClueList(d == wdAcross ? &Grid.ClueProps.AcrossHeading : &Grid.ClueProps.DownHeading);
+        const bool byPosition = Grid.ClueSettings.ClueProps.ClueOrder == coByPosition;
+        AddClueList(d == wdAcross ? &Grid.ClueSettings.ClueProps.AcrossHeading
+                                  : &Grid.ClueSettings.ClueProps.DownHeading);
         SetListOptions(byPosition ? "by-position" : "normal");
         const bool any = byPosition ? WriteByPosition(d) : WriteNormalOrder(d);
         if (!any)
@@ -856,7 +857,7 @@ private:
 
     bool LinksToWord() const
     {
-        const TClueOrder order = Grid.ClueProps.ClueOrder;
+        const TClueOrder order = Grid.ClueSettings.ClueProps.ClueOrder;
         return Options.WithAnswers ||
                (order != coAlphabetical && order != coRandom && !Grid.IsWordSearch());
     }
@@ -867,7 +868,7 @@ private:
         if (!clue)
             return false;
         pugi::xml_node element = ClueList.append_child("clue");
-        const bool hidden = Grid.ClueProps.NumberAlign == 3;
+        const bool hidden = Grid.ClueSettings.ClueProps.NumberAlign == 3;
         if (clue->Link && !clue->Link->IsHead() && !clue->Link->ReferenceText.empty()) {
             TWordDirection headDirection = d;
             const TPoint head = FindLinkChainStart(Grid, *clue->Link, headDirection);
@@ -903,7 +904,7 @@ private:
 
     bool WritesFormat(const TClue &clue) const
     {
-        const TCluePropRec &props = Grid.ClueProps;
+        const TCluePropRec &props = Grid.ClueSettings.ClueProps;
         return !clue.Format.empty() &&
                (Options.Formats || (props.ShowLengths != 0 && props.ClueOrder != coByPosition &&
                                     !(props.ShowLengths == 2 && IsAllDigits(clue.Format))));
@@ -917,8 +918,9 @@ private:
         }
         const std::string rtf = BuildRtfHeader(Grid.RtfFontList()) +
                                 (clue.Text.empty() ? clue.Text : clue.Text.substr(1));
-        WriteFormattedText(WithoutFinalLineEnd(RtfToHtml(rtf, true, true, Grid.ClueFont.Charset)),
-                           element);
+        WriteFormattedText(
+            WithoutFinalLineEnd(RtfToHtml(rtf, true, true, Grid.ClueSettings.ClueFont.Charset)),
+            element);
     }
 
     // Text with the tags b, i, u, sub and sup as nested elements: every piece of text becomes

@@ -298,7 +298,7 @@ void BinaryBuilder::writeSquares()
 std::vector<ClueRecord> BinaryBuilder::records(TWordDirection d) const
 {
     std::vector<ClueRecord> list;
-    if (grid_.ClueProps.ClueOrder == coNormal) {
+    if (grid_.ClueSettings.ClueProps.ClueOrder == coNormal) {
         int count = 0;
         for (int i = 0; i < grid_.SquareCount(); ++i) {
             const TSquare &s = grid_.SquareAtIndex(i);
@@ -310,7 +310,7 @@ std::vector<ClueRecord> BinaryBuilder::records(TWordDirection d) const
         }
         return list;
     }
-    if (grid_.ClueProps.ClueOrder != coByPosition)
+    if (grid_.ClueSettings.ClueProps.ClueOrder != coByPosition)
         javaUnsupported();
     const bool across = d == wdAcross;
     const int lines = across ? grid_.Height() : grid_.Width();
@@ -330,10 +330,12 @@ std::vector<ClueRecord> BinaryBuilder::records(TWordDirection d) const
 
 std::string BinaryBuilder::enumeration(const TClue &clue) const
 {
-    const uint8_t show = grid_.ClueProps.ShowLengths;
+    const uint8_t show = grid_.ClueSettings.ClueProps.ShowLengths;
     if (clue.Format.empty() || show == 0 || (show == 2 && IsAllDigits(clue.Format)))
         return {};
-    return " (" + RtfToHtml(EscapeRtfText(clue.Format), false, true, grid_.ClueFont.Charset) + ")";
+    return " (" +
+           RtfToHtml(EscapeRtfText(clue.Format), false, true, grid_.ClueSettings.ClueFont.Charset) +
+           ")";
 }
 
 std::string BinaryBuilder::clueText(const TSquare &square, TWordDirection d)
@@ -350,14 +352,17 @@ std::string BinaryBuilder::clueText(const TSquare &square, TWordDirection d)
                 text.pop_back();
             return text + suffix;
         }
-        return RtfToHtml(EscapeRtfText(plain), false, true, grid_.ClueFont.Charset) + suffix;
+        return RtfToHtml(EscapeRtfText(plain), false, true, grid_.ClueSettings.ClueFont.Charset) +
+               suffix;
     }
     std::string converted;
-    if (ClueMarkupToJava(RtfToHtml(clue->Text, false, true, grid_.ClueFont.Charset), converted))
+    if (ClueMarkupToJava(RtfToHtml(clue->Text, false, true, grid_.ClueSettings.ClueFont.Charset),
+                         converted))
         return converted + (suffix.empty() ? std::string() : '\x01' + suffix);
     formattingLost_ = true;
     std::string text;
-    const std::string tagged = RtfToHtml(clue->Text, false, true, grid_.ClueFont.Charset);
+    const std::string tagged =
+        RtfToHtml(clue->Text, false, true, grid_.ClueSettings.ClueFont.Charset);
     for (size_t i = 0; i < tagged.size(); ++i) {
         if (tagged[i] == '<' && i + 1 < tagged.size() && tagged[i + 1] == '<') {
             text += '<';
@@ -406,7 +411,7 @@ void BinaryBuilder::writeClueSection()
         w_.Byte(0);
         return;
     }
-    const TCluePropRec &props = grid_.ClueProps;
+    const TCluePropRec &props = grid_.ClueSettings.ClueProps;
     const std::vector<ClueRecord> across = records(wdAcross), down = records(wdDown);
     w_.Byte(2);
     w_.Colour(p_.ClueSelColour);

@@ -155,7 +155,7 @@ public:
     ClueListWriter(TGrid &grid, TContentItem item, const TFormattedOpts &options,
                    const TClueListContext &context)
         : grid_(grid), item_(item == ciSearchWords ? ciFillInWords : item), options_(options),
-          context_(context), props_(grid.ClueProps), html_(options.Html)
+          context_(context), props_(grid.ClueSettings.ClueProps), html_(options.Html)
     {
         setUp();
     }
@@ -166,7 +166,8 @@ private:
     bool isList() const { return item_ == ciAnswers || item_ == ciExplanations; }
     std::string escape(const std::string &text) const
     {
-        return html_ ? RtfToHtml(text, true, false, grid_.ClueFont.Charset) : EscapeRtfText(text);
+        return html_ ? RtfToHtml(text, true, false, grid_.ClueSettings.ClueFont.Charset)
+                     : EscapeRtfText(text);
     }
     std::string hintLink(const TClue &clue) const;
     void setUp();
@@ -239,7 +240,7 @@ void ClueListWriter::setUp()
 
 void ClueListWriter::setUpRtf()
 {
-    const TFont &font = grid_.ClueFont;
+    const TFont &font = grid_.ClueSettings.ClueFont;
     const bool bold = (font.Style & fsBold) != 0, italic = (font.Style & fsItalic) != 0,
                underline = (font.Style & fsUnderline) != 0;
     const uint8_t h = props_.HeadingStyle;
@@ -283,7 +284,7 @@ void ClueListWriter::setUpRtf()
 
 void ClueListWriter::setUpHtml()
 {
-    const TFont &font = grid_.ClueFont;
+    const TFont &font = grid_.ClueSettings.ClueFont;
     const bool bold = (font.Style & fsBold) != 0, italic = (font.Style & fsItalic) != 0,
                underline = (font.Style & fsUnderline) != 0;
     const uint8_t h = props_.HeadingStyle;
@@ -359,8 +360,8 @@ void ClueListWriter::writeFillIn()
         }
         for (const std::string &word : words) {
             if (html_)
-                out_ += fill(clueTemplate_,
-                             RtfToHtml(EscapeRtfText(word), true, false, grid_.ClueFont.Charset)) +
+                out_ += fill(clueTemplate_, RtfToHtml(EscapeRtfText(word), true, false,
+                                                      grid_.ClueSettings.ClueFont.Charset)) +
                         terminator_;
             else
                 out_ += groupStart_ + " " + EscapeRtfText(word) + terminator_ + "}";
@@ -594,7 +595,7 @@ void ClueListWriter::writeClue(const TSquare &square, TWordDirection d, bool lab
     const std::string enumeration = enumerationOf(square, d, *clue);
     if (html_) {
         std::string body = RtfToHtml(clue->PlainText ? EscapeRtfText(text) : text, true, false,
-                                     grid_.ClueFont.Charset);
+                                     grid_.ClueSettings.ClueFont.Charset);
         body = WrapTextAt(body, "\r\n", " \t-", 35) + enumeration + hintLink(*clue);
         out_ += fill(clueTemplate_, body) + terminator;
     } else if (clue->PlainText) {
@@ -660,7 +661,7 @@ std::string FormatClueList(TGrid &grid, TContentItem item, const TFormattedOpts 
 
 std::string BuildClueRtfHeader(const TGrid &grid, int &fontIndex)
 {
-    const TFont &font = grid.ClueFont;
+    const TFont &font = grid.ClueSettings.ClueFont;
     std::string header;
     if (grid.RtfClueFontIndex >= 0) {
         fontIndex = grid.RtfClueFontIndex;
@@ -679,7 +680,7 @@ std::string BuildClueRtfHeader(const TGrid &grid, int &fontIndex)
 
 std::string SetRtfFontSizes(const TGrid &grid, const std::string &rtf)
 {
-    const std::string size = std::to_string(2 * grid.ClueFont.Size());
+    const std::string size = std::to_string(2 * grid.ClueSettings.ClueFont.Size());
     std::string result;
     result.reserve(rtf.size());
     for (size_t i = 0; i < rtf.size();) {
@@ -767,7 +768,7 @@ std::vector<std::vector<std::string>> AnswersByLength(TGrid &grid, int caseMode)
 
 std::string FillInHeading(const TGrid &grid, int length, bool singular)
 {
-    std::string text = grid.FillInText;
+    std::string text = grid.ClueSettings.FillInText;
     const size_t at = text.find("%u");
     if (at != std::string::npos)
         text.replace(at, 2, std::to_string(length));

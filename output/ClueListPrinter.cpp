@@ -61,7 +61,7 @@ void TClueListPrinter::Run()
 {
     TGrid &grid = printout_.grid_;
     setUp();
-    const int fontSize = std::max(1, grid.ClueFont.Size());
+    const int fontSize = std::max(1, grid.ClueSettings.ClueFont.Size());
     TPageState &page = printout_.page_;
     if (page.PageHeight - page.Y < fontSize * 10000 / 72 || printout_.options_.SeparatePages)
         printout_.newPage();
@@ -69,7 +69,8 @@ void TClueListPrinter::Run()
     try {
         if (fillIn_)
             printFillIn();
-        else if (grid.ClueProps.ClueOrder == coAlphabetical || grid.ClueProps.ClueOrder == coRandom)
+        else if (grid.ClueSettings.ClueProps.ClueOrder == coAlphabetical ||
+                 grid.ClueSettings.ClueProps.ClueOrder == coRandom)
             printOrdered();
         else
             printDirections();
@@ -85,14 +86,14 @@ void TClueListPrinter::setUp()
     const TGrid &grid = printout_.grid_;
     const TPrintSettings &settings = printout_.settings_;
     const TPageState &page = printout_.page_;
-    font_ = QFontOf(grid.ClueFont);
+    font_ = QFontOf(grid.ClueSettings.ClueFont);
     labelFont_ = font_;
-    labelFont_.setBold(grid.ClueProps.BoldNumbers);
+    labelFont_.setBold(grid.ClueSettings.ClueProps.BoldNumbers);
     left_ = printout_.toDevice(settings.LeftMargin);
     width_ = printout_.toDevice(page.PageWidth);
     bottom_ = printout_.toDevice(settings.TopMargin + page.PageHeight);
-    lineHeight_ = std::max(1, grid.ClueFont.Size()) * printout_.dpi_ / 72.0;
-    spacing_ = printout_.toDevice(grid.ClueProps.ClueGap);
+    lineHeight_ = std::max(1, grid.ClueSettings.ClueFont.Size()) * printout_.dpi_ / 72.0;
+    spacing_ = printout_.toDevice(grid.ClueSettings.ClueProps.ClueGap);
     if (withAnswers_) {
         clueWidth_ = width_ * settings.ClueWidth / 100;
         answerLeft_ = width_ * settings.ClueGutter / 100 + clueWidth_;
@@ -102,13 +103,15 @@ void TClueListPrinter::setUp()
     }
     rightColumn_ = width_ * settings.ColumnSpace / 200 + width_ / 2;
     const bool roman =
-        grid.ClueProps.ClueOrder == coByPosition &&
+        grid.ClueSettings.ClueProps.ClueOrder == coByPosition &&
         (grid.Numbering.RowLabels == slRoman || grid.Numbering.ColumnLabels == slRoman);
     const QFontMetricsF metrics(labelFont_, printout_.device_);
     sampleWidth_ = metrics.horizontalAdvance(roman ? "XVII." : "99.");
-    indent_ = fillIn_ ? 0 : printout_.toDevice(grid.ClueProps.NumberGap) + sampleWidth_;
-    period_.assign(grid.ClueProps.NumberPeriod ? 1 : 0, '.');
-    pageCharacters_ = MostCharactersOnAPage(page.PageWidth, page.PageHeight, grid.ClueFont.Size());
+    indent_ =
+        fillIn_ ? 0 : printout_.toDevice(grid.ClueSettings.ClueProps.NumberGap) + sampleWidth_;
+    period_.assign(grid.ClueSettings.ClueProps.NumberPeriod ? 1 : 0, '.');
+    pageCharacters_ =
+        MostCharactersOnAPage(page.PageWidth, page.PageHeight, grid.ClueSettings.ClueFont.Size());
 }
 
 TClueListPrinter::Column TClueListPrinter::freshColumn(double left)
@@ -136,7 +139,7 @@ TClueListPrinter::Entry TClueListPrinter::entryFor(const TSquare &square, TWordD
     const TGrid &grid = printout_.grid_;
     const TPrintSettings &settings = printout_.settings_;
     Entry entry;
-    entry.Label = grid.ClueProps.NumberAlign == 3 ? "" : label;
+    entry.Label = grid.ClueSettings.ClueProps.NumberAlign == 3 ? "" : label;
     const TClue *clue = square.Clue(d);
     if (clue && clue->IsLaterMember()) {
         entry.Text = plainDocument(grid.ClueTextToWide(clue->Link->ReferenceText));
@@ -165,7 +168,7 @@ TClueListPrinter::Entry TClueListPrinter::entryFor(const TSquare &square, TWordD
             entry.Text = plainDocument(wide(grid.ClueTextLine(*clue)));
         }
     }
-    const uint8_t show = grid.ClueProps.ShowLengths;
+    const uint8_t show = grid.ClueSettings.ClueProps.ShowLengths;
     if (!clue->Format.empty() && (show == 1 || (show == 2 && !IsAllDigits(clue->Format))))
         entry.Text.Paragraphs.back().Append(u" (" + grid.ClueTextToWide(clue->Format) + u")",
                                             TRichCharFormat());
@@ -182,7 +185,7 @@ std::vector<TClueListPrinter::Entry> TClueListPrinter::entriesOf(TWordDirection 
         return square.HasEntry(d) &&
                !(clue && clue->IsLaterMember() && clue->Link->ReferenceText.empty());
     };
-    if (grid.ClueProps.ClueOrder != coByPosition) {
+    if (grid.ClueSettings.ClueProps.ClueOrder != coByPosition) {
         int count = 0;
         for (int i = 0; i < grid.SquareCount(); ++i) {
             const TSquare &square = grid.SquareAtIndex(i);
@@ -285,7 +288,7 @@ bool TClueListPrinter::place(Column &column, const Entry &entry)
         painter.setPen(Qt::black);
         const QString label = QString::fromStdString(labelText);
         const double baseline = column.Y + labelMetrics.ascent();
-        if (!longLabel && grid.ClueProps.NumberAlign == 1)
+        if (!longLabel && grid.ClueSettings.ClueProps.NumberAlign == 1)
             painter.drawText(
                 QPointF(column.Left + sampleWidth_ - labelMetrics.horizontalAdvance(label),
                         baseline),
@@ -305,7 +308,7 @@ bool TClueListPrinter::heading(Column &column, const std::string &text, double c
         return false;
     QPainter &painter = *printout_.painter_;
     QFont font = font_;
-    const uint8_t style = grid.ClueProps.HeadingStyle;
+    const uint8_t style = grid.ClueSettings.ClueProps.HeadingStyle;
     font.setBold((style & 1) != 0);
     font.setItalic((style & 2) != 0);
     font.setUnderline((style & 4) != 0);
@@ -314,8 +317,9 @@ bool TClueListPrinter::heading(Column &column, const std::string &text, double c
     painter.save();
     painter.setFont(font);
     painter.setPen(Qt::black);
-    const double x = grid.ClueProps.HeadingCentred ? centre - metrics.horizontalAdvance(heading) / 2
-                                                   : column.Left + indent_;
+    const double x = grid.ClueSettings.ClueProps.HeadingCentred
+                         ? centre - metrics.horizontalAdvance(heading) / 2
+                         : column.Left + indent_;
     painter.drawText(QPointF(x, column.Y + metrics.ascent()), heading);
     painter.restore();
     // A heading at the top of a column belongs to the top: the first entry below it counts as
@@ -331,7 +335,8 @@ void TClueListPrinter::printDirections()
 {
     const TGrid &grid = printout_.grid_;
     const std::vector<Entry> lists[2] = {entriesOf(wdAcross), entriesOf(wdDown)};
-    const std::string headings[2] = {grid.ClueProps.AcrossHeading, grid.ClueProps.DownHeading};
+    const std::string headings[2] = {grid.ClueSettings.ClueProps.AcrossHeading,
+                                     grid.ClueSettings.ClueProps.DownHeading};
     size_t resume[2] = {0, 0};
     bool finished[2] = {false, false};
     for (;;) {
@@ -367,13 +372,14 @@ void TClueListPrinter::printDirections()
 void TClueListPrinter::printOrdered()
 {
     TGrid &grid = printout_.grid_;
-    const auto answers = grid.ClueProps.ClueOrder == coAlphabetical ? grid.AnswersByLetter()
-                                                                    : grid.AnswersInRandomOrder();
+    const auto answers = grid.ClueSettings.ClueProps.ClueOrder == coAlphabetical
+                             ? grid.AnswersByLetter()
+                             : grid.AnswersInRandomOrder();
     std::vector<Entry> entries;
     for (size_t i = 0; i < answers.size(); ++i) {
         const TWordDirection d = answers[i].Entry >= 65536 ? wdAcross : wdDown;
         const TSquare &square = grid.SquareAtIndex(answers[i].Entry % 65536);
-        const std::string label = grid.ClueProps.ClueOrder == coAlphabetical
+        const std::string label = grid.ClueSettings.ClueProps.ClueOrder == coAlphabetical
                                       ? answers[i].Word.substr(0, 1)
                                       : RandomOrderLabel(grid.Alphabet, static_cast<int>(i));
         entries.push_back(entryFor(square, d, label));

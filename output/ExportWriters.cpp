@@ -76,7 +76,7 @@ std::string puzzleInfoHeader(const TGrid &grid, bool utf8)
     for (const auto &[tag, value] : fields)
         header += std::u16string(tag) + u"\r\n" + *value + u"\r\n";
     header += u"<BODY>\r\n";
-    return utf8 ? WideToUtf8(header) : WideToAnsi(header, grid.ClueFont.Charset);
+    return utf8 ? WideToUtf8(header) : WideToAnsi(header, grid.ClueSettings.ClueFont.Charset);
 }
 
 // UTF-16 little-endian code units without a byte-order mark.
@@ -148,7 +148,7 @@ void ExportRichText(TExporter &exporter, const TExportSettings &settings,
 {
     TGrid &puzzle = exporter.Grid();
     const TExportEnvironment &environment = exporter.Environment();
-    const uint8_t charset = puzzle.ClueFont.Charset;
+    const uint8_t charset = puzzle.ClueSettings.ClueFont.Charset;
     TRTFOpts options;
     options.OnePara = settings.IsOn("RTFOnePara");
     options.Wrap = options.WrapSection = settings.IsOn("RTFWrap");
@@ -189,7 +189,7 @@ void ExportPlainText(TExporter &exporter, const TExportSettings &settings,
     if (!fileName.empty())
         return WritePictureFile(fileName, charset == 2 ? utf16Bytes(text) : text);
     const std::u16string wide =
-        charset == 0 ? AnsiToWide(text, puzzle.ClueFont.Charset) : Utf8ToWide(text);
+        charset == 0 ? AnsiToWide(text, puzzle.ClueSettings.ClueFont.Charset) : Utf8ToWide(text);
     QGuiApplication::clipboard()->setText(QString::fromStdU16String(wide));
 }
 

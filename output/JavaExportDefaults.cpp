@@ -111,7 +111,7 @@ TJavaExportDefaults BuiltInJavaExportDefaults(const TGrid &grid, int screenResol
     if (grid.Width() > 17 || grid.Height() > 17)
         square = std::min(square, 21);
     p.SquareSize = std::max(square, 12);
-    p.ClueFontSize = grid.ClueFont.Size();
+    p.ClueFontSize = grid.ClueSettings.ClueFont.Size();
     p.CompleteMsg = u"Congratulations, you have completed the puzzle!";
     p.Captions[7] = u"Pencil";
     d.TemplateName = LangSet().DefaultName;

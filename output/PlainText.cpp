@@ -72,7 +72,7 @@ std::string clueListText(TGrid &grid, TContentItem item, const TPlainTextOpts &o
     const std::string rtf =
         EscapeRtfHighChars(header + FormatClueList(grid, item, formatted, context) + "\\par\\par}");
     const std::u16string wide = RichTextToPlainText(ReadRtf(rtf));
-    return WideToAnsi(wide, grid.ClueFont.Charset);
+    return WideToAnsi(wide, grid.ClueSettings.ClueFont.Charset);
 }
 
 } // namespace
@@ -120,8 +120,8 @@ std::string BuildPlainText(TGrid &grid, TContentSet items, const TPlainTextOpts 
         numberWidth =
             grid.CountWords(wdAcross, false) >= 100 || grid.CountWords(wdDown, false) >= 100 ? 3
                                                                                              : 2;
-    const uint8_t align = grid.ClueProps.NumberAlign == 3 ? 3 : 1;
-    TValueRollback<uint8_t> rightAligned(grid.ClueProps.NumberAlign, align);
+    const uint8_t align = grid.ClueSettings.ClueProps.NumberAlign == 3 ? 3 : 1;
+    TValueRollback<uint8_t> rightAligned(grid.ClueSettings.ClueProps.NumberAlign, align);
 
     const bool wordSearch = grid.IsWordSearch();
     const bool solution =
@@ -148,7 +148,8 @@ std::string BuildPlainText(TGrid &grid, TContentSet items, const TPlainTextOpts 
                                      options.Separator, numberWidth);
         if (utf8) {
             const bool clueCharset = item == ciClues || item == ciExplanations;
-            list = toUtf8(list, clueCharset ? grid.ClueFont.Charset : grid.GetLetterFont().Charset);
+            list = toUtf8(list, clueCharset ? grid.ClueSettings.ClueFont.Charset
+                                            : grid.GetLetterFont().Charset);
         }
         text += list;
     }

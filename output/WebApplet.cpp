@@ -125,7 +125,7 @@ bool TWebExporter::hintLinksShown() const
 
 bool TWebExporter::modernCharset()
 {
-    return grid_.ClueFont.Charset > 1 || ChooseCharset() > 1 ||
+    return grid_.ClueSettings.ClueFont.Charset > 1 || ChooseCharset() > 1 ||
            (props_->ExportFlags & efAlwaysSet) != 0;
 }
 
@@ -152,7 +152,7 @@ TWebExporter::TPlayerData TWebExporter::writeAppletBinary(const std::string &dat
     if ((p.Buttons & abTimer) != 0)
         params += param("timer", "1");
     TAppletBinaryInput input;
-    input.FontCharset = grid_.ClueFont.Charset;
+    input.FontCharset = grid_.ClueSettings.ClueFont.Charset;
     input.ChosenCharset = ChooseCharset();
     input.HintLinks = modern && hintLinksShown();
     input.NoClueText = settings_.NoClueText;
@@ -250,7 +250,7 @@ std::string TWebExporter::WriteAppletXml(const std::string &fileName, bool zippe
         ColorToXml(grid_.IsWordSearch() ? grid_.GetKeyWordColour() : p.WordColour).c_str();
     settings.append_attribute("hide-numbers") = xmlBool(!p.NumbersVisible);
     if (!grid_.IsCoded() && p.InteractiveClues) {
-        const TCluePropRec &props = grid_.ClueProps;
+        const TCluePropRec &props = grid_.ClueSettings.ClueProps;
         pugi::xml_node clues = settings.append_child("clues");
         static const char *const layouts[] = {"right", "left", "below"};
         clues.append_attribute("layout") = layouts[std::min<int>(p.ClueLayout, 2)];

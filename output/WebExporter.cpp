@@ -168,7 +168,7 @@ void TWebExporter::ExportPage(const std::string &templateFile, const std::string
 void TWebExporter::resolveConditions(std::string &text, bool applet) const
 {
     const TWebPageOptions &o = *options_;
-    const TClueOrder order = grid_.ClueProps.ClueOrder;
+    const TClueOrder order = grid_.ClueSettings.ClueProps.ClueOrder;
     const std::pair<const char *, bool> conditions[] = {
         {"GRIDCLUECOLUMNS", !applet && o.ClueColumns},
         {"TITLE", !grid_.Info.Title.empty()},
@@ -191,7 +191,7 @@ int TWebExporter::clueFontPoints() const
 {
     const TWebPageOptions &o = *options_;
     const int words = grid_.CountWords(wdAcross, false) + grid_.CountWords(wdDown, false);
-    return grid_.ClueFont.Size() - ((o.Clues || o.ClueColumns) && words > 100 ? 3 : 0);
+    return grid_.ClueSettings.ClueFont.Size() - ((o.Clues || o.ClueColumns) && words > 100 ? 3 : 0);
 }
 
 void TWebExporter::replaceStyles(std::string &text) const
@@ -200,7 +200,8 @@ void TWebExporter::replaceStyles(std::string &text) const
     ReplaceTemplateTag(text, "ENDFONT", "");
     std::string styles;
     if (options_->Html.FontInfo) {
-        const std::string family = HtmlFontFamilies(CssSafeFontName(grid_.ClueFont.Name));
+        const std::string family =
+            HtmlFontFamilies(CssSafeFontName(grid_.ClueSettings.ClueFont.Name));
         styles = "<style type=\"text/css\">\r\n<!--\r\nBODY, .Clues, .GridClues { font-size: " +
                  std::to_string(clueFontPoints()) + "pt; font-family: " + family +
                  "; }\r\n-->\r\n</style>";
@@ -232,7 +233,7 @@ std::string TWebExporter::formatClues(TContentItem item, int direction) const
     format.Direction = direction;
     const std::string list =
         FormatClueList(grid_, item, format, TClueListContext{settings_.NoClueText});
-    return WideToUtf8(AnsiToWide(list, grid_.ClueFont.Charset));
+    return WideToUtf8(AnsiToWide(list, grid_.ClueSettings.ClueFont.Charset));
 }
 
 void TWebExporter::replaceClueLists(std::string &text) const
@@ -243,7 +244,7 @@ void TWebExporter::replaceClueLists(std::string &text) const
         ReplaceTemplateTag(text, "DOWNCLUES", formatClues(ciClues, 0));
     if (text.find("<QVCLUES>") != std::string::npos) {
         std::string clues = formatClues(ciClues, -1);
-        const uint8_t align = grid_.ClueProps.NumberAlign;
+        const uint8_t align = grid_.ClueSettings.ClueProps.NumberAlign;
         if (options_->Clues && (align == 1 || align == 2))
             clues =
                 "<table cellspacing=0 border=0 cellpadding=0 class=\"Clues\">" + clues + "</table>";
@@ -297,8 +298,9 @@ std::string TWebExporter::gridClueColumns(const std::string &root)
 {
     TGridClueColumnsLayout layout;
     layout.Columns = options_->ColumnCount;
-    layout.Aligned = grid_.ClueProps.NumberAlign == 1 || grid_.ClueProps.NumberAlign == 2;
-    layout.LinePoints = options_->Html.FontInfo ? grid_.ClueFont.Size() : 12;
+    layout.Aligned = grid_.ClueSettings.ClueProps.NumberAlign == 1 ||
+                     grid_.ClueSettings.ClueProps.NumberAlign == 2;
+    layout.LinePoints = options_->Html.FontInfo ? grid_.ClueSettings.ClueFont.Size() : 12;
     layout.PictureTag = writeGridImage(ciPuzzle, "", root + ".png", nullptr, &layout.PictureHeight);
     TFormattedOpts format;
     format.Html = true;
@@ -308,7 +310,7 @@ std::string TWebExporter::gridClueColumns(const std::string &root)
     const std::string list =
         WideToUtf8(AnsiToWide(FormatClueList(grid_, grid_.IsWordSearch() ? ciWordList : ciClues,
                                              format, TClueListContext{settings_.NoClueText}),
-                              grid_.ClueFont.Charset));
+                              grid_.ClueSettings.ClueFont.Charset));
     std::vector<std::string> lines;
     for (size_t start = 0; start < list.size();) {
         size_t end = list.find("\r\n", start);
@@ -367,7 +369,7 @@ int TWebExporter::ChooseCharset()
     if (charsetChosen_)
         return charset_;
     charsetChosen_ = true;
-    charset_ = grid_.ClueFont.Charset;
+    charset_ = grid_.ClueSettings.ClueFont.Charset;
     if (charset_ != 0)
         return charset_;
     charset_ = charsetOfLanguage(LocaleSettingsOf(LocaleNameOfEnvironment()).LangId);

@@ -125,8 +125,8 @@ std::unique_ptr<QTextDocument> TPrintout::columnDocument(int columnWidth) const
     TRichDocument list =
         ReadRtf(ClueListRtfDocument(grid_, item, TClueListContext{settings_.NoClueText}));
     // A clue taller than a column ends the job: what a page cannot show is never laid out.
-    ClipParagraphs(list,
-                   MostCharactersOnAPage(page_.PageWidth, page_.PageHeight, grid_.ClueFont.Size()));
+    ClipParagraphs(list, MostCharactersOnAPage(page_.PageWidth, page_.PageHeight,
+                                               grid_.ClueSettings.ClueFont.Size()));
     InsertRichDocument(cursor, list);
     document->setTextWidth(toDevice(columnWidth));
     return document;
@@ -137,11 +137,11 @@ TColumnFrame TPrintout::fitColumns(int columnWidth)
     const TWorksheetSizes start{
         std::max(1, grid_.Layout.PuzzleSquareSize),
         options_.Puzzle && grid_.Layout.PuzzleSquareSize > MinWorksheetSquare, options_.Placement,
-        std::max(1, grid_.ClueFont.Size()), grid_.ClueProps.ClueGap};
+        std::max(1, grid_.ClueSettings.ClueFont.Size()), grid_.ClueSettings.ClueProps.ClueGap};
     const auto apply = [this](const TWorksheetSizes &sizes) {
         grid_.Layout.PuzzleSquareSize = sizes.Square;
-        grid_.ClueFont.SetSize(sizes.FontSize);
-        grid_.ClueProps.ClueGap = sizes.Spacing;
+        grid_.ClueSettings.ClueFont.SetSize(sizes.FontSize);
+        grid_.ClueSettings.ClueProps.ClueGap = sizes.Spacing;
     };
     TWorksheetSizes sizes = start;
     for (int trial = 1; options_.PageFit && trial <= fitTrials; ++trial) {
@@ -234,8 +234,9 @@ void TPrintout::printColumns()
     // The fit trials change these for this job alone.
     const TValueRollback<int32_t> square(grid_.Layout.PuzzleSquareSize,
                                          grid_.Layout.PuzzleSquareSize);
-    const TValueRollback<int32_t> spacing(grid_.ClueProps.ClueGap, grid_.ClueProps.ClueGap);
-    const TValueRollback<TFont> font(grid_.ClueFont, grid_.ClueFont);
+    const TValueRollback<int32_t> spacing(grid_.ClueSettings.ClueProps.ClueGap,
+                                          grid_.ClueSettings.ClueProps.ClueGap);
+    const TValueRollback<TFont> font(grid_.ClueSettings.ClueFont, grid_.ClueSettings.ClueFont);
     TColumnFrame frame = fitColumns(columnWidth);
     if (frame.Puzzle) {
         grid_.Layout.PuzzleSquareSize = frame.Square;

@@ -61,8 +61,9 @@ TMainHeader mainHeader(TGrid &grid, const TWorksheetChoices &choices,
         return header;
     // Fonts the grid's table lacks show in the word processor's default font.
     std::vector<std::string> fonts = grid.RtfFontList();
-    const std::string markup = WriteClueMarkup(
-        fonts, RichDocumentOf(document, 0, document.characterCount() - 1, grid.ClueFont));
+    const std::string markup =
+        WriteClueMarkup(fonts, RichDocumentOf(document, 0, document.characterCount() - 1,
+                                              grid.ClueSettings.ClueFont));
     // The mark-up is the document's body after an opening brace; it becomes one whole group.
     const size_t end = FindRtfGroupEnd(markup, 1);
     header.Markup = end == std::string::npos ? markup + "}" : markup.substr(0, end + 1);
@@ -70,7 +71,7 @@ TMainHeader mainHeader(TGrid &grid, const TWorksheetChoices &choices,
     QTextCursor first(&document);
     first.setPosition(1);
     const QFont font = first.charFormat().font();
-    header.Points = font.pointSize() > 0 ? font.pointSize() : grid.ClueFont.Size();
+    header.Points = font.pointSize() > 0 ? font.pointSize() : grid.ClueSettings.ClueFont.Size();
     return header;
 }
 
@@ -137,7 +138,7 @@ TTrialLayout fitGrid(TGrid &grid, const TWorksheetChoices &choices, int usableWi
 
 void setClueFontSize(TGrid &grid, int points)
 {
-    grid.ClueFont.SetSize(std::max(1, points));
+    grid.ClueSettings.ClueFont.SetSize(std::max(1, points));
     SyncClueFontSize(grid);
 }
 
@@ -147,20 +148,22 @@ bool shrinkForNextPass(TGrid &grid, int pass, int pages)
     if (pages < 2)
         return false;
     if (pass == 1 && pages == 2) {
-        grid.ClueProps.ClueGap /= 2;
+        grid.ClueSettings.ClueProps.ClueGap /= 2;
         return true;
     }
     if (pass >= MaxPasses)
         return false;
     int &q = grid.Layout.PuzzleSquareSize;
-    const int font = grid.ClueFont.Size();
+    const int font = grid.ClueSettings.ClueFont.Size();
     if (q > SmallestSquare)
         q = std::max(SmallestSquare, pages < 3 ? q * 8 / 10 : q * 2 / 3);
     else if (pass > 1 && pages == 2)
         setClueFontSize(grid, font > 9 ? font * 5 / 6 : font - 1);
     if (pages >= 3) {
-        grid.ClueProps.ClueGap /= 3;
-        setClueFontSize(grid, grid.ClueFont.Size() < 10 ? 8 : grid.ClueFont.Size() * 4 / 5);
+        grid.ClueSettings.ClueProps.ClueGap /= 3;
+        setClueFontSize(grid, grid.ClueSettings.ClueFont.Size() < 10
+                                  ? 8
+                                  : grid.ClueSettings.ClueFont.Size() * 4 / 5);
     }
     return true;
 }
@@ -169,9 +172,10 @@ bool shrinkForNextPass(TGrid &grid, int pass, int pages)
 std::string buildWithTrialSizes(TGrid &grid, const TWorksheetChoices &choices,
                                 const TWorksheetSources &sources)
 {
-    const TValueRollback<TCluePropRec> clueProps(grid.ClueProps, grid.ClueProps);
+    const TValueRollback<TCluePropRec> clueProps(grid.ClueSettings.ClueProps,
+                                                 grid.ClueSettings.ClueProps);
     const TValueRollback<int> square(grid.Layout.PuzzleSquareSize, grid.Layout.PuzzleSquareSize);
-    const TValueRollback<TFont> clueFont(grid.ClueFont, grid.ClueFont);
+    const TValueRollback<TFont> clueFont(grid.ClueSettings.ClueFont, grid.ClueSettings.ClueFont);
     const TWorksheetPage &page = sources.Page;
     const int usableWidth = page.Width - page.Left - page.Right;
     int usableHeight = (page.Height - page.Top - page.Bottom) * 9 / 10;

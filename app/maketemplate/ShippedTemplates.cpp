@@ -22,7 +22,7 @@ void makeCryptic(TGrid &grid)
 {
     grid.SetSymmetry(symNormal);
     grid.StyleCheck = scCryptic;
-    grid.ClueProps.ShowLengths = 1;
+    grid.ClueSettings.ClueProps.ShowLengths = 1;
 }
 
 /// Every letter checked, no word under three letters, no lengths after the clues.
@@ -30,14 +30,14 @@ void makeAmerican(TGrid &grid)
 {
     grid.SetSymmetry(symNormal);
     grid.StyleCheck = scAmerican;
-    grid.ClueProps.NumberPeriod = true;
+    grid.ClueSettings.ClueProps.NumberPeriod = true;
 }
 
 /// Squares are taken away to make an outline: no symmetry to keep.
 void makeShape(TGrid &grid)
 {
     grid.SetSymmetry(symNone);
-    grid.ClueProps.ShowLengths = 1;
+    grid.ClueSettings.ClueProps.ShowLengths = 1;
 }
 
 void makeWordSearch(TGrid &grid)
@@ -66,7 +66,7 @@ void makeBarred(TGrid &grid)
 {
     grid.SetSymmetry(symNormal);
     grid.Layout.NoDoubleClickBlocks = true;
-    grid.ClueProps.ShowLengths = 1;
+    grid.ClueSettings.ClueProps.ShowLengths = 1;
 }
 
 /// Squares are numbered by the code of their letter.
@@ -125,7 +125,7 @@ void ApplyHouseStyle(TGrid &grid)
     grid.Words.FillSettings.MinScore = HouseMinScore;
     grid.SetDefaultWordList(DefaultListName);
     grid.Alphabet = EnglishAlphabet;
-    TCluePropRec &clues = grid.ClueProps;
+    TCluePropRec &clues = grid.ClueSettings.ClueProps;
     clues.AcrossHeading = "Across";
     clues.DownHeading = "Down";
     clues.AcrossLetter = 'A';
@@ -140,7 +140,7 @@ void ApplyHouseStyle(TGrid &grid)
     TFont letters = fontNamed("Arial", 12, 0);
     letters.Charset = grid.Charset();
     grid.SetLetterFont(letters);
-    grid.ClueFont = fontNamed("Arial", 10, 0);
+    grid.ClueSettings.ClueFont = fontNamed("Arial", 10, 0);
 }
 
 void WriteShippedTemplates(const std::string &folder)

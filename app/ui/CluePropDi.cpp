@@ -54,7 +54,7 @@ TCluePropDi::~TCluePropDi() = default;
 
 bool TCluePropDi::alphabetInLetterFont() const
 {
-    return grid_.ClueProps.ClueOrder != coByPosition;
+    return grid_.ClueSettings.ClueProps.ClueOrder != coByPosition;
 }
 
 std::string TCluePropDi::gridText(const QLineEdit &edit, bool clueFont) const
@@ -71,7 +71,7 @@ void TCluePropDi::setGridText(QLineEdit &edit, const std::string &text, bool clu
 
 void TCluePropDi::applyFonts()
 {
-    const QFont font = QFontOf(grid_.ClueFont);
+    const QFont font = QFontOf(grid_.ClueSettings.ClueFont);
     for (QLineEdit *edit : {ui_->AcrossHead, ui_->DownHead, ui_->AlphabetEdit})
         edit->setFont(font);
 }
@@ -214,12 +214,12 @@ void TCluePropDi::accept()
 void TCluePropDi::chooseFont()
 {
     bool chosen = false;
-    QFont font =
-        QFontDialog::getFont(&chosen, QFontOf(grid_.ClueFont), this, QStringLiteral("Font"));
+    QFont font = QFontDialog::getFont(&chosen, QFontOf(grid_.ClueSettings.ClueFont), this,
+                                      QStringLiteral("Font"));
     if (!chosen)
         return;
     font.setPointSize(std::clamp(font.pointSize(), MinClueFontPoints, MaxClueFontPoints));
-    AssignQFont(grid_.ClueFont, font);
+    AssignQFont(grid_.ClueSettings.ClueFont, font);
     grid_.BuildFontTable();
     SyncClueFontSize(grid_);
     grid_.SetModified(true);

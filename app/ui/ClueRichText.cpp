@@ -39,7 +39,7 @@ void SaveClueFromRichEdit(TClue &clue, TMyRichEdit &edit, TGrid &grid)
         return;
     }
     const TRichDocument rich = RichDocumentOf(document, 0, end, edit.Font());
-    if (IsPlainRichText(rich, grid.ClueFont)) {
+    if (IsPlainRichText(rich, grid.ClueSettings.ClueFont)) {
         clue.Text = grid.WideToClueText(edit.WholeWideText());
         clue.PlainText = true;
         return;
@@ -58,13 +58,13 @@ void LoadClueToRichEdit(TClue *clue, TMyRichEdit &edit, TGrid &grid, bool keepFo
     if (!clue || clue->Text.empty()) {
         if (!keepFormat && !IsSelectionStreamMode(edit)) {
             edit.clear();
-            edit.SetFont(grid.ClueFont);
+            edit.SetFont(grid.ClueSettings.ClueFont);
         }
         return;
     }
     if (clue->PlainText) {
         if (!keepFormat)
-            edit.SetFont(grid.ClueFont);
+            edit.SetFont(grid.ClueSettings.ClueFont);
         clue->Text = WithoutTrailingBlanks(clue->Text);
         if (clue->Text.empty())
             clue->Text = " ";
@@ -91,7 +91,7 @@ void LoadClueToRichEdit(TClue *clue, TMyRichEdit &edit, TGrid &grid, bool keepFo
     QTextCursor cursor(edit.document());
     cursor.movePosition(QTextCursor::End);
     QTextCharFormat format;
-    format.setFont(QFontOf(grid.ClueFont));
+    format.setFont(QFontOf(grid.ClueSettings.ClueFont));
     cursor.insertText(QString::fromStdU16String(grid.ClueTextToWide(shownSuffix)), format);
 }
 
@@ -100,5 +100,5 @@ void PutPlainClueText(TMyRichEdit &edit, const TGrid &grid, const std::string &t
     if (IsSelectionStreamMode(edit))
         SetEditTextForCharset(edit, text);
     else
-        edit.SetTextAndFont(text, grid.ClueFont);
+        edit.SetTextAndFont(text, grid.ClueSettings.ClueFont);
 }

@@ -227,7 +227,7 @@ void TEditDi::LoadClueForCursor(TGrid &grid)
         throw EAbort();
     }
     grid_ = &grid;
-    ui_->ClueText->SetFont(grid.ClueFont);
+    ui_->ClueText->SetFont(grid.ClueSettings.ClueFont);
     TFont letters = grid.GetLetterFont();
     letters.SetSize(10);
     ui_->TheLight->SetFont(letters);
@@ -309,7 +309,7 @@ void TEditDi::loadClue(bool rebuild, bool rederive)
         deriveFormat();
     if (!clue) {
         ui_->ClueText->clear();
-        ui_->ClueText->SetFont(grid_->ClueFont);
+        ui_->ClueText->SetFont(grid_->ClueSettings.ClueFont);
         ui_->CiteText->setCurrentText({});
     }
     if (rebuild)
@@ -367,8 +367,8 @@ void TEditDi::showNumberLabel()
         label = clue->NumberLabel;
     else
         label = grid_->ClueTextToWide(grid_->StandardNumberAt(entryIndex_));
-    ui_->NumberEdit->setVisible(grid_->ClueProps.ClueOrder == coNormal);
-    ui_->NumberLabel->setVisible(grid_->ClueProps.ClueOrder == coNormal);
+    ui_->NumberEdit->setVisible(grid_->ClueSettings.ClueProps.ClueOrder == coNormal);
+    ui_->NumberLabel->setVisible(grid_->ClueSettings.ClueProps.ClueOrder == coNormal);
     SetRichEditWideText(*ui_->NumberEdit, label);
     setWindowTitle(QStringLiteral("Edit Clue: ") + QString::fromStdU16String(label) + ' ' +
                    QString::fromStdString(DirectionName(entryDirection_)));
@@ -563,7 +563,7 @@ void TEditDi::LinkClues()
         loadClue(true, true);
         return;
     }
-    if (grid_->ClueProps.ClueOrder == coByPosition) {
+    if (grid_->ClueSettings.ClueProps.ClueOrder == coByPosition) {
         RunMessageBox(this, "You can't link clues when they are numbered by position", "Link Clues",
                       MB_OK | MB_ICONERROR);
         return;
@@ -580,7 +580,7 @@ void TEditDi::LinkClues()
 void TEditDi::DeleteClue()
 {
     ui_->ClueText->clear();
-    ui_->ClueText->SetFont(grid_ ? grid_->ClueFont : ui_->ClueText->Font());
+    ui_->ClueText->SetFont(grid_ ? grid_->ClueSettings.ClueFont : ui_->ClueText->Font());
     ui_->CiteText->setCurrentText({});
     ui_->ClueText->document()->setModified(true);
     if (grid_) {
@@ -1076,7 +1076,7 @@ void TEditDi::InsertCharacter()
 {
     if (!charMap_) {
         charMap_ = new TCharMapDi(this);
-        charMap_->SetFont(grid_ ? grid_->ClueFont : ui_->ClueText->Font());
+        charMap_->SetFont(grid_ ? grid_->ClueSettings.ClueFont : ui_->ClueText->Font());
         charMap_->OnPick = [this](int code) {
             ui_->ClueText->InsertText(std::string(1, static_cast<char>(code)));
             ui_->ClueText->document()->setModified(true);

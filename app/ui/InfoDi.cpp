@@ -49,7 +49,7 @@ TInfoDi::~TInfoDi() = default;
 void TInfoDi::showInfo(const TGrid &grid)
 {
     const TPuzzleInfo info = ReadPuzzleInfo(grid);
-    const QFont clueFont = QFontOf(grid.ClueFont);
+    const QFont clueFont = QFontOf(grid.ClueSettings.ClueFont);
     for (QWidget *edit :
          {static_cast<QWidget *>(ui_->Title), static_cast<QWidget *>(ui_->Author),
           static_cast<QWidget *>(ui_->Copy), static_cast<QWidget *>(ui_->Description),

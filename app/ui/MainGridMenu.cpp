@@ -60,7 +60,7 @@ void TMain::buildGridCommands()
     connect(ui_->Deleteall1, &QMenu::aboutToShow, this, &TMain::deleteAllMenuClick);
     connect(ui_->ClueMenu, &QMenu::aboutToShow, this, [this] {
         const TGrid *grid = ActiveGrid();
-        ui_->ResortMen->setVisible(grid && grid->ClueProps.ClueOrder == coRandom);
+        ui_->ResortMen->setVisible(grid && grid->ClueSettings.ClueProps.ClueOrder == coRandom);
     });
     AskCodeHintLetters = [this](const std::string &current) {
         bool ok = false;

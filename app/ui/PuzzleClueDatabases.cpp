@@ -126,7 +126,7 @@ void TCWWin::Browseclues1Click()
     TDataBrowser browser(this, services);
     QFont letters = QFontOf(grid.GetLetterFont());
     letters.setPointSize(9);
-    browser.SetListFonts(letters, QFontOf(grid.ClueFont));
+    browser.SetListFonts(letters, QFontOf(grid.ClueSettings.ClueFont));
     const std::string own = OwnDatabasePath(main_, grid);
     browser.FillDatabaseNames(ListClueDatabases(folder),
                               own.empty() ? std::string() : ClueDatabaseDisplayName(own, folder));

@@ -26,7 +26,7 @@ void TCWWin::ReviewCluesMenuClick()
     if (grid.RefuseInViewMode())
         return;
     main_.HideWordDialogs();
-    const TClueOrder order = grid.ClueProps.ClueOrder;
+    const TClueOrder order = grid.ClueSettings.ClueProps.ClueOrder;
     if (order == coAlphabetical || order == coRandom)
         main_.ShowHintOnce("Review clues",
                            "The crossword has random clue numbering or numbering by first letter. "

@@ -149,7 +149,7 @@ void TCWWin::CodeHintMenClick()
 
 void TCWWin::ResortMenClick()
 {
-    grid_->RandomSeed = main_.ProgramRandom().Below(0x1000000);
+    grid_->ClueSettings.RandomSeed = main_.ProgramRandom().Below(0x1000000);
     grid_->SetModified(true);
 }
 

@@ -90,7 +90,7 @@ void TCWWin::WordSearchClueFontClick()
 {
     if (!grid_ || filler_)
         return;
-    QFontDialog dialog(QFontOf(grid_->ClueFont), this);
+    QFontDialog dialog(QFontOf(grid_->ClueSettings.ClueFont), this);
     dialog.setWindowTitle(QStringLiteral("Font"));
     dialog.setObjectName(QStringLiteral("WordSearchFontDialog"));
     if (dialog.exec() != QDialog::Accepted)
@@ -98,7 +98,7 @@ void TCWWin::WordSearchClueFontClick()
     // The clue lists are printed between these sizes.
     QFont font = dialog.selectedFont();
     font.setPointSize(std::clamp(font.pointSize(), 4, 36));
-    AssignQFont(grid_->ClueFont, font);
+    AssignQFont(grid_->ClueSettings.ClueFont, font);
     SyncClueFontSize(*grid_);
     grid_->SetModified(true);
 }
@@ -107,7 +107,7 @@ void TCWWin::LinkMenuClick()
 {
     if (!grid_ || filler_)
         return;
-    if (grid_->ClueProps.ClueOrder == coByPosition) {
+    if (grid_->ClueSettings.ClueProps.ClueOrder == coByPosition) {
         RunMessageBox(this, "You can't link clues when they are numbered by position", "Link Clues",
                       MB_OK | MB_ICONERROR);
         return;

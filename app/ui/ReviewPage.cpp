@@ -56,9 +56,9 @@ void TReviewDi::doShow()
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     clearPage();
     const int width = ui_->Scroller->viewport()->width();
-    ui_->Sheet->setFont(QFontOf(grid_.ClueFont));
-    placeHeading(*ui_->AcrossLab, grid_.ClueProps.AcrossHeading, width, wdAcross);
-    placeHeading(*ui_->DownLab, grid_.ClueProps.DownHeading, width, wdDown);
+    ui_->Sheet->setFont(QFontOf(grid_.ClueSettings.ClueFont));
+    placeHeading(*ui_->AcrossLab, grid_.ClueSettings.ClueProps.AcrossHeading, width, wdAcross);
+    placeHeading(*ui_->DownLab, grid_.ClueSettings.ClueProps.DownHeading, width, wdDown);
     lineHeight_ = ui_->AcrossLab->sizeHint().height() + 2;
     ui_->Scroller->verticalScrollBar()->setSingleStep(lineHeight_ + 5);
     dropBrokenLinks();
@@ -67,10 +67,10 @@ void TReviewDi::doShow()
     TLayout layout;
     layout.ClueRight = width * 310 / 561;
     layout.AnswerWidth = width * 210 / 561;
-    layout.Period.assign(grid_.ClueProps.NumberPeriod ? 1 : 0, '.');
-    layout.NumberFont = QFontOf(grid_.ClueFont);
-    layout.NumberFont.setBold(grid_.ClueProps.BoldNumbers);
-    const bool byPosition = grid_.ClueProps.ClueOrder == coByPosition;
+    layout.Period.assign(grid_.ClueSettings.ClueProps.NumberPeriod ? 1 : 0, '.');
+    layout.NumberFont = QFontOf(grid_.ClueSettings.ClueFont);
+    layout.NumberFont.setBold(grid_.ClueSettings.ClueProps.BoldNumbers);
+    const bool byPosition = grid_.ClueSettings.ClueProps.ClueOrder == coByPosition;
     layout.RomanLabels = byPosition && (grid_.Numbering.RowLabels == slRoman ||
                                         grid_.Numbering.ColumnLabels == slRoman);
     ui_->AcrossLab->move(0, 5);
@@ -96,14 +96,15 @@ void TReviewDi::clearPage()
 
 void TReviewDi::placeHeading(QLabel &heading, const std::string &text, int width, TWordDirection d)
 {
-    QFont font = QFontOf(grid_.ClueFont);
-    const uint8_t style = grid_.ClueProps.HeadingStyle;
+    QFont font = QFontOf(grid_.ClueSettings.ClueFont);
+    const uint8_t style = grid_.ClueSettings.ClueProps.HeadingStyle;
     font.setBold(style & 1);
     font.setItalic(style & 2);
     font.setUnderline(style & 4);
     heading.setFont(font);
     heading.setText(ClueQString(grid_, text));
-    heading.setAlignment(grid_.ClueProps.HeadingCentred ? Qt::AlignHCenter : Qt::AlignLeft);
+    heading.setAlignment(grid_.ClueSettings.ClueProps.HeadingCentred ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft);
     heading.resize(width * 535 / 561, heading.sizeHint().height());
     heading.setVisible(grid_.CountWords(d, false) > 0);
 }
@@ -129,7 +130,7 @@ void TReviewDi::dropBrokenLinks()
 
 void TReviewDi::buildEntries(TWordDirection d, TLayout &layout)
 {
-    if (grid_.ClueProps.ClueOrder == coByPosition) {
+    if (grid_.ClueSettings.ClueProps.ClueOrder == coByPosition) {
         const int lines = d == wdAcross ? grid_.Height() : grid_.Width();
         const int along = d == wdAcross ? grid_.Width() : grid_.Height();
         for (int line = 1; line <= lines; ++line) {
@@ -162,7 +163,7 @@ void TReviewDi::addEntry(TSquare &square, TWordDirection d, const std::string &l
     auto *edit = new TReviewEdit(ui_->Sheet, square.Position(), d);
     edit->setObjectName(QStringLiteral("ReviewEdit"));
     edit->setGeometry(numberWidth_, layout.Y, layout.ClueRight - numberWidth_, lineHeight_);
-    edit->SetFont(grid_.ClueFont);
+    edit->SetFont(grid_.ClueSettings.ClueFont);
     edit->installEventFilter(this);
     const std::string word = grid_.GetWord(square.Position(), d, false);
     const bool complete = !HasUnknownLetters(word);
@@ -208,7 +209,7 @@ TNumLabel *TReviewDi::addNumberLabel(const std::string &text, TLayout &layout)
     number->move(0, layout.Y);
     if (number->width() > numberWidth_)
         layout.Y += lineHeight_;
-    else if (grid_.ClueProps.NumberAlign == 1)
+    else if (grid_.ClueSettings.ClueProps.NumberAlign == 1)
         number->move(numberWidth_ - 7 - number->width(), layout.Y);
     number->show();
     controls_.push_back(number);
@@ -222,7 +223,7 @@ int TReviewDi::addAnswerLabel(TSquare &square, TWordDirection d, TReviewEdit &ed
 {
     auto *answer = new TSolLabel(ui_->Sheet, edit);
     answer->setObjectName(QStringLiteral("SolLabel"));
-    answer->setFont(QFontOf(grid_.ClueFont));
+    answer->setFont(QFontOf(grid_.ClueSettings.ClueFont));
     connect(answer, &TSolLabel::editorWanted, this, &TReviewDi::RequestClueEditor);
     const int charset = grid_.Charset();
     if (!HasUnknownLetters(word)) {

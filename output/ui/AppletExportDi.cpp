@@ -263,7 +263,7 @@ void TAppletExportDi::DialogToAppProps()
 void TAppletExportDi::UpdateAppletOptionStates()
 {
     const TGrid &g = *grid_;
-    const TClueOrder order = g.ClueProps.ClueOrder;
+    const TClueOrder order = g.ClueSettings.ClueProps.ClueOrder;
     const bool listed = order == coNormal || order == coByPosition;
     const bool codedOrSudoku = g.IsCoded() || g.IsSudoku();
     ui_->JIClues->setEnabled(g.IsWordSearch() || (!g.IsCoded() && listed));

@@ -287,10 +287,11 @@ void TExportDi::adaptToGrid()
         refusedForSize_ |= 1u << FormatIndexOfName("Across Lite (puz)");
         ui_->AcMsg->setText("Unsupported size");
     }
-    const bool byPosition = grid_.HasCluesToShow() && grid_.ClueProps.ClueOrder == coByPosition;
+    const bool byPosition =
+        grid_.HasCluesToShow() && grid_.ClueSettings.ClueProps.ClueOrder == coByPosition;
     ui_->RTFClueLineSeparator->setVisible(byPosition);
     ui_->RTFClueLineSeparatorLabel->setVisible(byPosition);
-    ui_->RTFEndCluePeriods->setVisible(byPosition && grid_.ClueProps.ShowLengths == 0);
+    ui_->RTFEndCluePeriods->setVisible(byPosition && grid_.ClueSettings.ClueProps.ShowLengths == 0);
     if (!grid_.HasCluesToShow() && !grid_.IsWordSearch()) {
         for (QWidget *control :
              {static_cast<QWidget *>(ui_->PDFCluesWithAnswers),

@@ -37,7 +37,7 @@ TJavaProp::TJavaProp(QWidget *parent, const TGrid &grid, bool upload)
     if (upload)
         ui_->Pages->removeTab(ui_->Pages->indexOf(ui_->UrlsPage));
     ui_->GradientBox->hide();
-    QFont clueFont(QString::fromStdString(grid.ClueFont.Name));
+    QFont clueFont(QString::fromStdString(grid.ClueSettings.ClueFont.Name));
     for (QLineEdit *edit : ui_->CaptionsGroup->findChildren<QLineEdit *>())
         edit->setFont(clueFont);
     for (QRadioButton *radio : {ui_->LayoutRight, ui_->LayoutLeft, ui_->LayoutBelow})

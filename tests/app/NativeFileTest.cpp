@@ -215,8 +215,8 @@ TEST_F(NativeFileTest, TemplateGetsAFreshCodeAndClueOrder)
     request.AsTemplate = true;
     std::unique_ptr<TGrid> opened = Load(path, request);
     EXPECT_TRUE(opened->FileName.empty());
-    EXPECT_NE(opened->RandomSeed, 0xABCDEFu);
-    EXPECT_LT(opened->RandomSeed, 0x1000000u);
+    EXPECT_NE(opened->ClueSettings.RandomSeed, 0xABCDEFu);
+    EXPECT_LT(opened->ClueSettings.RandomSeed, 0x1000000u);
 }
 
 TEST_F(NativeFileTest, DamagedSectionIsRefusedWithTheReasonInside)

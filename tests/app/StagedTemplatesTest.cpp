@@ -34,7 +34,7 @@ TEST(StagedTemplatesTest, EveryKindOfTheWizardHasACompleteTemplate)
         {"Default", 15,
          [](const TGrid &g) {
              EXPECT_EQ(g.StyleCheck, scCryptic);
-             EXPECT_EQ(g.ClueProps.ShowLengths, 1);
+             EXPECT_EQ(g.ClueSettings.ClueProps.ShowLengths, 1);
          }},
         {"Standard", 15,
          [](const TGrid &g) {
@@ -45,7 +45,7 @@ TEST(StagedTemplatesTest, EveryKindOfTheWizardHasACompleteTemplate)
          [](const TGrid &g) {
              EXPECT_EQ(g.StyleCheck, scAmerican) << "no words under three letters";
              EXPECT_EQ(g.Symmetry, symNormal);
-             EXPECT_EQ(g.ClueProps.ShowLengths, 0);
+             EXPECT_EQ(g.ClueSettings.ClueProps.ShowLengths, 0);
          }},
         {"Shape", 15, [](const TGrid &g) { EXPECT_EQ(g.Symmetry, symNone); }},
         {"Word Search", 15, [](const TGrid &g) { EXPECT_TRUE(g.IsWordSearch()); }},
@@ -81,15 +81,16 @@ TEST(StagedTemplatesTest, EveryKindOfTheWizardHasACompleteTemplate)
         EXPECT_EQ(grid->Words.FillSettings.BaseList, "Default");
         EXPECT_GT(grid->Words.FillSettings.MinScore, 0) << "the rarest words stay out of fills";
         EXPECT_EQ(grid->Words.DefaultListName, "Default");
-        EXPECT_EQ(grid->ClueProps.AcrossHeading, "Across");
-        EXPECT_EQ(grid->ClueProps.DownHeading, "Down");
-        EXPECT_NE(grid->ClueProps.AcrossLetter, 0);
-        EXPECT_NE(grid->ClueProps.DownLetter, 0);
-        EXPECT_NE(grid->ClueProps.AcrossLetter, grid->ClueProps.DownLetter);
+        EXPECT_EQ(grid->ClueSettings.ClueProps.AcrossHeading, "Across");
+        EXPECT_EQ(grid->ClueSettings.ClueProps.DownHeading, "Down");
+        EXPECT_NE(grid->ClueSettings.ClueProps.AcrossLetter, 0);
+        EXPECT_NE(grid->ClueSettings.ClueProps.DownLetter, 0);
+        EXPECT_NE(grid->ClueSettings.ClueProps.AcrossLetter,
+                  grid->ClueSettings.ClueProps.DownLetter);
         EXPECT_FALSE(grid->Alphabet.empty());
         EXPECT_EQ(grid->GetLetterFont().Name, "Arial");
-        EXPECT_EQ(grid->ClueFont.Name, "Arial");
-        EXPECT_EQ(grid->ClueFont.Size(), 10);
+        EXPECT_EQ(grid->ClueSettings.ClueFont.Name, "Arial");
+        EXPECT_EQ(grid->ClueSettings.ClueFont.Size(), 10);
         EXPECT_EQ(grid->CountLetterSquares(false), grid->SquareCount())
             << "the pattern comes from a grid library or the setter";
         // A sudoku's boxes are drawn with bars; any other layout is the setter's.

@@ -69,8 +69,8 @@ TEST_F(ClueEditorToolsTest, LinkingAndUnlinkingKeepTheTypedClueAndTheFileReadabl
 {
     ScriptedMessageBoxes boxes({IDYES});
     ShownHintsMask = ShownHintsMask | 0x40000; // the hint about unwritten clues is silenced
-    grid().ClueProps.AcrossLetter = 'A';
-    grid().ClueProps.DownLetter = 'D';
+    grid().ClueSettings.ClueProps.AcrossLetter = 'A';
+    grid().ClueSettings.ClueProps.DownLetter = 'D';
     showEditorAt(2, 1, wdDown);
     type("Exist");
     QTimer::singleShot(0, [] {
@@ -129,7 +129,7 @@ TEST_F(ClueEditorToolsTest, LinkingAndUnlinkingKeepTheTypedClueAndTheFileReadabl
 TEST_F(ClueEditorToolsTest, LinkingIsRefusedWhenCluesAreNumberedByPosition)
 {
     ScriptedMessageBoxes boxes;
-    grid().ClueProps.ClueOrder = coByPosition;
+    grid().ClueSettings.ClueProps.ClueOrder = coByPosition;
     showEditorAt(1, 1, wdAcross);
     QTest::mouseClick(editor().findChild<QToolButton *>("SpeedButton9"), Qt::LeftButton);
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);

@@ -109,11 +109,11 @@ protected:
     std::unique_ptr<TClue> typed(const std::vector<Piece> &pieces)
     {
         TMyRichEdit edit;
-        edit.SetFont(grid().ClueFont);
+        edit.SetFont(grid().ClueSettings.ClueFont);
         QTextCursor cursor(edit.document());
         for (const Piece &piece : pieces) {
             QTextCharFormat format;
-            format.setFont(QFontOf(grid().ClueFont));
+            format.setFont(QFontOf(grid().ClueSettings.ClueFont));
             piece.Format(format);
             cursor.insertText(QString::fromStdU16String(piece.Text), format);
         }

@@ -461,15 +461,15 @@ TEST_F(MenuCommandsTest, InsertCharacterTypesIntoTheGrid)
 
 TEST_F(MenuCommandsTest, ClueMenuResortsLinksAndDeletesClues)
 {
-    grid().ClueProps.ClueOrder = coRandom;
+    grid().ClueSettings.ClueProps.ClueOrder = coRandom;
     emit menu("ClueMenu")->aboutToShow();
     ASSERT_TRUE(action("ResortMen")->isVisible());
-    const uint32_t seed = grid().RandomSeed;
+    const uint32_t seed = grid().ClueSettings.RandomSeed;
     action("ResortMen")->trigger();
-    EXPECT_NE(grid().RandomSeed, seed);
-    EXPECT_LT(grid().RandomSeed, 0x1000000u);
+    EXPECT_NE(grid().ClueSettings.RandomSeed, seed);
+    EXPECT_LT(grid().ClueSettings.RandomSeed, 0x1000000u);
 
-    grid().ClueProps.ClueOrder = coByPosition;
+    grid().ClueSettings.ClueProps.ClueOrder = coByPosition;
     ScriptedMessageBoxes boxes({IDYES});
     action("LinkMenu")->trigger();
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);

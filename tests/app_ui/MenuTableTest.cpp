@@ -322,7 +322,7 @@ protected:
             grid.SetLetter(word[x - 1], *grid.SquareAt(x, 1));
         grid.SquareAt(1, 1)->SetHintLetter(true);
         grid.StyleCheck = scCryptic;
-        grid.ClueProps.ClueOrder = coRandom;
+        grid.ClueSettings.ClueProps.ClueOrder = coRandom;
         grid.Renumber();
         addKeyWord(grid);
     }

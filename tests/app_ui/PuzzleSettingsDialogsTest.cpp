@@ -188,7 +188,7 @@ TEST_F(PuzzleSettingsTest, CluePropertiesGoIntoThePuzzleFile)
     EXPECT_EQ(grid().Words.MinWordLength, 1);
 
     const TGrid &read = saveAndReopen();
-    const TCluePropRec &props = read.ClueProps;
+    const TCluePropRec &props = read.ClueSettings.ClueProps;
     EXPECT_EQ(props.NumberGap, 500);
     EXPECT_EQ(props.ClueGap, 1000);
     EXPECT_EQ(props.NumberAlign, 1);
@@ -222,8 +222,8 @@ TEST_F(PuzzleSettingsTest, ClueFontStaysAfterCancelAndMarksThePuzzle)
         dialog.reject();
     });
     action("ClueFontMenu")->trigger();
-    EXPECT_EQ(grid().ClueFont.Size(), 36);
-    EXPECT_NE(grid().ClueFont.Style & fsItalic, 0);
+    EXPECT_EQ(grid().ClueSettings.ClueFont.Size(), 36);
+    EXPECT_NE(grid().ClueSettings.ClueFont.Style & fsItalic, 0);
     EXPECT_TRUE(grid().Modified);
 }
 

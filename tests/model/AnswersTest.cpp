@@ -62,7 +62,7 @@ TEST(AnswerLists, ByLetterRandomAndWithLinks)
     for (size_t i = 0; i < random.size(); ++i)
         EXPECT_EQ(random[i].Word, again[i].Word);
     EXPECT_EQ(f.Main.Random.Seed(), running) << "the program's generator is left alone";
-    f.Grid->RandomSeed ^= 0x5A5A5A;
+    f.Grid->ClueSettings.RandomSeed ^= 0x5A5A5A;
     std::vector<std::string> other;
     for (const auto &entry : f.Grid->AnswersInRandomOrder())
         other.push_back(entry.Word);

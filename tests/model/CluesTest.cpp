@@ -198,19 +198,19 @@ TEST(LinkTexts, LaterMembersReferToTheirHead)
     member.Link->PrevX = 1;
     member.Link->PrevY = 1;
     member.Link->PrevDir = wdAcross;
-    f.Grid->ClueProps.LinkText = "See";
-    f.Grid->ClueProps.AcrossHeading = "Across";
+    f.Grid->ClueSettings.ClueProps.LinkText = "See";
+    f.Grid->ClueSettings.ClueProps.AcrossHeading = "Across";
     f.Grid->FillLinkTexts();
     EXPECT_EQ(member.Link->ReferenceText, "See 1 Across");
     member.Link->ReferenceText.clear();
-    f.Grid->ClueProps.LinkText = "See %s across|See %s down";
+    f.Grid->ClueSettings.ClueProps.LinkText = "See %s across|See %s down";
     f.Grid->FillLinkTexts();
     EXPECT_EQ(member.Link->ReferenceText, "See 1 across");
     EXPECT_EQ(f.Grid->FormatLinkText("12", wdDown, wdDown), "See 12 down");
-    f.Grid->ClueProps.LinkText = "%n%s%x";
+    f.Grid->ClueSettings.ClueProps.LinkText = "%n%s%x";
     EXPECT_EQ(f.Grid->FormatLinkText("7", wdAcross, wdAcross), "%n7%x") << "no format string";
     member.Link->ReferenceText.clear();
-    f.Grid->ClueProps.ClueOrder = coAlphabetical;
+    f.Grid->ClueSettings.ClueProps.ClueOrder = coAlphabetical;
     f.Grid->FillLinkTexts();
     EXPECT_EQ(member.Link->ReferenceText, "");
 }
@@ -223,7 +223,7 @@ TEST(Enumeration, ShownAsTheCluePropertiesSay)
     std::string text = "Clue";
     f.Grid->AppendEnumeration(clue, text);
     EXPECT_EQ(text, "Clue");
-    f.Grid->ClueProps.ShowLengths = 2;
+    f.Grid->ClueSettings.ClueProps.ShowLengths = 2;
     f.Grid->AppendEnumeration(clue, text);
     EXPECT_EQ(text, "Clue") << "only if compound";
     clue.Format = "3,4";

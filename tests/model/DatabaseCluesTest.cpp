@@ -274,8 +274,8 @@ TEST(EnumerationBreaks, BarredGridsAndLinkedPartsApart)
     // ABCDE and CGK linked as one answer: the break falls between E and C, which are no
     // neighbours, so no mark is set.
     GridFixture linked({"ABCDE", "F#G#H", "IJKLM"});
-    linked.Grid->ClueProps.AcrossLetter = 'A';
-    linked.Grid->ClueProps.DownLetter = 'D';
+    linked.Grid->ClueSettings.ClueProps.AcrossLetter = 'A';
+    linked.Grid->ClueSettings.ClueProps.DownLetter = 'D';
     TLinkWords words(*linked.Grid);
     words.FillWordList();
     for (const char *text : {"ABCDE (1A)", "CGK (2D)"})

@@ -24,9 +24,9 @@ TEST(Grid, CreateSetsItsDefaults)
     EXPECT_EQ(g.Display.KeyWordColour, clDefault);
     EXPECT_TRUE(g.Display.KeyWordsInSolution);
     EXPECT_TRUE(g.OnScreen);
-    EXPECT_LT(g.RandomSeed, 0x1000000u);
+    EXPECT_LT(g.ClueSettings.RandomSeed, 0x1000000u);
     EXPECT_FALSE(g.ClueSquareColourSet);
-    EXPECT_EQ(g.FillInText, "%u letter word(s)");
+    EXPECT_EQ(g.ClueSettings.FillInText, "%u letter word(s)");
     EXPECT_EQ(f.Starts().substr(0, 16), "b" + std::string(14, 'd') + "\n");
 }
 
@@ -102,7 +102,7 @@ TEST(Grid, PuzzleNameDropsTheExtension)
 TEST(Grid, FontTableNamesTheClueFont)
 {
     GridFixture f(3, 3);
-    f.Grid->ClueFont.Name = "Times";
+    f.Grid->ClueSettings.ClueFont.Name = "Times";
     f.Grid->SetRtfFontList({"fswiss Arial;", "Times;"});
     EXPECT_EQ(f.Grid->RtfHeader,
               "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\Times;}}");

@@ -98,12 +98,12 @@ TEST(GridSection, EverySettingComesBack)
     EXPECT_EQ(r->Words.FillSettings, g.Words.FillSettings);
     EXPECT_EQ(r->GetLetterFont().Name, "DejaVu Sans");
     EXPECT_EQ(r->GetLetterFont().Color, 0x000080);
-    EXPECT_EQ(r->ClueFont.Name, "Liberation Serif");
+    EXPECT_EQ(r->ClueSettings.ClueFont.Name, "Liberation Serif");
     ASSERT_EQ(r->Words.WordLists.size(), 2u);
     EXPECT_EQ(r->Words.WordLists[1].Name, "Extra");
-    EXPECT_EQ(r->ClueProps.LinkText, "See|See %s down");
-    EXPECT_EQ(r->ClueProps.ClueOrder, coRandom);
-    EXPECT_EQ(r->RandomSeed, 0xABCDEFu);
+    EXPECT_EQ(r->ClueSettings.ClueProps.LinkText, "See|See %s down");
+    EXPECT_EQ(r->ClueSettings.ClueProps.ClueOrder, coRandom);
+    EXPECT_EQ(r->ClueSettings.RandomSeed, 0xABCDEFu);
     EXPECT_EQ(r->PageHeaders, g.PageHeaders);
     EXPECT_TRUE(r->Locked);
     EXPECT_TRUE(r->ItalianBlocks);
@@ -299,7 +299,7 @@ TEST(GridSection, CodedPuzzleKeepsItsCode)
 TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)
 {
     FullGridFixture source;
-    source.Grid->ClueFont.Charset = 238;
+    source.Grid->ClueSettings.ClueFont.Charset = 238;
     const std::string bytes = WriteSection(*source.Grid, 6);
     GridFixture target(7, 5);
     TGrid &t = *target.Grid;
@@ -315,11 +315,11 @@ TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)
     EXPECT_EQ(t.Symmetry, symNone);
     EXPECT_EQ(t.Words.FillSettings.BaseList, "Mine");
     EXPECT_EQ(t.GetLetterFont().Name, "Arial");
-    EXPECT_EQ(t.ClueFont.Charset, 238);
+    EXPECT_EQ(t.ClueSettings.ClueFont.Charset, 238);
     EXPECT_EQ(t.Display.NumberColour, t.GetLetterFont().Color);
-    EXPECT_EQ(t.ClueProps.ClueOrder, coRandom);
-    EXPECT_EQ(t.RandomSeed, 0xABCDEFu);
-    EXPECT_TRUE(t.ClueProps.AcrossHeading.empty());
+    EXPECT_EQ(t.ClueSettings.ClueProps.ClueOrder, coRandom);
+    EXPECT_EQ(t.ClueSettings.RandomSeed, 0xABCDEFu);
+    EXPECT_TRUE(t.ClueSettings.ClueProps.AcrossHeading.empty());
     EXPECT_FALSE(t.Locked);
     EXPECT_EQ(t.Info.Title, source.Grid->Info.Title) << "titles are taken in keep mode";
     EXPECT_EQ(t.GetSquare(1, 1).Letter, 'S') << "the squares are read";

@@ -14,10 +14,10 @@ struct LinkFixture : GridFixture
 
     LinkFixture() : GridFixture({"ABCDE", "F#G#H", "IJKLM"}), Words(*Grid)
     {
-        Grid->ClueProps.AcrossLetter = 'A';
-        Grid->ClueProps.DownLetter = 'D';
-        Grid->ClueProps.AcrossHeading = "Across";
-        Grid->ClueProps.DownHeading = "Down";
+        Grid->ClueSettings.ClueProps.AcrossLetter = 'A';
+        Grid->ClueSettings.ClueProps.DownLetter = 'D';
+        Grid->ClueSettings.ClueProps.AcrossHeading = "Across";
+        Grid->ClueSettings.ClueProps.DownHeading = "Down";
         Words.FillWordList();
     }
 
@@ -53,7 +53,7 @@ TEST(LinkWords, AvailableEntriesAreSortedWithNumberAndDirection)
     f.Grid->SetLetter(UnfilledLetterCode, f.At(2, 1));
     f.Words.FillWordList();
     EXPECT_EQ(f.Words.Available[0].Text, "A?CDE (1A)") << "unfilled squares show as ?";
-    f.Grid->ClueProps.AcrossLetter = 0;
+    f.Grid->ClueSettings.ClueProps.AcrossLetter = 0;
     f.Words.FillWordList();
     EXPECT_EQ(f.Words.Available[0].Text, "A?CDE (1)") << "a grid without direction letters";
 }
@@ -98,7 +98,7 @@ TEST(LinkWords, PreviewOfAGroup)
 TEST(LinkWords, SettingLinksMakesAGroupWithReferenceTexts)
 {
     LinkFixture f;
-    f.Grid->ClueProps.LinkText = "See";
+    f.Grid->ClueSettings.ClueProps.LinkText = "See";
     f.Pick({"ABCDE (1A)", "CGK (2D)", "IJKLM (4A)"});
     f.Words.SetLinks("1/2/4", "5,3,5");
     EXPECT_TRUE(f.Words.LinksSet);
@@ -123,7 +123,7 @@ TEST(LinkWords, SettingLinksMakesAGroupWithReferenceTexts)
 TEST(LinkWords, DownHeadWithItsOwnPattern)
 {
     LinkFixture f;
-    f.Grid->ClueProps.LinkText = "See|See %s down";
+    f.Grid->ClueSettings.ClueProps.LinkText = "See|See %s down";
     f.Pick({"AFI (1D)", "IJKLM (4A)"});
     f.Words.SetLinks(f.Words.NumberText, f.Words.Format);
     f.Grid->FillLinkTexts();

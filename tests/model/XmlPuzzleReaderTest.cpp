@@ -160,13 +160,13 @@ TEST(XmlPuzzleReader, MissingPartsReadAsDefaults)
 {
     GridFixture f(3, 3);
     f.Grid->Layout.ThickBorder = true;
-    f.Grid->ClueProps.ClueOrder = coAlphabetical;
+    f.Grid->ClueSettings.ClueProps.ClueOrder = coAlphabetical;
     Load(f, Document("<grid width=\"3\" height=\"3\"><cell x=\"1\" y=\"1\"/>"
                      "<cell x=\"2\" y=\"1\" type=\"Clue\"/></grid>"));
     EXPECT_FALSE(f.Grid->Layout.ThickBorder);
     EXPECT_FALSE(f.Grid->ItalianBlocks);
     EXPECT_EQ(f.Grid->Alphabet, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    EXPECT_EQ(f.Grid->ClueProps.ClueOrder, coAlphabetical);
+    EXPECT_EQ(f.Grid->ClueSettings.ClueProps.ClueOrder, coAlphabetical);
     EXPECT_EQ(f.At(1, 1).SquareType, stLetter);
     EXPECT_EQ(f.At(1, 1).Letter, UnfilledLetterCode);
     EXPECT_EQ(f.At(2, 1).SquareType, stLetter);
@@ -188,7 +188,7 @@ TEST(XmlPuzzleReader, WordCellsAreCutIntoRuns)
     EXPECT_EQ(f.At(1, 1).Clue(wdAcross)->Text, "One");
     EXPECT_EQ(f.At(1, 1).Clue(wdDown)->Text, "Two");
     EXPECT_EQ(f.At(1, 1).Clue(wdDown)->Format, "3");
-    EXPECT_EQ(f.Grid->ClueProps.AcrossHeading, "Across");
+    EXPECT_EQ(f.Grid->ClueSettings.ClueProps.AcrossHeading, "Across");
 }
 
 // A 5 x 5 grid of letters with no blocks: an across entry starts each row and a down entry each

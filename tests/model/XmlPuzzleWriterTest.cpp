@@ -201,7 +201,7 @@ TEST(XmlPuzzleWriter, RandomOrderWithoutAlphabetStillLabelsEveryClue)
     GridFixture f(Crossword);
     SetPlainClues(f);
     f.Grid->Alphabet.clear();
-    f.Grid->ClueProps.ClueOrder = coRandom;
+    f.Grid->ClueSettings.ClueProps.ClueOrder = coRandom;
     TXmlSaveOptions options = FileSaveOptions();
     const std::string text = WriteDocument(*f.Grid, options);
     pugi::xml_document document;

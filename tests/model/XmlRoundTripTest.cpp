@@ -56,8 +56,8 @@ std::vector<std::string> DescribeGrid(const TGrid &grid)
     }
     std::ostringstream settings;
     settings << "kind" << int(grid.Kind) << " numbering" << int(grid.Numbering.Scheme) << " order"
-             << int(grid.ClueProps.ClueOrder) << " alphabet " << grid.Alphabet << " thick"
-             << grid.Layout.ThickBorder << " italian" << grid.ItalianBlocks << " sides"
+             << int(grid.ClueSettings.ClueProps.ClueOrder) << " alphabet " << grid.Alphabet
+             << " thick" << grid.Layout.ThickBorder << " italian" << grid.ItalianBlocks << " sides"
              << grid.Numbering.NumberSides << " custom arrows" << grid.Arrows.CustomArrows << " "
              << grid.Arrows.ArrowHeadLength << " continued" << grid.Arrows.ArrowsForContinued;
     lines.push_back(settings.str());
@@ -293,9 +293,9 @@ TEST(XmlRoundTrip, OneClueListKeepsItsHeading)
 {
     for (const TWordDirection d : {wdAcross, wdDown}) {
         GridFixture f({"CAT", "A#O", "BEE"});
-        f.Grid->ClueProps.AcrossHeading = "Over";
-        f.Grid->ClueProps.DownHeading = "Under";
-        f.Grid->ClueProps.HeadingStyle = 3;
+        f.Grid->ClueSettings.ClueProps.AcrossHeading = "Over";
+        f.Grid->ClueSettings.ClueProps.DownHeading = "Under";
+        f.Grid->ClueSettings.ClueProps.HeadingStyle = 3;
         f.At(1, 1).GetOrCreateClue(d).Text = "Taxi";
         f.At(3, 1).GetOrCreateClue(d).Text = d == wdAcross ? "Hive dweller" : "Plaything";
         TXmlSaveOptions options = FileSaveOptions();
@@ -303,7 +303,7 @@ TEST(XmlRoundTrip, OneClueListKeepsItsHeading)
         const std::string second = WriteDocument(*copy->Grid, options);
         const std::unique_ptr<GridFixture> third = ReadDocument(second);
         for (const TGrid *grid : {copy->Grid.get(), third->Grid.get()}) {
-            const TCluePropRec &props = grid->ClueProps;
+            const TCluePropRec &props = grid->ClueSettings.ClueProps;
             EXPECT_EQ(d == wdAcross ? props.AcrossHeading : props.DownHeading,
                       d == wdAcross ? "Over" : "Under");
             EXPECT_EQ(props.HeadingStyle, 3);

@@ -73,10 +73,10 @@ class ClueListLayouts : public testing::TestWithParam<LayoutCase>
 TEST_P(ClueListLayouts, EveryClueReadsBackThroughUnrtf)
 {
     PuzzleFixture f("test.jpz");
-    f.Grid->ClueProps.ClueOrder = GetParam().Order;
-    f.Grid->ClueProps.NumberAlign = GetParam().NumberAlign;
-    f.Grid->ClueProps.AcrossHeading = "Across";
-    f.Grid->ClueProps.DownHeading = "Down";
+    f.Grid->ClueSettings.ClueProps.ClueOrder = GetParam().Order;
+    f.Grid->ClueSettings.ClueProps.NumberAlign = GetParam().NumberAlign;
+    f.Grid->ClueSettings.ClueProps.AcrossHeading = "Across";
+    f.Grid->ClueSettings.ClueProps.DownHeading = "Down";
     TFormattedOpts options;
     const std::string header = BuildClueRtfHeader(*f.Grid, options.Font);
     options.OnePara = GetParam().OnePara;
@@ -107,13 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClueList, NumbersAndHeadingsInNormalOrder)
 {
     PuzzleFixture f("test.jpz");
-    f.Grid->ClueProps.AcrossHeading = "ACROSS";
-    f.Grid->ClueProps.DownHeading = "DOWN";
-    f.Grid->ClueProps.NumberPeriod = true;
+    f.Grid->ClueSettings.ClueProps.AcrossHeading = "ACROSS";
+    f.Grid->ClueSettings.ClueProps.DownHeading = "DOWN";
+    f.Grid->ClueSettings.ClueProps.NumberPeriod = true;
     const std::string text = unrtfText(ClueListRtfDocument(*f.Grid, ciClues, context));
     expectInOrder(text, {"ACROSS", "5.", "Second across clue", "DOWN", "7.", "Fifth down clue"});
     // Hidden numbers leave the headings and drop every label.
-    f.Grid->ClueProps.NumberAlign = 3;
+    f.Grid->ClueSettings.ClueProps.NumberAlign = 3;
     const std::string hidden = unrtfText(ClueListRtfDocument(*f.Grid, ciClues, context));
     EXPECT_NE(hidden.find("ACROSS"), std::string::npos);
     EXPECT_EQ(hidden.find("5."), std::string::npos) << hidden;
@@ -161,7 +161,7 @@ TEST(ClueList, ByPositionJoinsTheCluesOfARow)
     PuzzleFixture f({"AB#CD#EF", "########"}, TextRows());
     for (int x : {1, 4, 7})
         f.Grid->SquareAt(x, 1)->GetOrCreateClue(wdAcross).Text = "c" + std::to_string(x);
-    f.Grid->ClueProps.ClueOrder = coByPosition;
+    f.Grid->ClueSettings.ClueProps.ClueOrder = coByPosition;
     TFormattedOpts options;
     options.Html = true;
     options.RowSeparator = " / ";
@@ -227,9 +227,9 @@ TEST(ClueList, HintLinksOnlyToWebAddresses)
 TEST(ClueList, HeaderAppendsTheClueFontWhenTheTableLacksIt)
 {
     PuzzleFixture f("test.jpz");
-    f.Grid->ClueFont.Name = "Times New Roman";
-    f.Grid->ClueFont.SetSize(11);
-    f.Grid->ClueFont.Charset = 0;
+    f.Grid->ClueSettings.ClueFont.Name = "Times New Roman";
+    f.Grid->ClueSettings.ClueFont.SetSize(11);
+    f.Grid->ClueSettings.ClueFont.Charset = 0;
     f.Grid->SetRtfFontList({"fswiss\\fcharset0 Arial;"});
     int index = -1;
     const std::string header = BuildClueRtfHeader(*f.Grid, index);

@@ -55,7 +55,7 @@ TEST_F(Crossdown, RecordHoldsCellsEntryNumbersCluesAndAuthor)
 {
     PuzzleFixture f(fiveRows, TextRows{});
     TGrid &grid = *f.Grid;
-    grid.ClueProps.ShowLengths = 1;
+    grid.ClueSettings.ClueProps.ShowLengths = 1;
     const std::string seventy(70, 'x');
     grid.SquareAt(3, 1)->GetOrCreateClue(wdAcross).Text = seventy;
     TClue &down = grid.SquareAt(3, 1)->GetOrCreateClue(wdDown);
@@ -154,7 +154,7 @@ TEST_F(Crossdown, PuzzlesTheRecordCannotHoldAreRefusedBeforeWriting)
         {"link", three, linkEntries, "Crossword contains links" + unsupported},
         {"numbering", three, [](TGrid &g) { g.Numbering.Scheme = nsNone; },
          "Grid uses a numbering scheme" + unsupported},
-        {"clue order", three, [](TGrid &g) { g.ClueProps.ClueOrder = coRandom; },
+        {"clue order", three, [](TGrid &g) { g.ClueSettings.ClueProps.ClueOrder = coRandom; },
          "Grid uses a numbering scheme" + unsupported},
         {"not square", {"ABC", "DEF"}, nullptr, "Crossword contains a grid size" + unsupported},
         {"too wide", std::vector<std::string>(25, std::string(25, 'A')), nullptr,

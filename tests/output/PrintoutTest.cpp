@@ -114,8 +114,8 @@ TEST_F(Printing, BarsAreThickerThanLinesAndCirclesMarkTheirSquares)
 TEST_F(Printing, CluesInTheirColumnsAndOrder)
 {
     PuzzleFixture f("test.jpz");
-    f.Grid->ClueProps.AcrossHeading = "Across";
-    f.Grid->ClueProps.DownHeading = "Down";
+    f.Grid->ClueSettings.ClueProps.AcrossHeading = "Across";
+    f.Grid->ClueSettings.ClueProps.DownHeading = "Down";
     const std::string pdf = print(*f.Grid, puzzleAndClues());
     const auto words = ReadPdfWords(pdf, folder);
     const double middle = 595.3 / 2;
@@ -579,8 +579,9 @@ TEST_F(Printing, WorksheetPageFitShrinksOntoOnePage)
     fillClues(*f.Grid, 150);
     TPrintOptions options = puzzleAndClues();
     options.Columns = 2;
-    const TFont font = f.Grid->ClueFont;
-    const int spacing = f.Grid->ClueProps.ClueGap, square = f.Grid->Layout.PuzzleSquareSize;
+    const TFont font = f.Grid->ClueSettings.ClueFont;
+    const int spacing = f.Grid->ClueSettings.ClueProps.ClueGap,
+              square = f.Grid->Layout.PuzzleSquareSize;
     ASSERT_GE(ReadPdfInfo(print(*f.Grid, options), folder).Pages, 2);
 
     options.PageFit = true;
@@ -597,8 +598,8 @@ TEST_F(Printing, WorksheetPageFitShrinksOntoOnePage)
     const double printableMm = 210 - 24 - 23;
     EXPECT_GT(DarkShare(page, dpi, leftMm + printableMm - 2, topMm + 1, 1, 30), 0.3);
     // The job's sizes were its own.
-    EXPECT_EQ(f.Grid->ClueFont.Size(), font.Size());
-    EXPECT_EQ(f.Grid->ClueProps.ClueGap, spacing);
+    EXPECT_EQ(f.Grid->ClueSettings.ClueFont.Size(), font.Size());
+    EXPECT_EQ(f.Grid->ClueSettings.ClueProps.ClueGap, spacing);
     EXPECT_EQ(f.Grid->Layout.PuzzleSquareSize, square);
 
     // Clues that no trial fits print at the starting sizes over the pages they need.
@@ -613,7 +614,7 @@ TEST_F(Printing, WorksheetHeadingNeverEndsAColumn)
     // Wherever the across list ends near a column's foot, the Down heading goes on with the
     // first down clue.
     PuzzleFixture f("test.jpz");
-    f.Grid->ClueProps.DownHeading = "Down";
+    f.Grid->ClueSettings.ClueProps.DownHeading = "Down";
     fillClues(*f.Grid, 120);
     TPrintOptions options;
     options.Clues = true;

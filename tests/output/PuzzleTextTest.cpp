@@ -42,11 +42,11 @@ TEST(PlainText, ClueListsWithRightAlignedNumbersAndAnswers)
     EXPECT_NE(text.find(" 5 | Second across clue | EFGH"), std::string::npos) << text;
     EXPECT_NE(text.find(" 7 | Fifth down clue | MQ@"), std::string::npos) << text;
     // With numbers that carry a period nothing is padded.
-    f.Grid->ClueProps.NumberPeriod = true;
+    f.Grid->ClueSettings.ClueProps.NumberPeriod = true;
     const std::string period = BuildPlainText(*f.Grid, ContentBit(ciClues), options, context);
     EXPECT_NE(period.find("\n5. | Second across clue"), std::string::npos) << period;
     // The number layout the grid had comes back.
-    EXPECT_EQ(f.Grid->ClueProps.NumberAlign, 0);
+    EXPECT_EQ(f.Grid->ClueSettings.ClueProps.NumberAlign, 0);
 }
 
 TEST(PlainText, Utf8KeepsTheGreekLetters)

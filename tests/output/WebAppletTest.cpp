@@ -261,8 +261,8 @@ TEST_F(AppletFixture, BinaryDataFileOfASmallGrid)
     using namespace std::string_literals;
     PuzzleFixture puzzle({"CAT", "A#O", "TOE"}, TextRows{});
     TGrid &grid = *puzzle.Grid;
-    grid.ClueProps.AcrossHeading = "Across";
-    grid.ClueProps.DownHeading = "Down";
+    grid.ClueSettings.ClueProps.AcrossHeading = "Across";
+    grid.ClueSettings.ClueProps.DownHeading = "Down";
     const std::tuple<int, int, TWordDirection, const char *> clues[] = {{1, 1, wdAcross, "Pet"},
                                                                         {1, 3, wdAcross, "Toes"},
                                                                         {1, 1, wdDown, "Feline"},

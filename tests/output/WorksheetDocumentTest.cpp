@@ -54,8 +54,8 @@ PuzzleFixture cluedGrid(int clueLength)
             f.Grid->SquareAt(x, y)->GetOrCreateClue(d).Text = text;
         }
     f.Grid->Layout.PuzzleSquareSize = 1000;
-    f.Grid->ClueProps.ClueGap = 300;
-    f.Grid->ClueFont.SetSize(12);
+    f.Grid->ClueSettings.ClueProps.ClueGap = 300;
+    f.Grid->ClueSettings.ClueFont.SetSize(12);
     return f;
 }
 
@@ -101,16 +101,16 @@ TEST(WorksheetDocument, TrialsShrinkTheSizesUntilOnePageAndPutThemBack)
         std::vector<TrialSizes> trials;
         TWorksheetSources sources;
         sources.CountPages = [&](const std::string &) {
-            trials.push_back(
-                {grid.Layout.PuzzleSquareSize, grid.ClueProps.ClueGap, grid.ClueFont.Size()});
+            trials.push_back({grid.Layout.PuzzleSquareSize, grid.ClueSettings.ClueProps.ClueGap,
+                              grid.ClueSettings.ClueFont.Size()});
             return c.Pages.at(trials.size() - 1);
         };
         TWorksheetChoices choices;
         choices.Header = false;
         BuildWorksheetDocument(grid, choices, sources);
         EXPECT_EQ(trials, c.Trials) << c.Name;
-        EXPECT_EQ((TrialSizes{grid.Layout.PuzzleSquareSize, grid.ClueProps.ClueGap,
-                              grid.ClueFont.Size()}),
+        EXPECT_EQ((TrialSizes{grid.Layout.PuzzleSquareSize, grid.ClueSettings.ClueProps.ClueGap,
+                              grid.ClueSettings.ClueFont.Size()}),
                   (TrialSizes{1000, 300, 12}))
             << c.Name << ": sizes put back";
     }
@@ -229,7 +229,7 @@ TEST_F(OfficeLayout, GridBesideFourColumnsStandsInsideThePage)
             f.Grid->SquareAt(x, y)->GetOrCreateClue(d).Text =
                 "Clue" + std::to_string(++n) + " in words";
     f.Grid->Layout.PuzzleSquareSize = 700;
-    f.Grid->ClueFont.SetSize(10);
+    f.Grid->ClueSettings.ClueFont.SetSize(10);
     TWorksheetChoices choices;
     choices.Columns = 4;
     choices.Wrap = true;

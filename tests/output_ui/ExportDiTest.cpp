@@ -220,7 +220,7 @@ TEST(ExportDialog, ClueSeparatorFollowsTheClueOrderAndResolutionTheScreen)
     };
     for (const Case c : {Case{coByPosition, false, true}, Case{coNormal, true, false},
                          Case{coNormal, false, false}}) {
-        f.Puzzle.Grid->ClueProps.ClueOrder = c.order;
+        f.Puzzle.Grid->ClueSettings.ClueProps.ClueOrder = c.order;
         f.Puzzle.Grid->Numbering.NumberSides = c.sideLabels;
         f.open();
         EXPECT_EQ(!f.Find<QLineEdit>("RTFClueLineSeparator").isHidden(), c.shown)
