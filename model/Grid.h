@@ -5,6 +5,7 @@
 #include "model/CluePropRec.h"
 #include "model/GridArrowStyle.h"
 #include "model/GridClueSettings.h"
+#include "model/GridCode.h"
 #include "model/GridDisplay.h"
 #include "model/GridImage.h"
 #include "model/GridInfo.h"
@@ -91,6 +92,7 @@ public:
     TGridDisplay Display;
     TGridInfo Info;
     TGridArrowStyle Arrows;
+    TGridCode Code;
 
     // Settings and state stored with the puzzle or kept for its window, in the order of the
     // puzzle's own field list.
@@ -117,7 +119,6 @@ public:
     std::string Alphabet;
     bool HatchBlocks = false;
     bool SolutionView = false;
-    std::string CodeOrder; // at most 255 letters: code number n is letter n
     std::string RtfHeader;
     bool ClueSquareColourSet = false;
     bool OnScreen = true;
@@ -127,7 +128,6 @@ public:
     bool ShowingFill = false;
     int YSign = 1;
     TClueDatabase *ClueDatabase = nullptr; // one counted use of the main window's cached database
-    bool SequentialCode = false;
     bool Batch = false;
     std::vector<std::string> PageHeaders;
     std::string SuggestedName;
@@ -136,7 +136,6 @@ public:
     int FileVersion = 0;
     std::vector<std::unique_ptr<TClue>> SpareClues;
     TStyleCheck StyleCheck = scOff;
-    std::string HintLetters;
     std::string TemplateName;
     bool KeyWordMode = false;
     std::vector<std::unique_ptr<TKeyWord>> KeyWords;

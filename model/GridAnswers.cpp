@@ -130,9 +130,9 @@ std::string TGrid::CodeLetterOrder() const
 void TGrid::MakeRandomCode()
 {
     std::string pool = Alphabet.substr(0, MaxCodeLetters);
-    CodeOrder.assign(pool.size(), ' ');
+    Code.CodeOrder.assign(pool.size(), ' ');
     TRandomGenerator &random = main_.ProgramRandom();
-    for (char &code : CodeOrder) {
+    for (char &code : Code.CodeOrder) {
         const size_t pick = random.Below(static_cast<uint32_t>(pool.size()));
         code = pool[pick];
         pool.erase(pick, 1);

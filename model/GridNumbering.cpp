@@ -23,7 +23,7 @@ void TGrid::Renumber()
 {
     for (int i = 0; i < SquareCount(); ++i)
         SquareAtIndex(i).NumberChanged = 0;
-    const std::string key = SequentialCode ? UsedLetters() : CodeOrder;
+    const std::string key = Code.SequentialCode ? UsedLetters() : Code.CodeOrder;
     int counter = 0;
     for (int i = 0; i < SquareCount(); ++i) {
         TSquare &square = SquareAtIndex(i);

@@ -252,7 +252,7 @@ void TGrid::SelectCodeHintLetters()
     ClearSelection();
     for (int i = 0; i < SquareCount(); ++i) {
         TSquare &s = SquareAtIndex(i);
-        if (s.HasLetter() && HintLetters.find(s.Letter) != std::string::npos) {
+        if (s.HasLetter() && Code.HintLetters.find(s.Letter) != std::string::npos) {
             s.SetSelected(true);
             Cursor = s.Position();
             HasSelection = true;
@@ -270,8 +270,8 @@ std::string TGrid::GetCodeKeyText() const
         if (i > 0)
             text += "\r\n";
         text += std::to_string(i + 1) + "=";
-        if (i < CodeOrder.size())
-            text += CodeOrder[i];
+        if (i < Code.CodeOrder.size())
+            text += Code.CodeOrder[i];
     }
     return text;
 }

@@ -458,7 +458,7 @@ void GridSectionReader::readSettingRecord(int32_t tag, const std::string &value)
             throw EStreamError("Clue squares of the file have no lines");
         break;
     case gtHintLetters:
-        grid_.HintLetters = value;
+        grid_.Code.HintLetters = value;
         break;
     case gtTemplateName: {
         grid_.TemplateName = value;
@@ -545,13 +545,13 @@ void GridSectionReader::readSquaresAndPictures()
     if (grid_.IsCoded()) {
         const std::string field = stream_.ReadBytes(CodeFieldBytes);
         storedCode = field.substr(1, static_cast<uint8_t>(field[0]));
-        grid_.CodeOrder = storedCode;
+        grid_.Code.CodeOrder = storedCode;
     }
     for (int i = 0; i < grid_.SquareCount(); ++i)
         readSquare(i);
     grid_.CheckLinks();
     afterSquares();
-    grid_.SequentialCode = grid_.IsCoded() && storedCode == grid_.CodeLetterOrder();
+    grid_.Code.SequentialCode = grid_.IsCoded() && storedCode == grid_.CodeLetterOrder();
     readPictures();
     if (hasLinkTexts_)
         grid_.LoadLinkEntryTexts(linkTexts_);

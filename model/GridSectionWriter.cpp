@@ -165,8 +165,8 @@ TTaggedRecords taggedRecords(TGrid &grid)
         records.emplace_back(gtFullClueDividers, CharValue(1));
     if (grid.Display.ClueSquareLines != 5)
         records.emplace_back(gtClueSquareLines, CharValue(grid.Display.ClueSquareLines));
-    if (grid.IsCoded() && !grid.HintLetters.empty())
-        records.emplace_back(gtHintLetters, grid.HintLetters);
+    if (grid.IsCoded() && !grid.Code.HintLetters.empty())
+        records.emplace_back(gtHintLetters, grid.Code.HintLetters);
     records.emplace_back(gtTemplateName, grid.TemplateName);
     addKeyWordRecords(records, grid);
     addTextRecords(records, grid);
@@ -221,7 +221,7 @@ void writeTitles(TStream &stream, const TGrid &grid)
 
 void writeCode(TStream &stream, const TGrid &grid)
 {
-    std::string code = grid.SequentialCode ? grid.CodeLetterOrder() : grid.CodeOrder;
+    std::string code = grid.Code.SequentialCode ? grid.CodeLetterOrder() : grid.Code.CodeOrder;
     code.resize(std::min(code.size(), MaxCodeLetters));
     std::string field(CodeFieldBytes, '\0');
     field[0] = static_cast<char>(code.size());

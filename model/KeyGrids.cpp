@@ -33,12 +33,12 @@ std::unique_ptr<TAuxiliaryGrid> newKeyGrid(TGrid &puzzle, int width, int height,
 std::string codeKeyLetters(const TGrid &puzzle)
 {
     const std::string used = puzzle.UsedLetters();
-    if (puzzle.SequentialCode)
+    if (puzzle.Code.SequentialCode)
         return used;
     std::string letters(puzzle.Alphabet.size(), UnfilledLetterCode);
-    for (size_t i = 0; i < letters.size() && i < puzzle.CodeOrder.size(); ++i)
-        if (used.find(puzzle.CodeOrder[i]) != std::string::npos)
-            letters[i] = puzzle.CodeOrder[i];
+    for (size_t i = 0; i < letters.size() && i < puzzle.Code.CodeOrder.size(); ++i)
+        if (used.find(puzzle.Code.CodeOrder[i]) != std::string::npos)
+            letters[i] = puzzle.Code.CodeOrder[i];
     return letters;
 }
 
@@ -61,7 +61,7 @@ std::unique_ptr<TAuxiliaryGrid> BuildCodeKeyGrid(TGrid &puzzle)
         TSquare &square = grid.SquareAtIndex(i);
         square.Letter = letters[i];
         square.SetHintLetter(letters[i] != UnfilledLetterCode &&
-                             puzzle.HintLetters.find(letters[i]) != std::string::npos);
+                             puzzle.Code.HintLetters.find(letters[i]) != std::string::npos);
     }
     // The spare square of an odd key shows no number.
     if (n % 2 != 0) {

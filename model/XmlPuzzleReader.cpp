@@ -568,8 +568,8 @@ private:
                 unused.erase(0, 1);
             }
         std::erase(code, '\0');
-        Grid.CodeOrder = (code + unused).substr(0, MaxCodeNumber);
-        Grid.SequentialCode = Grid.CodeOrder == Grid.CodeLetterOrder();
+        Grid.Code.CodeOrder = (code + unused).substr(0, MaxCodeNumber);
+        Grid.Code.SequentialCode = Grid.Code.CodeOrder == Grid.CodeLetterOrder();
     }
 
     // Numbers come after the grid is numbered, so that a cell without one clears the number

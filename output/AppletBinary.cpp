@@ -192,7 +192,7 @@ void BinaryBuilder::writeSquares()
     const bool separators = p_.BarSeparators && !grid_.HasBars();
     if (separators)
         grid_.MarkEnumerationBreaks();
-    const std::string code = grid_.SequentialCode ? grid_.UsedLetters() : grid_.CodeOrder;
+    const std::string code = grid_.Code.SequentialCode ? grid_.UsedLetters() : grid_.Code.CodeOrder;
     const bool rebuild = grid_.HasCustomNumbers() && !grid_.IsCoded() && p_.NumbersVisible;
     std::string text, numbers, solution;
     std::vector<std::string> corners;

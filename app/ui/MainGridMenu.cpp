@@ -80,10 +80,10 @@ void TMain::gridMenuClick()
     const bool noFill = window->FillStateValue == 0;
     const bool coded = grid->IsCoded();
     ui_->NewCodeMen->setVisible(coded && noFill);
-    ui_->NewCodeMen->setEnabled(!grid->SequentialCode && noFill);
+    ui_->NewCodeMen->setEnabled(!grid->Code.SequentialCode && noFill);
     for (QAction *action : {ui_->SeqCodeMen, ui_->CodeHintMen, ui_->CodeBreak})
         action->setVisible(coded);
-    ui_->SeqCodeMen->setChecked(coded && grid->SequentialCode);
+    ui_->SeqCodeMen->setChecked(coded && grid->Code.SequentialCode);
     ui_->BarsRoundClues->setVisible(grid->HasClueSquares());
     ui_->LockGridMen->setChecked(grid->Locked);
     ui_->USCheck->setChecked(grid->StyleCheck == scAmerican);

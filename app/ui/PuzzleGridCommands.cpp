@@ -113,7 +113,7 @@ void TCWWin::DeleteAllKeyWordsClick()
 
 void TCWWin::NewCodeMenClick()
 {
-    if (FillStateValue != 0 || grid_->SequentialCode)
+    if (FillStateValue != 0 || grid_->Code.SequentialCode)
         return;
     grid_->MakeRandomCode();
     renumberCode();
@@ -121,7 +121,7 @@ void TCWWin::NewCodeMenClick()
 
 void TCWWin::SeqCodeMenClick()
 {
-    grid_->SequentialCode = !grid_->SequentialCode;
+    grid_->Code.SequentialCode = !grid_->Code.SequentialCode;
     renumberCode();
 }
 
@@ -134,15 +134,15 @@ void TCWWin::renumberCode()
 
 void TCWWin::CodeHintMenClick()
 {
-    const std::string before = grid_->HintLetters;
+    const std::string before = grid_->Code.HintLetters;
     grid_->SelectCodeHintLetters();
     std::string answer = main_.AskCodeHintLetters(before);
     const auto blank = [](unsigned char c) { return c <= ' '; };
     answer.erase(answer.begin(), std::find_if_not(answer.begin(), answer.end(), blank));
     answer.erase(std::find_if_not(answer.rbegin(), answer.rend(), blank).base(), answer.end());
-    grid_->HintLetters = MapStringForCharset(answer, grid_->Charset(), LCMAP_UPPERCASE);
+    grid_->Code.HintLetters = MapStringForCharset(answer, grid_->Charset(), LCMAP_UPPERCASE);
     grid_->SelectCodeHintLetters();
-    if (grid_->HintLetters != before)
+    if (grid_->Code.HintLetters != before)
         grid_->SetModified(true);
     InvalidateGrid();
 }

@@ -67,7 +67,7 @@ TEST(StagedTemplatesTest, EveryKindOfTheWizardHasACompleteTemplate)
         {"Coded", 15,
          [](const TGrid &g) {
              EXPECT_TRUE(g.IsCoded());
-             EXPECT_EQ(g.CodeOrder.size(), 26u);
+             EXPECT_EQ(g.Code.CodeOrder.size(), 26u);
          }},
     };
     for (const Kind &kind : kinds) {

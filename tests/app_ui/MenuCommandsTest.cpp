@@ -398,13 +398,13 @@ TEST_F(MenuCommandsTest, TheCodeOfACodedPuzzle)
     grid().Renumber();
     emit menu("Grid1")->aboutToShow();
     ASSERT_TRUE(action("NewCodeMen")->isVisible());
-    const std::string code = grid().CodeOrder;
+    const std::string code = grid().Code.CodeOrder;
     action("NewCodeMen")->trigger();
-    EXPECT_EQ(grid().CodeOrder.size(), 26u);
-    EXPECT_NE(grid().CodeOrder, code);
+    EXPECT_EQ(grid().Code.CodeOrder.size(), 26u);
+    EXPECT_NE(grid().Code.CodeOrder, code);
 
     action("SeqCodeMen")->trigger();
-    EXPECT_TRUE(grid().SequentialCode);
+    EXPECT_TRUE(grid().Code.SequentialCode);
     emit menu("Grid1")->aboutToShow();
     EXPECT_TRUE(action("SeqCodeMen")->isChecked());
     EXPECT_FALSE(action("NewCodeMen")->isEnabled());
@@ -415,7 +415,7 @@ TEST_F(MenuCommandsTest, TheCodeOfACodedPuzzle)
         return std::string("  ta ");
     };
     action("CodeHintMen")->trigger();
-    EXPECT_EQ(grid().HintLetters, "TA");
+    EXPECT_EQ(grid().Code.HintLetters, "TA");
     EXPECT_TRUE(grid().GetSquare(2, 1).Selected) << "the squares of the hint letters show";
     EXPECT_TRUE(grid().GetSquare(3, 1).Selected);
     EXPECT_FALSE(grid().GetSquare(1, 1).Selected);

@@ -286,7 +286,7 @@ protected:
             for (int y = 1; y <= grid.Height(); ++y)
                 grid.ToggleLeftBar(false, *grid.SquareAt(5, y));
             grid.Numbering.Scheme = nsCoded;
-            grid.SequentialCode = true;
+            grid.Code.SequentialCode = true;
             grid.Renumber();
             break;
         case ClueSquares:

@@ -98,7 +98,7 @@ TEST_F(PrintCommandsTest, CopiesTheCodeKeyAndTheKeyWordGrid)
         grid.SetLetter(static_cast<char>('A' + x - 1), *grid.SquareAt(x, 1));
     grid.Numbering.Scheme = nsCoded;
     grid.Alphabet = "ABCDEFGH";
-    grid.CodeOrder = "HGFEDCBA";
+    grid.Code.CodeOrder = "HGFEDCBA";
     grid.Renumber();
     auto *menu = main_->findChild<QMenu *>("Copytoclipboard1");
     const auto visible = [this](const char *action) {

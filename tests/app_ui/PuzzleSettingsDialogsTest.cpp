@@ -154,7 +154,7 @@ TEST_F(PuzzleSettingsTest, CluePropertiesRefuseWrongValuesAndKeepThem)
 // new code; the printout values saved as default are what a new start reads.
 TEST_F(PuzzleSettingsTest, CluePropertiesGoIntoThePuzzleFile)
 {
-    const std::string codeBefore = grid().CodeOrder;
+    const std::string codeBefore = grid().Code.CodeOrder;
     app_test::OnModalDialog<TCluePropDi>([&](TCluePropDi &dialog) {
         clickOn(dialog, "HideNum");
         EXPECT_FALSE(child<QCheckBox>(dialog, "BoldNums").isEnabled());
@@ -183,8 +183,8 @@ TEST_F(PuzzleSettingsTest, CluePropertiesGoIntoThePuzzleFile)
     });
     action("ClueFontMenu")->trigger();
     EXPECT_TRUE(grid().Modified);
-    EXPECT_NE(grid().CodeOrder, codeBefore);
-    EXPECT_EQ(grid().CodeOrder.size(), 27u);
+    EXPECT_NE(grid().Code.CodeOrder, codeBefore);
+    EXPECT_EQ(grid().Code.CodeOrder.size(), 27u);
     EXPECT_EQ(grid().Words.MinWordLength, 1);
 
     const TGrid &read = saveAndReopen();

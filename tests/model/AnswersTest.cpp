@@ -99,12 +99,12 @@ TEST(Codes, UsedLettersAndRandomCode)
     f.Grid->Alphabet = "ABCQUZ";
     EXPECT_EQ(f.Grid->CodeLetterOrder(), "QUABCZ");
     f.Grid->MakeRandomCode();
-    std::string sorted = f.Grid->CodeOrder;
+    std::string sorted = f.Grid->Code.CodeOrder;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, "ABCQUZ");
     f.Grid->Alphabet = std::string(300, 'x');
     f.Grid->MakeRandomCode();
-    EXPECT_EQ(f.Grid->CodeOrder.size(), 255u);
+    EXPECT_EQ(f.Grid->Code.CodeOrder.size(), 255u);
 }
 
 TEST(Labels, EveryKindAndItsLimits)

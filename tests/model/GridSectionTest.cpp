@@ -284,16 +284,16 @@ TEST(GridSection, CodedPuzzleKeepsItsCode)
     GridFixture f({"CAB", "A.A"});
     f.Grid->Alphabet = "ABC";
     f.Grid->Numbering.Scheme = nsCoded;
-    f.Grid->CodeOrder = "BCA";
-    f.Grid->HintLetters = "B";
+    f.Grid->Code.CodeOrder = "BCA";
+    f.Grid->Code.HintLetters = "B";
     std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
-    EXPECT_EQ(r->CodeOrder, "BCA");
-    EXPECT_FALSE(r->SequentialCode);
-    EXPECT_EQ(r->HintLetters, "B");
-    f.Grid->SequentialCode = true;
+    EXPECT_EQ(r->Code.CodeOrder, "BCA");
+    EXPECT_FALSE(r->Code.SequentialCode);
+    EXPECT_EQ(r->Code.HintLetters, "B");
+    f.Grid->Code.SequentialCode = true;
     r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
-    EXPECT_EQ(r->CodeOrder, f.Grid->CodeLetterOrder());
-    EXPECT_TRUE(r->SequentialCode);
+    EXPECT_EQ(r->Code.CodeOrder, f.Grid->CodeLetterOrder());
+    EXPECT_TRUE(r->Code.SequentialCode);
 }
 
 TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)

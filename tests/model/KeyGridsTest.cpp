@@ -68,10 +68,10 @@ TEST(KeyGrids, CodeKeyHoldsTheLettersOfTheirCodeNumbers)
         GridFixture f({"CAB#", "#BAD"});
         TGrid &puzzle = *f.Grid;
         puzzle.Numbering.Scheme = nsCoded;
-        puzzle.SequentialCode = c.Sequential;
+        puzzle.Code.SequentialCode = c.Sequential;
         puzzle.Alphabet = c.Alphabet;
-        puzzle.CodeOrder = c.CodeOrder;
-        puzzle.HintLetters = "B";
+        puzzle.Code.CodeOrder = c.CodeOrder;
+        puzzle.Code.HintLetters = "B";
         puzzle.Layout.PuzzleSquareSize = 612;
         puzzle.Layout.LetterSizePct = 60;
         puzzle.Layout.ThickBorder = true;

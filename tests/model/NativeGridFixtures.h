@@ -379,8 +379,8 @@ struct PuzzleKindsFixture : GridFixture
             g.KeyWords[0]->DisplayLetters = g.GetKeyWordText(*g.KeyWords[0], true);
         } else {
             g.Numbering.Scheme = nsCoded;
-            g.CodeOrder = "SREDCBA";
-            g.HintLetters = "CS";
+            g.Code.CodeOrder = "SREDCBA";
+            g.Code.HintLetters = "CS";
         }
         g.Renumber();
     }

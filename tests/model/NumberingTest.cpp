@@ -31,11 +31,11 @@ TEST(Numbering, SequentialCodeFollowsFirstAppearance)
 {
     GridFixture f({"QUQA", "U.#A"});
     f.Grid->Numbering.Scheme = nsCoded;
-    f.Grid->SequentialCode = true;
+    f.Grid->Code.SequentialCode = true;
     f.Grid->Renumber();
     EXPECT_EQ(f.Numbers(), (Numbers{"1", "2", "1", "3", "2", "-", "-", "3"}));
-    f.Grid->SequentialCode = false;
-    f.Grid->CodeOrder = "AQ";
+    f.Grid->Code.SequentialCode = false;
+    f.Grid->Code.CodeOrder = "AQ";
     f.Grid->Renumber();
     EXPECT_EQ(f.Numbers(), (Numbers{"2", "-", "2", "1", "-", "-", "-", "1"}));
 }
@@ -151,9 +151,9 @@ TEST(Checks, CodeKeyListsTheAlphabetWithItsCode)
 {
     GridFixture f(2, 2);
     f.Grid->Alphabet = "ABC";
-    f.Grid->CodeOrder = "QZX";
+    f.Grid->Code.CodeOrder = "QZX";
     EXPECT_EQ(f.Grid->GetCodeKeyText(), "1=Q\r\n2=Z\r\n3=X");
-    f.Grid->CodeOrder = "Q";
+    f.Grid->Code.CodeOrder = "Q";
     EXPECT_EQ(f.Grid->GetCodeKeyText(), "1=Q\r\n2=\r\n3=") << "never past the end of the code";
 }
 

@@ -302,8 +302,8 @@ TEST_F(Printing, CodeKeyBelowThePuzzleAndTheSolution)
     PuzzleFixture f({"CABED", "#BAD#"}, TextRows());
     f.Grid->Numbering.Scheme = nsCoded;
     f.Grid->Alphabet = "ABCDEFG";
-    f.Grid->CodeOrder = "GFEDCBA";
-    f.Grid->HintLetters = "B";
+    f.Grid->Code.CodeOrder = "GFEDCBA";
+    f.Grid->Code.HintLetters = "B";
     f.Grid->Renumber();
     TPrintOptions options;
     options.Puzzle = true;

@@ -113,7 +113,7 @@ TEST(RtfDocument, KeyGridPicturesFollowThePuzzle)
     // A code of seven letters: a key of 4 x 2 squares after the 5 x 2 puzzle.
     f.Grid->Numbering.Scheme = nsCoded;
     f.Grid->Alphabet = "ABCDEFG";
-    f.Grid->CodeOrder = "GFEDCBA";
+    f.Grid->Code.CodeOrder = "GFEDCBA";
     std::vector<double> ratios = pictures();
     ASSERT_EQ(ratios.size(), 2u);
     EXPECT_NEAR(ratios[0], 5.0 / 2, 0.2);
