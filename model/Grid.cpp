@@ -208,9 +208,9 @@ void TGrid::MoveCursorTo(TPoint p)
         Cursor = p;
     // The pointer follows a clicked square that the window scrolled away; no pending window
     // messages are run here, so nothing can reach the grid in the middle of a command.
-    if (host_.ScrollToCursor() && ClickPending)
+    if (host_.ScrollToCursor() && editing_.ClickPending)
         CentrePointerOnCursor();
-    ClickPending = false;
+    editing_.ClickPending = false;
     ShowCursor();
     UpdateStatusBar();
 }
@@ -222,7 +222,7 @@ void TGrid::ClearSelection()
     if (!HasSelection)
         return;
     HasSelection = false;
-    SelAnchor = {};
+    editing_.SelAnchor = {};
     ForEachSelected([this](TSquare &square) { DeselectSquare(square); });
     for (const auto &keyWord : KeyWords)
         keyWord->Selected = false;
@@ -237,11 +237,11 @@ void TGrid::SetCurrentKeyWord(const TKeyWord *keyWord)
         CurrentKeyWord.SquareCount = keyWord->SquareCount;
         CurrentKeyWord.Squares = keyWord->Squares;
     } else if (keyWord) {
-        SelAnchor = keyWord->Start;
+        editing_.SelAnchor = keyWord->Start;
         MoveCursorTo(keyWord->End);
     } else {
         CurrentKeyWord.SquareCount = 0;
-        SelAnchor = {};
+        editing_.SelAnchor = {};
     }
     host_.InvalidateGrid();
 }

@@ -7,6 +7,7 @@
 #include "model/GridClueSettings.h"
 #include "model/GridCode.h"
 #include "model/GridDisplay.h"
+#include "model/GridEditState.h"
 #include "model/GridImage.h"
 #include "model/GridInfo.h"
 #include "model/GridLayout.h"
@@ -99,12 +100,7 @@ public:
     bool Modified = false;
     std::string FileName;
     TSymmetry Symmetry = symNone;
-    TPoint SelAnchor;
     bool PuzzleView = false;
-    bool MouseDragging = false;
-    TPoint MouseDownPos;
-    uint8_t MouseDownShift = 0;
-    bool ClickPending = false;
     TColor ClueSquareColour = clNone;
     int RtfClueFontIndex = -1;
     bool ClueBlockDefault = false;
@@ -173,6 +169,8 @@ public:
     TSquare &GetCursorSquare() { return *SquareAt(Cursor); }
     THistList &History() { return *history_; }
     const THistList &History() const { return *history_; }
+    /// The state of the mouse or keyboard gesture under way.
+    const TGridEditState &EditState() const { return editing_; }
     TMainServices &Main() { return main_; }
     TGridHost &Host() { return host_; }
 
@@ -643,6 +641,8 @@ private:
     std::vector<std::string> spareTextsNamed_;
     TMainServices &main_;
     TGridHost &host_;
+    // Kept between the events of one gesture only; the grid's own input code alone changes it.
+    TGridEditState editing_;
     TFont letterFont_;
     std::vector<std::string> rtfFontList_;
     std::unique_ptr<THistList> history_;

@@ -43,8 +43,8 @@ void TGrid::DrawKeyWords(TCanvas &canvas)
     // The marking: the line being dragged and the squares being picked.
     if (KeyWordMode && OnScreen) {
         canvas.Pen.Color = highlight;
-        if (SelAnchor.X != 0 && !(SelAnchor == Cursor))
-            DrawKeyWordOutline(canvas, SelAnchor, Cursor);
+        if (editing_.SelAnchor.X != 0 && !(editing_.SelAnchor == Cursor))
+            DrawKeyWordOutline(canvas, editing_.SelAnchor, Cursor);
         if (CurrentKeyWord.SquareCount > 0)
             DrawKeyWordSquares(canvas, CurrentKeyWord);
     }
@@ -114,7 +114,7 @@ bool TGrid::CursorVisible() const
 {
     if (GetSquare(Cursor).SquareType == stCovered || PuzzleView || SolutionView)
         return false;
-    const bool lineDragged = SelAnchor.X != 0 && !(SelAnchor == Cursor);
+    const bool lineDragged = editing_.SelAnchor.X != 0 && !(editing_.SelAnchor == Cursor);
     return !(KeyWordMode && (lineDragged || CurrentKeyWord.SquareCount > 0));
 }
 

@@ -310,7 +310,7 @@ void TGrid::DblClick()
 bool TGrid::doubleClickEdit()
 {
     const int d = Layout.SquareSize;
-    const TPoint at = MouseDownPos;
+    const TPoint at = editing_.MouseDownPos;
     if (Layout.NoDoubleClickBlocks) {
         const int u = floorMod(at.Y, d), v = floorMod(at.X, d);
         toggleBarNearClick(std::min(v, d - v) < std::min(u, d - u) ? wdAcross : wdDown);
@@ -329,7 +329,7 @@ bool TGrid::doubleClickEdit()
     } else {
         TSquare &square = GetCursorSquare();
         TSquareAction action = BlockAction;
-        if ((MouseDownShift & ssAlt) != 0)
+        if ((editing_.MouseDownShift & ssAlt) != 0)
             action = ClueSquareAction;
         else if (!square.IsLetterSquare())
             action = &TGrid::MakeEmptySquare;
@@ -342,7 +342,7 @@ bool TGrid::doubleClickEdit()
 void TGrid::toggleBarNearClick(TWordDirection kind)
 {
     const int d = Layout.SquareSize;
-    const int coordinate = kind == wdAcross ? MouseDownPos.X : MouseDownPos.Y;
+    const int coordinate = kind == wdAcross ? editing_.MouseDownPos.X : editing_.MouseDownPos.Y;
     const int squares = kind == wdAcross ? Width() : Height();
     if (coordinate < d / 2 || coordinate > d * squares - d / 2)
         return;
@@ -361,8 +361,8 @@ void TGrid::MouseDown(uint8_t button, uint8_t shift, int x, int y)
         return;
     const bool ctrl = (shift & ssCtrl) != 0, withShift = (shift & ssShift) != 0;
     history_->EndTypingRun();
-    MouseDownShift = shift;
-    ClickPending = true;
+    editing_.MouseDownShift = shift;
+    editing_.ClickPending = true;
     const TPoint clicked = SquareAtPixel(x, y);
     if (button != mbLeft) {
         MoveCursorTo(clicked);
@@ -374,8 +374,8 @@ void TGrid::MouseDown(uint8_t button, uint8_t shift, int x, int y)
         host_.RequestAutoFind(d, ctrl && withShift ? 1 : ctrl ? 2 : 0);
         return;
     }
-    MouseDownPos = {x - DrawingOffset(), y - DrawingOffset()};
-    MouseDragging = true;
+    editing_.MouseDownPos = {x - DrawingOffset(), y - DrawingOffset()};
+    editing_.MouseDragging = true;
     const TPoint old = Cursor;
     MoveCursorTo(clicked);
     if (ctrl) {
@@ -384,17 +384,17 @@ void TGrid::MouseDown(uint8_t button, uint8_t shift, int x, int y)
                 ToggleKeyWordSquare(Cursor);
             return;
         }
-        if (SelAnchor.X == 0)
+        if (editing_.SelAnchor.X == 0)
             SquareAt(old)->SetSelected(true);
         ToggleSquareSelection(GetCursorSquare());
         HasSelection = true;
-        SelAnchor = Cursor;
+        editing_.SelAnchor = Cursor;
     } else if (!withShift) {
         ClearSelection();
     } else if (KeyWordMode) {
         main_.SetStatusText("");
         if (GetCursorSquare().IsLetterSquare()) {
-            SelAnchor = Cursor;
+            editing_.SelAnchor = Cursor;
             host_.InvalidateGrid();
         }
     } else {
@@ -404,23 +404,24 @@ void TGrid::MouseDown(uint8_t button, uint8_t shift, int x, int y)
 
 void TGrid::MouseMove(uint8_t shift, int x, int y)
 {
-    if (!MouseDragging || ClickPending || ShowingFill || PuzzleView || SolutionView)
+    if (!editing_.MouseDragging || editing_.ClickPending || ShowingFill || PuzzleView ||
+        SolutionView)
         return;
     const TPoint p = SquareAtPixel(x, y);
     if (p == Cursor || GetSquare(p).SquareType == stCovered)
         return;
     if ((shift & ssCtrl) != 0) {
-        if (SelAnchor.X == 0)
+        if (editing_.SelAnchor.X == 0)
             GetCursorSquare().SetSelected(true);
         MoveCursorTo(p);
         GetCursorSquare().SetSelected(true);
         HasSelection = true;
-        SelAnchor = p;
+        editing_.SelAnchor = p;
         ShowCursor();
         return;
     }
-    if (SelAnchor.X == 0) {
-        SelAnchor = Cursor;
+    if (editing_.SelAnchor.X == 0) {
+        editing_.SelAnchor = Cursor;
         if (!KeyWordMode)
             GetCursorSquare().SetSelected(true);
     }
@@ -432,15 +433,15 @@ void TGrid::MouseMove(uint8_t shift, int x, int y)
         ShowCursor();
         return;
     }
-    if (!Locked && onStraightLine(SelAnchor, p) && GetSquare(p).IsLetterSquare()) {
+    if (!Locked && onStraightLine(editing_.SelAnchor, p) && GetSquare(p).IsLetterSquare()) {
         // The drag line is painted with the key words; the old and the new line are repainted.
         const TPoint previous = Cursor;
         MoveCursorTo(p);
         const int s = Layout.SquareSize;
-        const int left = std::min({SelAnchor.X, previous.X, p.X});
-        const int top = std::min({SelAnchor.Y, previous.Y, p.Y});
-        const int right = std::max({SelAnchor.X, previous.X, p.X});
-        const int bottom = std::max({SelAnchor.Y, previous.Y, p.Y});
+        const int left = std::min({editing_.SelAnchor.X, previous.X, p.X});
+        const int top = std::min({editing_.SelAnchor.Y, previous.Y, p.Y});
+        const int right = std::max({editing_.SelAnchor.X, previous.X, p.X});
+        const int bottom = std::max({editing_.SelAnchor.Y, previous.Y, p.Y});
         host_.InvalidateRect({s * (left - 1), s * (top - 1), s * (right + 1), s * (bottom + 1)});
         return;
     }
@@ -449,11 +450,12 @@ void TGrid::MouseMove(uint8_t shift, int x, int y)
 
 void TGrid::MouseUp(uint8_t, uint8_t, int, int)
 {
-    MouseDragging = false;
+    editing_.MouseDragging = false;
     if (!KeyWordMode)
         return;
-    if (SelAnchor.X == 0 || SelAnchor == Cursor || !GetCursorSquare().IsLetterSquare()) {
-        SelAnchor = {};
+    if (editing_.SelAnchor.X == 0 || editing_.SelAnchor == Cursor ||
+        !GetCursorSquare().IsLetterSquare()) {
+        editing_.SelAnchor = {};
         return;
     }
     finishKeyWordLine();
@@ -463,7 +465,7 @@ void TGrid::MouseUp(uint8_t, uint8_t, int, int)
 // other line becomes a new key word.
 void TGrid::finishKeyWordLine()
 {
-    const TPoint a = SelAnchor, b = Cursor;
+    const TPoint a = editing_.SelAnchor, b = Cursor;
     const auto same = std::find_if(KeyWords.begin(), KeyWords.end(), [&](const auto &keyWord) {
         return keyWord->IsLine() && ((keyWord->Start == a && keyWord->End == b) ||
                                      (keyWord->Start == b && keyWord->End == a));
@@ -473,7 +475,7 @@ void TGrid::finishKeyWordLine()
         // Taking a key word away changes the puzzle as much as adding one.
         SetModified(true);
         main_.SetStatusText("");
-        SelAnchor = {};
+        editing_.SelAnchor = {};
         host_.InvalidateGrid();
         return;
     }
@@ -483,7 +485,7 @@ void TGrid::finishKeyWordLine()
     SetModified(true);
     main_.SetStatusText("Key Word: " + GetKeyWordText(*keyWord, false));
     KeyWords.push_back(std::move(keyWord));
-    SelAnchor = {};
+    editing_.SelAnchor = {};
     host_.InvalidateGrid();
     ShowCursor();
 }

@@ -73,7 +73,7 @@ void TGrid::JumpToWordStart(bool across, bool forward)
 void TGrid::UpdateStatusBar()
 {
     host_.ShowCursorPosition(std::to_string(Cursor.X) + " : " + std::to_string(Cursor.Y));
-    const bool lineDragged = SelAnchor.X != 0 && !(SelAnchor == Cursor);
+    const bool lineDragged = editing_.SelAnchor.X != 0 && !(editing_.SelAnchor == Cursor);
     if (!IsWordSearch() || Charset() > 1 || lineDragged)
         return;
     std::string text;
@@ -89,9 +89,10 @@ void TGrid::UpdateStatusBar()
 
 void TGrid::SetRectSelection(bool select, TPoint a, TPoint b)
 {
-    for (int y = std::min(SelAnchor.Y, a.Y); y <= std::max(SelAnchor.Y, a.Y); ++y)
-        for (int x = std::min(SelAnchor.X, a.X); x <= std::max(SelAnchor.X, a.X); ++x)
-            if (TSquare *square = SquareAt(x, y); square && !inRect({x, y}, SelAnchor, b))
+    for (int y = std::min(editing_.SelAnchor.Y, a.Y); y <= std::max(editing_.SelAnchor.Y, a.Y); ++y)
+        for (int x = std::min(editing_.SelAnchor.X, a.X); x <= std::max(editing_.SelAnchor.X, a.X);
+             ++x)
+            if (TSquare *square = SquareAt(x, y); square && !inRect({x, y}, editing_.SelAnchor, b))
                 square->SetSelected(select);
     if (select && !KeyWords.empty())
         host_.InvalidateGrid();
@@ -102,8 +103,8 @@ void TGrid::SetRectSelection(bool select, TPoint a, TPoint b)
 // new one adds is selected. A selection that starts here starts at the old cursor square.
 void TGrid::extendSelection(TPoint oldCursor)
 {
-    if (SelAnchor.X == 0) {
-        SelAnchor = oldCursor;
+    if (editing_.SelAnchor.X == 0) {
+        editing_.SelAnchor = oldCursor;
         if (TSquare *anchor = SquareAt(oldCursor))
             anchor->SetSelected(true);
     }

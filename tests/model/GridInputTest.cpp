@@ -369,8 +369,8 @@ TEST(GridMouse, ClicksMoveTheCursorAndRightClicksAskForProperties)
     InputFixture f({"..#", "..."});
     f.ClickSquare({2, 2});
     EXPECT_EQ(f.Grid->Cursor, (TPoint{2, 2}));
-    EXPECT_FALSE(f.Grid->MouseDragging);
-    EXPECT_FALSE(f.Grid->ClickPending);
+    EXPECT_FALSE(f.Grid->EditState().MouseDragging);
+    EXPECT_FALSE(f.Grid->EditState().ClickPending);
     f.ClickSquare({3, 1}, 0, mbRight);
     EXPECT_EQ(f.Host.Properties, 1);
     f.ClickSquare({1, 1}, ssAlt, mbRight);
