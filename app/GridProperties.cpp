@@ -14,7 +14,7 @@ TGridPropertyValues ReadGridProperties(const TGrid &grid)
     values.NumberSides = grid.Numbering.NumberSides;
     values.ColumnLabels = grid.Numbering.ColumnLabels;
     values.RowLabels = grid.Numbering.RowLabels;
-    values.ClueBlocks = grid.ClueBlockDefault;
+    values.ClueBlocks = grid.ClueBlockDefault();
     values.Numbering = grid.Numbering.Scheme;
     values.Zoom = grid.Layout.Zoom;
     values.ThickBorder = grid.Layout.ThickBorder;
@@ -25,7 +25,7 @@ TGridPropertyValues ReadGridProperties(const TGrid &grid)
     values.KeyWordColour = grid.Display.KeyWordColour == clDefault ? grid.Layout.LineColour
                                                                    : grid.Display.KeyWordColour;
     values.BlockColour = grid.Layout.BlockColour;
-    values.ClueSquareColour = grid.ClueSquareColourSet ? grid.ClueSquareColour : clNone;
+    values.ClueSquareColour = grid.ClueSquareColourSet() ? grid.ClueSquareColour() : clNone;
     values.LetterColour = grid.GetLetterFont().Color;
     values.NumberColour = grid.Display.NumberColour;
     values.ItalianBlocks = grid.ItalianBlocks;

@@ -264,7 +264,7 @@ void previewInRun(TGrid &grid, const std::string &word, const std::string &vowel
 void closeBefore(TGrid &grid, TPoint start, TWordDirection d)
 {
     TSquare *before = grid.SquareAt(StepPoint(start, d, -1));
-    if (!before || !before->IsLetterSquare() || grid.Symmetry != symNone)
+    if (!before || !before->IsLetterSquare() || grid.Symmetry() != symNone)
         return;
     if (grid.Layout.NoDoubleClickBlocks) {
         // A bar that is there already stays: toggling it would join the entries again.
@@ -276,7 +276,7 @@ void closeBefore(TGrid &grid, TPoint start, TWordDirection d)
         else
             grid.ToggleTopBarSymmetric(first);
     } else if (before->IsEmptyLetterSquare()) {
-        (grid.*grid.BlockAction)(*before);
+        (grid.*grid.BlockAction())(*before);
     }
 }
 

@@ -53,7 +53,7 @@ void TClueSquare::Draw(int size, int, TCanvas &canvas)
         fill(colours.SelectedBackground);
         canvas.Font.Color = colours.SelectedForeground;
     } else if (formattingShown(*this)) {
-        const TColor colour = BackColor == clDefault ? grid.ClueSquareColour : BackColor;
+        const TColor colour = BackColor == clDefault ? grid.ClueSquareColour() : BackColor;
         if (Picture)
             Picture->DrawInRect(canvas, Bounds, grid.OnScreen);
         else if (colour != clNone)
@@ -62,8 +62,8 @@ void TClueSquare::Draw(int size, int, TCanvas &canvas)
             fill(clWindow);
         if (LetterColor != clDefault)
             canvas.Font.Color = LetterColor;
-    } else if (grid.ClueSquareColour != clNone) {
-        fill(grid.ClueSquareColour);
+    } else if (grid.ClueSquareColour() != clNone) {
+        fill(grid.ClueSquareColour());
     }
     canvas.Brush.Color = savedBrush;
 
@@ -104,8 +104,8 @@ void TClueSquare::Redraw(int size, TCanvas &canvas)
     const TGrid &grid = Grid();
     if (grid.SolutionView)
         return;
-    if (Selected == 0 && (Flags & sfFormatted) == 0 && !grid.ClueSquareColourSet) {
-        TColor colour = BackColor == clDefault ? grid.ClueSquareColour : BackColor;
+    if (Selected == 0 && (Flags & sfFormatted) == 0 && !grid.ClueSquareColourSet()) {
+        TColor colour = BackColor == clDefault ? grid.ClueSquareColour() : BackColor;
         if (colour == clNone)
             colour = clWindow;
         const TBrush saved = canvas.Brush;
@@ -127,13 +127,13 @@ void TClueSquare::DrawVector(int size, TScripter &scripter)
         scripter.SetColor(colours.SelectedBackground);
         scripter.FillBox(Bounds);
     } else if (formattingShown(*this)) {
-        const TColor colour = BackColor == clDefault ? grid.ClueSquareColour : BackColor;
+        const TColor colour = BackColor == clDefault ? grid.ClueSquareColour() : BackColor;
         if (colour != clNone && ColorToRGB(colour) != clWhite) {
             scripter.SetColor(colour);
             scripter.FillBox(Bounds);
         }
-    } else if (grid.ClueSquareColour != clNone) {
-        scripter.SetColor(grid.ClueSquareColour);
+    } else if (grid.ClueSquareColour() != clNone) {
+        scripter.SetColor(grid.ClueSquareColour());
         scripter.FillBox(Bounds);
     }
     if (!linesHidden(grid)) {

@@ -34,7 +34,6 @@ TGrid::TGrid(int width, int height, TMainServices &main, TGridHost &host)
     LetterAlignCanvas = nullptr;
     ClueSettings.RandomSeed = main.ProgramRandom().Below(0x1000000);
     history_ = std::make_unique<THistList>(*this);
-    SetClueSquareColour(clNone);
     buildSquares();
 }
 
@@ -86,30 +85,27 @@ void TGrid::ForEachSelected(const std::function<void(TSquare &)> &action)
 
 void TGrid::SetModified(bool flag)
 {
-    ChangeCount = flag ? ChangeCount + 1 : 0;
-    if (flag != Modified) {
-        Modified = flag;
+    changeCount_ = flag ? changeCount_ + 1 : 0;
+    if (flag != modified_) {
+        modified_ = flag;
         main_.UpdateWindowCaptions();
     }
 }
 
 void TGrid::SetSymmetry(TSymmetry symmetry)
 {
-    Symmetry = symmetry;
+    symmetry_ = symmetry;
     host_.CheckSymmetryMenuItem(symmetry);
 }
 
 void TGrid::SetClueSquareColour(TColor colour)
 {
-    ClueSquareColour = colour;
-    ClueSquareColourSet = colour != clNone;
+    clueSquareColour_ = colour;
 }
 
 void TGrid::SetClueSquareBlocks(bool flag)
 {
-    ClueBlockDefault = flag;
-    BlockAction = flag ? &TGrid::MakeClueSquare : &TGrid::MakeBlock;
-    ClueSquareAction = flag ? &TGrid::MakeBlock : &TGrid::MakeClueSquare;
+    clueBlockDefault_ = flag;
 }
 
 void TGrid::SetLetterFont(const TFont &font)
@@ -159,12 +155,12 @@ void TGrid::SetRtfFontList(std::vector<std::string> fonts)
 
 void TGrid::BuildFontTable()
 {
-    RtfClueFontIndex = -1;
-    RtfHeader = BuildRtfHeader(rtfFontList_);
+    rtfClueFontIndex_ = -1;
+    rtfHeader_ = BuildRtfHeader(rtfFontList_);
     const auto clueFont =
         std::find(rtfFontList_.begin(), rtfFontList_.end(), ClueSettings.ClueFont.Name + ";");
     if (clueFont != rtfFontList_.end())
-        RtfClueFontIndex = static_cast<int>(clueFont - rtfFontList_.begin());
+        rtfClueFontIndex_ = static_cast<int>(clueFont - rtfFontList_.begin());
 }
 
 bool TGrid::RefuseInViewMode()

@@ -97,26 +97,16 @@ public:
 
     // Settings and state stored with the puzzle or kept for its window, in the order of the
     // puzzle's own field list.
-    bool Modified = false;
     std::string FileName;
-    TSymmetry Symmetry = symNone;
     bool PuzzleView = false;
-    TColor ClueSquareColour = clNone;
-    int RtfClueFontIndex = -1;
-    bool ClueBlockDefault = false;
     std::string RtfCharsetText;
     bool Undoing = false;
-    TSquareAction BlockAction = &TGrid::MakeBlock;
-    TSquareAction ClueSquareAction = &TGrid::MakeClueSquare;
-    int ChangeCount = 0;
     TPoint Cursor{1, 1};
     int LetterBaseline = 0;
     int ArrowCount = 0;
     std::string Alphabet;
     bool HatchBlocks = false;
     bool SolutionView = false;
-    std::string RtfHeader;
-    bool ClueSquareColourSet = false;
     bool OnScreen = true;
     bool Printing = false;
     bool HasSelection = false;
@@ -179,10 +169,30 @@ public:
     /// Calls the action for every selected square in array order.
     void ForEachSelected(const std::function<void(TSquare &)> &action);
 
+    /// The puzzle has changes not yet saved; setting it counts the change and tells the windows.
+    bool Modified() const { return modified_; }
     void SetModified(bool flag);
+    /// Changes since the puzzle was last marked unmodified.
+    int ChangeCount() const { return changeCount_; }
+    TSymmetry Symmetry() const { return symmetry_; }
+    /// Sets the symmetry and checks its menu item.
     void SetSymmetry(TSymmetry symmetry);
+    /// The colour of clue squares, clNone for the default.
+    TColor ClueSquareColour() const { return clueSquareColour_; }
+    bool ClueSquareColourSet() const { return clueSquareColour_ != clNone; }
     void SetClueSquareColour(TColor colour);
+    /// Clue squares rather than blocks are what the Block key and a double click make.
+    bool ClueBlockDefault() const { return clueBlockDefault_; }
     void SetClueSquareBlocks(bool flag);
+    /// What the Block key makes, and what it makes with Ctrl.
+    TSquareAction BlockAction() const
+    {
+        return clueBlockDefault_ ? &TGrid::MakeClueSquare : &TGrid::MakeBlock;
+    }
+    TSquareAction ClueSquareAction() const
+    {
+        return clueBlockDefault_ ? &TGrid::MakeBlock : &TGrid::MakeClueSquare;
+    }
     const TFont &GetLetterFont() const { return letterFont_; }
     void SetLetterFont(const TFont &font);
     /// The character set of the letter font, in which every letter is upper- or lower-cased.
@@ -196,6 +206,10 @@ public:
     const std::vector<std::string> &RtfFontList() const { return rtfFontList_; }
     /// Replaces the rich-text font list and rebuilds the rich-text font table.
     void SetRtfFontList(std::vector<std::string> fonts);
+    /// The rich-text header of the font list, and the clue font's place in it (-1 when absent),
+    /// as BuildFontTable made them.
+    const std::string &RtfHeader() const { return rtfHeader_; }
+    int RtfClueFontIndex() const { return rtfClueFontIndex_; }
     void BuildFontTable();
     /// True, after telling the user, when the grid shows the puzzle or the solution view.
     bool RefuseInViewMode();
@@ -645,6 +659,13 @@ private:
     TGridEditState editing_;
     TFont letterFont_;
     std::vector<std::string> rtfFontList_;
+    std::string rtfHeader_;
+    int rtfClueFontIndex_ = -1;
+    bool modified_ = false;
+    int changeCount_ = 0;
+    TSymmetry symmetry_ = symNone;
+    TColor clueSquareColour_ = clNone;
+    bool clueBlockDefault_ = false;
     std::unique_ptr<THistList> history_;
     std::unique_ptr<const TSquare> sentinel_;
     std::vector<std::unique_ptr<TSquare>> squares_;

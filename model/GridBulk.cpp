@@ -71,10 +71,10 @@ void TGrid::detachClueForWord(TSquare &square, TWordDirection d, const std::stri
 void TGrid::terminateWord(TPoint p, TWordDirection d)
 {
     TSquare *square = SquareAt(p);
-    if (!square || Symmetry != symNone || !square->IsEmptyLetterSquare())
+    if (!square || Symmetry() != symNone || !square->IsEmptyLetterSquare())
         return;
     if (!Layout.NoDoubleClickBlocks)
-        (this->*BlockAction)(*square);
+        (this->*BlockAction())(*square);
     else if (d == wdAcross)
         ToggleLeftBarSymmetric(*square);
     else

@@ -171,16 +171,16 @@ std::vector<TPoint> TGrid::SymmetricPartners(TPoint p) const
 {
     const int x = p.X, y = p.Y, w = width_, h = height_;
     std::vector<TPoint> candidates;
-    if (Symmetry == symNormal || Symmetry == symDual)
+    if (Symmetry() == symNormal || Symmetry() == symDual)
         if (!(2 * x == w + 1 && 2 * y == h + 1))
             candidates.push_back({w - x + 1, h - y + 1});
-    if (Symmetry == symDual && !(x == y && y == w - y + 1)) {
+    if (Symmetry() == symDual && !(x == y && y == w - y + 1)) {
         candidates.push_back({w - y + 1, x});
         candidates.push_back({y, h - x + 1});
     }
-    if (Symmetry == symLeftRight && 2 * x != w + 1)
+    if (Symmetry() == symLeftRight && 2 * x != w + 1)
         candidates.push_back({w - x + 1, y});
-    if (Symmetry == symTopBottom && 2 * y != h + 1)
+    if (Symmetry() == symTopBottom && 2 * y != h + 1)
         candidates.push_back({x, h - y + 1});
     std::vector<TPoint> partners;
     for (const TPoint &q : candidates)
@@ -236,15 +236,15 @@ void TGrid::ToggleTopBarSymmetric(TSquare &square)
     const int x = square.Col(), y = square.Row(), w = width_, h = height_;
     const BarEdge own{{x, y}, wdDown};
     std::vector<BarEdge> edges;
-    if (Symmetry == symNormal || Symmetry == symDual)
+    if (Symmetry() == symNormal || Symmetry() == symDual)
         edges.push_back({{w - x + 1, h - y + 2}, wdDown});
-    if (Symmetry == symDual) {
+    if (Symmetry() == symDual) {
         edges.push_back({{w - y + 2, x}, wdAcross});
         edges.push_back({{y, h - x + 1}, wdAcross});
     }
-    if (Symmetry == symLeftRight)
+    if (Symmetry() == symLeftRight)
         edges.push_back({{w - x + 1, y}, wdDown});
-    if (Symmetry == symTopBottom)
+    if (Symmetry() == symTopBottom)
         edges.push_back({{x, h - y + 2}, wdDown});
     ToggleTopBar(true, square);
     for (const BarEdge &edge : distinctPartners(own, edges))
@@ -257,15 +257,15 @@ void TGrid::ToggleLeftBarSymmetric(TSquare &square)
     const int x = square.Col(), y = square.Row(), w = width_, h = height_;
     const BarEdge own{{x, y}, wdAcross};
     std::vector<BarEdge> edges;
-    if (Symmetry == symNormal || Symmetry == symDual)
+    if (Symmetry() == symNormal || Symmetry() == symDual)
         edges.push_back({{w - x + 2, h - y + 1}, wdAcross});
-    if (Symmetry == symDual) {
+    if (Symmetry() == symDual) {
         edges.push_back({{w - y + 1, x}, wdDown});
         edges.push_back({{y, h - x + 2}, wdDown});
     }
-    if (Symmetry == symLeftRight)
+    if (Symmetry() == symLeftRight)
         edges.push_back({{w - x + 2, y}, wdAcross});
-    if (Symmetry == symTopBottom)
+    if (Symmetry() == symTopBottom)
         edges.push_back({{x, h - y + 1}, wdAcross});
     ToggleLeftBar(true, square);
     for (const BarEdge &edge : distinctPartners(own, edges))

@@ -90,7 +90,7 @@ bool TGrid::KeyDown(uint16_t key, uint8_t shift)
         return true;
     case VK_SPACE:
         if (!Locked) {
-            ApplySymmetric(GetCursorSquare(), ctrl ? ClueSquareAction : BlockAction);
+            ApplySymmetric(GetCursorSquare(), ctrl ? ClueSquareAction() : BlockAction());
             AdvanceCursor();
             ClearSelection();
             RenumberAndShowStats();
@@ -328,9 +328,9 @@ bool TGrid::doubleClickEdit()
         toggleBarNearClick(wdDown);
     } else {
         TSquare &square = GetCursorSquare();
-        TSquareAction action = BlockAction;
+        TSquareAction action = BlockAction();
         if ((editing_.MouseDownShift & ssAlt) != 0)
-            action = ClueSquareAction;
+            action = ClueSquareAction();
         else if (!square.IsLetterSquare())
             action = &TGrid::MakeEmptySquare;
         ApplySymmetric(square, action);

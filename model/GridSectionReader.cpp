@@ -161,7 +161,7 @@ TReadReport GridSectionReader::Read()
     readClueProperties();
     readClueDatabase();
     readVersionBlock();
-    if (grid_.IsUnnumbered() || grid_.ClueBlockDefault)
+    if (grid_.IsUnnumbered() || grid_.ClueBlockDefault())
         grid_.Numbering.NumbersWhileEditing = false;
     readTitles();
     if (readSquares_)

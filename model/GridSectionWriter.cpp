@@ -19,7 +19,7 @@ constexpr size_t MaxCodeLetters = 255;
 
 void writeLayout(TStream &stream, const TGrid &grid)
 {
-    stream.WriteUInt8(grid.Symmetry);
+    stream.WriteUInt8(grid.Symmetry());
     stream.WriteInt32(grid.Layout.LineColour);
     for (const int pct : {grid.Layout.LetterSizePct, grid.Layout.LineWidthPct,
                           grid.Layout.NumberSizePct, grid.Layout.BarWidthPct})
@@ -29,10 +29,10 @@ void writeLayout(TStream &stream, const TGrid &grid)
     stream.WriteInt32(grid.Layout.Zoom);
     stream.WriteUInt8(grid.Layout.NoDoubleClickBars);
     stream.WriteUInt8(grid.Layout.NoDoubleClickBlocks);
-    stream.WriteInt32(grid.ClueSquareColour);
+    stream.WriteInt32(grid.ClueSquareColour());
     stream.WriteInt32(grid.Layout.BlockColour);
     stream.WriteUInt8(grid.Layout.ThickBorder);
-    stream.WriteUInt8(grid.ClueBlockDefault);
+    stream.WriteUInt8(grid.ClueBlockDefault());
     stream.WriteUInt8(grid.Numbering.NumberSides);
     stream.WriteUInt8(grid.Numbering.ColumnLabels);
     stream.WriteUInt8(grid.Numbering.RowLabels);

@@ -21,7 +21,7 @@ TGridView TGrid::View() const
 
 std::string TGrid::UnmodifiedSuffix() const
 {
-    if (Modified || FileName.find("Untitled") != std::string::npos)
+    if (Modified() || FileName.find("Untitled") != std::string::npos)
         return {};
     return " (unmodified)";
 }

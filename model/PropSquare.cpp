@@ -153,8 +153,9 @@ void TPropSquare::drawClueSample(int size, TCanvas &canvas)
 {
     const TGrid &grid = Grid();
     const bool formats = FormattingVisible();
-    TColor back = BackColor != clNone && BackColor != clDefault && formats ? BackColor
-                                                                           : grid.ClueSquareColour;
+    TColor back = BackColor != clNone && BackColor != clDefault && formats
+                      ? BackColor
+                      : grid.ClueSquareColour();
     const TBrush savedBrush = canvas.Brush;
     canvas.Brush = {back == clNone ? clWindow : back, bsSolid};
     canvas.FillRect(Bounds);

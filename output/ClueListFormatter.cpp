@@ -663,15 +663,15 @@ std::string BuildClueRtfHeader(const TGrid &grid, int &fontIndex)
 {
     const TFont &font = grid.ClueSettings.ClueFont;
     std::string header;
-    if (grid.RtfClueFontIndex >= 0) {
-        fontIndex = grid.RtfClueFontIndex;
-        header = grid.RtfHeader;
+    if (grid.RtfClueFontIndex() >= 0) {
+        fontIndex = grid.RtfClueFontIndex();
+        header = grid.RtfHeader();
     } else {
         const std::string charset =
             font.Charset <= 1 ? " " : "\\fcharset" + std::to_string(font.Charset) + " ";
         fontIndex = static_cast<int>(grid.RtfFontList().size());
-        header = grid.RtfHeader.empty() ? "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl"
-                                        : grid.RtfHeader.substr(0, grid.RtfHeader.size() - 1);
+        header = grid.RtfHeader().empty() ? "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl"
+                                          : grid.RtfHeader().substr(0, grid.RtfHeader().size() - 1);
         header += "{\\f" + std::to_string(fontIndex) + "\\nil" + charset + font.Name + ";}}";
     }
     return header + "\\pard\\f" + std::to_string(fontIndex) + "\\fs" +

@@ -187,7 +187,7 @@ bool TCWWin::CloseQuery()
                           "Close Crossword", MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
         CloseFiller();
-    } else if (grid_->Modified) {
+    } else if (grid_->Modified()) {
         const int answer = RunMessageBox(this, "Do you wish to save " + Caption() + "?",
                                          "Puzzle has changed", MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)

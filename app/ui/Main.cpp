@@ -260,7 +260,7 @@ void TMain::buildMenus()
     connect(ui_->Symmetry1, &QMenu::aboutToShow, this, [this] {
         const TGrid *grid = ActiveGrid();
         for (size_t i = 0; i < symmetryActions_.size(); ++i)
-            symmetryActions_[i]->setChecked(grid && grid->Symmetry == static_cast<int>(i));
+            symmetryActions_[i]->setChecked(grid && grid->Symmetry() == static_cast<int>(i));
         symmetryActions_[symDual]->setEnabled(grid && grid->Width() == grid->Height());
     });
     buildViewMenu();
@@ -552,7 +552,7 @@ void TMain::ShowPuzzleWindow(TCWWin *window)
     const std::vector<TCWWin *> windows = PuzzleWindows();
     if (windows.size() == 2) {
         TCWWin *other = windows[0] == window ? windows[1] : windows[0];
-        if (other->Caption() == "Untitled" && !other->Grid().Modified && !other->Busy)
+        if (other->Caption() == "Untitled" && !other->Grid().Modified() && !other->Busy)
             other->close();
     }
     if (PuzzleWindows().size() < 2)

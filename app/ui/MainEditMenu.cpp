@@ -106,7 +106,7 @@ void TMain::updateEditMenu()
         enable(action, true);
     ui_->SelLetVisMen->setVisible(grid && state.NoFill && grid->CountVisibleLetters() > 0);
     ui_->SelSymSqMen->setVisible(grid && state.NoFill && state.EditView &&
-                                 grid->Symmetry != symNone);
+                                 grid->Symmetry() != symNone);
     QAction *wordMenu = ui_->EditWordSubmenu->menuAction();
     enable(wordMenu, state.NoFill && state.CursorOnLetter);
     wordMenu->setVisible(grid && state.WordPuzzle);

@@ -384,7 +384,7 @@ void TMain::SizeMainFormToGrid(TCWWin &window)
     const std::vector<TCWWin *> windows = PuzzleWindows();
     bool alone = windows.size() <= 1;
     for (TCWWin *other : windows)
-        if (other != &window && other->Caption() == "Untitled" && !other->Grid().Modified)
+        if (other != &window && other->Caption() == "Untitled" && !other->Grid().Modified())
             alone = true;
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);

@@ -129,7 +129,7 @@ void TPropertyBox::updateColourControls()
     back.SetShowDefault(type == stClue);
     text.SetShowDefault(type != stVoid);
     text.DefaultColor = type == stBlock ? grid_.Layout.BlockColour : grid_.GetLetterFont().Color;
-    back.DefaultColor = type == stClue ? grid_.ClueSquareColour : clNone;
+    back.DefaultColor = type == stClue ? grid_.ClueSquareColour() : clNone;
     if (text.ShowDefault())
         text.SetSelectedColor(clDefault);
     else

@@ -165,7 +165,7 @@ void TCWWin::AddPuzCluesMenuClick()
                           own.empty() ? std::string() : ClueDatabaseDisplayName(own, folder));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const bool modified = grid.Modified;
+    const bool modified = grid.Modified();
     main_.SetStatusText("Adding clues... ");
     Reporting(this, [&] {
         grid.SetClueDatabase(dialog.SelectedName());

@@ -48,7 +48,7 @@ struct TWindowFileState
 {
     explicit TWindowFileState(TCWWin &window)
         : Caption(window.Caption()), FileName(window.Grid().FileName), SaveTime(window.SaveTime),
-          Modified(window.Grid().Modified)
+          Modified(window.Grid().Modified())
     {
     }
     void Restore(TCWWin &window, bool modified) const

@@ -119,7 +119,7 @@ void TReviewDi::editRememberedClue()
     } catch (const EAbort &) {
         return;
     }
-    const int changes = grid_.ChangeCount;
+    const int changes = grid_.ChangeCount();
     grid_.MoveCursorTo(edit->Square());
     grid_.Direction = edit->Direction();
     TEditDi &editor = main_.ClueEditor();
@@ -133,7 +133,7 @@ void TReviewDi::editRememberedClue()
     grid_.ClearSelection();
     const TPoint square = editor.EntryPosition();
     const TWordDirection d = editor.EntryDirection();
-    if (grid_.ChangeCount == changes)
+    if (grid_.ChangeCount() == changes)
         focusEntry(square, d);
     else
         rebuildKeepingPlace(square, d);

@@ -1044,10 +1044,10 @@ TGrid &TStartWizDi::grid() const
 void TStartWizDi::showPreview(QLabel &preview, int resolution, bool clueSquaresGrey)
 {
     TGrid &shown = grid();
-    const TValueRollback colour(shown.ClueSquareColour,
-                                clueSquaresGrey ? TColor(0x808080) : shown.ClueSquareColour);
-    const TValueRollback colourSet(shown.ClueSquareColourSet,
-                                   clueSquaresGrey || shown.ClueSquareColourSet);
+    const TColor colour = shown.ClueSquareColour();
+    const auto restoreColour = qScopeGuard([&] { shown.SetClueSquareColour(colour); });
+    if (clueSquaresGrey)
+        shown.SetClueSquareColour(TColor(0x808080));
     const TValueRollback inSolution(shown.Display.ClueSquaresInSolution,
                                     clueSquaresGrey || shown.Display.ClueSquaresInSolution);
     const QImage picture = RenderBitmap(shown, clueSquaresGrey ? ciSolution : ciPuzzle, resolution,

@@ -28,7 +28,7 @@ class TGridWidget::Command
 {
 public:
     explicit Command(TGridWidget &widget)
-        : widget_(widget), wasModified_(widget.grid_.Modified), entered_(!widget.busy_)
+        : widget_(widget), wasModified_(widget.grid_.Modified()), entered_(!widget.busy_)
     {
         widget_.busy_ = true;
     }
@@ -37,8 +37,8 @@ public:
         if (!entered_)
             return;
         widget_.busy_ = false;
-        if (widget_.grid_.Modified != wasModified_)
-            emit widget_.modifiedChanged(widget_.grid_.Modified);
+        if (widget_.grid_.Modified() != wasModified_)
+            emit widget_.modifiedChanged(widget_.grid_.Modified());
     }
     Command(const Command &) = delete;
     Command &operator=(const Command &) = delete;

@@ -124,7 +124,7 @@ TEST_F(NativeFileTest, SavedPuzzleOpensAgainAsItWas)
             const std::string path = Folder.File(name);
             grid->SetModified(true);
             SaveNativePuzzle(*grid, path, false);
-            EXPECT_FALSE(grid->Modified);
+            EXPECT_FALSE(grid->Modified());
             const std::string saved = ReadWholeFile(path);
             const int version = NativeFileVersionFor(name);
             EXPECT_EQ(saved.substr(0, 12),
@@ -133,7 +133,7 @@ TEST_F(NativeFileTest, SavedPuzzleOpensAgainAsItWas)
             ASSERT_NE(opened, nullptr);
             EXPECT_EQ(opened->FileName, path);
             EXPECT_EQ(opened->FileVersion, version);
-            EXPECT_FALSE(opened->Modified);
+            EXPECT_FALSE(opened->Modified());
             EXPECT_EQ(firstDifference(SaveNativePuzzleToString(*opened, path), saved),
                       std::string::npos)
                 << name;
@@ -189,7 +189,7 @@ TEST_F(NativeFileTest, KeptFilesOpenAndAreWrittenAgainAsTheyWere)
     EXPECT_TRUE(old->KeyWords.empty()) << "the old layout has no key words";
     std::unique_ptr<TGrid> small = Load(QV_TEST_SOURCE_DIR "/../model/data/small.ctm");
     EXPECT_EQ(small->TemplateName, "Small");
-    EXPECT_EQ(small->Symmetry, symNormal);
+    EXPECT_EQ(small->Symmetry(), symNormal);
 }
 
 TEST_F(NativeFileTest, EmptyFileMeansANewPuzzleFromTheDefaultTemplate)
@@ -280,7 +280,7 @@ TEST_F(NativeFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark)
             const test_support::FileSizeLimit limit(64);
             EXPECT_THROW(save.save(path), EFileError);
         }
-        EXPECT_TRUE(f.Grid->Modified);
+        EXPECT_TRUE(f.Grid->Modified());
         EXPECT_EQ(ReadWholeFile(path), "old contents");
     }
     // The backup of the old file stays; no temporary file is left.
@@ -343,7 +343,7 @@ TEST_F(NativeFileTest, SaveThatWouldNotOpenAgainIsRefused)
         EXPECT_EQ(std::string(error.what()),
                   UnreadableSaveMessage("The links between clues in the file are damaged"));
     }
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
     EXPECT_EQ(ReadWholeFile(path), "old contents");
     EXPECT_FALSE(std::filesystem::exists(Folder.File("kept.BAK")));
 }

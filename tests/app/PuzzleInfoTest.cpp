@@ -92,7 +92,7 @@ TEST(PuzzleInfoTest, StoredTextsSurviveTheFile)
     info.CustomFields = {u"source=notes", u"city=York"};
     grid.SetModified(false);
     StorePuzzleInfo(grid, info);
-    EXPECT_TRUE(grid.Modified);
+    EXPECT_TRUE(grid.Modified());
 
     const auto read = ReadSection(WriteSection(grid, grid.FileVersion), grid.FileVersion,
                                   fixture.Main, fixture.Host);

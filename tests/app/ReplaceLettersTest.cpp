@@ -76,7 +76,7 @@ TEST_F(ReplaceLettersGrid, GridSquaresChangeExactlyAndUndoTakesThemBack)
         const bool changed = ReplaceLetters(grid(), c.replacement);
         EXPECT_EQ(rows(), c.rows) << c.replacement.Old;
         EXPECT_EQ(changed, before != rows());
-        EXPECT_EQ(grid().Modified, changed);
+        EXPECT_EQ(grid().Modified(), changed);
         // The first Undo shows where the change lies, the second takes all of it back.
         grid().Undo();
         grid().Undo();

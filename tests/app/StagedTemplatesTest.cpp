@@ -39,15 +39,15 @@ TEST(StagedTemplatesTest, EveryKindOfTheWizardHasACompleteTemplate)
         {"Standard", 15,
          [](const TGrid &g) {
              EXPECT_EQ(g.StyleCheck, scCryptic);
-             EXPECT_EQ(g.Symmetry, symNormal);
+             EXPECT_EQ(g.Symmetry(), symNormal);
          }},
         {"American", 15,
          [](const TGrid &g) {
              EXPECT_EQ(g.StyleCheck, scAmerican) << "no words under three letters";
-             EXPECT_EQ(g.Symmetry, symNormal);
+             EXPECT_EQ(g.Symmetry(), symNormal);
              EXPECT_EQ(g.ClueSettings.ClueProps.ShowLengths, 0);
          }},
-        {"Shape", 15, [](const TGrid &g) { EXPECT_EQ(g.Symmetry, symNone); }},
+        {"Shape", 15, [](const TGrid &g) { EXPECT_EQ(g.Symmetry(), symNone); }},
         {"Word Search", 15, [](const TGrid &g) { EXPECT_TRUE(g.IsWordSearch()); }},
         {"Sudoku", 9,
          [](const TGrid &g) {
@@ -56,13 +56,13 @@ TEST(StagedTemplatesTest, EveryKindOfTheWizardHasACompleteTemplate)
          }},
         {"Clues in squares", 11,
          [](const TGrid &g) {
-             EXPECT_TRUE(g.ClueBlockDefault);
+             EXPECT_TRUE(g.ClueBlockDefault());
              EXPECT_EQ(g.Numbering.Scheme, nsNone);
          }},
         {"Barred", 12,
          [](const TGrid &g) {
              EXPECT_TRUE(g.Layout.NoDoubleClickBlocks) << "a double click makes a bar";
-             EXPECT_EQ(g.Symmetry, symNormal);
+             EXPECT_EQ(g.Symmetry(), symNormal);
          }},
         {"Coded", 15,
          [](const TGrid &g) {

@@ -103,7 +103,7 @@ TEST_F(ClueCommandsTest, PuzzleCluesGoToAnotherDatabaseAndThePuzzleKeepsItsOwn)
     EXPECT_EQ(ReadFile(other), "dog,Barker\r\ncat,Feline,,\"Zoo, guide\"\r\n");
     ASSERT_NE(window->Grid().ClueDatabase, nullptr);
     EXPECT_EQ(main_->ClueDatabasePath(*window->Grid().ClueDatabase), folder_ + "Own.csv");
-    EXPECT_FALSE(window->Grid().Modified);
+    EXPECT_FALSE(window->Grid().Modified());
 }
 
 TEST_F(ClueCommandsTest, APuzzleWithoutCluesAddsNothing)
@@ -137,7 +137,7 @@ TEST_F(ClueCommandsTest, UseCluesFromADatabaseAndMakeItThePuzzles)
     EXPECT_EQ(clue->Text, "Feline");
     ASSERT_NE(window->Grid().ClueDatabase, nullptr);
     EXPECT_EQ(main_->ClueDatabasePath(*window->Grid().ClueDatabase), folder_ + "Pets.csv");
-    EXPECT_TRUE(window->Grid().Modified);
+    EXPECT_TRUE(window->Grid().Modified());
 }
 
 TEST_F(ClueCommandsTest, TheManagerShowsThePuzzlesDatabaseAndAddsTheCluesOfFiles)

@@ -37,7 +37,7 @@ TEST_F(ClueEditorTest, EditingAClueFromTheMenuStoresIt)
     });
     window_->EditClueMenuClick();
     EXPECT_EQ(clueAt(1, 1, wdAcross), "Pet");
-    EXPECT_TRUE(grid().Modified);
+    EXPECT_TRUE(grid().Modified());
     EXPECT_EQ(grid().Cursor.X, 2) << "the cursor goes back where the editor was opened";
 }
 

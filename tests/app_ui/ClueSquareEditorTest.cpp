@@ -67,7 +67,7 @@ TEST_F(ClueSquareEditorTest, ArrowsLinesAndOffsetsReachTheSquareAndAreDrawn)
     EXPECT_EQ(clueSquare().RightArrowOffset, 1);
     EXPECT_EQ(clueSquare().LeftArrowOffset, 0);
     EXPECT_EQ(clueSquare().ClueLines, (std::vector<std::string>{"Feline", "pet"}));
-    EXPECT_TRUE(grid().Modified);
+    EXPECT_TRUE(grid().Modified());
 
     TRecordingCanvas canvas;
     grid().DrawArrows(&canvas, nullptr);

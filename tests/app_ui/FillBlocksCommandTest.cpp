@@ -91,7 +91,7 @@ TEST_F(FillBlocksCommandTest, CancelLeavesTheGridAsItWas)
     main_->findChild<QAction *>("FillBlocks1")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(count(window->Grid(), stBlock), 0);
-    EXPECT_FALSE(window->Grid().Modified);
+    EXPECT_FALSE(window->Grid().Modified());
 }
 
 } // namespace

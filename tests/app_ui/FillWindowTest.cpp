@@ -139,10 +139,10 @@ TEST_F(WindowFillTest, TheFillDialogStoresItsChoicesOnlyWhenAsked)
         if (save) {
             EXPECT_EQ(window->Grid().Words.FillSettings.Optimization, foStronger);
             EXPECT_EQ(window->Grid().Words.FillSettings.BaseList, "Small");
-            EXPECT_TRUE(window->Grid().Modified);
+            EXPECT_TRUE(window->Grid().Modified());
         } else {
             EXPECT_EQ(window->Grid().Words.FillSettings, before);
-            EXPECT_FALSE(window->Grid().Modified);
+            EXPECT_FALSE(window->Grid().Modified());
         }
         clickFillButton("CancelBut");
         ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler(); }));

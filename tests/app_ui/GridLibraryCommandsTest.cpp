@@ -235,7 +235,7 @@ protected:
             TCWWin *window = main_->NewPuzzleFromTemplate("Default", p.side, p.side);
             window->Grid().MakeBlock(*window->Grid().SquareAt(p.block));
             library.AddPattern(p.name, window->Grid(), false);
-            window->Grid().Modified = false;
+            window->Grid().SetModified(false);
             window->close();
         }
         library.SaveToFile();
@@ -342,7 +342,7 @@ TEST_F(GridLibraryDialogsTest, PatternsOfTheGridsSizeArePreviewedAndOneIsKept)
     });
     EXPECT_EQ(boxes.ShownBoxes().size(), 2u);
     EXPECT_EQ(blocks(grid), 0);
-    grid.Modified = false;
+    grid.SetModified(false);
 }
 
 // Renaming and deleting rewrite the file, whose patterns of other sizes stay.
@@ -368,7 +368,7 @@ TEST_F(GridLibraryDialogsTest, RenameAndDeleteChangeTheLibraryFile)
         EXPECT_FALSE(patterns->isEnabled());
         QTest::mouseClick(control<QPushButton>(dialog, "CancelBtn"), Qt::LeftButton);
     });
-    window->Grid().Modified = false;
+    window->Grid().SetModified(false);
 }
 
 // The libraries the program names itself stay; another goes to the wastebasket when the user
@@ -395,7 +395,7 @@ TEST_F(GridLibraryDialogsTest, TheDeleteKeyBinsOnlyLibrariesTheProgramDoesNotNam
     EXPECT_TRUE(fs::exists(file("Lib")));
     EXPECT_TRUE(fs::exists(file("Standard")));
     EXPECT_FALSE(fs::exists(file("Other")));
-    window->Grid().Modified = false;
+    window->Grid().SetModified(false);
 }
 
 TEST_F(GridLibraryDialogsTest, MergingTakesInTheChosenLibrariesShapes)
@@ -467,7 +467,7 @@ TEST_F(GridLibraryDialogsTest, ADamagedLibraryIsReportedAndLeftAsItWas)
         QTest::mouseClick(control<QPushButton>(dialog, "CancelBtn"), Qt::LeftButton);
     });
     EXPECT_EQ(app_test::ReadFile(file("Bad")), damaged);
-    window->Grid().Modified = false;
+    window->Grid().SetModified(false);
 }
 
 } // namespace

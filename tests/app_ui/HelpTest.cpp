@@ -133,7 +133,7 @@ TEST_F(HelpTest, LinkCluesHelpButtonShowsItsPage)
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->source().fileName(), QStringLiteral("clues.htm"));
     EXPECT_EQ(browser->source().fragment(), QStringLiteral("link"));
-    window->Grid().Modified = false;
+    window->Grid().SetModified(false);
 }
 
 void collectShortcuts(const QMenu &menu, std::vector<const QAction *> &items)

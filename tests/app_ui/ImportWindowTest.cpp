@@ -111,7 +111,7 @@ TEST_F(ImportWindowTest, TextAndXmlPuzzlesOpen)
     // A puzzle just read from its XML file has no changes and nothing to undo.
     QAction *undo = main_->findChild<QAction *>("UndoBut");
     ASSERT_NE(undo, nullptr);
-    EXPECT_FALSE(xml->Grid().Modified);
+    EXPECT_FALSE(xml->Grid().Modified());
     EXPECT_FALSE(undo->isEnabled());
     xml->Grid().MakeBlock(xml->Grid().GetCursorSquare());
     EXPECT_TRUE(undo->isEnabled()) << "the change can be taken back";
@@ -153,7 +153,7 @@ TEST_F(ImportWindowTest, SavedAsXmlTheWindowStaysChangedAndTheFileReadsBack)
     ScriptedMessageBoxes boxes;
     ASSERT_TRUE(main_->SaveWindow(*window, false));
     EXPECT_TRUE(boxes.ShownBoxes().empty());
-    EXPECT_TRUE(window->Grid().Modified) << "only the native form keeps everything";
+    EXPECT_TRUE(window->Grid().Modified()) << "only the native form keeps everything";
     EXPECT_EQ(RunProgram({"xmllint", "--noout", "--nonet", file}), 0)
         << "the saved file is well-formed XML";
     TCWWin *opened = main_->OpenWithTemplate(file, "", {});

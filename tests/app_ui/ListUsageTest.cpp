@@ -227,7 +227,7 @@ TEST_F(ListUsageWindowTest, ChosenListsAreThePuzzlesInItsFileAndForAutoFind)
     EXPECT_EQ(small.count("SQEZ"), 0u);
 
     chooseOnly("Extra", true);
-    EXPECT_TRUE(grid.Modified);
+    EXPECT_TRUE(grid.Modified());
     EXPECT_FALSE(grid.Words.UseDefaultLists);
     ASSERT_EQ(grid.Words.WordLists.size(), 1u);
     EXPECT_EQ(grid.Words.WordLists[0].Name, "Extra");
@@ -262,7 +262,7 @@ TEST_F(ListUsageWindowTest, CancelChangesNothing)
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     action("ListUsageMenu")->trigger();
-    EXPECT_FALSE(window->Grid().Modified);
+    EXPECT_FALSE(window->Grid().Modified());
     EXPECT_TRUE(window->Grid().Words.UseDefaultLists);
     EXPECT_FALSE(main_->Settings.UseGlobalLists);
     EXPECT_EQ(main_->Settings.GlobalLists, before.GlobalLists);

@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, PuzzleWindowShowsItsGridAndTakesTyping)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QCoreApplication::sendEvent(control, &press);
     EXPECT_EQ(window->Grid().GetSquare(1, 1).Letter, 'A');
-    EXPECT_TRUE(window->Grid().Modified);
+    EXPECT_TRUE(window->Grid().Modified());
     action("UndoBut")->trigger();
     EXPECT_NE(window->Grid().GetSquare(1, 1).Letter, 'A');
 }
@@ -276,8 +276,8 @@ TEST_F(MainWindowTest, SymmetryActsOnTheActiveGridAndDualNeedsASquareGrid)
     emit symmetry->aboutToShow();
     EXPECT_FALSE(action("Dual1")->isEnabled());
     action("Leftright1")->trigger();
-    EXPECT_EQ(wide->Grid().Symmetry, symLeftRight);
-    EXPECT_TRUE(wide->Grid().Modified);
+    EXPECT_EQ(wide->Grid().Symmetry(), symLeftRight);
+    EXPECT_TRUE(wide->Grid().Modified());
 }
 
 TEST_F(MainWindowTest, DialogPlacementIsKeptAndRestored)

@@ -39,14 +39,14 @@ protected:
         window_ = main_->NewPuzzleFromTemplate("Default", 7, 5);
         ASSERT_NE(window_, nullptr);
         main_->ShowPuzzleWindow(window_);
-        grid().Symmetry = symNone;
+        grid().SetSymmetry(symNone);
         savePath_ = home_.Path("saved.qvn").string();
     }
 
     void TearDown() override
     {
         for (TCWWin *window : main_->PuzzleWindows())
-            window->Grid().Modified = false;
+            window->Grid().SetModified(false);
         main_.reset();
         ShellTest::TearDown();
     }
@@ -340,7 +340,7 @@ TEST_F(MenuCommandsTest, DeletingAllOfAKindIsOneUndoStepEach)
         ASSERT_TRUE(action(c.item)->isEnabled()) << c.item;
         action(c.item)->trigger();
         EXPECT_EQ(c.count(grid()), 0) << c.item;
-        EXPECT_TRUE(grid().Modified) << c.item;
+        EXPECT_TRUE(grid().Modified()) << c.item;
         undoOneStep();
         EXPECT_EQ(c.count(grid()), before) << c.item << ": one undo puts all back";
         emit menu("Deleteall1")->aboutToShow();
@@ -425,7 +425,7 @@ TEST_F(MenuCommandsTest, TheCodeOfACodedPuzzle)
 
 TEST_F(MenuCommandsTest, SelectionCommandsOfTheEditMenu)
 {
-    grid().Symmetry = symNormal;
+    grid().SetSymmetry(symNormal);
     grid().Cursor = {2, 1};
     press(QKeySequence("Ctrl+M"));
     EXPECT_TRUE(grid().GetSquare(2, 1).Selected);

@@ -250,7 +250,7 @@ protected:
     void TearDown() override
     {
         for (TCWWin *window : main_->PuzzleWindows())
-            window->Grid().Modified = false;
+            window->Grid().SetModified(false);
         main_.reset();
         ShellTest::TearDown();
     }
@@ -275,7 +275,7 @@ protected:
         if (!window)
             return nullptr;
         TGrid &grid = window->Grid();
-        grid.Symmetry = symNone;
+        grid.SetSymmetry(symNone);
         // Whatever style the template checks, only the blocked puzzle checks one here.
         grid.StyleCheck = scOff;
         switch (kind) {
@@ -314,7 +314,7 @@ protected:
 
     static void makeBlocked(TGrid &grid)
     {
-        grid.Symmetry = symNormal;
+        grid.SetSymmetry(symNormal);
         grid.MakeBlock(*grid.SquareAt(4, 4));
         grid.MakeBlock(*grid.SquareAt(12, 12));
         const char word[] = "CAT";

@@ -238,7 +238,7 @@ TEST_F(OpenRoadsTest, ADamagedFileIsToldOnceAndLeavesTheOpenPuzzlesAlone)
             EXPECT_EQ(told, c.told);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_EQ(main_->PuzzleWindows(), std::vector<TCWWin *>{open});
-            EXPECT_TRUE(open->Grid().Modified);
+            EXPECT_TRUE(open->Grid().Modified());
             EXPECT_EQ(SaveNativePuzzleToString(open->Grid(), "kept.qvn"), kept);
         }
 }
@@ -320,11 +320,11 @@ TEST_F(OpenRoadsTest, SaveWorksOnAPuzzleOpenedAfterTheFileMenuShowedNone)
     QWidget *grid = window->focusProxy();
     ASSERT_NE(grid, nullptr);
     QTest::keyClick(grid, Qt::Key_Q);
-    ASSERT_TRUE(window->Grid().Modified);
+    ASSERT_TRUE(window->Grid().Modified());
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(window->Grid().Modified) << "Ctrl+S saved the puzzle";
+    EXPECT_FALSE(window->Grid().Modified()) << "Ctrl+S saved the puzzle";
     EXPECT_NE(fs::last_write_time(fileB_), before);
 }
 

@@ -117,7 +117,7 @@ TEST_F(PictureDialogTest, APlacedPicturesPropertiesChangeOrDeleteIt)
     ASSERT_EQ(grid.Pictures.size(), 1u);
     EXPECT_EQ(grid.Pictures[0]->Placement().BlockWidth, 3);
     EXPECT_FALSE(grid.Pictures[0]->Placement().Border);
-    EXPECT_TRUE(grid.Modified);
+    EXPECT_TRUE(grid.Modified());
 
     app_test::OnModalDialog<TPasteDi>(
         [](TPasteDi &dialog) { control<QPushButton>(dialog, "DeleteButton")->click(); });

@@ -92,7 +92,7 @@ TEST_F(PictureInsertTest, AnInsertedPngIsSavedInBothFormats)
     ASSERT_EQ(grid().Pictures.size(), 1u);
     const TPicture loaded = grid().Pictures[0]->SourcePicture;
     EXPECT_EQ(loaded.Kind, gkBitmap) << "a PNG becomes a bitmap";
-    EXPECT_TRUE(grid().Modified);
+    EXPECT_TRUE(grid().Modified());
     const auto covered = [](const TGrid &g) {
         std::string squares;
         for (int y = 1; y <= 4; ++y)
@@ -134,7 +134,7 @@ TEST_F(PictureInsertTest, PastedPicturesComeFromTheClipboard)
     OnModalDialog<TPasteDi>([](TPasteDi &dialog) { dialog.reject(); });
     paste.trigger();
     EXPECT_TRUE(grid().Pictures.empty());
-    EXPECT_FALSE(grid().Modified);
+    EXPECT_FALSE(grid().Modified());
     OnModalDialog<TPasteDi>([](TPasteDi &dialog) {
         QTest::mouseClick(dialog.findChild<QPushButton *>("Button1"), Qt::LeftButton);
     });
@@ -158,7 +158,7 @@ TEST_F(PictureInsertTest, IconsAndBrokenFilesAreRefused)
             EXPECT_EQ(boxes.ShownBoxes()[0].text, "Cannot insert icon files");
         }
         EXPECT_TRUE(grid().Pictures.empty());
-        EXPECT_FALSE(grid().Modified);
+        EXPECT_FALSE(grid().Modified());
     }
 }
 

@@ -76,19 +76,19 @@ TEST_F(PuzzleFileTest, NewPuzzleIsFifteenSquaresAndUntitled)
     EXPECT_EQ(window->Grid().Height(), 15);
     EXPECT_EQ(window->Caption(), "Untitled1");
     EXPECT_EQ(window->Grid().TemplateName, "Default");
-    EXPECT_FALSE(window->Grid().Modified);
+    EXPECT_FALSE(window->Grid().Modified());
 }
 
 TEST_F(PuzzleFileTest, SaveCloseAndOpenGiveTheSamePuzzle)
 {
     TCWWin *window = newPuzzle();
     edit(window->Grid());
-    ASSERT_TRUE(window->Grid().Modified);
+    ASSERT_TRUE(window->Grid().Modified());
     const std::string file = home_.Path("home/cross.qvn").string();
     saveNames_ = {file};
     ScriptedMessageBoxes boxes;
     ASSERT_TRUE(main_->SaveWindow(*window, false));
-    EXPECT_FALSE(window->Grid().Modified);
+    EXPECT_FALSE(window->Grid().Modified());
     EXPECT_EQ(window->Caption(), ShortDisplayName(file, fs::current_path()) + " (unmodified)");
     const std::string saved = ReadFile(file);
     EXPECT_EQ(saved.substr(0, 12), std::string("\xA5\x44\xEF\x01\x06\0\0\0\x06\0\0\0", 12));
@@ -120,7 +120,7 @@ TEST_F(PuzzleFileTest, FailedSaveKeepsTheOldFileAndTheWindow)
         EXPECT_FALSE(closes(window));
     }
     EXPECT_EQ(ReadFile(file), before);
-    EXPECT_TRUE(window->Grid().Modified);
+    EXPECT_TRUE(window->Grid().Modified());
     const auto shown = boxes.ShownBoxes();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text,
@@ -254,7 +254,7 @@ TEST_F(PuzzleFileTest, SavingAsAnOldVersionWarnsOfWhatItLoses)
         EXPECT_NE(text.find("squares with more than one letter"), std::string::npos) << text;
         EXPECT_FALSE(fs::exists(file));
         EXPECT_NE(grid.FileName, file) << "a declined Save As keeps the old name";
-        EXPECT_TRUE(grid.Modified);
+        EXPECT_TRUE(grid.Modified());
     }
     saveNames_ = {file};
     {

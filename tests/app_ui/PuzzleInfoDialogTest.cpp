@@ -117,7 +117,7 @@ TEST_F(PuzzleInfoDialogTest, TypedInformationIsSavedAndReadBack)
         dialog.accept();
     });
 
-    EXPECT_TRUE(grid.Modified);
+    EXPECT_TRUE(grid.Modified());
     const std::string file = home_.Path("frost.qvn").string();
     grid.FileName = file;
     ASSERT_TRUE(main_->SaveWindow(*window, true));

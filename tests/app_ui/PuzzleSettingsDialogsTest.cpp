@@ -182,7 +182,7 @@ TEST_F(PuzzleSettingsTest, CluePropertiesGoIntoThePuzzleFile)
         pressOk(dialog);
     });
     action("ClueFontMenu")->trigger();
-    EXPECT_TRUE(grid().Modified);
+    EXPECT_TRUE(grid().Modified());
     EXPECT_NE(grid().Code.CodeOrder, codeBefore);
     EXPECT_EQ(grid().Code.CodeOrder.size(), 27u);
     EXPECT_EQ(grid().Words.MinWordLength, 1);
@@ -208,7 +208,7 @@ TEST_F(PuzzleSettingsTest, CluePropertiesGoIntoThePuzzleFile)
 // puzzle has changed even when the dialog is then cancelled.
 TEST_F(PuzzleSettingsTest, ClueFontStaysAfterCancelAndMarksThePuzzle)
 {
-    ASSERT_FALSE(grid().Modified);
+    ASSERT_FALSE(grid().Modified());
     app_test::OnModalDialog<TCluePropDi>([&](TCluePropDi &dialog) {
         app_test::OnModalDialog<QFontDialog>([&](QFontDialog &fonts) {
             QFont font = fonts.currentFont();
@@ -224,7 +224,7 @@ TEST_F(PuzzleSettingsTest, ClueFontStaysAfterCancelAndMarksThePuzzle)
     action("ClueFontMenu")->trigger();
     EXPECT_EQ(grid().ClueSettings.ClueFont.Size(), 36);
     EXPECT_NE(grid().ClueSettings.ClueFont.Style & fsItalic, 0);
-    EXPECT_TRUE(grid().Modified);
+    EXPECT_TRUE(grid().Modified());
 }
 
 // Grid > Properties: the double-click rule keeps one action allowed, the arrow sizes follow
@@ -264,7 +264,7 @@ TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
         pressOk(dialog);
     });
     action("Properties1")->trigger();
-    EXPECT_TRUE(grid().Modified);
+    EXPECT_TRUE(grid().Modified());
     EXPECT_EQ(grid().Cursor, (TPoint{1, 1}));
     EXPECT_FALSE(grid().Numbering.NumbersWhileEditing) << "no numbers, so letters need not shrink";
     EXPECT_GT(window_->GridPixelSize().width(), shownWidth) << "larger squares, zoomed in";
@@ -280,7 +280,7 @@ TEST_F(PuzzleSettingsTest, GridPropertiesChangeTheGridAndKeepItsLetters)
     EXPECT_TRUE(read.Layout.NoDoubleClickBars);
     EXPECT_FALSE(read.Layout.NoDoubleClickBlocks);
     EXPECT_TRUE(read.Layout.ThickBorder);
-    EXPECT_TRUE(read.ClueBlockDefault);
+    EXPECT_TRUE(read.ClueBlockDefault());
     EXPECT_EQ(read.Numbering.Scheme, nsNone);
     EXPECT_EQ(read.Layout.LetterSizePct, 60);
     EXPECT_EQ(read.Layout.Zoom, 150);
@@ -306,7 +306,7 @@ TEST_F(PuzzleSettingsTest, GridPropertiesRefuseASquareOfNoSize)
         dialog.reject();
     });
     action("Properties1")->trigger();
-    EXPECT_FALSE(grid().Modified);
+    EXPECT_FALSE(grid().Modified());
     EXPECT_EQ(grid().Layout.PuzzleSquareSize, before);
 }
 

@@ -191,7 +191,7 @@ TEST_F(ReviewWindowTest, CluesEditedInPlaceAreSavedAndReadBackFromXml)
     EXPECT_FALSE(bold.PlainText);
     EXPECT_NE(bold.Text.find("\\b"), std::string::npos);
     EXPECT_EQ(bold.Answer, "CAT");
-    EXPECT_TRUE(grid().Modified);
+    EXPECT_TRUE(grid().Modified());
 
     const std::string file = home_.Path("home/reviewed.xml").string();
     grid().FileName = file;

@@ -126,7 +126,7 @@ TEST_F(SquarePropertiesDialogTest, OneSquareTakesWhatWasChangedAndUndoPutsItBack
     const TSquare &square = *grid().SquareAt(2, 3);
     EXPECT_EQ(square.Bold, 0) << "Cancel changes nothing";
     EXPECT_TRUE(square.CornerText.empty());
-    EXPECT_FALSE(grid().Modified);
+    EXPECT_FALSE(grid().Modified());
 
     ASSERT_TRUE(whileDialogOpen([&](TPropertyBox &dialog) {
         EXPECT_EQ(child<QLineEdit>(dialog, "LetChar").text(), "A");
@@ -150,7 +150,7 @@ TEST_F(SquarePropertiesDialogTest, OneSquareTakesWhatWasChangedAndUndoPutsItBack
     EXPECT_EQ(changed.Letter, 'A');
     EXPECT_TRUE(changed.IsHintLetter());
     EXPECT_EQ(changed.BackColor, clBlack);
-    EXPECT_TRUE(grid().Modified);
+    EXPECT_TRUE(grid().Modified());
     const TColor background = changed.BackColor;
 
     // Saved, the properties are in the file and come back with it.

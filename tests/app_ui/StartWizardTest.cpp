@@ -220,7 +220,7 @@ TEST_F(StartWizardTest, APatternFromTheStandardLibraryMakesAPuzzleThatSavesAndRe
     ASSERT_TRUE(made && made->isVisible());
     EXPECT_EQ(main_->ActivePuzzleWindow(), made);
     EXPECT_EQ(squares(made->Grid()), Pattern5b);
-    EXPECT_EQ(made->Grid().Symmetry, symNormal) << "the template's symmetry";
+    EXPECT_EQ(made->Grid().Symmetry(), symNormal) << "the template's symmetry";
     EXPECT_EQ(made->Grid().History().Count(), 0) << "laying the pattern is not an edit to undo";
     TCWWin *reopened = saveAndReopen(*made, "corners");
     ASSERT_NE(reopened, nullptr);
@@ -361,7 +361,7 @@ TEST_F(StartWizardTest, EachBuilderKindStartsInANewPuzzleOfTheChosenSize)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->Grid().Width(), c.width);
         EXPECT_EQ(window->Grid().Height(), c.height);
-        EXPECT_EQ(window->Grid().Symmetry, symNone);
+        EXPECT_EQ(window->Grid().Symmetry(), symNone);
         // A vocabulary layout lists its words once shown; a word search pauses on its layout.
         ASSERT_TRUE(RunEventsUntil([&] {
             return window->Filler() &&
@@ -384,7 +384,7 @@ TEST_F(StartWizardTest, EachBuilderKindStartsInANewPuzzleOfTheChosenSize)
         TCWWin *reopened = saveAndReopen(*window, c.button);
         ASSERT_NE(reopened, nullptr);
         EXPECT_EQ(squares(reopened->Grid()), layout);
-        EXPECT_EQ(reopened->Grid().Symmetry, symNone);
+        EXPECT_EQ(reopened->Grid().Symmetry(), symNone);
     }
 }
 
@@ -455,7 +455,7 @@ TEST_F(StartWizardTest, AShapeFromTheShapeLibraryBecomesAWordSearch)
     ASSERT_TRUE(RunEventsUntil([&] { return closed() && !QApplication::activeModalWidget(); }));
     ASSERT_TRUE(made && made->isVisible());
     EXPECT_TRUE(made->Grid().IsWordSearch());
-    EXPECT_EQ(made->Grid().Symmetry, symNone);
+    EXPECT_EQ(made->Grid().Symmetry(), symNone);
     EXPECT_EQ(squares(made->Grid()), diamond);
     EXPECT_EQ(ShownHintsMask & WizardAnswers, 0) << "nothing answered for good";
 }

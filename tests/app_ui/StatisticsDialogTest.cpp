@@ -448,7 +448,7 @@ TEST_F(StatisticsDialogTest, ReplacedLettersUndoAndSurviveASave)
     };
     ASSERT_TRUE(replace(false));
     EXPECT_EQ(gridRows(window->Grid()), replaced);
-    EXPECT_TRUE(window->Grid().Modified);
+    EXPECT_TRUE(window->Grid().Modified());
     action("UndoBut")->trigger();
     action("UndoBut")->trigger();
     EXPECT_EQ(gridRows(window->Grid()), before) << "one Undo (after the one that shows it)";
@@ -538,7 +538,7 @@ TEST_F(StatisticsDialogTest, KeyWordsRenamedAndDeletedPersist)
         QTest::mouseClick(child<QDialogButtonBox>(dialog, "Buttons")->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
     }));
-    EXPECT_TRUE(grid.Modified);
+    EXPECT_TRUE(grid.Modified());
     ASSERT_EQ(grid.KeyWords.size(), 1u);
     EXPECT_EQ(grid.GetKeyWordText(*grid.KeyWords[0], false), "big cat");
     EXPECT_NE(grid.Display.KeyWordsInPuzzle, circled);
@@ -558,7 +558,7 @@ TEST_F(StatisticsDialogTest, KeyWordsRenamedAndDeletedPersist)
         QApplication::sendEvent(list->viewport(), &menuEvent);
         EXPECT_EQ(list->item(0)->text().toStdString(), "BIG CAT");
     }));
-    EXPECT_TRUE(grid.Modified);
+    EXPECT_TRUE(grid.Modified());
 
     const std::string file = home_.Path("keywords.qvn").string();
     grid.FileName = file;

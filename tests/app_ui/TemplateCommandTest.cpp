@@ -58,7 +58,7 @@ TEST_F(TemplateCommandTest, SaveAsTemplateListsItAndLeavesThePuzzleAsItWas)
 {
     TCWWin *window = newPuzzle();
     window->Grid().SetLetter('Q', *window->Grid().SquareAt(1, 1));
-    ASSERT_TRUE(window->Grid().Modified);
+    ASSERT_TRUE(window->Grid().Modified());
     const std::string caption = window->Caption();
     names_ = {"Mine"};
     ScriptedMessageBoxes boxes;
@@ -72,7 +72,7 @@ TEST_F(TemplateCommandTest, SaveAsTemplateListsItAndLeavesThePuzzleAsItWas)
     EXPECT_EQ(main_->Templates().at("Mine")->FileName, templateFile("Mine").string());
     EXPECT_EQ(window->Grid().FileName, caption);
     EXPECT_EQ(window->Caption(), caption);
-    EXPECT_TRUE(window->Grid().Modified) << "the puzzle itself is still unsaved";
+    EXPECT_TRUE(window->Grid().Modified()) << "the puzzle itself is still unsaved";
 }
 
 TEST_F(TemplateCommandTest, ReplacingAsksAndKeepsOneFilePerName)
@@ -155,10 +155,10 @@ TEST_F(TemplateCommandTest, ApplyingATemplateBringsItsSettingsNotItsLayout)
     EXPECT_EQ(grid.Width(), 15);
     EXPECT_EQ(grid.Height(), 15);
     EXPECT_EQ(grid.GetSquare(1, 1).Letter, 'Q');
-    EXPECT_EQ(grid.Symmetry, symLeftRight);
+    EXPECT_EQ(grid.Symmetry(), symLeftRight);
     EXPECT_EQ(grid.Layout.LetterSizePct, 60);
     EXPECT_EQ(grid.TemplateName, "Wide");
-    EXPECT_TRUE(grid.Modified);
+    EXPECT_TRUE(grid.Modified());
     EXPECT_EQ(grid.FileName, file);
     EXPECT_EQ(window->Caption(), caption);
     EXPECT_EQ(window->SaveTime, saveTime);

@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         for (TCWWin *window : main_->PuzzleWindows())
-            window->Grid().Modified = false;
+            window->Grid().SetModified(false);
         main_.reset();
         ShellTest::TearDown();
     }
@@ -103,7 +103,7 @@ TEST_F(ToolBarTest, EachKindOfPuzzleGetsItsButtons)
         for (const char *shown : {"DirecBut", "UndoBut", "PropsBut", "AutoFillBut", "Save1"})
             EXPECT_TRUE(action(shown)->isVisible()) << c.kind << " " << shown;
         EXPECT_TRUE(main_->findChild<QToolBar *>("TabPanel")->isVisible()) << c.kind;
-        window->Grid().Modified = false;
+        window->Grid().SetModified(false);
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -133,7 +133,7 @@ TEST(SudokuFill, SilentFillWritesACompleteSudokuAsOneUndoStep)
         EXPECT_EQ(s.Fixture.Main.LastStatus(), "0 givens");
         EXPECT_TRUE(s.Fixture.Main.HintsShown.empty()) << "every square was visible already";
         EXPECT_TRUE(boxes.ShownBoxes().empty());
-        EXPECT_TRUE(s.Grid().Modified);
+        EXPECT_TRUE(s.Grid().Modified());
         EXPECT_EQ(CountUndoGroups(s.Grid().History()), 1);
         s.Grid().Undo(); // the first only shows where the change is
         s.Grid().Undo();

@@ -168,7 +168,7 @@ TEST(AutoFindSlotTest, PastedWordsGoWhereThePreviewShowsThem)
     for (const Case &c : cases) {
         GridFixture f({"....A", "....."});
         TGrid &grid = *f.Grid;
-        grid.Symmetry = c.symmetry;
+        grid.SetSymmetry(c.symmetry);
         grid.Layout.NoDoubleClickBlocks = c.barred;
         grid.Cursor = {2, 1};
         grid.Direction = wdAcross;

@@ -108,7 +108,7 @@ TEST(ImportClues, HeadingNumbersAndEllipsis)
     EXPECT_EQ(first->Answer, "SAMPLE");
     EXPECT_EQ(f.At(1, 3).AcrossClue->Text, "...and so on");
     EXPECT_EQ(f.At(1, 3).AcrossClue->Format, "3") << "the word's length when no enumeration";
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
 }
 
 // A grid of one column has no across entries: the down heading follows the across heading at
@@ -147,7 +147,7 @@ TEST(ImportClues, TooFewLinesAbortWithTheMessage)
         EXPECT_EQ(f.At(1, 1).AcrossClue->Text, "Old one") << "an aborted import changes nothing";
         EXPECT_EQ(f.At(2, 1).DownClue->Text, "Old four");
         EXPECT_EQ(f.At(2, 2).Letter, UnfilledLetterCode);
-        EXPECT_FALSE(f.Grid->Modified);
+        EXPECT_FALSE(f.Grid->Modified());
     }
 }
 

@@ -100,7 +100,7 @@ TEST(DatabaseClues, EntriesWithoutAClueTakeOneFromTheDatabase)
     f.Grid->UseDatabaseClues(path);
     EXPECT_EQ(f.LastMessage(), "Found 2 clues from the database, 1 words had no clues");
     EXPECT_EQ(f.Reviewing.Reviews, 1);
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
     const TClue *cat = f.ClueOf(1, 1, wdAcross);
     ASSERT_TRUE(cat);
     // The oldest record of the exact form: undated ones come before dated ones, and the
@@ -162,7 +162,7 @@ TEST(DatabaseClues, AMalformedDatabaseChangesNoClue)
     const std::string path = f.Folder.Write("Bad.csv", "cat,Feline\r\ncab,\"Taxi\r\n");
     EXPECT_THROW(f.Grid->UseDatabaseClues(path), EDatabaseException);
     EXPECT_EQ(f.ClueOf(1, 1, wdAcross), nullptr);
-    EXPECT_FALSE(f.Grid->Modified);
+    EXPECT_FALSE(f.Grid->Modified());
 }
 
 TEST(DatabaseClues, AttachingAndDetachingADatabase)
@@ -172,13 +172,13 @@ TEST(DatabaseClues, AttachingAndDetachingADatabase)
     ASSERT_NE(f.Grid->ClueDatabase, nullptr);
     EXPECT_EQ(f.Grid->ClueDatabase->FileName(), f.Folder.File("Mine.csv"));
     EXPECT_TRUE(std::filesystem::exists(f.Folder.File("Mine.csv")));
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
 
     f.Grid->SetModified(false);
     TClueDatabase *mine = f.Grid->ClueDatabase;
     f.Grid->SetClueDatabase(f.Folder.File("Mine.csv"));
     EXPECT_EQ(f.Grid->ClueDatabase, mine);
-    EXPECT_FALSE(f.Grid->Modified) << "the same database again changes nothing";
+    EXPECT_FALSE(f.Grid->Modified()) << "the same database again changes nothing";
 
     f.Folder.Write("Bad.csv", "cat,\"open\r\n");
     EXPECT_THROW(f.Grid->SetClueDatabase("Bad"), EDatabaseException);
@@ -189,7 +189,7 @@ TEST(DatabaseClues, AttachingAndDetachingADatabase)
     f.Grid->SetModified(false);
     f.Grid->SetClueDatabase("");
     EXPECT_EQ(f.Grid->ClueDatabase, nullptr);
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
     EXPECT_EQ(f.Main.ReleasedDatabases.size(), 2u);
 }
 

@@ -17,7 +17,7 @@ TEST(Grid, CreateSetsItsDefaults)
     EXPECT_EQ(g.Direction, wdAcross);
     EXPECT_EQ(g.Words.MinWordLength, 2);
     EXPECT_EQ(g.Display.ClueSquareLines, 5);
-    EXPECT_EQ(g.RtfClueFontIndex, -1);
+    EXPECT_EQ(g.RtfClueFontIndex(), -1);
     EXPECT_EQ(g.Layout.PuzzleSquareSize, 700);
     EXPECT_EQ(g.Layout.Zoom, 100);
     EXPECT_EQ(g.Layout.LetterSizePct, 75);
@@ -25,7 +25,7 @@ TEST(Grid, CreateSetsItsDefaults)
     EXPECT_TRUE(g.Display.KeyWordsInSolution);
     EXPECT_TRUE(g.OnScreen);
     EXPECT_LT(g.ClueSettings.RandomSeed, 0x1000000u);
-    EXPECT_FALSE(g.ClueSquareColourSet);
+    EXPECT_FALSE(g.ClueSquareColourSet());
     EXPECT_EQ(g.ClueSettings.FillInText, "%u letter word(s)");
     EXPECT_EQ(f.Starts().substr(0, 16), "b" + std::string(14, 'd') + "\n");
 }
@@ -61,11 +61,11 @@ TEST(Grid, SetModifiedCountsChangesAndRefreshesCaptionsOnFlips)
 {
     GridFixture f(3, 3);
     f.Grid->SetModified(true);
-    EXPECT_EQ(f.Grid->ChangeCount, 1);
+    EXPECT_EQ(f.Grid->ChangeCount(), 1);
     f.Grid->SetModified(true);
-    EXPECT_EQ(f.Grid->ChangeCount, 2);
+    EXPECT_EQ(f.Grid->ChangeCount(), 2);
     f.Grid->SetModified(false);
-    EXPECT_EQ(f.Grid->ChangeCount, 0);
+    EXPECT_EQ(f.Grid->ChangeCount(), 0);
     EXPECT_EQ(f.Main.CaptionUpdates, 2);
 }
 
@@ -104,9 +104,9 @@ TEST(Grid, FontTableNamesTheClueFont)
     GridFixture f(3, 3);
     f.Grid->ClueSettings.ClueFont.Name = "Times";
     f.Grid->SetRtfFontList({"fswiss Arial;", "Times;"});
-    EXPECT_EQ(f.Grid->RtfHeader,
+    EXPECT_EQ(f.Grid->RtfHeader(),
               "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\Times;}}");
-    EXPECT_EQ(f.Grid->RtfClueFontIndex, 1);
+    EXPECT_EQ(f.Grid->RtfClueFontIndex(), 1);
 }
 
 TEST(WordStarts, BlockInTheCornerOfAnEmptyGrid)
@@ -261,8 +261,8 @@ TEST(Symmetry, ChangingItSelectsTheSquaresThatBreakIt)
         }
         EXPECT_EQ(selected, c.selected) << c.rows[0] << " symmetry " << c.symmetry;
         EXPECT_EQ(f.Grid->HasSelection, any) << c.rows[0];
-        EXPECT_EQ(f.Grid->Symmetry, c.symmetry);
-        EXPECT_TRUE(f.Grid->Modified);
+        EXPECT_EQ(f.Grid->Symmetry(), c.symmetry);
+        EXPECT_TRUE(f.Grid->Modified());
         const GridFixture before(c.rows);
         for (int i = 0; i < f.Grid->SquareCount(); ++i)
             EXPECT_EQ(f.Grid->SquareAtIndex(i).SquareType, before.Grid->SquareAtIndex(i).SquareType)

@@ -146,7 +146,7 @@ TEST(GridKeys, TypedLettersAreUpperCasedAndTheCursorAdvances)
     f.Type(u"d");
     EXPECT_EQ(f.Row(1), "ABD");
     EXPECT_EQ(f.Host.Positions.back(), "3 : 1");
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
     f.Grid->Direction = wdDown;
     f.Type(u"e");
     EXPECT_EQ(f.Row(1), "ABE");
@@ -457,7 +457,7 @@ TEST(GridMouse, DraggedLinesAddAndRemoveKeyWords)
     f.Grid->SetModified(false);
     drag({4, 4}, {1, 1});
     EXPECT_TRUE(f.Grid->KeyWords.empty());
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
     // Squares picked with Ctrl become a key word when Ctrl is let go.
     f.ClickSquare({1, 1}, ssCtrl);
     f.ClickSquare({3, 2}, ssCtrl);
@@ -489,7 +489,7 @@ TEST(GridMouse, PicturePropertiesMoveOrRemoveThePicture)
     EXPECT_EQ(f.Host.PictureDialogs[0].BlockWidth, 2);
     EXPECT_EQ(f.Host.PictureDialogs[0].ArrowKind, akDown);
     EXPECT_EQ(f.Selection(), "") << "the selection is cleared first";
-    EXPECT_FALSE(f.Grid->Modified) << "cancelled";
+    EXPECT_FALSE(f.Grid->Modified()) << "cancelled";
     EXPECT_EQ(f.At(2, 1).SquareType, stCovered);
 
     f.Host.PictureAnswer = pdOk;
@@ -499,7 +499,7 @@ TEST(GridMouse, PicturePropertiesMoveOrRemoveThePicture)
     f.Host.PictureChoice.BlockHeight = 2;
     f.Host.PictureChoice.ArrowKind = 0;
     f.Grid->EditPictureProperties(picture);
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
     EXPECT_EQ(f.At(1, 1).SquareType, stLetter);
     EXPECT_EQ(f.At(1, 1).Letter, UnfilledLetterCode) << "the old letters do not come back";
     for (const TPoint p : {TPoint{3, 2}, TPoint{4, 2}, TPoint{3, 3}, TPoint{4, 3}})
@@ -510,7 +510,7 @@ TEST(GridMouse, PicturePropertiesMoveOrRemoveThePicture)
     f.Host.PictureAnswer = pdDelete;
     f.Grid->EditPictureProperties(picture);
     EXPECT_TRUE(f.Grid->Pictures.empty());
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
     EXPECT_EQ(f.Rows(), (Rows{"....", "....", "...."}));
     // The squares the picture gave back start words again: numbered, and counted.
     std::string numbers;

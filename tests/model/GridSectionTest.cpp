@@ -89,11 +89,11 @@ TEST(GridSection, EverySettingComesBack)
     FullGridFixture f;
     std::unique_ptr<TGrid> r = ReadSection(WriteSection(*f.Grid, 6), 6, f.Main, f.Host);
     const TGrid &g = *f.Grid;
-    EXPECT_EQ(r->Symmetry, symNormal);
+    EXPECT_EQ(r->Symmetry(), symNormal);
     EXPECT_EQ(r->Layout.LineColour, g.Layout.LineColour);
     EXPECT_EQ(r->Layout.Zoom, 125);
-    EXPECT_EQ(r->ClueSquareColour, 0x00FFEE);
-    EXPECT_TRUE(r->ClueSquareColourSet);
+    EXPECT_EQ(r->ClueSquareColour(), 0x00FFEE);
+    EXPECT_TRUE(r->ClueSquareColourSet());
     EXPECT_EQ(r->Numbering.RowLabels, slRoman);
     EXPECT_EQ(r->Words.FillSettings, g.Words.FillSettings);
     EXPECT_EQ(r->GetLetterFont().Name, "DejaVu Sans");
@@ -312,7 +312,7 @@ TEST(GridSection, KeepingSettingsTakesOnlyOrderNumberingAndCharsets)
     t.LoadFromStream(stream, true, true, false);
     EXPECT_EQ(t.Layout.LineColour, 0x123456);
     EXPECT_EQ(t.Layout.Zoom, 90);
-    EXPECT_EQ(t.Symmetry, symNone);
+    EXPECT_EQ(t.Symmetry(), symNone);
     EXPECT_EQ(t.Words.FillSettings.BaseList, "Mine");
     EXPECT_EQ(t.GetLetterFont().Name, "Arial");
     EXPECT_EQ(t.ClueSettings.ClueFont.Charset, 238);

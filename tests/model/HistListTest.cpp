@@ -53,10 +53,10 @@ TEST(HistList, PushWhileNotRecordingChangesNothing)
     f.Grid->History().Recording = false;
     f.Grid->History().Push(1, 1, 'A');
     EXPECT_EQ(f.Grid->History().Count(), 0);
-    EXPECT_FALSE(f.Grid->Modified);
+    EXPECT_FALSE(f.Grid->Modified());
     f.Grid->History().Recording = true;
     f.Grid->History().Push(1, 1, 'A');
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
 }
 
 TEST(Undo, TypedLettersGoBackTogether)

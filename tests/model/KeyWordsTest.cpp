@@ -43,7 +43,7 @@ TEST(KeyWordPicking, SquaresAreAddedAndTakenOutAgain)
     EXPECT_TRUE(g.Display.KeyWordsInPuzzle)
         << "the first key word of a crossword is circled in the puzzle";
     EXPECT_FALSE(g.Display.KeyWordsInSolution);
-    EXPECT_TRUE(g.Modified);
+    EXPECT_TRUE(g.Modified());
     EXPECT_EQ(g.FinishKeyWordPick(), nullptr) << "nothing picked";
 }
 
@@ -77,7 +77,7 @@ TEST(HiddenWord, FreeSquaresSpellTheMessage)
     EXPECT_EQ(g.HiddenWordLetters, "GO,ON!");
     EXPECT_EQ(g.HiddenWordText, "go, on!") << "every free square got a letter";
     EXPECT_EQ(g.GetHiddenWordPlain(), "GO,ON") << "the sixth letter found no square";
-    EXPECT_TRUE(g.Modified);
+    EXPECT_TRUE(g.Modified());
     g.SetHiddenWord(" Hello ");
     EXPECT_EQ(g.GetHiddenWordPlain(), "Hello") << "the typed text while the letters spell it";
     EXPECT_EQ(g.GetHiddenWord(true, true), "Hello");

@@ -102,7 +102,7 @@ TEST(LinkWords, SettingLinksMakesAGroupWithReferenceTexts)
     f.Pick({"ABCDE (1A)", "CGK (2D)", "IJKLM (4A)"});
     f.Words.SetLinks("1/2/4", "5,3,5");
     EXPECT_TRUE(f.Words.LinksSet);
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
     const TClue *head = f.At(1, 1).Clue(wdAcross);
     ASSERT_TRUE(head && head->Link);
     EXPECT_EQ(head->Link->GroupLabel, "1/2/4");

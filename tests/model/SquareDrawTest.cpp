@@ -428,7 +428,7 @@ TEST(ArrowDraw, ArrowsThatLeadNowhereAreSkippedButKept)
     f.Grid->DrawArrows(&canvas, nullptr);
     EXPECT_EQ(canvas.Count(TCanvasCall::Polygon), 0u);
     EXPECT_EQ(clue.Arrows, ArrowBit(akDown));
-    EXPECT_FALSE(f.Grid->Modified);
+    EXPECT_FALSE(f.Grid->Modified());
 }
 
 TEST(ArrowDraw, OfTwoBentArrowsOnOneSideOnlyTheFirstIsDrawn)

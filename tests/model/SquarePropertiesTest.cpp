@@ -73,7 +73,7 @@ TEST(SquareProperties, ColourOfAMixedSelectionLeavesEveryTypeAlone)
     EXPECT_EQ(f.At(2, 1).BlockColor, clDefault) << "a block takes no letter colour";
     EXPECT_EQ(f.At(1, 1).Letter, 'A');
     EXPECT_EQ(f.At(1, 1).Selected, 0) << "applied squares are deselected";
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
 }
 
 // A box that shows no value for a mixed selection changes nothing until it is clicked; once
@@ -218,7 +218,7 @@ TEST(SquareProperties, CancelAndViewModesChangeNothing)
     PropertiesFixture f({"AB", "CD"});
     f.Grid->EditSquareProperties();
     EXPECT_EQ(f.Host.Shown, 1);
-    EXPECT_FALSE(f.Grid->Modified);
+    EXPECT_FALSE(f.Grid->Modified());
     f.Grid->PuzzleView = true;
     ScriptedMessageBoxes boxes({IDOK});
     f.Grid->EditSquareProperties();

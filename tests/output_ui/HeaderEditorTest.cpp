@@ -54,7 +54,7 @@ TEST_F(HeaderEditor, CodesGoIntoTheHeaderAndOkStoresOneSet)
     ASSERT_EQ(f.Grid->PageHeaders.size(), 3u);
     EXPECT_EQ(plain(f.Grid->PageHeaders[2]), "Title: %T");
     EXPECT_TRUE(f.Grid->PageHeaders[0].empty());
-    EXPECT_TRUE(f.Grid->Modified);
+    EXPECT_TRUE(f.Grid->Modified());
 }
 
 TEST_F(HeaderEditor, SetsApartKeepSetAFirst)
