@@ -99,7 +99,6 @@ public:
     // puzzle's own field list.
     std::string FileName;
     bool PuzzleView = false;
-    std::string RtfCharsetText;
     bool Undoing = false;
     TPoint Cursor{1, 1};
     int LetterBaseline = 0;
@@ -129,7 +128,6 @@ public:
     bool AuxiliaryGrid = false;
     std::string HiddenWordText;
     std::string HiddenWordLetters;
-    bool PreviewPictures = false;
     TPuzzleKind Kind = pkCrossword;
     /// The pictures placed over blocks of squares, in the order of the file.
     std::vector<std::unique_ptr<TPasteImage>> Pictures;
