@@ -7,7 +7,8 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan build-asan-lists \
-	test-asan-lists check-format check-safe-writes check-layers check-fuzz-seeds
+	test-asan-lists check-format check-safe-writes check-layers check-fuzz-seeds \
+	check-message-boxes
 
 deps:
 	tools/setup-deps
@@ -53,8 +54,12 @@ check-safe-writes:
 check-layers:
 	tools/check-layers
 
+check-message-boxes:
+	tools/check-message-boxes
+
 check-fuzz-seeds: deps
 	tools/run-fuzzers 0
 
-test: check-format check-safe-writes check-layers build test-asan check-fuzz-seeds
+test: check-format check-safe-writes check-layers check-message-boxes build test-asan \
+	check-fuzz-seeds
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""tools/check-message-boxes on small source trees: boxes in ui/ folders, platform/qt and the
+routine's own files pass, a box planted in a library below the windows fails and is named, the
+list of exceptions excuses a file only while it still shows a box and only with a reason; and
+the repository itself passes."""
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
+SCRIPT = REPOSITORY / "tools" / "check-message-boxes"
+EXCEPTIONS = "tools/message-box-exceptions"
+
+
+def check(root):
+    return subprocess.run([sys.executable, str(SCRIPT), str(root)], capture_output=True,
+                          text=True)
+
+
+def named_lines(output):
+    return [line for line in output.splitlines() if re.match(r"\S+:\d+: ", line)]
+
+
+class CheckMessageBoxesTest(unittest.TestCase):
+    def tree(self, files):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        root = pathlib.Path(folder.name)
+        for name, text in files.items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(text)
+        return root
+
+    # Every place that may show a box, and library code that only reports.
+    BASE = {
+        "platform/MessageBox.h": "int RunMessageBox(TMessageOwner owner, const char *text);\n",
+        "platform/MessageBox.cpp": "int RunMessageBox(TMessageOwner owner, const char *text)\n",
+        "platform/qt/QtMessageBox.cpp": "QMessageBox box;\nRunMessageBox(nullptr, text);\n",
+        "model/ui/GridWidget.cpp": "ShowCaptionedError(this, error);\n",
+        "app/ui/MainFiles.cpp": "RunMessageBox(this, \"Saved\", \"Save\", MB_OK);\n",
+        "model/Grid.cpp": "throw ECaptionedError(\"No\", \"Grid\");\n"
+                          "// RunMessageBox( is what the window code calls\n",
+        "words/WordList.h": "TMessageOwner MessageOwner();\n",
+        "tests/model/GridTest.cpp": "RunMessageBox(nullptr, \"a test may\", \"\", 0);\n",
+    }
+
+    def test_boxes_in_the_window_code_pass(self):
+        result = check(self.tree(self.BASE))
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_each_planted_box_below_the_windows_fails_and_is_named(self):
+        cases = {
+            "model/Grid.cpp": "RunMessageBox(host_.MessageOwner(), text, caption, style);",
+            "words/Finder.cpp": "ShowMessageBoxFor(owner, message, \"Find Words\", MB_OK);",
+            "install/Setup.cpp": "ShowMessageBox (\"Error copying\", \"Install\", MB_OK);",
+            "fill/AutoFill.cpp": "if (Host.MessageBox(text, \"AutoFill\", MB_YESNO) == IDYES)",
+            "common/Errors.cpp": "ShowCaptionedError(owner, error);",
+            "platform/Dialogs.cpp": "RunMessageBox(nullptr, text, caption, style);",
+            "output/Web.cpp": "QMessageBox::warning(nullptr, caption, text);",
+        }
+        for planted, call in cases.items():
+            with self.subTest(planted=planted):
+                files = dict(self.BASE)
+                files[planted] = files.get(planted, "") + call + "\n"
+                result = check(self.tree(files))
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(named_lines(result.stderr), [f"{planted}:"
+                                 f"{files[planted].count(chr(10))}: {call}"], result.stderr)
+
+    def test_a_listed_file_passes_only_while_it_shows_a_box_and_has_a_reason(self):
+        planted = "clues/ClueDatabase.cpp"
+        box = "RunMessageBox(nullptr, \"Too large\", \"Clue Database\", MB_OK);\n"
+        cases = [
+            (box, f"{planted} | not moved over yet\n", None),
+            (box, f"{planted} |\n", f"{EXCEPTIONS}:1: {planted} is listed without a reason"),
+            ("throw ECaptionedError(\"Too large\", \"Clue Database\");\n",
+             f"{planted} | not moved over yet\n",
+             f"{EXCEPTIONS}:1: {planted} shows no box any more: take it off the list"),
+        ]
+        for source, listed, failure in cases:
+            with self.subTest(listed=listed, source=source):
+                files = dict(self.BASE)
+                files[planted] = source
+                files[EXCEPTIONS] = listed
+                result = check(self.tree(files))
+                self.assertEqual(result.returncode, 0 if failure is None else 1, result.stderr)
+                self.assertEqual(named_lines(result.stderr), [failure] if failure else [])
+
+    def test_the_repository_passes(self):
+        result = check(REPOSITORY)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
