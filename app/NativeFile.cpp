@@ -1,6 +1,7 @@
 #include "app/NativeFile.h"
 
 #include "common/Exceptions.h"
+#include "common/ReadReport.h"
 #include "common/Stream.h"
 #include "common/StreamUtils.h"
 #include "formats/FormatRegistry.h"
@@ -113,15 +114,14 @@ std::string joinedClueLines(const std::vector<std::string> &texts)
 
 } // namespace
 
-void ShowCluesLeftOutOfSave(TGrid &grid, const std::vector<std::string> &texts)
+void TellCluesLeftOutOfSave(TGrid &grid, const std::vector<std::string> &texts)
 {
     if (texts.empty())
         return;
-    RunMessageBox(grid.Host().MessageOwner(),
-                  "These clues no longer belong to an entry of the grid and are not in the saved "
-                  "file:\n" +
-                      joinedClueLines(texts),
-                  "Save", MB_OK | MB_ICONWARNING);
+    grid.Host().Tell({"These clues no longer belong to an entry of the grid and are not in the "
+                      "saved file:\n" +
+                          joinedClueLines(texts),
+                      "Save", MB_OK | MB_ICONWARNING});
 }
 
 TPuzzleFileKind PuzzleFileKindOf(const std::string &fileName)
@@ -233,7 +233,7 @@ void WritePuzzleFile(const std::string &fileName, const std::string &data, bool 
 // clue leaves the puzzle unseen.
 void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup)
 {
-    ShowCluesLeftOutOfSave(grid, grid.CluesLeftOutOfSave());
+    TellCluesLeftOutOfSave(grid, grid.CluesLeftOutOfSave());
     WritePuzzleFile(fileName, SaveNativePuzzleToString(grid, fileName), makeBackup);
     grid.SetModified(false);
 }

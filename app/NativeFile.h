@@ -96,6 +96,6 @@ void WritePuzzleFile(const std::string &fileName, const std::string &data, bool 
 /// after the file is written: a failed save throws and leaves the grid marked as changed, and
 /// a file its reader would refuse is not written at all (ESaveRefused).
 void SaveNativePuzzle(TGrid &grid, const std::string &fileName, bool makeBackup);
-/// Names the clues a save leaves out of the file in one message (caption "Save"); nothing for
-/// none.
-void ShowCluesLeftOutOfSave(TGrid &grid, const std::vector<std::string> &texts);
+/// Names the clues a save leaves out of the file in one message (caption "Save") that the
+/// grid's window shows; nothing for none.
+void TellCluesLeftOutOfSave(TGrid &grid, const std::vector<std::string> &texts);

@@ -23,7 +23,7 @@ template <typename Used> int firstUsed(int from, int to, int step, Used used)
 
 void clearForCopy(TGrid &grid)
 {
-    grid.DeleteAllClues(false);
+    grid.DeleteAllClues();
     grid.ClearParts(gpBlocks | gpBars | gpLetters);
     if (!grid.IsWordSearch())
         grid.ConvertToShape(true);

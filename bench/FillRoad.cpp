@@ -81,7 +81,7 @@ public:
         }
         posted_.notify_all();
     }
-    int MessageBox(const std::string &, const std::string &, unsigned) override { return IDOK; }
+    int AskUser(const std::string &, const std::string &, unsigned) override { return IDOK; }
     void PaintProgress(const std::vector<TFillPreview> &) override {}
 
     /// Runs posted calls until done() holds or the deadline passes; whether done() holds.

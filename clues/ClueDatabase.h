@@ -128,7 +128,8 @@ public:
     /// Nothing changes when any line is not a well-formed record (EDatabaseException).
     void AddAndDeleteClues(const std::vector<TClueLineToAdd> &adds,
                            const std::vector<std::string> &deletes, bool merge);
-    /// Adds the records of another database that this one lacks (compared as exact text).
+    /// Adds the records of another database that this one lacks (compared as exact text). Throws
+    /// ECaptionedError, changing nothing, when the two would not fit in memory.
     void MergeFile(const std::string &otherFileName);
 
 private:

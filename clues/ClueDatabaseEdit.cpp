@@ -111,11 +111,9 @@ void TClueDatabase::MergeFile(const std::string &otherFileName)
 {
     const TOpenFile other(otherFileName);
     const uint64_t size = other.Identity().Size;
-    if (static_cast<int64_t>(TotalPhysicalMemory()) - 6000000 < static_cast<int64_t>(2 * size)) {
-        RunMessageBox(nullptr, "The database is too large for the available memory",
-                      "Clue Database", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
-        return;
-    }
+    if (static_cast<int64_t>(TotalPhysicalMemory()) - 6000000 < static_cast<int64_t>(2 * size))
+        throw ECaptionedError("The database is too large for the available memory", "Clue Database",
+                              MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
     std::vector<std::string> lines;
     TClueRecordReader reader(other.Descriptor(), ',', TRecordReading::Strict);
     TClueRecord record;

@@ -129,7 +129,7 @@ std::optional<TClueData> OldLineToClue(std::string_view line)
     TOldClueText parts = SplitOldClueText(line.substr(blank + 1));
     std::string answer(line.substr(0, blank));
     if (!parts.Enumeration.empty())
-        answer = ApplyWordFormat(answer, parts.Enumeration, false, false).Text;
+        answer = ApplyWordFormat(answer, parts.Enumeration, false).Text;
     TClueData record;
     record.Answer =
         MapCaseInCodePage(answer, SystemAnsiCodePage(), EnglishLangId, TCaseMapping::Lower);

@@ -3,7 +3,6 @@
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
 #include "common/TextUtils.h"
-#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
 
@@ -165,6 +164,7 @@ bool tryCanWriteLocalMachine()
 
 std::mutex urlOpenerMutex;
 UrlOpener urlOpener;
+UrlQuestion urlQuestion;
 
 bool startsWithNoCase(const std::string &text, const std::string &prefix)
 {
@@ -195,8 +195,12 @@ std::string withQvMarker(const std::string &given, std::string url)
 
 bool userAgreesToOpen(const std::string &url)
 {
-    return ShowMessageBox("\"" + url + "\" is not a web address.\r\n\r\nOpen it anyway?",
-                          ProductName(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    UrlQuestion question;
+    {
+        std::lock_guard lock(urlOpenerMutex);
+        question = urlQuestion;
+    }
+    return question && question(url);
 }
 
 struct MatchedFile
@@ -265,17 +269,6 @@ int fittedStart(int start, int end, int areaStart, int areaEnd)
 }
 
 } // namespace
-
-int ShowMessageBox(const std::string &text, const std::string &caption, unsigned style)
-{
-    return RunMessageBox(nullptr, text, caption, style);
-}
-
-int ShowMessageBoxFor(TMessageOwner owner, const std::string &text, const std::string &caption,
-                      unsigned style)
-{
-    return RunMessageBox(owner, text, caption, style);
-}
 
 std::string MakeTempFileName()
 {
@@ -351,6 +344,13 @@ UrlOpener SetUrlOpener(UrlOpener opener)
     std::lock_guard lock(urlOpenerMutex);
     std::swap(urlOpener, opener);
     return opener;
+}
+
+UrlQuestion SetUrlQuestion(UrlQuestion question)
+{
+    std::lock_guard lock(urlOpenerMutex);
+    std::swap(urlQuestion, question);
+    return question;
 }
 
 void OpenUrl(const std::string &address)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Graphics.h"
-#include "platform/MessageBox.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,12 +11,6 @@ class TRegistry;
 
 /// The "No URLs" option: while set, OpenUrl opens nothing. Set by the main window at start.
 extern std::atomic<bool> NoUrls;
-
-/// The program's message box, owned by the application window; returns the button pressed.
-int ShowMessageBox(const std::string &text, const std::string &caption, unsigned style);
-/// The program's message box owned by the given window (the application window when null).
-int ShowMessageBoxFor(TMessageOwner owner, const std::string &text, const std::string &caption,
-                      unsigned style);
 
 /// Creates a new, empty file with an unpredictable name that begins with "qvn" in the temporary
 /// folder, readable by its user alone, and returns its full name. The caller uses and deletes it.
@@ -54,6 +47,12 @@ bool ForceDeleteFile(const std::string &fileName);
 using UrlOpener = std::function<void(const std::string &address)>;
 /// Installs the opener; returns the previous one.
 UrlOpener SetUrlOpener(UrlOpener opener);
+/// Asks the user whether an address that is neither a web nor a mail address opens. The Qt
+/// layer installs one; tests install a fake. Until one is installed such an address never
+/// opens.
+using UrlQuestion = std::function<bool(const std::string &address)>;
+/// Installs the question; returns the previous one.
+UrlQuestion SetUrlQuestion(UrlQuestion question);
 
 /// Opens an address: http, https and mailto addresses at once, anything else (another scheme,
 /// a local path) only after the user agreed. A web address without a path or query gets

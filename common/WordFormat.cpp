@@ -1,7 +1,6 @@
 #include "common/WordFormat.h"
 
 #include "common/Charsets.h"
-#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,12 +12,6 @@ namespace {
 constexpr size_t MaxFormattedLength = 255;
 constexpr size_t MaxCountedDigits = 50;
 constexpr size_t MaxEntryLength = 255;
-
-const char *const WordFormatCaption = "Word format";
-const char *const WordFormatMessage =
-    "Lengths in format don't add up to the length of the solution word.\r\r"
-    "If you want to make a specialty puzzle with a different solution, type your solution in "
-    "replacing the solution word above the clue in the clue editor.";
 
 bool isDigit(char c)
 {
@@ -41,28 +34,14 @@ int64_t wordLength(const std::string &digits)
     return length;
 }
 
-// Remembers a length mismatch and shows the message at most once per formatting.
+// Remembers a length mismatch.
 class TMismatchReport
 {
 public:
-    TMismatchReport(bool showError, bool emptyOnError) : messageAllowed_(showError && !emptyOnError)
-    {
-    }
-
-    void Report()
-    {
-        failed_ = true;
-        if (messageAllowed_) {
-            messageAllowed_ = false;
-            RunMessageBox(nullptr, WordFormatMessage, WordFormatCaption,
-                          MB_ICONERROR | MB_TASKMODAL);
-        }
-    }
-
+    void Report() { failed_ = true; }
     bool Failed() const { return failed_; }
 
 private:
-    bool messageAllowed_;
     bool failed_ = false;
 };
 
@@ -157,9 +136,9 @@ std::string MakeWordFormat(const std::string &answer)
 }
 
 TWordFormatResult ApplyWordFormat(const std::string &answer, const std::string &format,
-                                  bool showError, bool emptyOnError)
+                                  bool emptyOnError)
 {
-    TMismatchReport report(showError, emptyOnError);
+    TMismatchReport report;
     std::string text = format.empty() ? answer : formatAnswer(answer, format, report);
     text = replaceChar(std::move(text), UnfilledLetterCode, '?');
     if (report.Failed() && emptyOnError)

@@ -18,11 +18,10 @@ struct TWordFormatResult
 };
 
 /// Shows where the format puts the answer's blanks (",") and other separators. Mismatched lengths
-/// never stop the work: the caller learns of them from WordFormatFailed. With showError the
-/// "Word format" message is shown once; with emptyOnError a mismatch gives the empty text and
-/// no message.
+/// never stop the work: the caller learns of them from WordFormatFailed, and tells the user if
+/// it will; with emptyOnError a mismatch gives the empty text.
 TWordFormatResult ApplyWordFormat(const std::string &answer, const std::string &format,
-                                  bool showError, bool emptyOnError);
+                                  bool emptyOnError);
 
 /// A copy with every unfilled-letter code as "?", then upper-cased in the word's character set
 /// when any was replaced; a word without the code is returned unchanged.

@@ -362,8 +362,8 @@ void TAutoFill::endFill()
     Host.FillFinished();
     const std::vector<std::string> ignored = IgnoredWords();
     if (!ignored.empty() && BaseList &&
-        Host.MessageBox("Delete ignored words from list permanently?", "AutoFill",
-                        MB_YESNO | MB_ICONQUESTION) == IDYES)
+        Host.AskUser("Delete ignored words from list permanently?", "AutoFill",
+                     MB_YESNO | MB_ICONQUESTION) == IDYES)
         BaseList->UpdateWords({}, ignored, {.Quiet = true});
     Host.SetFillState(0);
 }

@@ -24,8 +24,9 @@ public:
 
     /// Queues call to run on the user-interface thread, in order, and returns at once.
     virtual void Post(std::function<void()> call) = 0;
-    /// Shows a message box and returns the button pressed.
-    virtual int MessageBox(const std::string &text, const std::string &caption, unsigned style) = 0;
+    /// Asks the user, or tells the user, in a message box of the window with this text, caption
+    /// and style, and returns the button pressed; the filler never shows a box itself.
+    virtual int AskUser(const std::string &text, const std::string &caption, unsigned style) = 0;
     /// Draws the tentative letters on their squares.
     virtual void PaintProgress(const std::vector<TFillPreview> &letters) = 0;
 

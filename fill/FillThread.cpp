@@ -166,7 +166,7 @@ void TFillThread::PostToUi(std::function<void()> call)
 int TFillThread::AskUser(const std::string &text, const std::string &caption, unsigned style)
 {
     int answer = IDCANCEL;
-    Synchronize([&] { answer = Host.MessageBox(text, caption, style); });
+    Synchronize([&] { answer = Host.AskUser(text, caption, style); });
     return answer;
 }
 

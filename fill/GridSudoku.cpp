@@ -29,9 +29,10 @@ private:
     TSudokuHost &host_;
 };
 
-int ShowSudokuMessage(TGrid &grid, const std::string &text, unsigned style = MB_ICONERROR)
+/// Tells the setter, in the grid's window, why a command ended or what it found.
+void TellSudoku(TGrid &grid, const std::string &text, unsigned style = MB_ICONERROR)
 {
-    return RunMessageBox(grid.Host().MessageOwner(), text, SudokuCaption, style);
+    grid.Host().Tell({text, SudokuCaption, style});
 }
 
 /// The solver for the grid, or nothing after telling the setter why there is none.
@@ -40,7 +41,7 @@ std::optional<TSudoku> MakeSolverOrTell(TGrid &grid, int boxWidth, int boxHeight
     try {
         return MakeGridSudoku(grid, boxWidth, boxHeight);
     } catch (const ESudokuError &error) {
-        ShowSudokuMessage(grid, error.what());
+        TellSudoku(grid, error.what());
         return std::nullopt;
     }
 }
@@ -154,15 +155,14 @@ bool LoadCheckGivens(TGrid &grid, TSudoku &sudoku, bool gridHasEmptySquares)
                 continue;
             const int position = sudoku.SymbolPosition(square.Letter);
             if (position == 0) {
-                ShowSudokuMessage(grid, InvalidSymbolsText);
+                TellSudoku(grid, InvalidSymbolsText);
                 return false;
             }
             sudoku.SetSymbol(x, y, position);
             anyGiven = true;
         }
     if (!anyGiven)
-        ShowSudokuMessage(grid,
-                          "No squares are set to be visible in the puzzle (Square Properties)");
+        TellSudoku(grid, "No squares are set to be visible in the puzzle (Square Properties)");
     return anyGiven;
 }
 
@@ -200,7 +200,7 @@ void OfferFill(TGrid &grid, TSudokuHost &host, const std::string &difficulty)
 {
     const std::string text = "There is one unique solution." + difficulty +
                              "\r\rFill in the solution and make starter letters visible in puzzle?";
-    if (ShowSudokuMessage(grid, text, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (!host.AgreeToFill({text, SudokuCaption, MB_OKCANCEL | MB_ICONQUESTION}))
         return;
     grid.ForEachSquare([](TSquare &square) { square.SetHintLetter(square.HasLetter()); });
     host.QueueSilentSudokuFill();
@@ -211,11 +211,11 @@ void ReportUniqueSolution(TGrid &grid, TSudokuHost &host, const TSudoku &sudoku,
 {
     const std::string difficulty = DifficultyText(sudoku);
     if (SelectMismatches(grid, sudoku))
-        ShowSudokuMessage(grid, "Fill possible, but does not match given non-starter squares");
+        TellSudoku(grid, "Fill possible, but does not match given non-starter squares");
     else if (gridHasEmptySquares)
         OfferFill(grid, host, difficulty);
     else
-        ShowSudokuMessage(grid, "Sudoku has one unique solution." + difficulty, MB_ICONINFORMATION);
+        TellSudoku(grid, "Sudoku has one unique solution." + difficulty, MB_ICONINFORMATION);
 }
 
 } // namespace
@@ -279,14 +279,14 @@ void WMSudokuFill(TGrid &grid, TSudokuHost &host, bool silent)
     try {
         LoadSudokuCells(grid, *sudoku);
     } catch (const ESudokuError &error) {
-        ShowSudokuMessage(grid, error.what());
+        TellSudoku(grid, error.what());
         return;
     }
     grid.Main().SetStatusText("Making random Sudoku...");
     sudoku->Techniques = TechniquesFor(choice.Difficulty);
     if (!sudoku->CountSolutions()) {
         if (!host.StopRequested())
-            ShowSudokuMessage(grid, NoFillText);
+            TellSudoku(grid, NoFillText);
         grid.Main().SetStatusText({});
         return;
     }
@@ -318,7 +318,7 @@ void CheckSudoku(TGrid &grid, TSudokuHost &host)
     const int width = grid.Width();
     if (width != grid.Height() || boxWidth + 1 >= width || boxHeight + 1 >= grid.Height() ||
         boxWidth * boxHeight != width) {
-        ShowSudokuMessage(grid, "Not a valid Sudoku grid");
+        TellSudoku(grid, "Not a valid Sudoku grid");
         return;
     }
     const bool gridHasEmptySquares = grid.HasEmptySquares();
@@ -334,9 +334,9 @@ void CheckSudoku(TGrid &grid, TSudokuHost &host)
     if (host.StopRequested())
         return;
     if (sudoku->Solutions >= 2)
-        ShowSudokuMessage(grid, "There is more than one possible solution");
+        TellSudoku(grid, "There is more than one possible solution");
     else if (sudoku->Solutions == 1)
         ReportUniqueSolution(grid, host, *sudoku, gridHasEmptySquares);
     else
-        ShowSudokuMessage(grid, NoFillText);
+        TellSudoku(grid, NoFillText);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ReadReport.h"
 #include "fill/Sudoku.h"
 
 #include <optional>
@@ -44,6 +45,9 @@ public:
     virtual void ShowBusy(bool) {}
     /// Queues a silent sudoku fill of the grid, to run after the current command.
     virtual void QueueSilentSudokuFill() {}
+    /// Asks the setter whether the one solution a check found is filled in (the question, its
+    /// caption and its OK and Cancel buttons); with no one to ask it is not.
+    virtual bool AgreeToFill(const TReadNotice &) { return false; }
 };
 
 /// The solver for a sudoku grid with boxes of this size, over the grid's alphabet. Throws

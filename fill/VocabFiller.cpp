@@ -263,7 +263,7 @@ void TVocabFiller::Execute()
         if (accepted)
             Synchronize([this] {
                 if (!options_.FixedGrid)
-                    Grid.DeleteAllClues(false);
+                    Grid.DeleteAllClues();
                 WriteFillToGrid();
                 if (options_.WordsWithClues)
                     AttachClues(wordStrings_);

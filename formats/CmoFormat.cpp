@@ -1,5 +1,6 @@
 #include "formats/CmoFormat.h"
 
+#include "common/ReadReport.h"
 #include "formats/CmoImport.h"
 #include "formats/ExportFile.h"
 #include "formats/ExportSettings.h"
@@ -42,5 +43,5 @@ void TCmoFormat::Write(TGrid &grid, const TExportSettings &settings,
     std::string text = "The Maestro file cannot hold everything in this puzzle:";
     for (const std::string &line : file.Losses)
         text += "\r- " + line;
-    RunMessageBox(grid.Host().MessageOwner(), text, "Export warning", MB_OK | MB_ICONINFORMATION);
+    grid.Host().Tell({text, "Export warning", MB_OK | MB_ICONINFORMATION});
 }

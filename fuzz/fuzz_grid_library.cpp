@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TGrid grid(library.Pattern(i).Width, library.Pattern(i).Height, main, host);
         library.ApplyPattern(grid, i);
         TGridLibrary copy("unused.glb");
-        copy.AddPattern(library.Name(i), grid, true);
+        copy.AddPattern(library.Name(i), grid, TShapeHeld::Skip);
     }
     return 0;
 }

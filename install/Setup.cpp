@@ -358,10 +358,10 @@ void TBack::InstallFile(const fs::path &source, const std::string &targetName)
                              ProgressRange, copiedBytes_ * ProgressRange / EstimatedTotalBytes)));
         step = 19;
     } catch (const std::exception &error) {
-        ShowMessageBox("An error occurred copying " + source.string() +
-                           ".\r\rError code:" + std::to_string(step) + ", directory:" +
-                           destination.parent_path().string() + "\r\r" + error.what(),
-                       "Error", MB_OK | MB_ICONERROR);
+        ui_.Tell({"An error occurred copying " + source.string() +
+                      ".\r\rError code:" + std::to_string(step) +
+                      ", directory:" + destination.parent_path().string() + "\r\r" + error.what(),
+                  "Error", MB_OK | MB_ICONERROR});
     }
 }
 
@@ -381,8 +381,8 @@ void TBack::CopyAllFiles()
         files.push_back(path);
     }
     if (files.empty()) {
-        ShowMessageBox("Error copying files from " + sourceFolder_, "Install",
-                       MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        ui_.Tell({"Error copying files from " + sourceFolder_, "Install",
+                  MB_OK | MB_ICONERROR | MB_TASKMODAL});
         return;
     }
     std::sort(files.begin(), files.end());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ReadReport.h"
 #include "install/InstallJournal.h"
 #include "platform/RegTypes.h"
 
@@ -25,8 +26,8 @@ enum class TReplaceListAnswer
     RenameOld
 };
 
-/// What the install engine needs of the windows: the progress page and the two replace
-/// dialogs. Message boxes go through the program's message-box routine.
+/// What the install engine needs of the windows: the progress page, the two replace dialogs
+/// and the message boxes of what went wrong; the engine shows nothing itself.
 class IInstallUi
 {
 public:
@@ -35,6 +36,8 @@ public:
     virtual void ShowProgress(const std::string &fileName, int position) = 0;
     virtual TReplaceAnswer AskReplace(const std::string &fileName) = 0;
     virtual TReplaceListAnswer AskReplaceList(const std::string &listName) = 0;
+    /// Tells the user of a failure the installation goes on after, in a message box.
+    virtual void Tell(const TReadNotice &notice) = 0;
 };
 
 /// Where the wizard decided the installation goes.

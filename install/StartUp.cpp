@@ -1,5 +1,6 @@
 #include "install/StartUp.h"
 
+#include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
 #include "platform/CommandChannel.h"
@@ -32,11 +33,9 @@ TInstallerJob ChooseInstallerJob(const std::vector<std::string> &arguments)
     return blank ? TInstallerJob::StartUninstall : TInstallerJob::Install;
 }
 
-bool CheckProgramRunning()
+void RefuseWhileProgramRuns()
 {
     // The built-in program name, whatever config.ini says, and this edition's.
-    if (!answers("qvn") && (LanguageProgram() == "qvn" || !answers(LanguageProgram())))
-        return false;
-    ShowMessageBox("Close Quorvane before installing", "Install", MB_OK | MB_ICONERROR);
-    return true;
+    if (answers("qvn") || (LanguageProgram() != "qvn" && answers(LanguageProgram())))
+        throw ECaptionedError("Close Quorvane before installing", "Install");
 }

@@ -16,6 +16,6 @@ enum class TInstallerJob
 
 TInstallerJob ChooseInstallerJob(const std::vector<std::string> &arguments);
 
-/// Whether the main program runs (for this user): it is asked over its command channel to come
-/// forward. Then the user is told to close it first, and true is returned.
-bool CheckProgramRunning();
+/// Refuses to go on while the main program runs (for this user): it is asked over its command
+/// channel to come forward, and ECaptionedError tells the user to close it first.
+void RefuseWhileProgramRuns();

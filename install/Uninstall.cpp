@@ -1,5 +1,6 @@
 #include "install/Uninstall.h"
 
+#include "common/Exceptions.h"
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
 #include "install/DesktopFiles.h"
@@ -33,9 +34,9 @@ std::string caption()
     return ProductName() + " uninstall";
 }
 
-int ask(const std::string &question)
+[[noreturn]] void refuse(const std::string &why)
 {
-    return ShowMessageBox(question, caption(), MB_YESNO | MB_ICONQUESTION);
+    throw ECaptionedError(why, caption());
 }
 
 fs::path normal(const std::string &path)
@@ -102,15 +103,19 @@ void removeFile(const fs::path &file)
 class TAskedKind
 {
 public:
-    explicit TAskedKind(std::string question) : question_(std::move(question)) {}
+    TAskedKind(const TUninstallQuestion &ask, std::string question)
+        : ask_(ask), question_(std::move(question))
+    {
+    }
     bool MayDelete()
     {
         if (!answer_)
-            answer_ = ask(question_) == IDYES;
+            answer_ = ask_({question_, caption(), MB_YESNO | MB_ICONQUESTION});
         return *answer_;
     }
 
 private:
+    const TUninstallQuestion &ask_;
     std::string question_;
     std::optional<bool> answer_;
 };
@@ -120,8 +125,11 @@ private:
 class TFileRemoval
 {
 public:
-    TFileRemoval(const TProgramKey &key, const TInstallManifest &manifest)
-        : key_(key), manifest_(manifest)
+    TFileRemoval(const TProgramKey &key, const TInstallManifest &manifest,
+                 const TUninstallQuestion &ask)
+        : key_(key), manifest_(manifest), lists_(ask, "Do you want to delete all your word lists?"),
+          puzzles_(ask, "Do you want to delete all your puzzles?"),
+          databases_(ask, "Do you want to delete your clue databases?")
     {
     }
 
@@ -193,9 +201,9 @@ private:
 
     const TProgramKey &key_;
     const TInstallManifest &manifest_;
-    TAskedKind lists_{"Do you want to delete all your word lists?"};
-    TAskedKind puzzles_{"Do you want to delete all your puzzles?"};
-    TAskedKind databases_{"Do you want to delete your clue databases?"};
+    TAskedKind lists_;
+    TAskedKind puzzles_;
+    TAskedKind databases_;
 };
 
 void removeFolders(const TInstallManifest &manifest)
@@ -352,38 +360,34 @@ bool IsAcceptableProgramFolder(const std::string &folder)
 }
 
 void StartUninstall(const std::string &selfFile, const std::string &programFolder,
-                    const TProgramLauncher &launch)
+                    const TProgramLauncher &launch, const TUninstallQuestion &ask)
 {
-    if (ShowMessageBox("This will remove " + ProductName() + ".\r\rDo you wish to continue?",
-                       caption(), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+    if (!ask({"This will remove " + ProductName() + ".\r\rDo you wish to continue?", caption(),
+              MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL}))
         return;
     std::string pattern =
         (fs::path(GetSpecialFolder(20)) / (std::string(TempFolderPrefix) + "XXXXXX")).string();
     std::error_code error;
-    if (!::mkdtemp(pattern.data())) {
-        ShowMessageBox(std::string("Cannot make a temporary folder: ") + std::strerror(errno),
-                       caption(), MB_OK | MB_ICONERROR);
-        return;
-    }
+    if (!::mkdtemp(pattern.data()))
+        refuse(std::string("Cannot make a temporary folder: ") + std::strerror(errno));
     const fs::path copy = fs::path(pattern) / TempCopyName;
     fs::copy_file(selfFile, copy, error);
     if (!error)
         fs::permissions(copy, fs::perms::owner_all, error);
     if (error) {
         fs::remove_all(pattern, error);
-        ShowMessageBox("Cannot copy the uninstaller to " + pattern, caption(),
-                       MB_OK | MB_ICONERROR);
-        return;
+        refuse("Cannot copy the uninstaller to " + pattern);
     }
     std::string folder = programFolder;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     launch(copy.string(), {TempCopyName, "-uninsttmp", folder});
     removeOwnCopy(copy.string());
-    ShowMessageBox("Cannot start " + copy.string(), caption(), MB_OK | MB_ICONERROR);
+    refuse("Cannot start " + copy.string());
 }
 
-void RunUninstall(const std::string &programFolder, const std::string &selfFile)
+TReadNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
+                         const TUninstallQuestion &ask)
 {
     removeOwnCopy(selfFile);
     const std::optional<TProgramKey> key = openProgramKey();
@@ -391,18 +395,15 @@ void RunUninstall(const std::string &programFolder, const std::string &selfFile)
     const fs::path manifestFile = root / TInstallManifest::FileName;
     std::error_code error;
     if (!key || !IsAcceptableProgramFolder(root.string()) || root != normal(programFolder) ||
-        !fs::exists(manifestFile, error)) {
-        ShowMessageBox("Seems to be uninstalled already.", caption(), MB_OK | MB_ICONERROR);
-        return;
-    }
+        !fs::exists(manifestFile, error))
+        refuse("Seems to be uninstalled already.");
     TInstallManifest manifest;
     try {
         manifest = TInstallManifest::Read(manifestFile);
     } catch (const std::exception &failure) {
-        ShowMessageBox(failure.what(), caption(), MB_OK | MB_ICONERROR);
-        return;
+        refuse(failure.what());
     }
-    TFileRemoval(*key, manifest).Run();
+    TFileRemoval(*key, manifest, ask).Run();
     removeDesktopEntries(manifest);
     manifest.Hives.insert(key->Root);
     for (const HKEY hive : manifest.Hives)
@@ -410,5 +411,5 @@ void RunUninstall(const std::string &programFolder, const std::string &selfFile)
     removeProgramState();
     removeFile(manifestFile);
     removeFolders(manifest);
-    ShowMessageBox("Uninstall complete.", caption(), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+    return {"Uninstall complete.", caption(), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL};
 }

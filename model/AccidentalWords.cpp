@@ -1,12 +1,12 @@
 // The scan for words that read in the grid by accident, in any of eight directions.
 #include "common/BlacklistFile.h"
 #include "common/Charsets.h"
+#include "common/Exceptions.h"
 #include "common/StreamUtils.h"
 #include "model/Grid.h"
 #include "model/GridFileServices.h"
 #include "model/GridHost.h"
 #include "model/GridSectionParts.h"
-#include "platform/MessageBox.h"
 #include "words/SList.h"
 #include "words/WordList.h"
 #include "words/WordListLetters.h"
@@ -157,11 +157,8 @@ bool TGrid::FindAccidentalWords(bool useBlacklist, const std::string &listName,
         for (const TWordListEntry &entry : main_.OpenWordLists())
             if (entry.Name == listName)
                 list = entry.List;
-        if (!list) {
-            RunMessageBox(host_.MessageOwner(), "Couldn't open word list for spell check",
-                          "Spelling", MB_OK | MB_ICONERROR);
-            return false;
-        }
+        if (!list)
+            throw ECaptionedError("Couldn't open word list for spell check", "Spelling");
     }
     std::vector<std::string> blacklist;
     if (useBlacklist)

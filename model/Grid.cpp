@@ -1,6 +1,7 @@
 #include "model/Grid.h"
 
 #include "common/Exceptions.h"
+#include "common/ReadReport.h"
 #include "common/RtfReader.h"
 #include "model/ClueSquare.h"
 #include "model/GridHost.h"
@@ -167,10 +168,9 @@ bool TGrid::RefuseInViewMode()
 {
     if (!PuzzleView && !SolutionView)
         return false;
-    RunMessageBox(host_.MessageOwner(),
-                  "You can't edit the grid in puzzle or solution view.\rClick Edit on the toolbar "
-                  "to change back to editing mode.",
-                  "Puzzle edit", MB_OK | MB_ICONERROR);
+    host_.Tell({"You can't edit the grid in puzzle or solution view.\rClick Edit on the toolbar "
+                "to change back to editing mode.",
+                "Puzzle edit", MB_OK | MB_ICONERROR});
     return true;
 }
 

@@ -292,10 +292,14 @@ public:
                    bool repaint, const std::string &text);
     void PlaceWordAtCursor(TWordDirection d, const std::string &text, bool terminate,
                            const std::string *prepared, bool repaint);
+    /// Clears the word through the cursor, and deletes it from the default word list first when
+    /// asked; a word with blanks is refused (ECaptionedError) before anything changes.
     void DeleteCurrentWord(bool fromWordList);
     /// Writes a text (trimmed of blanks) over the word through the cursor, in the other
     /// direction when the cursor's word is a single letter.
     void PasteWordsAtCursor(std::u16string text);
+    /// Marks the word through the cursor as continued in a direction, or no longer; a
+    /// one-letter word is refused (ECaptionedError) before anything changes.
     void ToggleContinuation(TWordDirection d);
     void ConvertToShape(bool blocksToo);
     /// Clears the parts of the grid a combination of TGridPart names, as one undo step.
@@ -307,7 +311,8 @@ public:
     void ClearLettersAndClues(TSquare &square);
     void DeleteAllLetters();
     void AddBarsAroundClueSquares();
-    /// Transposes the grid: rows become columns.
+    /// Transposes the grid: rows become columns. A grid with clue squares or linked clues is
+    /// refused (ECaptionedError) before anything changes.
     void FlipPattern();
     void ClearPreviewLetters(bool repaint);
     void ClearMarks();
@@ -330,7 +335,9 @@ public:
     /// or lines that cannot be read, throw ECaptionedError (caption "Open Puzzle"); more lines
     /// than entries are a notice in the report.
     TReadReport ImportClues(std::vector<std::string> lines);
-    void DeleteAllClues(bool confirm);
+    /// Empties every clue, keeping the formats of clues that match their answers; linked clues
+    /// go. The window asks the user first.
+    void DeleteAllClues();
     /// Fills the missing reference texts of later members of linked groups.
     void FillLinkTexts();
     void AppendEnumeration(const TClue &clue, std::string &text) const;
@@ -454,8 +461,8 @@ public:
     void SetHiddenWord(const std::string &text);
     /// Looks for words of the named open word list (at most maxScore), or of the blacklist of the
     /// theme-lists folder, that read in any of eight directions in the grid without being one of
-    /// its entries or key words. Returns true when it found any; false, after telling the user,
-    /// when the word list is not open.
+    /// its entries or key words. Returns true when it found any; throws ECaptionedError when the
+    /// word list is not open.
     bool FindAccidentalWords(bool useBlacklist, const std::string &listName,
                              std::vector<TAccidentalWord> &result, int maxScore);
 

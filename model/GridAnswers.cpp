@@ -51,7 +51,7 @@ std::string TGrid::GetDisplayAnswer(TPoint p, TWordDirection d) const
     if (result.size() == 1)
         result = ApplyCaseMode(result, 1, Charset());
     if (clue && clue->DisplayAnswer.empty() && !clue->Format.empty())
-        result = ApplyWordFormat(result, clue->Format, false, false).Text;
+        result = ApplyWordFormat(result, clue->Format, false).Text;
     return result;
 }
 

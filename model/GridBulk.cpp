@@ -1,12 +1,12 @@
 // Writing whole words and changing many squares at once.
 #include "common/Charsets.h"
+#include "common/Exceptions.h"
 #include "common/ValueRollback.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/LinkChain.h"
 #include "model/UndoGroup.h"
-#include "platform/MessageBox.h"
 #include "words/WordListLetters.h"
 
 #include <algorithm>
@@ -98,12 +98,9 @@ void TGrid::DeleteCurrentWord(bool fromWordList)
         word = GetWord(Cursor, d, false);
     }
     if (fromWordList && word.size() > 1) {
-        if (HasUnknownLetters(word)) {
-            RunMessageBox(host_.MessageOwner(),
-                          "The current word contains blanks and cannot be deleted", "Delete word",
-                          MB_OK | MB_ICONERROR);
-            return;
-        }
+        if (HasUnknownLetters(word))
+            throw ECaptionedError("The current word contains blanks and cannot be deleted",
+                                  "Delete word");
         main_.DeleteWordFromList(GetDefaultWordList(), word);
     }
     const TPoint start = FindWordStart(Cursor, d);
@@ -129,8 +126,7 @@ void TGrid::ToggleContinuation(TWordDirection d)
         TSquare &last = *SquareAt(changed);
         last.SetContinuesWord(d, !last.ContinuesWord(d));
     } else {
-        RunMessageBox(host_.MessageOwner(), "You don't need to continue a one-letter word", "Error",
-                      MB_OK | MB_ICONERROR);
+        throw ECaptionedError("You don't need to continue a one-letter word", "Error");
     }
     RenumberAndShowStats();
     RedrawAround(changed);
@@ -258,10 +254,8 @@ void TGrid::FlipPattern()
         else if ((square.AcrossClue && square.AcrossClue->Link) ||
                  (square.DownClue && square.DownClue->Link))
             refusal = "You can't flip puzzles containing linked clues";
-        if (refusal) {
-            RunMessageBox(host_.MessageOwner(), refusal, "Flip pattern", MB_OK | MB_ICONERROR);
-            return;
-        }
+        if (refusal)
+            throw ECaptionedError(refusal, "Flip pattern");
     }
     SetModified(true);
     ClearSelection();

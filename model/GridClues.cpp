@@ -182,12 +182,8 @@ TReadReport TGrid::ImportClues(std::vector<std::string> lines)
     }
 }
 
-void TGrid::DeleteAllClues(bool confirm)
+void TGrid::DeleteAllClues()
 {
-    if (confirm && RunMessageBox(host_.MessageOwner(),
-                                 "Are you sure you want to delete all the clues in this puzzle?",
-                                 "Delete clues", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
     SpareClues.clear();
     for (int i = 0; i < SquareCount(); ++i) {
         TSquare &square = SquareAtIndex(i);

@@ -7,6 +7,7 @@
 #include "clues/ClueDatabaseNames.h"
 #include "clues/ClueList.h"
 #include "common/Charsets.h"
+#include "common/ReadReport.h"
 #include "common/RichText.h"
 #include "common/RtfReader.h"
 #include "common/WordFormat.h"
@@ -120,7 +121,7 @@ std::unique_ptr<TClueData> TGrid::MakeClueData(const std::string &answer, const 
     } else {
         const std::string lower = LowerCaseForCharset(answer, Charset());
         record->Answer =
-            clue.Format.empty() ? lower : ApplyWordFormat(lower, clue.Format, false, false).Text;
+            clue.Format.empty() ? lower : ApplyWordFormat(lower, clue.Format, false).Text;
     }
     record->Citation = clue.Citation;
     record->Date = date;
@@ -193,16 +194,14 @@ void TGrid::UseDatabaseClues(const std::string &path)
         SetModified(true);
     const unsigned style = MB_OK | MB_ICONINFORMATION;
     if (missing == 0) {
-        RunMessageBox(host_.MessageOwner(), "All complete words have clues", Caption, style);
+        host_.Tell({"All complete words have clues", Caption, style});
     } else if (found > 0) {
-        RunMessageBox(
-            host_.MessageOwner(),
-            Counted("Found %u clues from the database, %u words had no clues", found, missing),
-            Caption, style);
+        host_.Tell(
+            {Counted("Found %u clues from the database, %u words had no clues", found, missing),
+             Caption, style});
         host_.ReviewClues();
     } else {
-        RunMessageBox(host_.MessageOwner(), "No matching clues were found in the database", Caption,
-                      style);
+        host_.Tell({"No matching clues were found in the database", Caption, style});
     }
 }
 

@@ -50,7 +50,7 @@ void TGrid::MarkEnumerationBreaks()
             std::vector<TSquare *> squares;
             CollectWordSquares(square.Position(), d, squares, true);
             const std::string letters = GetWord(square.Position(), d, true);
-            const std::string formatted = ApplyWordFormat(letters, clue->Format, false, false).Text;
+            const std::string formatted = ApplyWordFormat(letters, clue->Format, false).Text;
             if (formatted == letters || StripWordPunctuation(formatted).size() != letters.size())
                 continue;
             MarkBreaks(formatted, squares);

@@ -10,6 +10,7 @@
 class TKeyWord;
 class TPropSquare;
 class TStream;
+struct TReadNotice;
 
 /// What the keys and clicks of a fill on show ask of the puzzle window's fill tool bar.
 enum TFillKey : uint8_t
@@ -41,8 +42,11 @@ public:
     virtual void InvalidateRect(const TRect &) {}
     /// Repaint the whole grid, lines included.
     virtual void InvalidateGrid() {}
-    /// The window that owns message boxes the grid shows; null for the application window.
+    /// The window that owns message boxes shown for the grid; null for the application window.
     virtual TMessageOwner MessageOwner() { return nullptr; }
+    /// Tells the user why the grid refused a command, or what a command came to, in a message
+    /// box of the window. A grid shown in no window tells no one.
+    virtual void Tell(const TReadNotice &) {}
     /// The window's fill state: 0 editing, 1 a fill is searching, 2 a fill is on show.
     virtual int FillState() const { return 0; }
     /// The window's filler thread is running.

@@ -8,7 +8,6 @@
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/UndoGroup.h"
-#include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 
 #include <algorithm>
@@ -251,14 +250,15 @@ void TGridLibrary::SaveToFile() const
     }
 }
 
-bool TGridLibrary::AddPattern(const std::string &name, const TGrid &grid, bool quiet)
+bool TGridLibrary::HoldsShapeOf(const TGrid &grid) const
+{
+    return holdsShape(*patternOf(grid));
+}
+
+bool TGridLibrary::AddPattern(const std::string &name, const TGrid &grid, TShapeHeld held)
 {
     std::unique_ptr<TGridPatternRec> pattern = patternOf(grid);
-    if (holdsShape(*pattern) &&
-        (quiet || RunMessageBox(nullptr,
-                                "The grid pattern is already in the library. Add it with this "
-                                "name as well?",
-                                "Grid Library", MB_YESNO | MB_ICONQUESTION) != IDYES))
+    if (held == TShapeHeld::Skip && holdsShape(*pattern))
         return false;
     if (!pattern->ClueSquareData.empty())
         HasClueSquares = true;

@@ -27,6 +27,13 @@ struct TGridPatternRec
     bool SameShape(const TGridPatternRec &other) const;
 };
 
+/// What TGridLibrary::AddPattern does with a shape the library holds already.
+enum class TShapeHeld
+{
+    Skip,
+    AddAgain,
+};
+
 /// A file of named grid patterns (".glb"), held in memory as a list sorted by name without
 /// regard to case, in which several patterns may share a name. Adding, renaming, deleting and
 /// merging change the file only when it is saved.
@@ -61,10 +68,13 @@ public:
     /// Replaces the file with the library's patterns.
     void SaveToFile() const;
 
+    /// Whether the library holds the grid's shape already, under any name. Throws EQvError for a
+    /// grid too large for a library.
+    bool HoldsShapeOf(const TGrid &grid) const;
     /// Adds the grid's shape under the name; true when it was added. A shape that the library
-    /// holds already is added only after the user agrees, and never when quiet. Throws EQvError
-    /// for a grid too large for a library.
-    bool AddPattern(const std::string &name, const TGrid &grid, bool quiet);
+    /// holds already is added only with AddAgain (the window asks the user). Throws EQvError for
+    /// a grid too large for a library.
+    bool AddPattern(const std::string &name, const TGrid &grid, TShapeHeld held);
     /// Removes the first pattern of exactly that name and the pattern's shape.
     void DeletePattern(const std::string &name, const TGridPatternRec &pattern);
     /// Renames the first pattern of exactly the old name and the pattern's shape.

@@ -130,7 +130,7 @@ void TLinkWords::UpdatePreview()
 
 void TLinkWords::UpdateFormatting(const std::string &format)
 {
-    Preview = ApplyWordFormat(JoinedLetters, format, false, false).Text;
+    Preview = ApplyWordFormat(JoinedLetters, format, false).Text;
 }
 
 void TLinkWords::SetLinks(const std::string &numberText, const std::string &format)

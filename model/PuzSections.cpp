@@ -2,6 +2,7 @@
 
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
+#include "common/ReadReport.h"
 #include "common/Stream.h"
 #include "common/StreamUtils.h"
 #include "common/TextUtils.h"
@@ -147,10 +148,9 @@ void ReadPuzExtraSections(TMemoryStream &stream, TGrid &grid, TPuzTextCoding cod
 
 void ShowFormattingLostWarning(TGrid &grid)
 {
-    RunMessageBox(grid.Host().MessageOwner(),
-                  "The puzzle contains clues with formatting.\rThe formatting has been lost in the "
-                  "exported puzzle.",
-                  "Export warning", MB_OK | MB_ICONINFORMATION);
+    grid.Host().Tell({"The puzzle contains clues with formatting.\rThe formatting has been lost in "
+                      "the exported puzzle.",
+                      "Export warning", MB_OK | MB_ICONINFORMATION});
 }
 
 void RaiseUnsupportedFeature(const std::string &feature)

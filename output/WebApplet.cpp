@@ -164,10 +164,8 @@ TWebExporter::TPlayerData TWebExporter::writeAppletBinary(const std::string &dat
                                   "can be changed under Clue Properties",
                                   MB_OK, whAppletAlphabet);
     if (binary.FormattingLost)
-        RunMessageBox(host_.Owner(),
-                      "The puzzle contains clues with formatting not supported by Java (e.g. "
-                      "underlining).\r\rUnformatted text will be used for those clues.",
-                      "Web Export", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+        host_.ShowWarning("The puzzle contains clues with formatting not supported by Java (e.g. "
+                          "underlining).\r\rUnformatted text will be used for those clues.");
     return {params, binary.Bytes};
 }
 
@@ -317,8 +315,7 @@ std::string TWebExporter::WriteAppletXml(const std::string &fileName, bool zippe
     std::string warning;
     grid_.SaveToXml(root, options, answers, warning);
     if (!warning.empty())
-        RunMessageBox(host_.Owner(), warning, "Web Export",
-                      MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+        host_.ShowWarning(warning);
     const std::string text = XmlDocumentText(document);
     if (!fileName.empty())
         WriteFileSafely(fileName,

@@ -256,8 +256,7 @@ void TWebExporter::confirmReplace(const std::string &file) const
 {
     if (pageExisted_ || !fileExists(file))
         return;
-    if (RunMessageBox(host_.Owner(), "A file named " + file + " already exists. Replace it?",
-                      "Export", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!host_.AgreeToReplace(file))
         throw EAbort();
 }
 
@@ -373,13 +372,7 @@ int TWebExporter::ChooseCharset()
     if (charset_ != 0)
         return charset_;
     charset_ = charsetOfLanguage(LocaleSettingsOf(LocaleNameOfEnvironment()).LangId);
-    if (charset_ != 0 &&
-        RunMessageBox(nullptr,
-                      "The default font for your language probably uses a non-West European\r"
-                      "character set. Would you like the exported crossword to use your\r"
-                      "native character set? \r\rOtherwise it will use the West European "
-                      "character set.",
-                      "Languages", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (charset_ != 0 && !host_.AgreeToNativeCharset())
         charset_ = 0;
     return charset_;
 }

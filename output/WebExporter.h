@@ -47,6 +47,14 @@ public:
     virtual int ScreenResolution() const { return 96; }
     /// The result: the page, whether it is an applet page, and the files written beside it.
     virtual void ShowResult(const std::string &, bool, const std::vector<std::string> &) {}
+    /// Whether a picture of the export that exists already is replaced; with no one to ask the
+    /// file is kept, and the export ends.
+    virtual bool AgreeToReplace(const std::string &) { return false; }
+    /// Whether a puzzle whose font has no character set is exported in the character set of the
+    /// user's language rather than the West European one.
+    virtual bool AgreeToNativeCharset() { return false; }
+    /// Tells what the page could not keep of the puzzle (formatting, pictures).
+    virtual void ShowWarning(const std::string &) {}
 };
 
 /// What the exporter takes from the program's settings.

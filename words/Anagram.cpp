@@ -1,8 +1,6 @@
 #include "words/Anagram.h"
 
-#include "common/OSProcs.h"
 #include "common/WordFormat.h"
-#include "platform/MessageBox.h"
 #include "words/WordListLetters.h"
 
 #include <algorithm>
@@ -51,9 +49,9 @@ bool IsInterleaving(const std::string &a, const std::string &b, const std::strin
     return reachable[b.size()];
 }
 
-void ReportUnreadableList()
+[[noreturn]] void RefuseUnreadableList()
 {
-    ShowMessageBox("Could not open word files", "Error", MB_OK | MB_ICONERROR);
+    throw ECaptionedError("Could not open word files", "Error");
 }
 
 } // namespace
@@ -161,11 +159,9 @@ void TAnagFinder::FindAnagrams(const std::string &text)
         try {
             CollectCandidates();
         } catch (const EStreamError &) {
-            ReportUnreadableList();
-            return;
+            RefuseUnreadableList();
         } catch (const EFileError &) {
-            ReportUnreadableList();
-            return;
+            RefuseUnreadableList();
         }
         if (maxWords_ > 1 && Output) {
             std::vector<int> all(candidates_.size());

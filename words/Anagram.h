@@ -49,7 +49,7 @@ public:
 
     /// Sets the target and collects the words that fit it; writes the single-word anagrams,
     /// then the combinations of up to the maximum number of words. A list that cannot be read
-    /// shows "Could not open word files" and ends the search.
+    /// ends the search with ECaptionedError "Could not open word files".
     void FindAnagrams(const std::string &text);
     /// One line per candidate of the last FindAnagrams: the word, two blanks and the letters
     /// left over in brackets.

@@ -2,9 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/LocaleCompare.h"
-#include "common/OSProcs.h"
 #include "common/TextUtils.h"
-#include "platform/MessageBox.h"
 #include "words/CandidateForm.h"
 #include "words/DecodedWords.h"
 #include "words/PatternMatcher.h"
@@ -121,10 +119,9 @@ std::string WildcardVowelSet(const std::string &vowelSet)
     return "[" + letters + "]";
 }
 
-[[noreturn]] void RejectPattern(TMessageOwner owner, const std::string &message)
+[[noreturn]] void RejectPattern(const std::string &message)
 {
-    ShowMessageBoxFor(owner, message, "Find Words", MB_OK | MB_ICONERROR);
-    throw EAbort();
+    throw ECaptionedError(message, "Find Words");
 }
 
 /// The rules a wildcard pattern must keep; returns whether it does and counts its separators.
@@ -182,7 +179,7 @@ TFinder::TFinder(std::string pattern, const std::string &vowelSet, bool literal,
     variable_ = regexMode;
     pattern = std::string(TrimBlanksAndControls(pattern));
     if (!regexMode && separatorMode_)
-        separatorCount_ = CheckPattern(pattern, nullptr, true);
+        separatorCount_ = CheckPattern(pattern, true);
     if (regexMode) {
         if (!pattern.empty() && pattern.front() == '\\')
             pattern.erase(0, 1);
@@ -895,15 +892,15 @@ void SortFoundWords(TFoundWords &words)
     words.Reorder(LocaleSortOrder(words.size(), [&](size_t i) { return words[i].Word; }));
 }
 
-int CheckPattern(const std::string &pattern, TMessageOwner owner, bool tooVagueCheck)
+int CheckPattern(const std::string &pattern, bool tooVagueCheck)
 {
     std::string text = pattern;
     while (text.size() >= 2 && (text.front() == ':' || text.front() == ';'))
         text.erase(0, 1);
     if (text.empty())
-        RejectPattern(owner, "Search pattern is invalid");
+        RejectPattern("Search pattern is invalid");
     if (tooVagueCheck && text == "*")
-        RejectPattern(owner, "Search is too vague");
+        RejectPattern("Search is too vague");
     if (IsRegexPattern(text)) {
         if (text.size() > 1 && text.front() == '\\')
             text.erase(0, 1);
@@ -914,6 +911,6 @@ int CheckPattern(const std::string &pattern, TMessageOwner owner, bool tooVagueC
     }
     int separators = 0;
     if (!ScanWildcardPattern(text, separators))
-        RejectPattern(owner, "Search pattern is invalid");
+        RejectPattern("Search pattern is invalid");
     return separators;
 }

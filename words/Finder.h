@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/MessageBox.h"
 #include "words/BeginningVerdicts.h"
 #include "words/CandidateForm.h"
 #include "words/FinderWordSource.h"
@@ -248,6 +247,6 @@ private:
 void SortFoundWords(TFoundWords &words);
 
 /// Validates a search pattern and returns its number of separators (space, hyphen, apostrophe).
-/// An invalid or (with the check on) too vague pattern shows its message, owned by the given
-/// window, and aborts silently (EAbort); an expression the engine refuses throws ERegexError.
-int CheckPattern(const std::string &pattern, TMessageOwner owner, bool tooVagueCheck);
+/// An invalid or (with the check on) too vague pattern throws ECaptionedError with the message
+/// the search window shows; an expression the engine refuses throws ERegexError.
+int CheckPattern(const std::string &pattern, bool tooVagueCheck);

@@ -6,7 +6,6 @@
 #include "common/TextUtils.h"
 #include "common/TwoWordStringList.h"
 #include "common/WordStringList.h"
-#include "platform/MessageBox.h"
 #include "words/SList.h"
 #include "words/WordListBlock.h"
 #include "words/WordListLetters.h"
@@ -51,10 +50,10 @@ void copyWords(TWordListReader &reader, TStream &target)
     }
 }
 
-void ShowLetterMapError()
+[[noreturn]] void RefuseLetterMap()
 {
-    RunMessageBox(nullptr, "Letter map is invalid. Each line must be of the form ABC = D.",
-                  "Equivalence", MB_OK | MB_ICONERROR);
+    throw ECaptionedError("Letter map is invalid. Each line must be of the form ABC = D.",
+                          "Equivalence");
 }
 
 } // namespace
@@ -429,7 +428,7 @@ std::string LetterMapToLines(const TLetterMap &letterMap)
     return lines;
 }
 
-bool LetterMapFromLines(const std::string &lines, TLetterMap &letterMap)
+TLetterMap LetterMapFromLines(const std::string &lines)
 {
     TLetterMap map;
     for (int c = 0; c < 256; ++c)
@@ -448,15 +447,12 @@ bool LetterMapFromLines(const std::string &lines, TLetterMap &letterMap)
             equals == std::string::npos
                 ? std::string()
                 : std::string(TrimBlanksAndTabs(std::string_view(line).substr(equals + 1)));
-        if (target.size() != 1) {
-            ShowLetterMapError();
-            return false;
-        }
+        if (target.size() != 1)
+            RefuseLetterMap();
         // Blanks between the characters only space them out; they are not letters to map.
         for (const char c : TrimBlanksAndTabs(std::string_view(line).substr(0, equals)))
             if (c != ' ' && c != '\t')
                 map[static_cast<unsigned char>(c)] = static_cast<unsigned char>(target[0]);
     }
-    letterMap = map;
-    return true;
+    return map;
 }

@@ -232,6 +232,5 @@ void CreateEmptyWordList(const std::string &fileName, uint32_t charSet, const TL
 /// characters 33..255 map to, those characters, "=", and the target.
 std::string LetterMapToLines(const TLetterMap &letterMap);
 /// Reads equivalent-letter lines into a map that starts as the identity. A line without "=", or
-/// whose right side is not one character, makes the whole text invalid: the user is told and
-/// false returned with the map untouched.
-bool LetterMapFromLines(const std::string &lines, TLetterMap &letterMap);
+/// whose right side is not one character, makes the whole text invalid: ECaptionedError says so.
+TLetterMap LetterMapFromLines(const std::string &lines);

@@ -95,3 +95,11 @@ std::optional<TGridLibraryChoice> AskGridLibrary(QWidget &owner, const std::stri
         return std::nullopt;
     return TGridLibraryChoice{dialog.LibraryFileName(), dialog.PatternName()};
 }
+
+bool AgreeToAddShapeAgain(QWidget *owner)
+{
+    return RunMessageBox(owner,
+                         "The grid pattern is already in the library. Add it with this name as "
+                         "well?",
+                         "Grid Library", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}

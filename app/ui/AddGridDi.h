@@ -55,3 +55,6 @@ struct TGridLibraryChoice
 std::optional<TGridLibraryChoice> AskGridLibrary(QWidget &owner, const std::string &folder,
                                                  const std::string &name,
                                                  const std::string &library);
+
+/// Asks whether a grid whose shape the library holds already goes in again under its new name.
+bool AgreeToAddShapeAgain(QWidget *owner);

@@ -2,8 +2,8 @@
 
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
-#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "platform/MessageBox.h"
 
 TBatchRun::TBatchRun(TMain &main, const std::string &caption)

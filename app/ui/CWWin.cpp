@@ -5,6 +5,7 @@
 #include "app/ui/PasteDi.h"
 #include "app/ui/PuzzleFillHost.h"
 #include "app/ui/PuzzleSudokuHost.h"
+#include "common/ReadReport.h"
 #include "common/ValueRollback.h"
 #include "fill/FillThread.h"
 #include "fill/ui/WordsUsedDi.h"
@@ -275,6 +276,11 @@ void TCWWin::ScrollPage(bool down)
 TPictureDialogEnd TCWWin::EditPicturePlacement(TPicturePlacement &placement)
 {
     return AskPicturePlacement(*this, placement, grid_->Width(), grid_->Height());
+}
+
+void TCWWin::Tell(const TReadNotice &notice)
+{
+    RunMessageBox(this, notice.Text, notice.Caption, notice.Style);
 }
 
 void TCWWin::ActivateMainWindow()

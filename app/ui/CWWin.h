@@ -325,6 +325,7 @@ private:
     void ScrollPage(bool down) override;
     void ActivateMainWindow() override;
     TMessageOwner MessageOwner() override { return this; }
+    void Tell(const TReadNotice &notice) override;
     int FillState() const override { return FillStateValue; }
     bool FillRunning() const override { return filler_ != nullptr; }
     void FillCommand(TFillKey key) override;

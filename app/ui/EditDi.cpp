@@ -45,6 +45,11 @@
 
 namespace {
 
+const char *const WordFormatMismatchText =
+    "Lengths in format don't add up to the length of the solution word.\r\r"
+    "If you want to make a specialty puzzle with a different solution, type your solution in "
+    "replacing the solution word above the clue in the clue editor.";
+
 /// The clue editor's own keys, which the manual's keyboard page lists too.
 struct TEditorShortcut
 {
@@ -329,7 +334,7 @@ std::string TEditDi::lowerAnswer() const
 
 void TEditDi::showAnswer(const std::string &format)
 {
-    const std::string shown = ApplyWordFormat(lowerAnswer(), format, false, false).Text;
+    const std::string shown = ApplyWordFormat(lowerAnswer(), format, false).Text;
     ui_->TheLight->SetTextAndFont(shown, ui_->TheLight->Font());
     SetTextColour(*ui_->TheLight, false);
 }
@@ -424,9 +429,8 @@ void TEditDi::SaveClue()
     clue->Format = AnsiOfQString(ui_->FormatText->text());
     clue->Citation = AnsiOfQString(ui_->CiteText->currentText());
     const std::string shown = GetEditTextForCharset(*ui_->TheLight);
-    clue->DisplayAnswer = shown == ApplyWordFormat(lowerAnswer(), clue->Format, false, false).Text
-                              ? std::string()
-                              : shown;
+    clue->DisplayAnswer =
+        shown == ApplyWordFormat(lowerAnswer(), clue->Format, false).Text ? std::string() : shown;
     clue->Answer = grid_->GetWord(square.Position(), entryDirection_, false);
     if (ui_->NumberEdit->document()->isModified()) {
         std::u16string label = ui_->NumberEdit->WholeWideText();
@@ -595,8 +599,9 @@ bool TEditDi::checkFormat()
     if (!grid_ || !lightMatchesAnswer() || HasAsciiLetter(format))
         return true;
     const bool cancelling = ui_->CancelBtn->hasFocus();
-    if (!ApplyWordFormat(lowerAnswer(), format, !cancelling, false).WordFormatFailed || cancelling)
+    if (!ApplyWordFormat(lowerAnswer(), format, false).WordFormatFailed || cancelling)
         return true;
+    RunMessageBox(this, WordFormatMismatchText, "Word format", MB_ICONERROR | MB_TASKMODAL);
     ui_->FormatText->setFocus();
     return false;
 }
@@ -609,7 +614,7 @@ void TEditDi::changeFormat()
     if (letters.size() != entryAnswer_.size())
         return;
     const std::string shown =
-        ApplyWordFormat(letters, AnsiOfQString(ui_->FormatText->text()), false, true).Text;
+        ApplyWordFormat(letters, AnsiOfQString(ui_->FormatText->text()), true).Text;
     if (shown.empty())
         return;
     const TValueRollback guard(changeGuard_, true);
@@ -624,7 +629,7 @@ void TEditDi::lightChanged()
     const std::string light = GetEditTextForCharset(*ui_->TheLight);
     lightAtFormatEnter_ = light;
     const std::string formatted =
-        ApplyWordFormat(lowerAnswer(), AnsiOfQString(ui_->FormatText->text()), false, false).Text;
+        ApplyWordFormat(lowerAnswer(), AnsiOfQString(ui_->FormatText->text()), false).Text;
     if (StripIgnored(light).size() == StripIgnored(formatted).size()) {
         const TValueRollback guard(changeGuard_, true);
         ui_->FormatText->setText(QStringOfAnsi(MakeWordFormat(light)));

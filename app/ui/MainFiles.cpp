@@ -4,12 +4,12 @@
 #include "app/ui/InfoDi.h"
 #include "app/ui/Main.h"
 #include "app/ui/OpenDialog.h"
-#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "common/Stream.h"
 #include "common/StreamUtils.h"
 #include "common/Template.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 

@@ -1,6 +1,7 @@
 // Adding the grid patterns of many puzzle files to a grid library (the files are read in the
 // background, without windows), and merging grid libraries.
 #include "app/GridLibraryNames.h"
+#include "app/ui/AddGridDi.h"
 #include "app/ui/BatchRun.h"
 #include "app/ui/BusyMainWindow.h"
 #include "app/ui/Main.h"
@@ -41,7 +42,8 @@ void TMain::AddGridsToLibrary()
         run.Progress().setLabelText(QStringLiteral("Adding grid patterns... "));
         const bool read = run.ForEachFile(files.Files, [&](const std::string &, TGrid &grid) {
             const std::string name = ExpandPatternName(choice->PatternName, grid, added + 1);
-            if (library.AddPattern(name, grid, quiet))
+            const bool again = !quiet && library.HoldsShapeOf(grid) && AgreeToAddShapeAgain(this);
+            if (library.AddPattern(name, grid, again ? TShapeHeld::AddAgain : TShapeHeld::Skip))
                 run.Progress().setLabelText(
                     QString::fromStdString("Adding grid patterns... " + std::to_string(++added)));
         });

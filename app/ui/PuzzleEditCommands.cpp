@@ -5,6 +5,7 @@
 #include "app/ui/Main.h"
 #include "common/Charsets.h"
 #include "common/WordFormat.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/AutoFindSlot.h"
 #include "model/Grid.h"
 #include "model/UndoGroup.h"
@@ -81,7 +82,7 @@ void TCWWin::deleteCurrentWord(bool fromWordList)
     if (!WordCommandAllowed() || grid_->Locked)
         return;
     const TUndoGroup group(grid_->History());
-    grid_->DeleteCurrentWord(fromWordList);
+    ShowingCaptionedErrors(this, [&] { grid_->DeleteCurrentWord(fromWordList); });
 }
 
 void TCWWin::SelWordClick()
@@ -94,7 +95,8 @@ void TCWWin::DoAcMenClick(TWordDirection d)
 {
     if (FillStateValue != 0 || grid_->RefuseInViewMode() || grid_->Locked)
         return;
-    grid_->ToggleContinuation(d);
+    if (!ShowingCaptionedErrors(this, [&] { grid_->ToggleContinuation(d); }))
+        return;
     grid_->SetModified(true);
     grid_->ShowCursor();
 }

@@ -16,7 +16,7 @@ void TPuzzleFillHost::Post(std::function<void()> call)
     calls_.Post([window, call = std::move(call)] { window->RunFillCall(call); });
 }
 
-int TPuzzleFillHost::MessageBox(const std::string &text, const std::string &caption, unsigned style)
+int TPuzzleFillHost::AskUser(const std::string &text, const std::string &caption, unsigned style)
 {
     return RunMessageBox(&window_, text, caption, style);
 }

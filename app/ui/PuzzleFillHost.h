@@ -18,7 +18,7 @@ public:
     explicit TPuzzleFillHost(TCWWin &window) : window_(window) {}
 
     void Post(std::function<void()> call) override;
-    int MessageBox(const std::string &text, const std::string &caption, unsigned style) override;
+    int AskUser(const std::string &text, const std::string &caption, unsigned style) override;
     void PaintProgress(const std::vector<TFillPreview> &letters) override;
     void WindowMessage(unsigned message, int wParam, int lParam) override;
     void SetFillState(int state) override;

@@ -5,6 +5,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
 #include "common/Charsets.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/Grid.h"
 #include "model/RandomGenerator.h"
 #include "model/UndoGroup.h"
@@ -24,8 +25,8 @@ void TCWWin::FlipPatternClick()
 {
     if (FillStateValue != 0 || grid_->RefuseInViewMode())
         return;
-    grid_->FlipPattern();
-    main_.UpdateUndoButton();
+    if (ShowingCaptionedErrors(this, [&] { grid_->FlipPattern(); }))
+        main_.UpdateUndoButton();
 }
 
 void TCWWin::FillRandLetMenClick()
@@ -155,6 +156,8 @@ void TCWWin::ResortMenClick()
 
 void TCWWin::DelCluesMenClick()
 {
-    if (FillStateValue == 0)
-        grid_->DeleteAllClues(true);
+    if (FillStateValue == 0 &&
+        RunMessageBox(this, "Are you sure you want to delete all the clues in this puzzle?",
+                      "Delete clues", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        grid_->DeleteAllClues();
 }

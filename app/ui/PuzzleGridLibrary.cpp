@@ -1,5 +1,6 @@
 // A puzzle window's grid pattern added to a grid library, and a library's pattern laid on it.
 #include "app/GridLibraryNames.h"
+#include "app/ui/AddGridDi.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
 #include "app/ui/UseLibGridDi.h"
@@ -24,7 +25,9 @@ void TCWWin::AddGridLibClick()
         // A library that cannot be read is not written: it would lose its patterns.
         TGridLibrary library(choice->FileName);
         library.LoadFromFile(0, 0);
-        if (library.AddPattern(choice->PatternName, grid, false))
+        if (library.HoldsShapeOf(grid) && !AgreeToAddShapeAgain(this))
+            return;
+        if (library.AddPattern(choice->PatternName, grid, TShapeHeld::AddAgain))
             library.SaveToFile();
     } catch (const EQvError &error) {
         RunMessageBox(this, error.what(), "Grid Library", MB_OK | MB_ICONERROR);

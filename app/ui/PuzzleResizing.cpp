@@ -4,8 +4,8 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
 #include "app/ui/ResizeDi.h"
-#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 

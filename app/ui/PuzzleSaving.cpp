@@ -2,9 +2,9 @@
 #include "app/NativeFile.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
-#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/Grid.h"
 #include "model/XmlPuzzleFile.h"
 #include "platform/MessageBox.h"
@@ -86,7 +86,7 @@ bool TMain::SaveWindow(TCWWin &window, bool silent)
             return false;
         // The XML form leaves the puzzle marked as changed: only the native form keeps all.
         if (LowerFileExtension(fileName) == ".xml") {
-            ShowCluesLeftOutOfSave(grid, CluesLeftOutOfXml(grid));
+            TellCluesLeftOutOfSave(grid, CluesLeftOutOfXml(grid));
             WritePuzzleFile(fileName, PuzzleXmlDocument(grid, false), Settings.MakeBackups);
         } else {
             SaveNativePuzzle(grid, fileName, Settings.MakeBackups);

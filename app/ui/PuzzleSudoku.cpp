@@ -6,6 +6,7 @@
 #include "app/ui/PuzzleSudokuHost.h"
 #include "fill/ui/SudokuFillDi.h"
 #include "model/Grid.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -56,6 +57,11 @@ void TPuzzleSudokuHost::ShowBusy(bool busy)
 void TPuzzleSudokuHost::QueueSilentSudokuFill()
 {
     QTimer::singleShot(0, &window_, [window = &window_] { window->SudokuFill(true); });
+}
+
+bool TPuzzleSudokuHost::AgreeToFill(const TReadNotice &question)
+{
+    return RunMessageBox(&window_, question.Text, question.Caption, question.Style) == IDOK;
 }
 
 bool TPuzzleSudokuHost::eventFilter(QObject *watched, QEvent *event)

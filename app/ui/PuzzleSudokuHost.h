@@ -22,6 +22,7 @@ public:
     bool StopRequested() override;
     void ShowBusy(bool busy) override;
     void QueueSilentSudokuFill() override;
+    bool AgreeToFill(const TReadNotice &question) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

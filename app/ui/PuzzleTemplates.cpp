@@ -4,9 +4,9 @@
 #include "app/TempPuzzleFile.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
-#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/Template.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
 

@@ -6,6 +6,7 @@
 #include "common/BlacklistFile.h"
 #include "common/Charsets.h"
 #include "common/WordFormat.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/CluePlainText.h"
 #include "model/GridHost.h"
 #include "platform/MessageBox.h"
@@ -503,6 +504,10 @@ void TStatDi::findAccidentalWords()
     try {
         shown->FindAccidentalWords(ui_->BlackRadio->isChecked(), listName, accidental_,
                                    ui_->MaxScore->value());
+    } catch (const ECaptionedError &error) {
+        QApplication::restoreOverrideCursor();
+        ShowCaptionedError(this, error);
+        return;
     } catch (const std::exception &error) {
         // A blacklist or word list that cannot be read leaves the list empty, and says why.
         accidental_.clear();

@@ -7,6 +7,7 @@
 #include "clues/ui/ClueItemDelegate.h"
 #include "clues/ui/DataEditor.h"
 #include "common/LocaleCompare.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "common/ui/FormHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/RichTextBridge.h"
@@ -36,6 +37,8 @@ template <typename Step> void Reporting(QWidget *owner, Step step)
     try {
         step();
     } catch (const EAbort &) {
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(owner, error);
     } catch (const std::exception &error) {
         RunMessageBox(owner, error.what(), Caption, MB_OK | MB_ICONERROR);
     }

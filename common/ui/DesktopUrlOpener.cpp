@@ -38,11 +38,19 @@ void OpenWithDesktop(const std::string &address)
     const bool opened =
         url.isValid() && RunOnUiThread([&] { return QDesktopServices::openUrl(url); });
     if (!opened)
-        ShowMessageBox("\"" + address + "\" cannot be opened.", ProductName(),
-                       MB_OK | MB_ICONWARNING);
+        RunMessageBox(nullptr, "\"" + address + "\" cannot be opened.", ProductName(),
+                      MB_OK | MB_ICONWARNING);
+}
+
+bool AgreeToOpen(const std::string &address)
+{
+    return RunMessageBox(nullptr,
+                         "\"" + address + "\" is not a web address.\r\n\r\nOpen it anyway?",
+                         ProductName(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void InstallDesktopUrlOpener()
 {
     SetUrlOpener(OpenWithDesktop);
+    SetUrlQuestion(AgreeToOpen);
 }

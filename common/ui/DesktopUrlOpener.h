@@ -8,5 +8,9 @@
 /// address may open at all is OpenAddress's decision; this only carries it out.
 void OpenWithDesktop(const std::string &address);
 
-/// Makes OpenWithDesktop the program's URL opener; called once at start.
+/// Asks the user whether an address that is not a web address opens anyway.
+bool AgreeToOpen(const std::string &address);
+
+/// Makes OpenWithDesktop the program's URL opener and AgreeToOpen its question; called once at
+/// start.
 void InstallDesktopUrlOpener();

@@ -5,6 +5,7 @@
 #include "common/StrConst.h"
 #include "install/ui/ReplaceDi.h"
 #include "install/ui/ReplaceListDi.h"
+#include "platform/MessageBox.h"
 #include "ui_MainInstallDi.h"
 
 #include <QCloseEvent>
@@ -108,11 +109,11 @@ void TMainInstallDi::OKBtnClick()
         ui_->DirEdit->setText(QString::fromStdString(DefaultInstallFolder(detection_)));
     const QLocale locale = QLocale::system();
     if (LangSet().Language != "EN" && locale.language() == QLocale::English)
-        ShowMessageBoxFor(this,
-                          "This version is in " + LangSet().LangName +
-                              ".\r\rTo get an English version of the program please see " +
-                              ProductWebSiteName() + ".",
-                          "Other languages", MB_OK | MB_ICONINFORMATION);
+        RunMessageBox(this,
+                      "This version is in " + LangSet().LangName +
+                          ".\r\rTo get an English version of the program please see " +
+                          ProductWebSiteName() + ".",
+                      "Other languages", MB_OK | MB_ICONINFORMATION);
     const std::pair<TEnglishVariety, QRadioButton *> varieties[] = {
         {evAmerican, ui_->AmericanBtn},
         {evBritish, ui_->BritishBtn},
@@ -134,7 +135,7 @@ void TMainInstallDi::InstallClick()
         folder.pop_back();
     ui_->DirEdit->setText(QString::fromStdString(folder));
     if (const auto problem = ProgramFolderProblem(folder, sourceFolder_)) {
-        ShowMessageBoxFor(nullptr, *problem, "Install", MB_OK | MB_ICONERROR);
+        RunMessageBox(nullptr, *problem, "Install", MB_OK | MB_ICONERROR);
         return;
     }
     try {
@@ -171,8 +172,8 @@ void TMainInstallDi::setInstalling(bool installing)
 void TMainInstallDi::failInstallation(const std::exception &error)
 {
     back_->Rollback();
-    ShowMessageBoxFor(nullptr, std::string("Error installing: ") + error.what(), "Install",
-                      MB_OK | MB_ICONERROR);
+    RunMessageBox(nullptr, std::string("Error installing: ") + error.what(), "Install",
+                  MB_OK | MB_ICONERROR);
     back_ = nullptr;
     close();
 }
@@ -251,8 +252,8 @@ void TMainInstallDi::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (ShowMessageBoxFor(this, "Are you sure you want to cancel the installation?", "Install",
-                          MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (RunMessageBox(this, "Are you sure you want to cancel the installation?", "Install",
+                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
         event->ignore();
         return;
     }
@@ -280,4 +281,9 @@ TReplaceListAnswer TMainInstallDi::AskReplaceList(const std::string &listName)
     TReplaceListDi dialog(listName, this);
     dialog.exec();
     return dialog.Answer();
+}
+
+void TMainInstallDi::Tell(const TReadNotice &notice)
+{
+    RunMessageBox(this, notice.Text, notice.Caption, notice.Style);
 }

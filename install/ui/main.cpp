@@ -1,7 +1,9 @@
+#include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "install/StartUp.h"
 #include "install/Uninstall.h"
 #include "install/ui/MainDi.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -33,14 +35,38 @@ void replaceProcess(const std::string &program, const std::vector<std::string> &
     ::execv(program.c_str(), argv.data());
 }
 
+bool askUser(const TReadNotice &question)
+{
+    return RunMessageBox(nullptr, question.Text, question.Caption, question.Style) == IDYES;
+}
+
+void tell(const TReadNotice &notice)
+{
+    RunMessageBox(nullptr, notice.Text, notice.Caption, notice.Style);
+}
+
+// A phase of the uninstaller that stops tells the user why.
+template <typename Phase> void tellingWhyItStops(Phase phase)
+{
+    try {
+        phase();
+    } catch (const ECaptionedError &error) {
+        tell({error.what(), error.Caption(), error.Style()});
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     InstallQtPlatform();
-    if (CheckProgramRunning())
+    try {
+        RefuseWhileProgramRuns();
+    } catch (const ECaptionedError &error) {
+        tell({error.what(), error.Caption(), error.Style()});
         return 1;
+    }
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::string self = programFile();
     const std::string folder = std::filesystem::path(self).parent_path().string();
@@ -48,7 +74,7 @@ int main(int argc, char *argv[])
     case TInstallerJob::UninstallFromCopy: {
         const std::string programFolder = arguments.size() > 1 ? arguments[1] : "";
         LoadLanguageSettings(withoutFinalSlash(programFolder));
-        RunUninstall(programFolder, self);
+        tellingWhyItStops([&] { tell(RunUninstall(programFolder, self, askUser)); });
         return 0;
     }
     case TInstallerJob::Install: {
@@ -59,7 +85,7 @@ int main(int argc, char *argv[])
     }
     case TInstallerJob::StartUninstall:
         LoadLanguageSettings(folder);
-        StartUninstall(self, folder, replaceProcess);
+        tellingWhyItStops([&] { StartUninstall(self, folder, replaceProcess, askUser); });
         return 0;
     }
     return 0;

@@ -123,7 +123,7 @@ void addPatterns(const TShippedSize &size, TGridLibrary &library)
         const TPatternShape shape = maker.Make();
         TGrid grid(size.Side, size.Side, program, host);
         layShape(shape, grid);
-        added += library.AddPattern(patternName(added + 1, grid, shape), grid, true);
+        added += library.AddPattern(patternName(added + 1, grid, shape), grid, TShapeHeld::Skip);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "model/ui/GridWidget.h"
 
-#include "common/CaptionedErrorBox.h"
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/Grid.h"
 #include "model/KeyCodes.h"
 #include "model/ui/KeyMapping.h"

@@ -73,6 +73,27 @@ void TQtWebExportHost::ShowResult(const std::string &pageFile, bool applet,
     dialog.exec();
 }
 
+bool TQtWebExportHost::AgreeToReplace(const std::string &file)
+{
+    return RunMessageBox(owner_, "A file named " + file + " already exists. Replace it?", "Export",
+                         MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool TQtWebExportHost::AgreeToNativeCharset()
+{
+    return RunMessageBox(nullptr,
+                         "The default font for your language probably uses a non-West European\r"
+                         "character set. Would you like the exported crossword to use your\r"
+                         "native character set? \r\rOtherwise it will use the West European "
+                         "character set.",
+                         "Languages", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void TQtWebExportHost::ShowWarning(const std::string &text)
+{
+    RunMessageBox(owner_, text, "Web Export", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
 std::string ChooseOutputFile(QWidget *owner, const TGrid &grid, std::string &htmlExt,
                              const std::string &initialFolder)
 {

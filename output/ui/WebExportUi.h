@@ -55,6 +55,9 @@ public:
     int ScreenResolution() const override;
     void ShowResult(const std::string &pageFile, bool applet,
                     const std::vector<std::string> &files) override;
+    bool AgreeToReplace(const std::string &file) override;
+    bool AgreeToNativeCharset() override;
+    void ShowWarning(const std::string &text) override;
 
 private:
     QWidget *owner_;

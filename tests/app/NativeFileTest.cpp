@@ -363,15 +363,16 @@ TEST_F(NativeFileTest, SaveNamesTheCluesItTakesOffTheGrid)
     {
         ScriptedMessageBoxes boxes;
         SaveNativePuzzle(*f.Grid, path, false);
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Save");
-        EXPECT_EQ(boxes.ShownBoxes()[0].text, "These clues no longer belong to an entry of the "
-                                              "grid and are not in the saved file:\n\nStray\n"
-                                              "Lost too");
+        EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the window shows what the grid tells";
+        ASSERT_EQ(f.Host.Told.size(), 1u);
+        EXPECT_EQ(f.Host.Told[0].Caption, "Save");
+        EXPECT_EQ(f.Host.Told[0].Style, unsigned(MB_OK | MB_ICONWARNING));
+        EXPECT_EQ(f.Host.Told[0].Text, "These clues no longer belong to an entry of the "
+                                       "grid and are not in the saved file:\n\nStray\n"
+                                       "Lost too");
     }
-    ScriptedMessageBoxes quiet;
     SaveNativePuzzle(*f.Grid, path, false);
-    EXPECT_TRUE(quiet.ShownBoxes().empty()) << "told once";
+    EXPECT_EQ(f.Host.Told.size(), 1u) << "told once";
     std::unique_ptr<TGrid> opened = Load(path);
     ASSERT_TRUE(opened->GetSquare(1, 1).Clue(wdAcross));
     EXPECT_EQ(opened->GetSquare(1, 1).Clue(wdAcross)->Text, "Kept");
@@ -389,15 +390,13 @@ TEST_F(NativeFileTest, SaveNamesTheSpareCluesThatEditingMade)
     EXPECT_NE(std::find(xmlLeftOut.begin(), xmlLeftOut.end(), "Barker"), xmlLeftOut.end());
     const std::string path = Folder.File("spare.qvn");
     {
-        ScriptedMessageBoxes boxes;
         SaveNativePuzzle(*f.Grid, path, false);
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-        EXPECT_EQ(boxes.ShownBoxes()[0].text, "These clues no longer belong to an entry of the "
-                                              "grid and are not in the saved file:\n\nBarker");
+        ASSERT_EQ(f.Host.Told.size(), 1u);
+        EXPECT_EQ(f.Host.Told[0].Text, "These clues no longer belong to an entry of the "
+                                       "grid and are not in the saved file:\n\nBarker");
     }
-    ScriptedMessageBoxes quiet;
     SaveNativePuzzle(*f.Grid, path, false);
-    EXPECT_TRUE(quiet.ShownBoxes().empty()) << "told once";
+    EXPECT_EQ(f.Host.Told.size(), 1u) << "told once";
 }
 
 } // namespace

@@ -110,6 +110,29 @@ TEST_F(ClueEditorTest, AMultiLineClueIsRefusedAndAnEmptiedClueGoes)
     EXPECT_EQ(clueAt(1, 1, wdAcross), "(none)") << "a clue left with nothing is removed";
 }
 
+TEST_F(ClueEditorTest, AFormatThatDoesNotAddUpIsShownAndKeepsTheEntryOpen)
+{
+    ScriptedMessageBoxes boxes;
+    openAt(1, 1, wdAcross);
+    type("Pet");
+    auto *format = editor().findChild<QLineEdit *>("FormatText");
+    format->setText("2,2");
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text,
+              "Lengths in format don't add up to the length of the solution word.\r\rIf you want "
+              "to make a specialty puzzle with a different solution, type your solution in "
+              "replacing the solution word above the clue in the clue editor.");
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Word format");
+    EXPECT_EQ(boxes.ShownBoxes()[0].style, unsigned(MB_ICONERROR | MB_TASKMODAL));
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "(none)") << "nothing is saved";
+
+    format->setText("3");
+    editor().findChild<QPushButton *>("OKBtn")->click();
+    EXPECT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(clueAt(1, 1, wdAcross), "Pet");
+}
+
 // The clue field takes Ctrl+B, Ctrl+I and Ctrl+U for the style buttons; Tab leaves it, pasted
 // lines join and Enter is OK: nothing the field takes is refused on OK.
 TEST_F(ClueEditorTest, StyleKeysTabPasteAndEnterInTheClueField)

@@ -87,7 +87,10 @@ TEST_F(GridLibraryCommandsTest, AddToLibraryKeepsAShapeOnceUnlessTheUserAgrees)
     add->trigger();
     add->trigger();
     ASSERT_EQ(boxes.ShownBoxes().size(), 2u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text,
+              "The grid pattern is already in the library. Add it with this name as well?");
     EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Grid Library");
+    EXPECT_EQ(boxes.ShownBoxes()[0].style, unsigned(MB_YESNO | MB_ICONQUESTION));
     EXPECT_EQ(patternNames(file),
               (std::vector<std::string>{"10-Word 24-Letters", "10-Word 24-Letters"}));
 }
@@ -150,7 +153,7 @@ TEST_F(GridLibraryCommandsTest, AFileThatCannotBeReadLeavesTheLibraryAsItWas)
     {
         TCWWin *window = newPuzzle(3, false);
         TGridLibrary library(file);
-        library.AddPattern("kept", window->Grid(), true);
+        library.AddPattern("kept", window->Grid(), TShapeHeld::Skip);
         library.SaveToFile();
         window->close();
     }
@@ -175,7 +178,7 @@ TEST_F(GridLibraryCommandsTest, TheDialogListsLibrariesAndMakesNewOnes)
 {
     TCWWin *window = newPuzzle(3, false);
     TGridLibrary old(folder_ + "/Old.glb");
-    old.AddPattern("kept", window->Grid(), true);
+    old.AddPattern("kept", window->Grid(), TShapeHeld::Skip);
     old.SaveToFile();
     const std::string before = app_test::ReadFile(folder_ + "/Old.glb");
     std::ofstream(folder_ + "/notes.txt") << "not a library";
@@ -234,7 +237,7 @@ protected:
         for (const Pattern &p : patterns) {
             TCWWin *window = main_->NewPuzzleFromTemplate("Default", p.side, p.side);
             window->Grid().MakeBlock(*window->Grid().SquareAt(p.block));
-            library.AddPattern(p.name, window->Grid(), false);
+            library.AddPattern(p.name, window->Grid(), TShapeHeld::AddAgain);
             window->Grid().SetModified(false);
             window->close();
         }

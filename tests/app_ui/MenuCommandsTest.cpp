@@ -480,8 +480,17 @@ TEST_F(MenuCommandsTest, ClueMenuResortsLinksAndDeletesClues)
     grid().SquareAt(1, 1)->ClueSlot(wdAcross) =
         grid().NewClueForEntry(grid().GetSquare(1, 1), wdAcross);
     grid().SquareAt(1, 1)->ClueSlot(wdAcross)->Text = "Pet";
+    boxes.Answer(IDNO);
     action("DelCluesMen")->trigger();
     ASSERT_EQ(boxes.ShownBoxes().size(), 2u);
+    EXPECT_EQ(boxes.ShownBoxes()[1].text,
+              "Are you sure you want to delete all the clues in this puzzle?");
+    EXPECT_EQ(boxes.ShownBoxes()[1].caption, "Delete clues");
+    EXPECT_EQ(boxes.ShownBoxes()[1].style, unsigned(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(grid().GetSquare(1, 1).Clue(wdAcross)->Text, "Pet") << "answered No";
+    boxes.Answer(IDYES);
+    action("DelCluesMen")->trigger();
+    ASSERT_EQ(boxes.ShownBoxes().size(), 3u);
     const TClue *clue = grid().GetSquare(1, 1).Clue(wdAcross);
     EXPECT_TRUE(!clue || clue->Text.empty());
 }

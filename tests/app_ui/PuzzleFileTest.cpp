@@ -350,11 +350,14 @@ TEST_F(PuzzleFileTest, TheGridsMessagesAreOwnedByItsWindow)
     window->Grid().SetLetter('A', *window->Grid().SquareAt(1, 1));
     window->Grid().MakeBlock(*window->Grid().SquareAt(1, 2));
     window->Grid().MakeBlock(*window->Grid().SquareAt(2, 1));
+    window->Grid().SetModified(false);
     ScriptedMessageBoxes boxes;
-    window->Grid().ToggleContinuation(wdAcross);
+    window->DoAcMenClick(wdAcross);
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
     EXPECT_EQ(boxes.ShownBoxes()[0].text, "You don't need to continue a one-letter word");
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Error");
     EXPECT_EQ(boxes.ShownBoxes()[0].owner, static_cast<QWidget *>(window));
+    EXPECT_FALSE(window->Grid().Modified()) << "a refused command changes nothing";
 }
 
 TEST_F(PuzzleFileTest, ALockedGridOpensWithTheLockHint)

@@ -351,6 +351,10 @@ TEST_F(PuzzleSettingsTest, ViewsRefuseEditingAndShowNumbersAsAsked)
         action("UndoBut")->trigger();
         ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
         EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Puzzle edit");
+        EXPECT_EQ(boxes.ShownBoxes()[0].text,
+                  "You can't edit the grid in puzzle or solution view.\rClick Edit on the "
+                  "toolbar to change back to editing mode.");
+        EXPECT_EQ(boxes.ShownBoxes()[0].owner, static_cast<QWidget *>(window_));
     }
     EXPECT_EQ(grid().GetSquare(1, 1).Letter, 'Q') << "neither typed over nor undone";
     EXPECT_EQ(grid().GetSquare(2, 1).Letter, UnfilledLetterCode);

@@ -96,7 +96,7 @@ protected:
                 else if (cells[i] == ' ')
                     grid.MakeVoid(grid.SquareAtIndex(i));
             }
-            library.AddPattern(patternName, grid, true);
+            library.AddPattern(patternName, grid, TShapeHeld::Skip);
         }
         library.SaveToFile();
     }
@@ -264,7 +264,7 @@ void useShippedLibraries(const std::string &folder)
 TGridPatternRec shapeOf(const TGrid &grid)
 {
     TGridLibrary library("unused");
-    library.AddPattern("x", grid, true);
+    library.AddPattern("x", grid, TShapeHeld::Skip);
     return library.Pattern(0);
 }
 

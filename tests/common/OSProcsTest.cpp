@@ -57,15 +57,6 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(OSProcsTest, MessageBoxesGoThroughTheOneRoutine)
-{
-    ScriptedMessageBoxes user({IDNO, IDOK});
-    EXPECT_EQ(ShowMessageBox("Save?", "Quorvane", MB_YESNO), IDNO);
-    EXPECT_EQ(ShowMessageBoxFor(nullptr, "Done", "Fill", MB_OK | MB_ICONINFORMATION), IDOK);
-    ASSERT_EQ(user.ShownBoxes().size(), 2u);
-    EXPECT_EQ(user.ShownBoxes()[1].style, MB_OK | MB_ICONINFORMATION);
-}
-
 TEST_F(OSProcsTest, TemporaryFilesAreNewEmptyAndPrivate)
 {
     const std::string first = MakeTempFileName();
@@ -204,6 +195,26 @@ private:
     UrlOpener previous_;
 };
 
+/// The user at the question whether an address that is no web address opens: answers as told
+/// and records what was asked about.
+class AskedUrls
+{
+public:
+    explicit AskedUrls(bool agree)
+        : previous_(SetUrlQuestion([this, agree](const std::string &address) {
+              asked_.push_back(address);
+              return agree;
+          }))
+    {
+    }
+    ~AskedUrls() { SetUrlQuestion(previous_); }
+    const std::vector<std::string> &Asked() const { return asked_; }
+
+private:
+    std::vector<std::string> asked_;
+    UrlQuestion previous_;
+};
+
 struct UrlCase
 {
     std::string given;
@@ -225,11 +236,13 @@ TEST_F(OSProcsTest, WebAddressesOpenAtOnceWithTheirMarker)
         {"MAILTO:setter@example.com?subject=Grid", "MAILTO:setter@example.com?subject=Grid"},
     };
     ScriptedMessageBoxes user;
+    AskedUrls question(false);
     for (const UrlCase &c : cases) {
         OpenedUrls urls;
         OpenUrl(c.given);
         EXPECT_EQ(urls.Opened(), std::vector<std::string>{c.opened}) << c.given;
     }
+    EXPECT_TRUE(question.Asked().empty());
     EXPECT_TRUE(user.ShownBoxes().empty());
 }
 
@@ -242,28 +255,32 @@ TEST_F(OSProcsTest, OtherAddressesOpenOnlyWhenTheUserAgrees)
         {"./clues.html", "./clues.html"},
         {"\\\\server\\share\\run.exe", "\\\\server\\share\\run.exe"},
     };
+    ScriptedMessageBoxes user;
     for (const UrlCase &c : cases) {
         {
-            ScriptedMessageBoxes user({IDNO});
+            AskedUrls declined(false);
             OpenedUrls urls;
             OpenUrl(c.given);
             EXPECT_TRUE(urls.Opened().empty()) << c.given;
-            ASSERT_EQ(user.ShownBoxes().size(), 1u) << c.given;
-            const ScriptedMessageBoxes::Shown box = user.ShownBoxes()[0];
-            EXPECT_NE(box.text.find(c.opened), std::string::npos);
-            EXPECT_EQ(box.style & MB_BUTTONMASK, MB_YESNO);
-            EXPECT_EQ(box.style & MB_DEFBUTTON2, MB_DEFBUTTON2);
+            EXPECT_EQ(declined.Asked(), std::vector<std::string>{c.opened}) << c.given;
         }
-        ScriptedMessageBoxes user({IDYES});
+        {
+            OpenedUrls urls;
+            OpenUrl(c.given);
+            EXPECT_TRUE(urls.Opened().empty()) << "with no one to ask, " << c.given;
+        }
+        AskedUrls agreed(true);
         OpenedUrls urls;
         OpenUrl(c.given);
         EXPECT_EQ(urls.Opened(), std::vector<std::string>{c.opened}) << c.given;
     }
+    EXPECT_TRUE(user.ShownBoxes().empty()) << "the program's question asks";
 }
 
 TEST_F(OSProcsTest, NoUrlsOpensNothing)
 {
-    ScriptedMessageBoxes user({IDYES});
+    ScriptedMessageBoxes user;
+    AskedUrls question(true);
     OpenedUrls urls;
     NoUrls = true;
     OpenUrl("www.example.com");
@@ -271,6 +288,7 @@ TEST_F(OSProcsTest, NoUrlsOpensNothing)
     NoUrls = false;
     OpenUrl("");
     EXPECT_TRUE(urls.Opened().empty());
+    EXPECT_TRUE(question.Asked().empty());
     EXPECT_TRUE(user.ShownBoxes().empty());
 }
 

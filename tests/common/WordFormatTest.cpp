@@ -11,11 +11,6 @@
 
 namespace {
 
-const std::string MismatchText =
-    "Lengths in format don't add up to the length of the solution word.\r\r"
-    "If you want to make a specialty puzzle with a different solution, type your solution in "
-    "replacing the solution word above the clue in the clue editor.";
-
 std::string withoutSeparators(const std::string &phrase)
 {
     std::string letters;
@@ -85,61 +80,42 @@ TEST(ApplyWordFormat, PlacesSeparatorsAndReportsMismatches)
         bool emptyOnError;
         const char *text;
         bool failed;
-        size_t messages;
     } cases[] = {
-        {"ONEWORDSTYLE", "3,4-5", false, "ONE WORD-STYLE", false, 0},
-        {"ONEWORDSTYLE", "3,4", false, "ONE WORDSTYLE", true, 1},
-        {"ONEWORDSTYLE", "20,3", false, "ONEWORDSTYLE ", true, 1},
-        {"ONEWORDSTYLE", "3,4", true, "", true, 0},
-        {"ONEWORDSTYLE", ",-", false, " -ONEWORDSTYLE", false, 0},
-        {"ONEWORDSTYLE", "3/9", false, "ONE/WORDSTYLE", false, 0},
-        {"ONEWORDSTYLE", "", false, "ONEWORDSTYLE", false, 0},
-        {"AB\aD", "2,2", false, "AB ?D", false, 0},
-        {"AB\aD", "", true, "AB?D", false, 0},
-        {"ABCD", "2,9", false, "AB CD", true, 1},
-        {"", "3", false, "", true, 1},
-        {"ABC", "99999999999999999999,2", false, "ABC ", true, 1},
-        {"ABC", std::string(60, '9'), false, "ABC", true, 1},
-        {"ABCD", "2,0002", false, "AB CD", false, 0},
+        {"ONEWORDSTYLE", "3,4-5", false, "ONE WORD-STYLE", false},
+        {"ONEWORDSTYLE", "3,4", false, "ONE WORDSTYLE", true},
+        {"ONEWORDSTYLE", "20,3", false, "ONEWORDSTYLE ", true},
+        {"ONEWORDSTYLE", "3,4", true, "", true},
+        {"ONEWORDSTYLE", ",-", false, " -ONEWORDSTYLE", false},
+        {"ONEWORDSTYLE", "3/9", false, "ONE/WORDSTYLE", false},
+        {"ONEWORDSTYLE", "", false, "ONEWORDSTYLE", false},
+        {"AB\aD", "2,2", false, "AB ?D", false},
+        {"AB\aD", "", true, "AB?D", false},
+        {"ABCD", "2,9", false, "AB CD", true},
+        {"", "3", false, "", true},
+        {"ABC", "99999999999999999999,2", false, "ABC ", true},
+        {"ABC", std::string(60, '9'), false, "ABC", true},
+        {"ABCD", "2,0002", false, "AB CD", false},
     };
     for (const auto &c : cases) {
         ScriptedMessageBoxes boxes;
-        const TWordFormatResult result = ApplyWordFormat(c.answer, c.format, true, c.emptyOnError);
+        const TWordFormatResult result = ApplyWordFormat(c.answer, c.format, c.emptyOnError);
         EXPECT_EQ(result.Text, c.text) << c.answer << " / " << c.format;
         EXPECT_EQ(result.WordFormatFailed, c.failed) << c.answer << " / " << c.format;
-        EXPECT_EQ(boxes.ShownBoxes().size(), c.messages) << c.answer << " / " << c.format;
+        EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the caller tells the user";
     }
-}
-
-TEST(ApplyWordFormat, MessageIsTheTaskModalWordFormatError)
-{
-    ScriptedMessageBoxes boxes;
-    ApplyWordFormat("ONEWORDSTYLE", "3,4", true, false);
-    const std::vector<ScriptedMessageBoxes::Shown> shownBoxes = boxes.ShownBoxes();
-    ASSERT_EQ(shownBoxes.size(), 1u);
-    const ScriptedMessageBoxes::Shown &shown = shownBoxes[0];
-    EXPECT_EQ(shown.text, MismatchText);
-    EXPECT_EQ(shown.caption, "Word format");
-    EXPECT_EQ(shown.style, unsigned(MB_ICONERROR | MB_TASKMODAL));
-
-    const TWordFormatResult quiet = ApplyWordFormat("ONEWORDSTYLE", "3,4", false, false);
-    EXPECT_TRUE(quiet.WordFormatFailed);
-    EXPECT_EQ(quiet.Text, "ONE WORDSTYLE");
-    EXPECT_EQ(boxes.ShownBoxes().size(), 1u);
 }
 
 TEST(ApplyWordFormat, OutputStopsAt255Characters)
 {
     const std::string answer(50, 'A');
-    const TWordFormatResult separators =
-        ApplyWordFormat(answer, std::string(400, ','), false, false);
+    const TWordFormatResult separators = ApplyWordFormat(answer, std::string(400, ','), false);
     EXPECT_EQ(separators.Text, std::string(255, ' '));
     EXPECT_FALSE(separators.WordFormatFailed);
 
     std::string format;
     for (int i = 0; i < 50; ++i)
         format += "1-----";
-    const TWordFormatResult words = ApplyWordFormat(answer, format, false, false);
+    const TWordFormatResult words = ApplyWordFormat(answer, format, false);
     EXPECT_EQ(words.Text.size(), 255u);
     EXPECT_EQ(words.Text.substr(0, 12), "A-----A-----");
 }
@@ -166,8 +142,7 @@ TEST(ApplyWordFormat, RebuildsDictionaryPhrasesFromTheirFormat)
             phrase += words[draw(static_cast<uint32_t>(words.size()))];
         }
         const std::string format = MakeWordFormat(phrase);
-        const TWordFormatResult rebuilt =
-            ApplyWordFormat(withoutSeparators(phrase), format, true, false);
+        const TWordFormatResult rebuilt = ApplyWordFormat(withoutSeparators(phrase), format, false);
         ASSERT_EQ(rebuilt.Text, phrase) << format;
         ASSERT_FALSE(rebuilt.WordFormatFailed) << phrase;
     }

@@ -1,6 +1,7 @@
 #include "common/ui/DesktopUrlOpener.h"
 
 #include "common/OSProcs.h"
+#include "common/StrConst.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/platform_qt/QtTestApplication.h"
 
@@ -91,6 +92,19 @@ TEST_F(DesktopUrlOpenerTest, WebMailAndAgreedLocalFilesReachTheDesktopAndNothing
             user.ShownBoxes().back().text.find("cannot be opened") != std::string::npos;
         EXPECT_EQ(refusalShown, c.opened.empty()) << c.given;
     }
+}
+
+TEST_F(DesktopUrlOpenerTest, AnAddressThatIsNoWebAddressOpensOnlyWhenTheUserAgrees)
+{
+    ScriptedMessageBoxes user({IDNO});
+    DesktopHandlers desktop;
+    OpenUrl("smb://server/share/run.exe");
+    EXPECT_TRUE(desktop.Opened.empty());
+    ASSERT_EQ(user.ShownBoxes().size(), 1u);
+    EXPECT_EQ(user.ShownBoxes()[0].text,
+              "\"smb://server/share/run.exe\" is not a web address.\r\n\r\nOpen it anyway?");
+    EXPECT_EQ(user.ShownBoxes()[0].caption, ProductName());
+    EXPECT_EQ(user.ShownBoxes()[0].style, unsigned(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
 }
 
 } // namespace

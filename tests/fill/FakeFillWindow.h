@@ -40,7 +40,7 @@ public:
         }
         posted_.notify_all();
     }
-    int MessageBox(const std::string &text, const std::string &caption, unsigned style) override
+    int AskUser(const std::string &text, const std::string &caption, unsigned style) override
     {
         Boxes.push_back({text, caption, style});
         if (Answers.empty())

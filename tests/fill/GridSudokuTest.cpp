@@ -35,6 +35,13 @@ public:
     }
     void ShowBusy(bool on) override { Busy.push_back(on); }
     void QueueSilentSudokuFill() override { ++Queued; }
+    bool AgreeToFill(const TReadNotice &question) override
+    {
+        Asked.push_back(question);
+        return Agree;
+    }
+    bool Agree = false;
+    std::vector<TReadNotice> Asked;
 };
 
 /// A grid made a sudoku with its boxes laid out, every square visible as a new sudoku has them.
@@ -54,6 +61,13 @@ struct SudokuGrid
     }
 
     TGrid &Grid() { return *Fixture.Grid; }
+    /// What the commands told the setter and asked, in that order.
+    std::vector<TReadNotice> Messages() const
+    {
+        std::vector<TReadNotice> all = Fixture.Host.Told;
+        all.insert(all.end(), Host.Asked.begin(), Host.Asked.end());
+        return all;
+    }
 
     /// Types the letters of a line given row by row ('.' leaves the square as it is), from the
     /// top left corner on.
@@ -133,6 +147,7 @@ TEST(SudokuFill, SilentFillWritesACompleteSudokuAsOneUndoStep)
         EXPECT_EQ(s.Fixture.Main.LastStatus(), "0 givens");
         EXPECT_TRUE(s.Fixture.Main.HintsShown.empty()) << "every square was visible already";
         EXPECT_TRUE(boxes.ShownBoxes().empty());
+        EXPECT_TRUE(s.Messages().empty());
         EXPECT_TRUE(s.Grid().Modified());
         EXPECT_EQ(CountUndoGroups(s.Grid().History()), 1);
         s.Grid().Undo(); // the first only shows where the change is
@@ -219,10 +234,12 @@ TEST(SudokuFill, RefusalsTellWhyAndLeaveTheLetters)
         const std::string before = s.Letters();
         ScriptedMessageBoxes boxes;
         WMSudokuFill(s.Grid(), s.Host, true);
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << c.Name;
-        EXPECT_EQ(boxes.ShownBoxes()[0].text, c.Message) << c.Name;
-        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Sudoku");
-        EXPECT_EQ(boxes.ShownBoxes()[0].style, MB_ICONERROR);
+        EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the window shows what the fill tells";
+        const std::vector<TReadNotice> told = s.Messages();
+        ASSERT_EQ(told.size(), 1u) << c.Name;
+        EXPECT_EQ(told[0].Text, c.Message) << c.Name;
+        EXPECT_EQ(told[0].Caption, "Sudoku");
+        EXPECT_EQ(told[0].Style, unsigned(MB_ICONERROR));
         EXPECT_EQ(s.Letters(), before) << c.Name;
     }
 }
@@ -266,6 +283,7 @@ TEST(SudokuFill, StopEndsTheSearchForADifficultyWithoutWritingLetters)
     EXPECT_GT(s.Host.StopQuestions, 2500);
     EXPECT_EQ(s.Letters(), "1234341221434321") << "a stopped fill gives the letters back";
     EXPECT_TRUE(boxes.ShownBoxes().empty());
+    EXPECT_TRUE(s.Messages().empty());
     EXPECT_EQ(s.Host.Busy, (std::vector<bool>{true, false}));
 }
 
@@ -307,16 +325,18 @@ TEST(SudokuCheck, ReportsWhatTheGivensAllow)
     for (const Case &c : cases) {
         SudokuGrid s(Classic);
         c.SetUp(s);
-        ScriptedMessageBoxes boxes({IDCANCEL});
+        ScriptedMessageBoxes boxes;
         CheckSudoku(s.Grid(), s.Host);
+        EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the window shows what the check tells";
+        const std::vector<TReadNotice> told = s.Messages();
         if (c.Message.empty()) {
-            EXPECT_TRUE(boxes.ShownBoxes().empty()) << c.Name;
+            EXPECT_TRUE(told.empty()) << c.Name;
             continue;
         }
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << c.Name;
-        EXPECT_EQ(boxes.ShownBoxes()[0].text, c.Message) << c.Name;
-        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Sudoku");
-        EXPECT_EQ(boxes.ShownBoxes()[0].style, c.Style) << c.Name;
+        ASSERT_EQ(told.size(), 1u) << c.Name;
+        EXPECT_EQ(told[0].Text, c.Message) << c.Name;
+        EXPECT_EQ(told[0].Caption, "Sudoku");
+        EXPECT_EQ(told[0].Style, c.Style) << c.Name;
         EXPECT_EQ(s.Host.Queued, 0);
     }
 }
@@ -343,11 +363,9 @@ TEST(SudokuCheck, LettersThatDifferFromTheSolutionAreSelected)
     SudokuGrid s(Classic);
     s.Type(letters);
     s.ShowOnly(puzzle.Givens);
-    ScriptedMessageBoxes boxes;
     CheckSudoku(s.Grid(), s.Host);
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].text,
-              "Fill possible, but does not match given non-starter squares");
+    ASSERT_EQ(s.Messages().size(), 1u);
+    EXPECT_EQ(s.Messages()[0].Text, "Fill possible, but does not match given non-starter squares");
     std::string selected(81, '.');
     selected[first] = selected[second] = 's';
     EXPECT_EQ(s.Selected(), selected);
@@ -360,11 +378,10 @@ TEST(SudokuCheck, AcceptedOfferMakesTheTypedLettersTheStartersOfTheFill)
     for (const int answer : {IDCANCEL, IDOK}) {
         SudokuGrid s(Classic);
         s.Type(puzzle.Givens);
-        ScriptedMessageBoxes boxes({answer});
+        s.Host.Agree = answer == IDOK;
         CheckSudoku(s.Grid(), s.Host);
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-        EXPECT_EQ(boxes.ShownBoxes()[0].text.rfind("There is one unique solution.\r\rFill ", 0),
-                  0u);
+        ASSERT_EQ(s.Host.Asked.size(), 1u);
+        EXPECT_EQ(s.Host.Asked[0].Text.rfind("There is one unique solution.\r\rFill ", 0), 0u);
         EXPECT_EQ(s.Host.Queued, answer == IDOK ? 1 : 0);
         if (answer == IDCANCEL) {
             EXPECT_EQ(s.Puzzle(), s.Letters()) << "the flags are as they were";

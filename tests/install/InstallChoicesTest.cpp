@@ -7,6 +7,7 @@
 #include "platform/CommandChannel.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -17,6 +18,7 @@ namespace {
 
 using install_test::InstallHome;
 using install_test::ScriptedInstallUi;
+using install_test::ScriptedQuestions;
 namespace fs = std::filesystem;
 
 struct TKeyValue
@@ -121,10 +123,13 @@ TEST(InstallChoicesTest, AnInstallationForEveryUserKeepsItsSettingsAndEntriesMac
     EXPECT_FALSE(fs::exists(home.Path("home/.local/share/applications")));
 
     ScriptedMessageBoxes boxes;
-    RunUninstall(folder, "");
+    ScriptedQuestions user;
+    const TReadNotice result = RunUninstall(folder, "", user.Ask());
     UnloadRegistryHives();
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Uninstall complete.");
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the uninstaller's window tells the result";
+    EXPECT_EQ(result.Text, "Uninstall complete.");
+    EXPECT_EQ(result.Caption, "Quorvane uninstall");
+    EXPECT_EQ(result.Style, unsigned(MB_OK | MB_ICONINFORMATION | MB_TASKMODAL));
     EXPECT_FALSE(fs::exists(home.Path("opt/QV")));
     EXPECT_FALSE(fs::exists(home.Path("machine/share/applications")));
     EXPECT_FALSE(fs::exists(home.Path("machine/share/mime")));
@@ -155,11 +160,7 @@ TEST(InstallChoicesTest, TheFirstArgumentChoosesTheJob)
 TEST(InstallChoicesTest, NothingStartsWhileTheProgramRuns)
 {
     InstallHome home;
-    {
-        ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(CheckProgramRunning());
-        EXPECT_TRUE(boxes.ShownBoxes().empty());
-    }
+    EXPECT_FALSE(RefusalOf(RefuseWhileProgramRuns).Refused);
     // The running program answers on its channel and comes forward when asked.
     const TChannelClaim claim = ClaimCommandChannel(CommandChannelPath("qvn"));
     ASSERT_GE(claim.ListenSocket, 0);
@@ -178,12 +179,13 @@ TEST(InstallChoicesTest, NothingStartsWhileTheProgramRuns)
         ::send(peer, "OK\n", 3, MSG_NOSIGNAL);
         ::close(peer);
     });
-    ScriptedMessageBoxes boxes;
-    EXPECT_TRUE(CheckProgramRunning());
+    const ReaderRefusal refusal = RefusalOf(RefuseWhileProgramRuns);
     program.join();
     ::close(claim.ListenSocket);
     EXPECT_EQ(verb, "ACTIVATE");
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Close Quorvane before installing");
-    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Install");
+    EXPECT_TRUE(refusal.Refused);
+    EXPECT_EQ(refusal.Text, "Close Quorvane before installing");
+    EXPECT_EQ(refusal.Caption, "Install");
+    EXPECT_EQ(refusal.Style, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(refusal.BoxesShown, 0u);
 }

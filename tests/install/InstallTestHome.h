@@ -2,6 +2,7 @@
 
 #include "install/InstallManifest.h"
 #include "install/Setup.h"
+#include "install/Uninstall.h"
 #include "platform/RegHive.h"
 #include "tests/support/AppTestFolder.h"
 
@@ -61,6 +62,7 @@ public:
     std::deque<TReplaceAnswer> ReplaceAnswers;
     std::deque<TReplaceListAnswer> ListAnswers;
     std::vector<std::string> AskedReplace, AskedList, Progress;
+    std::vector<TReadNotice> Told;
     int LastPosition = 0;
 
     void ShowProgress(const std::string &fileName, int position) override
@@ -85,6 +87,26 @@ public:
         if (!ListAnswers.empty())
             ListAnswers.pop_front();
         return answer;
+    }
+    void Tell(const TReadNotice &notice) override { Told.push_back(notice); }
+};
+
+/// The user at the uninstaller's questions: records each and answers from a script, Yes when
+/// the script has run out.
+struct ScriptedQuestions
+{
+    std::deque<bool> Answers;
+    std::vector<TReadNotice> Asked;
+
+    TUninstallQuestion Ask()
+    {
+        return [this](const TReadNotice &question) {
+            Asked.push_back(question);
+            const bool answer = Answers.empty() || Answers.front();
+            if (!Answers.empty())
+                Answers.pop_front();
+            return answer;
+        };
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/CommandChannel.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 #include "tests/support/RunProgram.h"
 
 #include <chrono>
@@ -21,6 +22,7 @@ namespace {
 
 using install_test::InstallHome;
 using install_test::ScriptedInstallUi;
+using install_test::ScriptedQuestions;
 namespace fs = std::filesystem;
 
 const fs::path Stage = QV_STAGE_DIR;
@@ -200,24 +202,37 @@ TEST_F(StagedInstallTest, UninstallingLeavesTheMachineAsItWasButForTheUsersOwnFi
 
         // The uninstaller as the uninstall entry starts it: it copies itself away and runs
         // from there.
-        ScriptedMessageBoxes boxes({IDYES, keepAnswer, IDOK});
+        ScriptedMessageBoxes boxes;
+        ScriptedQuestions user;
+        user.Answers = {true, keepAnswer == IDYES};
         std::vector<std::string> started;
-        StartUninstall(
-            (root_ / "uninstall").string(), root_.string(),
-            [&started](const std::string &program, const std::vector<std::string> &arguments) {
-                started = arguments;
-                EXPECT_EQ(fs::status(fs::path(program).parent_path()).permissions(),
-                          fs::perms::owner_all);
-                EXPECT_EQ(InstallHome::Read(program), InstallHome::Read(Stage / "install"));
-                UnloadRegistryHives();
-                RunUninstall(arguments[2], program);
-            });
+        TReadNotice result;
+        const ReaderRefusal notStarted = RefusalOf([&] {
+            StartUninstall(
+                (root_ / "uninstall").string(), root_.string(),
+                [&](const std::string &program, const std::vector<std::string> &arguments) {
+                    started = arguments;
+                    EXPECT_EQ(fs::status(fs::path(program).parent_path()).permissions(),
+                              fs::perms::owner_all);
+                    EXPECT_EQ(InstallHome::Read(program), InstallHome::Read(Stage / "install"));
+                    UnloadRegistryHives();
+                    result = RunUninstall(arguments[2], program, user.Ask());
+                },
+                user.Ask());
+        });
         EXPECT_EQ(started,
                   (std::vector<std::string>{"uninstqv", "-uninsttmp", root_.string() + "/"}));
-        const auto shown = boxes.ShownBoxes();
-        ASSERT_EQ(shown.size(), 4u); // the last one says the copy could not be started
-        EXPECT_EQ(shown[1].text, "Do you want to delete all your word lists?");
-        EXPECT_EQ(shown[2].text, "Uninstall complete.");
+        ASSERT_EQ(user.Asked.size(), 2u);
+        EXPECT_EQ(user.Asked[0].Text, "This will remove Quorvane.\r\rDo you wish to continue?");
+        EXPECT_EQ(user.Asked[0].Style, unsigned(MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL));
+        EXPECT_EQ(user.Asked[1].Text, "Do you want to delete all your word lists?");
+        EXPECT_EQ(user.Asked[1].Caption, "Quorvane uninstall");
+        EXPECT_EQ(result.Text, "Uninstall complete.");
+        // The launcher returned, as only a failed start does.
+        EXPECT_TRUE(notStarted.Refused);
+        EXPECT_EQ(notStarted.Text.rfind("Cannot start ", 0), 0u);
+        EXPECT_EQ(notStarted.BoxesShown, 0u);
+        EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the uninstaller's window asks and tells";
         UnloadRegistryHives();
 
         std::map<std::string, std::string> expected = before;
@@ -245,18 +260,19 @@ TEST_F(StagedInstallTest, UninstallingLeavesTheMachineAsItWasButForTheUsersOwnFi
 
 TEST_F(StagedInstallTest, UninstallingWhatIsGoneOrDamagedDeletesNothing)
 {
-    {
-        ScriptedMessageBoxes boxes;
-        RunUninstall(root_.string(), "");
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-        EXPECT_EQ(boxes.ShownBoxes()[0].text, "Seems to be uninstalled already.");
-    }
+    ScriptedQuestions user;
+    const ReaderRefusal gone = RefusalOf([&] { RunUninstall(root_.string(), "", user.Ask()); });
+    EXPECT_TRUE(gone.Refused);
+    EXPECT_EQ(gone.Text, "Seems to be uninstalled already.");
+    EXPECT_EQ(gone.Caption, "Quorvane uninstall");
+    EXPECT_EQ(gone.Style, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(gone.BoxesShown, 0u);
     install(spPrograms);
     home_.Write("opt/Quorvane 8/install.manifest", "Quorvane install manifest 1\nfile\tXYZ\t/\n");
     const auto before = home_.Snapshot();
-    ScriptedMessageBoxes boxes;
-    RunUninstall(root_.string(), "");
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_NE(boxes.ShownBoxes()[0].text.find("is damaged (line 2)"), std::string::npos);
+    const ReaderRefusal damaged = RefusalOf([&] { RunUninstall(root_.string(), "", user.Ask()); });
+    EXPECT_TRUE(damaged.Refused);
+    EXPECT_NE(damaged.Text.find("is damaged (line 2)"), std::string::npos);
+    EXPECT_TRUE(user.Asked.empty());
     EXPECT_EQ(home_.Snapshot(), before);
 }

@@ -164,7 +164,7 @@ TEST(ImportClues, TooManyLinesAreReported)
 
 TEST(DeleteAllClues, KeepsFormatsOfMatchingClues)
 {
-    ScriptedMessageBoxes user({IDNO, IDYES});
+    ScriptedMessageBoxes user;
     GridFixture f({"CAT", "#*#", "DOG"});
     TClue &kept = f.At(1, 1).GetOrCreateClue(wdAcross);
     kept.Text = "Pet";
@@ -174,14 +174,13 @@ TEST(DeleteAllClues, KeepsFormatsOfMatchingClues)
     linked.Format = "3";
     linked.Link = std::make_unique<TLink>();
     f.ClueAt(2, 2).ClueLines = {"One", "-", "Two"};
-    f.Grid->DeleteAllClues(true);
-    EXPECT_EQ(f.At(1, 1).AcrossClue->Text, "Pet") << "answered No";
-    f.Grid->DeleteAllClues(true);
+    f.Grid->DeleteAllClues();
     ASSERT_NE(f.At(1, 1).AcrossClue, nullptr);
     EXPECT_EQ(f.At(1, 1).AcrossClue->Text, "");
     EXPECT_EQ(f.At(1, 1).AcrossClue->Format, "3");
     EXPECT_EQ(f.At(1, 3).AcrossClue, nullptr) << "a linked clue goes";
     EXPECT_EQ(f.ClueAt(2, 2).ClueLines, std::vector<std::string>{"Clue"});
+    EXPECT_TRUE(user.ShownBoxes().empty()) << "the window asks before";
 }
 
 TEST(LinkTexts, LaterMembersReferToTheirHead)

@@ -46,11 +46,16 @@ private:
     std::vector<std::unique_ptr<TClueDatabase>> opened_;
 };
 
-class ReviewingHost : public TGridHost
+class ReviewingHost : public TellingHost
 {
 public:
     int Reviews = 0;
-    void ReviewClues() override { ++Reviews; }
+    size_t ToldBeforeReview = 0;
+    void ReviewClues() override
+    {
+        ++Reviews;
+        ToldBeforeReview = Told.size();
+    }
 };
 
 struct DatabaseFixture : GridFixture
@@ -71,8 +76,12 @@ struct DatabaseFixture : GridFixture
     TClue *ClueOf(int x, int y, TWordDirection d) { return At(x, y).ClueSlot(d).get(); }
     std::string LastMessage() const
     {
-        const auto shown = Boxes.ShownBoxes();
-        return shown.empty() ? "" : shown.back().text;
+        EXPECT_TRUE(Boxes.ShownBoxes().empty()) << "the window shows what the grid tells";
+        if (Reviewing.Told.empty())
+            return "";
+        EXPECT_EQ(Reviewing.Told.back().Caption, "Clue Database");
+        EXPECT_EQ(Reviewing.Told.back().Style, unsigned(MB_OK | MB_ICONINFORMATION));
+        return Reviewing.LastTold();
     }
 };
 
@@ -100,6 +109,7 @@ TEST(DatabaseClues, EntriesWithoutAClueTakeOneFromTheDatabase)
     f.Grid->UseDatabaseClues(path);
     EXPECT_EQ(f.LastMessage(), "Found 2 clues from the database, 1 words had no clues");
     EXPECT_EQ(f.Reviewing.Reviews, 1);
+    EXPECT_EQ(f.Reviewing.ToldBeforeReview, 1u) << "the count comes before the review";
     EXPECT_TRUE(f.Grid->Modified());
     const TClue *cat = f.ClueOf(1, 1, wdAcross);
     ASSERT_TRUE(cat);

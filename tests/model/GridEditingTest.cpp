@@ -338,12 +338,15 @@ TEST(Squares, RefuseInViewModeSaysWhy)
     ScriptedMessageBoxes user;
     GridFixture f(3, 3);
     EXPECT_FALSE(f.Grid->RefuseInViewMode());
+    EXPECT_TRUE(f.Host.Told.empty());
     f.Grid->SolutionView = true;
     EXPECT_TRUE(f.Grid->RefuseInViewMode());
-    ASSERT_EQ(user.ShownBoxes().size(), 1u);
-    EXPECT_EQ(user.ShownBoxes()[0].text,
-              "You can't edit the grid in puzzle or solution view.\r"
-              "Click Edit on the toolbar to change back to editing mode.");
+    ASSERT_EQ(f.Host.Told.size(), 1u);
+    EXPECT_EQ(f.Host.Told[0].Text, "You can't edit the grid in puzzle or solution view.\r"
+                                   "Click Edit on the toolbar to change back to editing mode.");
+    EXPECT_EQ(f.Host.Told[0].Caption, "Puzzle edit");
+    EXPECT_EQ(f.Host.Told[0].Style, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(user.ShownBoxes().empty()) << "the window shows what the grid tells";
 }
 
 TEST(Rectangles, VoidsJoinAndReachPastTheEdge)

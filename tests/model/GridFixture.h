@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ReadReport.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
@@ -62,12 +63,22 @@ public:
     std::string LastStatus() const { return StatusTexts.empty() ? "" : StatusTexts.back(); }
 };
 
+/// The puzzle window as the model tests see it: what the grid told the user.
+class TellingHost : public TGridHost
+{
+public:
+    std::vector<TReadNotice> Told;
+
+    void Tell(const TReadNotice &notice) override { Told.push_back(notice); }
+    std::string LastTold() const { return Told.empty() ? "" : Told.back().Text; }
+};
+
 /// A grid with its fake main window and host. Rows of text build the squares: '#' block, '.'
 /// empty letter square, '~' void, '*' clue square, any other character that letter.
 struct GridFixture
 {
     FakeMain Main;
-    TGridHost Host;
+    TellingHost Host;
     std::unique_ptr<TGrid> Grid;
 
     GridFixture(int width, int height) : Grid(std::make_unique<TGrid>(width, height, Main, Host)) {}

@@ -31,7 +31,7 @@ std::vector<std::string> readRows(const std::string &path)
 TGridPatternRec shapeOf(const TGrid &grid)
 {
     TGridLibrary library("unused");
-    library.AddPattern("x", grid, true);
+    library.AddPattern("x", grid, TShapeHeld::Skip);
     return library.Pattern(0);
 }
 
@@ -47,7 +47,7 @@ TEST_F(GridLibraryTest, PatternLayoutIsByteExact)
     blocks.Grid->MakeBlock(blocks.At(1, 1));
     blocks.Grid->ToggleTopBar(false, blocks.At(3, 2));
     TGridLibrary library(Path);
-    ASSERT_TRUE(library.AddPattern("Sun", *blocks.Grid, true));
+    ASSERT_TRUE(library.AddPattern("Sun", *blocks.Grid, TShapeHeld::Skip));
     library.SaveToFile();
     std::string file = ReadWholeFile(Path);
     ASSERT_EQ(file.size(), 8u + 2 + 3 + 2 + 225);
@@ -59,7 +59,7 @@ TEST_F(GridLibraryTest, PatternLayoutIsByteExact)
     GridFixture arrows({"*A", "BC"});
     arrows.ClueAt(1, 1).Arrows = ArrowBit(akRight) | ArrowBit(akDown);
     arrows.ClueAt(1, 1).RightArrowOffset = 2;
-    ASSERT_TRUE(library.AddPattern("Arrowword", *arrows.Grid, true));
+    ASSERT_TRUE(library.AddPattern("Arrowword", *arrows.Grid, TShapeHeld::Skip));
     EXPECT_TRUE(library.HasClueSquares);
     library.SaveToFile();
     file = ReadWholeFile(Path);
@@ -79,7 +79,7 @@ TEST_F(GridLibraryTest, SizesAreListedOnceEachAndSorted)
          std::vector<std::pair<int, int>>{{15, 15}, {9, 9}, {15, 15}, {13, 11}}) {
         GridFixture f(w, h);
         f.Grid->MakeBlock(f.At(1, 1 + library.Count()));
-        library.AddPattern("p", *f.Grid, true);
+        library.AddPattern("p", *f.Grid, TShapeHeld::Skip);
     }
     library.SaveToFile();
     EXPECT_EQ(library.ListSizes(), (std::vector<std::string>{" 9x 9", "13x11", "15x15"}));
@@ -95,36 +95,32 @@ TEST_F(GridLibraryTest, SizesAreListedOnceEachAndSorted)
     EXPECT_TRUE(missing.ListSizes().empty());
 }
 
-TEST_F(GridLibraryTest, SameShapeAgainIsAddedOnlyWhenTheUserAgrees)
+TEST_F(GridLibraryTest, SameShapeAgainIsAddedOnlyWhenAskedTo)
 {
     GridFixture f({"A#", ".."});
+    GridFixture other({"#A", ".."});
+    ScriptedMessageBoxes boxes;
     TGridLibrary library(Path);
-    ASSERT_TRUE(library.AddPattern("first", *f.Grid, false));
-    EXPECT_FALSE(library.AddPattern("quiet", *f.Grid, true));
-    {
-        ScriptedMessageBoxes boxes({IDNO});
-        EXPECT_FALSE(library.AddPattern("no", *f.Grid, false));
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Grid Library");
-    }
-    {
-        ScriptedMessageBoxes boxes({IDYES});
-        EXPECT_TRUE(library.AddPattern("yes", *f.Grid, false));
-    }
+    EXPECT_FALSE(library.HoldsShapeOf(*f.Grid));
+    ASSERT_TRUE(library.AddPattern("first", *f.Grid, TShapeHeld::Skip));
+    EXPECT_TRUE(library.HoldsShapeOf(*f.Grid));
+    EXPECT_FALSE(library.HoldsShapeOf(*other.Grid));
+    EXPECT_FALSE(library.AddPattern("skipped", *f.Grid, TShapeHeld::Skip));
+    EXPECT_TRUE(library.AddPattern("second", *f.Grid, TShapeHeld::AddAgain));
     ASSERT_EQ(library.Count(), 2);
     EXPECT_EQ(library.Name(0), "first");
-    EXPECT_EQ(library.Name(1), "yes");
+    EXPECT_EQ(library.Name(1), "second");
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the window asks the user";
 }
 
 TEST_F(GridLibraryTest, SharedNamesAndCasesAreTellApart)
 {
     GridFixture one({"#."}), two({".#"}), three({"~."});
     TGridLibrary library(Path);
-    library.AddPattern("Same", *one.Grid, true);
-    library.AddPattern("Same", *two.Grid, true);
-    library.AddPattern("SAME", *three.Grid, true);
-    ScriptedMessageBoxes boxes({IDYES});
-    library.AddPattern("same", *one.Grid, false);
+    library.AddPattern("Same", *one.Grid, TShapeHeld::Skip);
+    library.AddPattern("Same", *two.Grid, TShapeHeld::Skip);
+    library.AddPattern("SAME", *three.Grid, TShapeHeld::Skip);
+    library.AddPattern("same", *one.Grid, TShapeHeld::AddAgain);
     ASSERT_EQ(library.Count(), 4);
     library.DeletePattern("same", shapeOf(*one.Grid));
     ASSERT_EQ(library.Count(), 3) << "the lower-case name after its equals is found";
@@ -143,10 +139,10 @@ TEST_F(GridLibraryTest, MergeLeavesDuplicatesBehind)
 {
     GridFixture a({"#."}), b({".#"}), c({"*."});
     TGridLibrary target(Path), other(Folder.File("other.glb"));
-    target.AddPattern("a", *a.Grid, true);
-    other.AddPattern("a copy", *a.Grid, true);
-    other.AddPattern("b", *b.Grid, true);
-    other.AddPattern("c", *c.Grid, true);
+    target.AddPattern("a", *a.Grid, TShapeHeld::Skip);
+    other.AddPattern("a copy", *a.Grid, TShapeHeld::Skip);
+    other.AddPattern("b", *b.Grid, TShapeHeld::Skip);
+    other.AddPattern("c", *c.Grid, TShapeHeld::Skip);
     target.Merge(other, false);
     ASSERT_EQ(target.Count(), 3);
     EXPECT_TRUE(target.HasClueSquares) << "the clue square's data must survive a save";
@@ -181,7 +177,8 @@ TEST_F(GridLibraryTest, ApplyingPatternsFromRealGrids)
         GridFixture f(readRows(file));
         f.Grid->MakeVoid(f.At(f.Grid->Width(), f.Grid->Height()));
         f.Grid->ToggleLeftBar(false, f.At(2, 2));
-        library.AddPattern(std::filesystem::path(file).stem().string(), *f.Grid, false);
+        library.AddPattern(std::filesystem::path(file).stem().string(), *f.Grid,
+                           TShapeHeld::AddAgain);
     }
     library.SaveToFile();
     TGridLibrary reread(Path);
@@ -203,7 +200,7 @@ TEST_F(GridLibraryTest, ApplyingClueSquaresAndClearing)
     source.ClueAt(1, 1).Arrows = ArrowBit(akRight);
     source.ClueAt(1, 1).LeftArrowOffset = 3;
     TGridLibrary library(Path);
-    library.AddPattern("arrow", *source.Grid, true);
+    library.AddPattern("arrow", *source.Grid, TShapeHeld::Skip);
     GridFixture target({"XYZ", "XYZ", "XYZ"});
     library.ApplyPattern(*target.Grid, 0);
     ASSERT_EQ(target.At(1, 1).SquareType, stClue);
@@ -223,7 +220,7 @@ TEST_F(GridLibraryTest, DamagedFilesAreRefused)
 {
     GridFixture f({"*#", ".."});
     TGridLibrary library(Path);
-    library.AddPattern("p", *f.Grid, true);
+    library.AddPattern("p", *f.Grid, TShapeHeld::Skip);
     library.SaveToFile();
     const std::string valid = ReadWholeFile(Path);
     for (size_t length = 0; length < valid.size(); ++length) {
@@ -289,7 +286,7 @@ TEST_F(GridLibraryTest, LibraryNamesStayInTheirFolder)
     EXPECT_EQ(ReadWholeFile(created), std::string("\x73\x8A\xC4\x02\0\0\0\0", 8));
     GridFixture f({"#."});
     TGridLibrary library(created);
-    library.AddPattern("p", *f.Grid, true);
+    library.AddPattern("p", *f.Grid, TShapeHeld::Skip);
     library.SaveToFile();
     const std::string kept = ReadWholeFile(created);
     EXPECT_EQ(CreateGridLibraryFile(folder, "Mine"), created);
@@ -300,11 +297,11 @@ TEST_F(GridLibraryTest, FailedSaveKeepsTheOldLibrary)
 {
     GridFixture f(15, 15);
     TGridLibrary library(Path);
-    library.AddPattern("first", *f.Grid, true);
+    library.AddPattern("first", *f.Grid, TShapeHeld::Skip);
     library.SaveToFile();
     const std::string kept = ReadWholeFile(Path);
     f.Grid->MakeBlock(*f.Grid->SquareAt(1, 1));
-    library.AddPattern("second", *f.Grid, true);
+    library.AddPattern("second", *f.Grid, TShapeHeld::Skip);
     // A file-size limit below the new library's size makes the write fail whoever runs the test.
     const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
     rlimit old{};

@@ -1,6 +1,5 @@
 #include "GridFixture.h"
 #include "model/UndoGroup.h"
-#include "platform/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -99,14 +98,13 @@ TEST(Undo, NothingToUndoKeepsTheCursor)
 
 TEST(Undo, RefusedInAView)
 {
-    ScriptedMessageBoxes user;
     GridFixture f(3, 3);
     f.Grid->SetLetter('A', f.At(1, 1));
     f.Grid->PuzzleView = true;
     f.Grid->Undo();
     EXPECT_EQ(f.At(1, 1).Letter, 'A');
-    ASSERT_EQ(user.ShownBoxes().size(), 1u);
-    EXPECT_EQ(user.ShownBoxes()[0].caption, "Puzzle edit");
+    ASSERT_EQ(f.Host.Told.size(), 1u);
+    EXPECT_EQ(f.Host.Told[0].Caption, "Puzzle edit");
 }
 
 TEST(Undo, BarRecordTogglesBack)

@@ -1,8 +1,8 @@
 #include "GridFixture.h"
 #include "common/Exceptions.h"
 #include "model/GridFileServices.h"
-#include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
+#include "tests/support/ReaderRefusal.h"
 #include "words/WordList.h"
 #include "words/WordListIndex.h"
 #include "words/WordListLetters.h"
@@ -171,12 +171,14 @@ TEST(AccidentalWords, BlacklistAndMissingList)
     const std::set<std::string> found = f.Found(true);
     EXPECT_EQ(found, (std::set<std::string>{"AXE@1,1-3,3", "OX@2,1-2,2"}))
         << "AOB across is its own entry; OX is part of the down entry OXD";
-    ScriptedMessageBoxes boxes;
     std::vector<TAccidentalWord> result;
-    EXPECT_FALSE(f.Grid->FindAccidentalWords(false, "missing", result, 100));
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Couldn't open word list for spell check");
-    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Spelling");
+    const ReaderRefusal refusal =
+        RefusalOf([&] { f.Grid->FindAccidentalWords(false, "missing", result, 100); });
+    EXPECT_TRUE(refusal.Refused);
+    EXPECT_EQ(refusal.Text, "Couldn't open word list for spell check");
+    EXPECT_EQ(refusal.Caption, "Spelling");
+    EXPECT_EQ(refusal.Style, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(refusal.BoxesShown, 0u);
     std::remove(f.Folder.File("blacklist.txt").c_str());
     EXPECT_THROW(f.Grid->FindAccidentalWords(true, "", result, 100), EFileError);
 }

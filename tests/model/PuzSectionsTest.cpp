@@ -164,12 +164,13 @@ TEST(PuzSections, ExportRefusalsAndWarning)
     EXPECT_TRUE(boxes.ShownBoxes().empty());
     GridFixture f({"AB", "CD"});
     ShowFormattingLostWarning(*f.Grid);
-    const auto shown = boxes.ShownBoxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "The puzzle contains clues with formatting.\rThe formatting has been "
-                             "lost in the exported puzzle.");
-    EXPECT_EQ(shown[0].caption, "Export warning");
-    EXPECT_EQ(shown[0].style & MB_ICONMASK, MB_ICONINFORMATION);
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the window shows what the grid tells";
+    const std::vector<TReadNotice> &told = f.Host.Told;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].Text, "The puzzle contains clues with formatting.\rThe formatting has been "
+                            "lost in the exported puzzle.");
+    EXPECT_EQ(told[0].Caption, "Export warning");
+    EXPECT_EQ(told[0].Style & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "NativeGridFixtures.h"
 #include "model/KeyWord.h"
 #include "model/PropSquare.h"
-#include "platform/ScriptedMessageBoxes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,7 +12,7 @@ namespace {
 
 /// The puzzle window with a scripted "Square properties" dialog: it changes the preview as a
 /// user would and answers OK, or Cancel when it holds no script.
-class PropertiesHost : public TGridHost
+class PropertiesHost : public TellingHost
 {
 public:
     std::function<void(TPropSquare &)> User;
@@ -220,10 +219,10 @@ TEST(SquareProperties, CancelAndViewModesChangeNothing)
     EXPECT_EQ(f.Host.Shown, 1);
     EXPECT_FALSE(f.Grid->Modified());
     f.Grid->PuzzleView = true;
-    ScriptedMessageBoxes boxes({IDOK});
     f.Grid->EditSquareProperties();
     EXPECT_EQ(f.Host.Shown, 1) << "no dialog in puzzle view";
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    ASSERT_EQ(f.Host.Told.size(), 1u);
+    EXPECT_EQ(f.Host.Told[0].Caption, "Puzzle edit");
 }
 
 // The whole grid is repainted after a type change (its lines move) and whenever the puzzle has

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "model/LinkChain.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,6 @@ TEST(PlaceWord, AClueForAnotherAnswerIsKeptAsSpare)
 
 TEST(DeleteCurrentWord, KeepsLettersOfCompleteCrossingWords)
 {
-    ScriptedMessageBoxes user;
     GridFixture f({"CAT", "O.#", "WET"});
     f.Grid->Cursor = {1, 1};
     f.Grid->Direction = wdAcross;
@@ -206,9 +206,12 @@ TEST(DeleteCurrentWord, KeepsLettersOfCompleteCrossingWords)
     ASSERT_EQ(f.Main.DeletedWords.size(), 1u);
     EXPECT_EQ(f.Main.DeletedWords[0].second, "CAT");
     f.Grid->Cursor = {2, 1};
-    f.Grid->DeleteCurrentWord(true);
-    EXPECT_EQ(user.ShownBoxes().size(), 1u);
-    EXPECT_EQ(user.ShownBoxes()[0].caption, "Delete word");
+    const ReaderRefusal refusal = RefusalOf([&] { f.Grid->DeleteCurrentWord(true); });
+    EXPECT_TRUE(refusal.Refused);
+    EXPECT_EQ(refusal.Text, "The current word contains blanks and cannot be deleted");
+    EXPECT_EQ(refusal.Caption, "Delete word");
+    EXPECT_EQ(refusal.BoxesShown, 0u);
+    EXPECT_EQ(f.Main.DeletedWords.size(), 1u) << "nothing more was deleted";
 }
 
 TEST(Continuation, ToggledOnTheLastSquareOfTheCrossingWord)
@@ -223,9 +226,13 @@ TEST(Continuation, ToggledOnTheLastSquareOfTheCrossingWord)
     f.Grid->ToggleContinuation(wdDown);
     EXPECT_FALSE(f.At(3, 1).ContinuesWord(wdDown));
     f.Grid->Cursor = {3, 3};
-    f.Grid->ToggleContinuation(wdDown);
-    EXPECT_EQ(user.ShownBoxes().size(), 1u);
-    EXPECT_EQ(user.ShownBoxes()[0].text, "You don't need to continue a one-letter word");
+    const ReaderRefusal refusal = RefusalOf([&] { f.Grid->ToggleContinuation(wdDown); });
+    EXPECT_TRUE(refusal.Refused);
+    EXPECT_EQ(refusal.Text, "You don't need to continue a one-letter word");
+    EXPECT_EQ(refusal.Caption, "Error");
+    EXPECT_EQ(refusal.BoxesShown, 0u);
+    EXPECT_FALSE(f.At(3, 3).ContinuesWord(wdDown));
+    EXPECT_TRUE(user.ShownBoxes().empty());
 }
 
 TEST(BulkChanges, ShapeClearAndBars)
@@ -355,12 +362,13 @@ TEST(FlipPattern, PlacedPicturesTurnWithTheirSquares)
 
 TEST(FlipPattern, RefusesClueSquaresAndLinks)
 {
-    ScriptedMessageBoxes user;
     GridFixture f({"AB", "*D"});
-    f.Grid->FlipPattern();
+    const ReaderRefusal refusal = RefusalOf([&] { f.Grid->FlipPattern(); });
     EXPECT_EQ(f.At(1, 2).SquareType, stClue);
-    ASSERT_EQ(user.ShownBoxes().size(), 1u);
-    EXPECT_EQ(user.ShownBoxes()[0].text, "You can't flip puzzles containing clue squares");
+    EXPECT_TRUE(refusal.Refused);
+    EXPECT_EQ(refusal.Text, "You can't flip puzzles containing clue squares");
+    EXPECT_EQ(refusal.Caption, "Flip pattern");
+    EXPECT_EQ(refusal.BoxesShown, 0u);
 }
 
 } // namespace

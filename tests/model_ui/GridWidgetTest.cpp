@@ -33,6 +33,11 @@ public:
         ++PictureDialogs;
         return PictureAnswer ? PictureAnswer(placement) : pdCancel;
     }
+    // What the grid tells goes in a box, as in the puzzle window.
+    void Tell(const TReadNotice &notice) override
+    {
+        RunMessageBox(MessageOwner(), notice.Text, notice.Caption, notice.Style);
+    }
 };
 
 class GridWidgetTest : public testing::Test

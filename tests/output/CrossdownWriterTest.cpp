@@ -104,9 +104,12 @@ TEST_F(Crossdown, FormattedClueIsWrittenAsPlainTextWithAWarning)
     ScriptedMessageBoxes boxes;
     ExportCrossdown(*f.Grid, file);
     EXPECT_EQ(CrossdownRecord(ReadWholeFile(file)).Clue(5), "Ocean deep");
-    const auto shown = boxes.ShownBoxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Export warning");
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the window shows what the grid tells";
+    ASSERT_EQ(f.Host.Told.size(), 1u);
+    EXPECT_EQ(f.Host.Told[0].Text, "The puzzle contains clues with formatting.\rThe formatting "
+                                   "has been lost in the exported puzzle.");
+    EXPECT_EQ(f.Host.Told[0].Caption, "Export warning");
+    EXPECT_EQ(f.Host.Told[0].Style, unsigned(MB_OK | MB_ICONINFORMATION));
 }
 
 struct Refusal

@@ -621,9 +621,12 @@ TEST(PuzzleFileExport, CmoOptionsAndTheWarningOfWhatIsLost)
     {
         ScriptedMessageBoxes boxes;
         const std::string full = cmo({"MaestroCryptic=1"}, "full.cmo");
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Export warning");
-        EXPECT_EQ(boxes.ShownBoxes()[0].text,
+        EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the window shows what the grid tells";
+        const std::vector<TReadNotice> &told = f.Puzzle.Host.Told;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].Caption, "Export warning");
+        EXPECT_EQ(told[0].Style, unsigned(MB_OK | MB_ICONINFORMATION));
+        EXPECT_EQ(told[0].Text,
                   "The Maestro file cannot hold everything in this puzzle:\r- the description "
                   "was cut to 255 characters\r- 2 circled squares lost their circles\r- 1 "
                   "square of several letters keeps only its first letter");
@@ -648,6 +651,7 @@ TEST(PuzzleFileExport, CmoOptionsAndTheWarningOfWhatIsLost)
                 EXPECT_TRUE(clue->Format.empty()) << "no enumerations without Cryptic";
     EXPECT_EQ(restricted.GetSquare(1, 1).Clue(wdAcross)->Text, "Feline");
     EXPECT_TRUE(quiet.ShownBoxes().empty());
+    EXPECT_EQ(f.Puzzle.Host.Told.size(), 1u) << "nothing lost, nothing told";
 
     ExportFixture barred("test-barred.jpz");
     WriteWholeFile(barred.Path("old.cmo"), "precious");

@@ -28,7 +28,7 @@ struct TextRows
 struct PuzzleFixture
 {
     FakeMain Main;
-    TGridHost Host;
+    TellingHost Host;
     std::unique_ptr<TGrid> Grid;
 
     /// A puzzle XML file of the test data's jpz folder, such as "test.jpz".

@@ -217,6 +217,13 @@ public:
         Applet = applet;
         Files = files;
     }
+    bool AgreeToReplace(const std::string &file) override
+    {
+        Replacing.push_back(file);
+        return Replace;
+    }
+    bool Replace = true;
+    std::vector<std::string> Replacing;
     std::string Page;
     bool Applet = true;
     std::vector<std::string> Files;
@@ -250,7 +257,7 @@ TEST_F(WebFiles, StaticPagesOfARealPuzzleAreValidHtml)
         {false, false, true, true, false, {"a&b\".html", "a&b\".png", "a&b\"_sol.png"}},
         {false, false, false, false, false, {"a&b\".html"}},
     };
-    ScriptedMessageBoxes boxes({IDYES, IDYES});
+    ScriptedMessageBoxes boxes;
     for (const Case &c : cases) {
         ResultHost host;
         TWebExporter exporter(host, nullptr, grid, {"(no clue)", {}});
@@ -356,17 +363,17 @@ TEST_F(WebFiles, TemplateFaultsStopTheExportAndKeepTheOldPage)
     std::filesystem::remove(pageFile);
     WriteWholeFile(folder + "/page.png", "picture");
     WriteWholeFile(templateFile, "<QVPUZZLE>");
-    ScriptedMessageBoxes boxes({IDNO});
+    ScriptedMessageBoxes boxes;
     ResultHost host;
+    host.Replace = false;
     TWebExporter exporter(host, nullptr, *puzzle.Grid, {"", {}});
     TWebPageOptions options;
     options.PuzzlePicture = true;
     EXPECT_THROW(exporter.ExportPage(templateFile, pageFile, false, options, false), EAbort);
     EXPECT_EQ(ReadWholeFile(folder + "/page.png"), "picture");
     EXPECT_FALSE(std::filesystem::exists(pageFile));
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].text,
-              "A file named " + folder + "/page.png already exists. Replace it?");
+    EXPECT_EQ(host.Replacing, std::vector<std::string>{folder + "/page.png"});
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the export's window asks";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/StrConst.h"
 #include "output/ui/ExportWebStaticDi.h"
 #include "output/ui/HTMLOptDi.h"
+#include "output/ui/WebExportUi.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
@@ -147,6 +148,36 @@ TEST_F(WebDialogs, HtmlOptionsAlwaysMarkTheLinksByte)
         EXPECT_EQ(back.MonoGifs, options.MonoGifs);
         EXPECT_EQ(back.Links, (options.Links & 1) + 2);
     }
+}
+
+// The questions and warnings of an export, asked and shown by the window the export belongs to.
+TEST(QtWebExportHost, AsksAndWarnsInBoxesOfTheExport)
+{
+    QtTestApplication();
+    QWidget owner;
+    TQtWebExportHost host(&owner);
+    ScriptedMessageBoxes boxes({IDNO, IDYES, IDYES});
+    EXPECT_FALSE(host.AgreeToReplace("/tmp/page.png"));
+    EXPECT_TRUE(host.AgreeToReplace("/tmp/page.png"));
+    EXPECT_TRUE(host.AgreeToNativeCharset());
+    host.ShowWarning("Lost");
+    const std::vector<ScriptedMessageBoxes::Shown> shown = boxes.ShownBoxes();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].text, "A file named /tmp/page.png already exists. Replace it?");
+    EXPECT_EQ(shown[0].caption, "Export");
+    EXPECT_EQ(shown[0].style, unsigned(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(shown[0].owner, &owner);
+    EXPECT_EQ(shown[2].text,
+              "The default font for your language probably uses a non-West European\r"
+              "character set. Would you like the exported crossword to use your\r"
+              "native character set? \r\rOtherwise it will use the West European "
+              "character set.");
+    EXPECT_EQ(shown[2].caption, "Languages");
+    EXPECT_EQ(shown[2].style, unsigned(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(shown[3].text, "Lost");
+    EXPECT_EQ(shown[3].caption, "Web Export");
+    EXPECT_EQ(shown[3].style, unsigned(MB_OK | MB_ICONINFORMATION | MB_TASKMODAL));
+    EXPECT_EQ(shown[3].owner, &owner);
 }
 
 } // namespace

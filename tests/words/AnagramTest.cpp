@@ -1,7 +1,7 @@
 #include "words/Anagram.h"
 
 #include "FinderTestWords.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -302,13 +302,15 @@ TEST(Anagram, AListThatCannotBeReadIsReported)
 {
     TMemoryWordSource source({{"AT", 50}});
     source.failOpen = true;
-    ScriptedMessageBoxes user;
     TAnagFinder finder(source, 5, 2);
     Lines lines;
     finder.Output = &lines;
-    EXPECT_NO_THROW(finder.FindAnagrams("TA"));
-    ASSERT_EQ(user.ShownBoxes().size(), 1u);
-    EXPECT_EQ(user.ShownBoxes()[0].text, "Could not open word files");
+    const ReaderRefusal refusal = RefusalOf([&] { finder.FindAnagrams("TA"); });
+    EXPECT_TRUE(refusal.Refused);
+    EXPECT_EQ(refusal.Text, "Could not open word files");
+    EXPECT_EQ(refusal.Caption, "Error");
+    EXPECT_EQ(refusal.Style, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(refusal.BoxesShown, 0u);
     EXPECT_TRUE(lines.empty());
 }
 

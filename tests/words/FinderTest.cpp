@@ -1,7 +1,7 @@
 #include "words/Finder.h"
 
 #include "FinderTestWords.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 #include "words/RegexSearch.h"
 
 #include <gtest/gtest.h>
@@ -307,30 +307,33 @@ TEST(CheckPattern, RejectsInvalidAndVaguePatterns)
         {"@#(A|B)", "", 0},
     };
     for (const Case &c : cases) {
-        ScriptedMessageBoxes user;
+        int separators = -1;
+        const ReaderRefusal refusal =
+            RefusalOf([&] { separators = CheckPattern(c.pattern, true); });
+        EXPECT_EQ(refusal.BoxesShown, 0u) << c.pattern;
         if (c.message.empty()) {
-            EXPECT_EQ(CheckPattern(c.pattern, nullptr, true), c.separators) << c.pattern;
-            EXPECT_TRUE(user.ShownBoxes().empty()) << c.pattern;
+            EXPECT_FALSE(refusal.Refused) << c.pattern;
+            EXPECT_EQ(separators, c.separators) << c.pattern;
         } else {
-            EXPECT_THROW(CheckPattern(c.pattern, nullptr, true), EAbort) << c.pattern;
-            ASSERT_EQ(user.ShownBoxes().size(), 1u) << c.pattern;
-            EXPECT_EQ(user.ShownBoxes()[0].text, c.message);
-            EXPECT_EQ(user.ShownBoxes()[0].caption, "Find Words");
-            EXPECT_EQ(user.ShownBoxes()[0].style, MB_OK | MB_ICONERROR);
+            EXPECT_TRUE(refusal.Refused) << c.pattern;
+            EXPECT_EQ(refusal.Text, c.message);
+            EXPECT_EQ(refusal.Caption, "Find Words");
+            EXPECT_EQ(refusal.Style, MB_OK | MB_ICONERROR);
         }
     }
-    EXPECT_EQ(CheckPattern("*", nullptr, false), 0);
-    EXPECT_THROW(CheckPattern("(AB", nullptr, true), ERegexError);
+    EXPECT_EQ(CheckPattern("*", false), 0);
+    EXPECT_THROW(CheckPattern("(AB", true), ERegexError);
 }
 
 TEST(CheckPattern, SeparatorPatternsAreCheckedWhenTheFinderIsMade)
 {
     TMemoryWordSource source(FixtureWords());
-    ScriptedMessageBoxes user;
     TWordFinder finder;
-    EXPECT_THROW(finder.SetPattern(source, "A--B", Vowels), EAbort);
+    const ReaderRefusal refusal = RefusalOf([&] { finder.SetPattern(source, "A--B", Vowels); });
+    EXPECT_TRUE(refusal.Refused);
+    EXPECT_EQ(refusal.Text, "Search pattern is invalid");
+    EXPECT_EQ(refusal.BoxesShown, 0u);
     EXPECT_THROW(finder.SetPattern(source, "A(B", Vowels), ERegexError);
-    EXPECT_EQ(user.ShownBoxes().size(), 1u);
 }
 
 TEST(RegexSearch, RunawayExpressionsHitTheirLimits)

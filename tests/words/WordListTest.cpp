@@ -4,7 +4,7 @@
 #include "common/Exceptions.h"
 #include "common/TwoWordStringList.h"
 #include "common/WordStringList.h"
-#include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/ReaderRefusal.h"
 #include "words/WordListReader.h"
 
 #include <gtest/gtest.h>
@@ -129,27 +129,23 @@ TEST_F(WordListTest, EquivalentLetterLinesRoundTrip)
     const std::string lines = LetterMapToLines(map);
     EXPECT_EQ(lines.substr(0, 6), "a=A\r\nb");
     EXPECT_NE(lines.find("e\xe9=E\r\n"), std::string::npos);
-    TLetterMap back;
-    ASSERT_TRUE(LetterMapFromLines(lines, back));
+    const TLetterMap back = LetterMapFromLines(lines);
     for (int c = 33; c < 256; ++c)
         EXPECT_EQ(back[c], map[c]) << c;
 }
 
-TEST_F(WordListTest, InvalidEquivalentLetterLinesChangeNothing)
+TEST_F(WordListTest, InvalidEquivalentLetterLinesAreRefused)
 {
     for (const std::string lines : {"ab = CD", "abc", "a=\r\nb=B", "x = "}) {
         SCOPED_TRACE(lines);
-        ScriptedMessageBoxes boxes;
-        TLetterMap map = UpperCaseLetterMap();
-        EXPECT_FALSE(LetterMapFromLines(lines, map));
-        EXPECT_EQ(map, UpperCaseLetterMap());
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-        EXPECT_EQ(boxes.ShownBoxes()[0].text,
-                  "Letter map is invalid. Each line must be of the form ABC = D.");
-        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Equivalence");
+        const ReaderRefusal refusal = RefusalOf([&] { LetterMapFromLines(lines); });
+        EXPECT_TRUE(refusal.Refused);
+        EXPECT_EQ(refusal.Text, "Letter map is invalid. Each line must be of the form ABC = D.");
+        EXPECT_EQ(refusal.Caption, "Equivalence");
+        EXPECT_EQ(refusal.Style, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(refusal.BoxesShown, 0u);
     }
-    TLetterMap map{};
-    ASSERT_TRUE(LetterMapFromLines(" a b = X \n\n", map));
+    const TLetterMap map = LetterMapFromLines(" a b = X \n\n");
     EXPECT_EQ(map['a'], 'X');
     EXPECT_EQ(map['b'], 'X');
     EXPECT_EQ(map[' '], ' ');

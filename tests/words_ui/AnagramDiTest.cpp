@@ -16,6 +16,7 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@ public:
         QtTestApplication();
         folder_ = new QTemporaryDir;
         const std::string path = folder_->filePath("American.lst").toStdString();
-        TLetterMap map;
-        for (int c = 0; c < 256; ++c)
-            map[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        CreateEmptyWordList(path, 0, map, "test list");
+        CreateEmptyWordList(path, 0, UpperCaseMap(), "test list");
         list_ = new TWordList(path);
         std::ifstream in("/usr/share/dict/american-english");
         Lines words;
@@ -44,6 +42,13 @@ public:
                 std::all_of(line.begin(), line.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
                 words.push_back(line + static_cast<char>(50));
         list_->UpdateWords(words, {}, {.Quiet = true});
+    }
+    static TLetterMap UpperCaseMap()
+    {
+        TLetterMap map;
+        for (int c = 0; c < 256; ++c)
+            map[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        return map;
     }
     static void TearDownTestSuite()
     {
@@ -230,6 +235,29 @@ TEST_F(AnagramDiTest, FindNeedsLettersAndAList)
     EXPECT_EQ(boxes.ShownBoxes()[0].text, "Anagram word list doesn't exist\r\nSet the anagram list "
                                           "using Change List Usage... option on the Words menu");
     EXPECT_FALSE(dialog_->Searching());
+}
+
+TEST_F(AnagramDiTest, AListThatCannotBeReadIsShownByTheWindowAndEndsTheSearch)
+{
+    const std::string path = folder_->filePath("Gone.lst").toStdString();
+    CreateEmptyWordList(path, 0, UpperCaseMap(), "test list");
+    TWordList gone(path);
+    gone.UpdateWords({std::string("AT") + static_cast<char>(50)}, {}, {.Quiet = true});
+    std::remove(path.c_str());
+    dialog_->GetSource = [&gone] { return TAnagramSource{&gone, 5, 2}; };
+
+    ScriptedMessageBoxes boxes;
+    search("ta");
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Could not open word files");
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Error");
+    EXPECT_EQ(boxes.ShownBoxes()[0].style, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(boxes.ShownBoxes()[0].owner, dialog_.get());
+    EXPECT_EQ(control<QListWidget>("TheFinds")->count(), 0);
+    EXPECT_GE(control<QComboBox>("AnagWord")->findText("ta", Qt::MatchFixedString), 0)
+        << "the search ended as every search does";
+    dialog_.reset(); // before the list it searched goes
 }
 
 } // namespace

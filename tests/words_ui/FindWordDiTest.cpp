@@ -1,3 +1,4 @@
+#include "platform/ScriptedMessageBoxes.h"
 #include "tests/platform_qt/QtTestApplication.h"
 #include "words/WordList.h"
 #include "words/ui/FindWordsQV.h"
@@ -111,6 +112,29 @@ TEST_F(FindWordDiTest, ACyrillicPatternFindsCyrillicWordsAndSavesTheirBytes)
     QTest::keyClick(search, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return matches->count() == 1; }));
     EXPECT_EQ(matches->item(0)->text(), QString::fromUtf8("КОД"));
+}
+
+TEST_F(FindWordDiTest, ARefusedPatternIsShownByTheWindowAndNothingIsSearched)
+{
+    const struct
+    {
+        const char *pattern;
+        const char *message;
+    } cases[] = {{"A--B", "Search pattern is invalid"}, {"[AE", "Search pattern is invalid"}};
+    auto *search = dialog_->findChild<QLineEdit *>("SearchText");
+    auto *matches = dialog_->findChild<QListWidget *>("Matches");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        ScriptedMessageBoxes boxes;
+        search->setText(c.pattern);
+        QTest::keyClick(search, Qt::Key_Return);
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+        EXPECT_EQ(boxes.ShownBoxes()[0].text, c.message);
+        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Find Words");
+        EXPECT_EQ(boxes.ShownBoxes()[0].style, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(boxes.ShownBoxes()[0].owner, dialog_.get());
+        EXPECT_EQ(matches->count(), 0);
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "words/ui/AnagramDi.h"
 
 #include "common/Charsets.h"
+#include "common/Exceptions.h"
 #include "common/WordFormat.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "common/ui/Help.h"
 #include "common/ui/SaveLinesDialog.h"
 #include "platform/MessageBox.h"
@@ -274,6 +276,10 @@ void TAnagDi::finishSearch(const std::shared_ptr<TSearch> &search)
     if (search->error) {
         try {
             std::rethrow_exception(search->error);
+        } catch (const ECaptionedError &error) {
+            // An unreadable list ends the search as any search ends, with nothing found.
+            ShowCaptionedError(this, error);
+            searchEnded(search->find);
         } catch (const std::exception &error) {
             RunMessageBox(this, error.what(), "Find Anagrams", MB_OK | MB_ICONERROR);
         }

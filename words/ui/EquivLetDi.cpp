@@ -1,6 +1,8 @@
 #include "words/ui/EquivLetDi.h"
 
 #include "common/Charsets.h"
+#include "common/Exceptions.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "ui_EquivLetDi.h"
 #include "words/WordList.h"
 #include "words/ui/ListWords.h"
@@ -36,9 +38,11 @@ void TEquivLetDi::showMap(const TLetterMap &map)
 
 void TEquivLetDi::accept()
 {
-    TLetterMap map = map_;
-    if (!LetterMapFromLines(TypedListText(ui_->MapText->toPlainText(), charset_), map))
+    try {
+        map_ = LetterMapFromLines(TypedListText(ui_->MapText->toPlainText(), charset_));
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(this, error);
         return;
-    map_ = map;
+    }
     QDialog::accept();
 }

@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "common/ui/BackgroundSearch.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "common/ui/Help.h"
 #include "common/ui/SaveLinesDialog.h"
 #include "model/AutoFindSlot.h"
@@ -166,8 +167,9 @@ void TWordFindDiQV::FindButClick()
     const bool tooVagueCheck =
         ui_->MinWordLen->value() <= VagueMinimum && ui_->MaxWordLen->value() > VagueMaximum;
     try {
-        CheckPattern(TypedListText(typed, list ? int(list->CharSet()) : 1), this, tooVagueCheck);
-    } catch (const EAbort &) {
+        CheckPattern(TypedListText(typed, list ? int(list->CharSet()) : 1), tooVagueCheck);
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(this, error);
         return;
     } catch (const std::exception &error) {
         ReportError(error.what());

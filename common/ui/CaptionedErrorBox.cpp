@@ -1,4 +1,4 @@
-#include "common/CaptionedErrorBox.h"
+#include "common/ui/CaptionedErrorBox.h"
 
 #include "common/Exceptions.h"
 
