@@ -1,32 +1,17 @@
 #!/usr/bin/env python3
 """tools/check-layers on small source trees: an include down or within a library passes, one up
 or across to a library beside it fails and is named; and the repository itself passes."""
-import pathlib
 import re
-import subprocess
-import sys
-import tempfile
 import unittest
 
-REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
-SCRIPT = REPOSITORY / "tools" / "check-layers"
+from script_trees import REPOSITORY, TreeTestCase, run_script
 
 
 def check(root):
-    return subprocess.run([sys.executable, str(SCRIPT), str(root)], capture_output=True,
-                          text=True)
+    return run_script("check-layers", root)
 
 
-class CheckLayersTest(unittest.TestCase):
-    def tree(self, files):
-        folder = tempfile.TemporaryDirectory()
-        self.addCleanup(folder.cleanup)
-        root = pathlib.Path(folder.name)
-        for name, text in files.items():
-            (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
-        return root
-
+class CheckLayersTest(TreeTestCase):
     # Headers of every kind of place an include can point to.
     BASE = {
         "platform/Canvas.h": "#pragma once\n",

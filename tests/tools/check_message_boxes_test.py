@@ -3,37 +3,23 @@
 routine's own files pass, a box planted in a library below the windows fails and is named, the
 list of exceptions excuses a file only while it still shows a box and only with a reason; and
 the repository itself passes."""
-import pathlib
 import re
-import subprocess
-import sys
-import tempfile
 import unittest
 
-REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
-SCRIPT = REPOSITORY / "tools" / "check-message-boxes"
+from script_trees import REPOSITORY, TreeTestCase, run_script
+
 EXCEPTIONS = "tools/message-box-exceptions"
 
 
 def check(root):
-    return subprocess.run([sys.executable, str(SCRIPT), str(root)], capture_output=True,
-                          text=True)
+    return run_script("check-message-boxes", root)
 
 
 def named_lines(output):
     return [line for line in output.splitlines() if re.match(r"\S+:\d+: ", line)]
 
 
-class CheckMessageBoxesTest(unittest.TestCase):
-    def tree(self, files):
-        folder = tempfile.TemporaryDirectory()
-        self.addCleanup(folder.cleanup)
-        root = pathlib.Path(folder.name)
-        for name, text in files.items():
-            (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
-        return root
-
+class CheckMessageBoxesTest(TreeTestCase):
     # Every place that may show a box, and library code that only reports.
     BASE = {
         "platform/MessageBox.h": "int RunMessageBox(TMessageOwner owner, const char *text);\n",
