@@ -186,7 +186,7 @@ class TRtfHtmlConverter
 {
 public:
     TRtfHtmlConverter(std::string rtf, bool htmlMode, bool keepHigh, int charset)
-        : Text(std::move(rtf)), HtmlMode(htmlMode), KeepHigh(keepHigh), Charset(charset),
+        : Text(std::move(rtf)), HtmlMode(htmlMode), Charset(charset),
           Entities(htmlMode && !keepHigh), DoubleByte(IsDoubleByteCharset(charset)),
           NoLineBreaks(RtfNoLineBreaks.IsSet()),
           KeepSmartPunctuation(RtfKeepSmartPunctuation.IsSet())
@@ -628,7 +628,6 @@ private:
 
     std::string Text;
     const bool HtmlMode;
-    const bool KeepHigh;
     const int Charset;
     // HTML mode without the keep-high flag: characters above the ASCII range become entities.
     const bool Entities;

@@ -42,7 +42,7 @@ struct THistRecord
     uint8_t Action = 0; // a THistAction, or the letter the square held
     uint8_t GroupEnd = 0;
     /// For haProperties only.
-    std::shared_ptr<const TSquareSnapshot> Snapshot;
+    std::shared_ptr<const TSquareSnapshot> Snapshot{};
 };
 
 /// The undo history of one grid: square states recorded before each change, in groups that

@@ -74,8 +74,8 @@ struct TOpenOptions
 {
     bool AsTemplate = false;
     bool NoShow = false;
-    std::string TemplateName;
-    TOpenKeys Keys;
+    std::string TemplateName{};
+    TOpenKeys Keys{};
 };
 
 /// The main window: the MDI frame that holds one window per open puzzle, the settings holder

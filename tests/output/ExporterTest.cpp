@@ -647,8 +647,9 @@ TEST(PuzzleFileExport, CmoOptionsAndTheWarningOfWhatIsLost)
         EXPECT_FALSE(restricted.SquareAtIndex(i).HasLetter()) << i;
     for (int i = 0; i < restricted.SquareCount(); ++i)
         for (const TWordDirection d : {wdAcross, wdDown})
-            if (const TClue *clue = restricted.SquareAtIndex(i).Clue(d))
+            if (const TClue *clue = restricted.SquareAtIndex(i).Clue(d)) {
                 EXPECT_TRUE(clue->Format.empty()) << "no enumerations without Cryptic";
+            }
     EXPECT_EQ(restricted.GetSquare(1, 1).Clue(wdAcross)->Text, "Feline");
     EXPECT_TRUE(quiet.ShownBoxes().empty());
     EXPECT_EQ(f.Puzzle.Host.Told.size(), 1u) << "nothing lost, nothing told";

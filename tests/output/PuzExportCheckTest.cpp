@@ -217,8 +217,9 @@ TEST(PuzExportCheck, RebusCirclesNotesAndTheLockOptions)
             const TSquare &s = back.Grid->SquareAtIndex(i), &t = puzzle.Grid->SquareAtIndex(i);
             EXPECT_EQ(s.EntryText, t.EntryText) << i;
             EXPECT_EQ(s.Circle != 0, t.Circle != 0) << i;
-            if (t.IsLetterSquare())
+            if (t.IsLetterSquare()) {
                 EXPECT_EQ(s.Letter, c.Options.Restrict || c.Options.Scramble ? '?' : t.Letter);
+            }
         }
         EXPECT_EQ(back.Grid->Info.Description, puzzle.Grid->Info.Description);
     }

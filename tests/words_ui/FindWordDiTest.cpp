@@ -100,7 +100,8 @@ TEST_F(FindWordDiTest, ACyrillicPatternFindsCyrillicWordsAndSavesTheirBytes)
         save->trigger();
         menu.close();
     });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                matches->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(matches->viewport(), &menuEvent);
     std::ifstream in((file + ".txt").toStdString(), std::ios::binary);
     const std::string saved{std::istreambuf_iterator<char>(in), {}};
