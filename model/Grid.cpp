@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/ReadReport.h"
 #include "common/RtfReader.h"
+#include "common/TextUtils.h"
 #include "model/ClueSquare.h"
 #include "model/GridHost.h"
 #include "model/RandomGenerator.h"
@@ -17,11 +18,7 @@ constexpr size_t MaxPuzzleWordLists = 15;
 // The file name without its extension: everything from the last dot of the last path part on.
 std::string withoutExtension(const std::string &name)
 {
-    const size_t dot = name.rfind('.');
-    const size_t separator = name.find_last_of("\\/");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return name;
-    return name.substr(0, dot);
+    return name.substr(0, name.size() - LowerFileExtension(name).size());
 }
 
 } // namespace

@@ -38,18 +38,6 @@ bool anyEntryClue(const TGrid &grid, TWordDirection first, Predicate predicate)
     });
 }
 
-std::string upperExtension(const std::string &fileName)
-{
-    const size_t dot = fileName.rfind('.');
-    const size_t separator = fileName.find_last_of("\\/");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return {};
-    std::string extension = fileName.substr(dot);
-    for (char &c : extension)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return extension;
-}
-
 } // namespace
 
 int CountClueSquares(const TGrid &grid)
@@ -358,10 +346,10 @@ void TGrid::CheckFinished(bool checkOnly)
 
 bool IsOldFormatFile(const TGrid &grid)
 {
-    return upperExtension(grid.FileName) == ".QV4";
+    return LowerFileExtension(grid.FileName) == ".qv4";
 }
 
 bool IsXmlFile(const TGrid &grid)
 {
-    return upperExtension(grid.FileName) == ".XML";
+    return LowerFileExtension(grid.FileName) == ".xml";
 }
