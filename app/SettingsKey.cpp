@@ -4,7 +4,6 @@
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
-#include "platform/MessageBox.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
@@ -65,7 +64,7 @@ void copyMachineValues()
     std::lock_guard lock(hive->Mutex());
     RegKeyNode *key = hive->Tree().Find(keyNames(ProductKey()));
     if (!key)
-        FailNotInstalled();
+        throw ENotInstalled();
     for (const auto &[name, value] : values)
         key->SetValue(name, value);
     hive->MarkChanged();
@@ -224,11 +223,9 @@ void setAside(const std::string &fileName, const std::string &asideName)
 
 } // namespace
 
-void FailNotInstalled()
+ENotInstalled::ENotInstalled()
+    : ECaptionedError(ProductName() + NotInstalledText + ProductName() + NotSpywareText, "Error")
 {
-    RunMessageBox(nullptr, ProductName() + NotInstalledText + ProductName() + NotSpywareText,
-                  "Error", MB_OK | MB_ICONERROR);
-    throw ENotInstalled();
 }
 
 void SetUpUserProfile(const TFirstStartHooks &hooks)
@@ -236,12 +233,12 @@ void SetUpUserProfile(const TFirstStartHooks &hooks)
     {
         TRegistry user(HKEY_CURRENT_USER);
         if (!user.OpenKey(ProductKey(), true))
-            FailNotInstalled();
+            throw ENotInstalled();
     }
     copyMachineValues();
     TRegistry user(HKEY_CURRENT_USER);
     if (!user.OpenKey(ProductKey(), false))
-        FailNotInstalled();
+        throw ENotInstalled();
     setUpPuzzleFolder(user);
     setUpDataFolders(user, hooks);
 }
@@ -257,11 +254,8 @@ std::unique_ptr<TRegistry> OpenSettingsKeyAtStart(const TFirstStartHooks &hooks)
         const std::string asideName = nameForDamagedFile(userFile);
         if (hooks.HideSplash)
             hooks.HideSplash();
-        if (RunMessageBox(nullptr,
-                          "Your settings file " + userFile + " is damaged:\r\r" + error.what() +
-                              "\r\rSet it aside as " + asideName +
-                              " and start with the default settings?",
-                          ProductName(), MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (!hooks.SetAsideDamagedSettings ||
+            !hooks.SetAsideDamagedSettings(userFile, error.what(), asideName))
             throw EAbort();
         setAside(userFile, asideName);
         UnloadRegistryHives();
@@ -277,12 +271,12 @@ std::unique_ptr<TRegistry> OpenSettingsKey(bool allowSetUp, const TFirstStartHoo
     {
         TRegistry machine(HKEY_LOCAL_MACHINE);
         if (!machine.OpenKeyReadOnly(ProductKey()))
-            FailNotInstalled();
+            throw ENotInstalled();
     }
     if (!allowSetUp)
         return user;
     SetUpUserProfile(hooks);
     if (!user->OpenKey(ProductKey(), false))
-        FailNotInstalled();
+        throw ENotInstalled();
     return user;
 }

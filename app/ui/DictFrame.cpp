@@ -3,6 +3,7 @@
 #include "app/DictEntry.h"
 #include "clues/ui/AnsiText.h"
 #include "common/Exceptions.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "common/ui/FormHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -45,6 +46,8 @@ TDictFrame::TDictFrame(QWidget *parent) : QWidget(parent), ui_(std::make_unique<
             try {
                 (this->*handler)();
             } catch (const EAbort &) {
+            } catch (const ECaptionedError &error) {
+                ShowCaptionedError(this, error);
             }
         });
 }

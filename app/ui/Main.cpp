@@ -66,6 +66,16 @@ std::string currentFolder()
     return error ? std::string() : folder.string();
 }
 
+bool askSetAsideDamagedSettings(const std::string &fileName, const std::string &reason,
+                                const std::string &asideName)
+{
+    return RunMessageBox(nullptr,
+                         "Your settings file " + fileName + " is damaged:\r\r" + reason +
+                             "\r\rSet it aside as " + asideName +
+                             " and start with the default settings?",
+                         ProductName(), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
 } // namespace
 
 TMain::TMain(const std::string &programFolder, std::function<void()> hideSplash,
@@ -127,7 +137,8 @@ void TMain::doCreate(const std::function<void()> &hideSplash)
         std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFFFF));
     bool firstStart = false;
     {
-        const std::unique_ptr<TRegistry> reg = OpenSettingsKeyAtStart({hideSplash});
+        const std::unique_ptr<TRegistry> reg =
+            OpenSettingsKeyAtStart({hideSplash, askSetAsideDamagedSettings});
         ReadSettings(*reg, Settings, [this] { loadWordLists(); });
         ResolveGlobalLists(
             Settings, [this](const std::string &name) { return wordLists_.count(name) > 0; },
@@ -788,6 +799,9 @@ void TMain::RestoreFormPlacement(QWidget &form, const std::string &name,
                 inner[i]->setGeometry(qRectOf(*part));
     } catch (const ERegistryException &) {
         return;
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(this, error);
+        return;
     }
     const QScreen *screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
     if (screen)
@@ -798,10 +812,13 @@ void TMain::RestoreFormPlacement(QWidget &form, const std::string &name,
 void TMain::SaveFormPlacement(const QWidget &form, const std::string &name,
                               const std::vector<QWidget *> &inner)
 {
-    const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
-    WritePlacement(*reg, PlacementValueName(name), rectOf(form.geometry()));
-    for (size_t i = 0; i < inner.size() && i < 2; ++i)
-        WritePlacement(*reg, PlacementValueName(name, int(i) + 1), rectOf(inner[i]->geometry()));
+    ShowingCaptionedErrors(this, [&] {
+        const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
+        WritePlacement(*reg, PlacementValueName(name), rectOf(form.geometry()));
+        for (size_t i = 0; i < inner.size() && i < 2; ++i)
+            WritePlacement(*reg, PlacementValueName(name, int(i) + 1),
+                           rectOf(inner[i]->geometry()));
+    });
 }
 
 void TMain::BringToFront()

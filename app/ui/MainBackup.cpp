@@ -23,10 +23,13 @@ namespace {
 const std::string Caption = "Word Lists";
 const QString BackupFilter = QStringLiteral("backup file (CAB) (*.cab)");
 
-std::string lastBackup()
+std::string lastBackup(QWidget *owner)
 {
     try {
         return OpenSettingsKey(false)->ReadString("Last list backup");
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(owner, error);
+        return {};
     } catch (const std::exception &) {
         return {};
     }
@@ -86,7 +89,7 @@ void TMain::BackupMenClick()
                       "but NOT any puzzle files. Continue?",
                       Caption, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
         return;
-    const std::string last = lastBackup();
+    const std::string last = lastBackup(this);
     const std::filesystem::path folder = last.empty() ? std::filesystem::path(Settings.ListDir)
                                                       : std::filesystem::path(last).parent_path();
     const std::string file = ChooseBackupToWrite((folder / name).string());
@@ -100,6 +103,9 @@ void TMain::BackupMenClick()
         if (WriteProgramBackup(file, backupPlaces(),
                                ExportRegistryKey(HKEY_CURRENT_USER, ProductKey()), progress))
             OpenSettingsKey(false)->WriteString("Last list backup", file);
+    } catch (const ECaptionedError &error) {
+        wait.hide();
+        ShowCaptionedError(this, error);
     } catch (const std::exception &error) {
         wait.hide();
         RunMessageBox(this, error.what(), Caption, MB_OK | MB_ICONERROR);
@@ -108,7 +114,7 @@ void TMain::BackupMenClick()
 
 void TMain::RestoreMenClick()
 {
-    const std::string last = lastBackup();
+    const std::string last = lastBackup(this);
     const std::string file = ChooseBackupToRestore(
         last.empty() ? Settings.ListDir : std::filesystem::path(last).parent_path().string());
     if (file.empty())

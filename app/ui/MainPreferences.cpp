@@ -8,6 +8,7 @@
 #include "app/ui/PrefDi.h"
 #include "common/HintMask.h"
 #include "common/StrConst.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/ui/GridWidget.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -45,14 +46,15 @@ void TMain::EditPref(int page)
     if (dialog.exec() != QDialog::Accepted)
         return;
     dialog.TakeSettings(Settings);
-    if (dialog.SaveAsDefault()) {
-        const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
-        WritePreferenceSettings(*reg, Settings);
-        WriteCustomLookups(*reg, editor.CustomLookups());
-        TRegistry dicts(HKEY_CURRENT_USER);
-        if (dicts.OpenKey(ProductKey() + "\\Dicts", true))
-            editor.Dictionaries().SaveToRegistry(dicts);
-    }
+    if (dialog.SaveAsDefault())
+        ShowingCaptionedErrors(this, [this, &editor] {
+            const std::unique_ptr<TRegistry> reg = OpenSettingsKey(true);
+            WritePreferenceSettings(*reg, Settings);
+            WriteCustomLookups(*reg, editor.CustomLookups());
+            TRegistry dicts(HKEY_CURRENT_USER);
+            if (dicts.OpenKey(ProductKey() + "\\Dicts", true))
+                editor.Dictionaries().SaveToRegistry(dicts);
+        });
     if (TCWWin *window = ActivePuzzleWindow())
         if (window->GridControl())
             window->GridControl()->update();

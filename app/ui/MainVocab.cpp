@@ -27,9 +27,11 @@ TVocabDi &TMain::VocabDialog()
     services.ThemeListsChanged = [this](const std::vector<std::string> &names) {
         themeLists_ = names;
     };
-    services.SaveSettings = [](const TVocabFillSettings &settings) {
-        const std::unique_ptr<TRegistry> reg = OpenSettingsKey(false);
-        SaveVocabFillSettings(*reg, settings);
+    services.SaveSettings = [this](const TVocabFillSettings &settings) {
+        ShowingCaptionedErrors(vocabDi_.get(), [&settings] {
+            const std::unique_ptr<TRegistry> reg = OpenSettingsKey(false);
+            SaveVocabFillSettings(*reg, settings);
+        });
     };
     vocabDi_ = std::make_unique<TVocabDi>(this, services);
     try {
@@ -42,6 +44,8 @@ TVocabDi &TMain::VocabDialog()
     try {
         const std::unique_ptr<TRegistry> reg = OpenSettingsKey(false);
         LoadVocabFillSettings(*reg, settings);
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(this, error);
     } catch (const std::exception &) {
         // The form's defaults stay.
     }

@@ -8,6 +8,7 @@
 #include "app/ui/ReviewEdit.h"
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/Clue.h"
 #include "model/Grid.h"
 #include "model/Square.h"
@@ -267,9 +268,11 @@ void TReviewDi::applyNewSize()
     QGuiApplication::restoreOverrideCursor();
     main_.Settings.ReviewWidth = width();
     main_.Settings.ReviewHeight = height();
-    const std::unique_ptr<TRegistry> reg = OpenSettingsKey(false);
-    reg->WriteInteger("Review Width", width());
-    reg->WriteInteger("Review Height", height());
+    ShowingCaptionedErrors(this, [this] {
+        const std::unique_ptr<TRegistry> reg = OpenSettingsKey(false);
+        reg->WriteInteger("Review Width", width());
+        reg->WriteInteger("Review Height", height());
+    });
     if (firstEditable_)
         firstEditable_->setFocus();
 }

@@ -6,6 +6,7 @@
 #include "app/ui/Splash.h"
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "common/ui/DesktopUrlOpener.h"
 #include "platform/CommandChannel.h"
 #include "platform/MessageBox.h"
@@ -147,7 +148,9 @@ int main(int argc, char *argv[])
     try {
         mainWindow = std::make_unique<TMain>(
             folder, [&splash] { splash->Hide(); }, [&splash] { splash->Finish(); });
-    } catch (const ENotInstalled &) {
+    } catch (const ENotInstalled &error) {
+        splash->Hide();
+        ShowCaptionedError(nullptr, error);
         return 1;
     } catch (const EAbort &) {
         // The user chose to end the start.

@@ -54,20 +54,23 @@ protected:
     TempHome home_;
 };
 
-TEST_F(SettingsKeyTest, NeitherKeyTellsTheUserAndStops)
+TEST_F(SettingsKeyTest, NeitherKeyStopsWithTheErrorForTheUser)
 {
     ScriptedMessageBoxes boxes;
-    EXPECT_THROW(OpenSettingsKey(true), ENotInstalled);
-    const auto shown = boxes.ShownBoxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Error");
-    EXPECT_EQ(shown[0].style & MB_ICONMASK, MB_ICONERROR);
-    EXPECT_EQ(shown[0].text,
-              "Quorvane has not be installed correctly, or the installation is corrupted.\r\r"
-              "Try re-installing, or, if you have installed an update, make sure it is the correct "
-              "one. This error sometime results from running an over-zealous spyware scanner: "
-              "Quorvane is not spyware, so if this is the case please report the problem to the "
-              "makers of your scanning software so that they can correct it.");
+    try {
+        OpenSettingsKey(true);
+        ADD_FAILURE() << "no settings key, yet it opened";
+    } catch (const ENotInstalled &error) {
+        EXPECT_EQ(error.Caption(), "Error");
+        EXPECT_EQ(error.Style() & MB_ICONMASK, MB_ICONERROR);
+        EXPECT_EQ(std::string(error.what()),
+                  "Quorvane has not be installed correctly, or the installation is corrupted.\r\r"
+                  "Try re-installing, or, if you have installed an update, make sure it is the "
+                  "correct one. This error sometime results from running an over-zealous spyware "
+                  "scanner: Quorvane is not spyware, so if this is the case please report the "
+                  "problem to the makers of your scanning software so that they can correct it.");
+    }
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the window code shows it";
     EXPECT_FALSE(fs::exists(home_.Path("user/user.reg")));
 }
 
@@ -81,7 +84,9 @@ TEST_F(SettingsKeyTest, FirstStartCopiesTheMachineSettingsAndData)
 
     ScriptedMessageBoxes boxes;
     bool splashHidden = false;
-    auto reg = OpenSettingsKey(true, {[&] { splashHidden = true; }});
+    TFirstStartHooks hooks;
+    hooks.HideSplash = [&] { splashHidden = true; };
+    auto reg = OpenSettingsKey(true, hooks);
     EXPECT_TRUE(boxes.ShownBoxes().empty());
     EXPECT_TRUE(splashHidden);
     EXPECT_EQ(reg->CurrentPath(), "Software\\Quorvane\\8");
@@ -147,30 +152,46 @@ TEST_F(SettingsKeyTest, ADamagedUserFileIsSetAsideWhenTheUserAgrees)
         fs::remove_all(home_.Path("user"));
         const fs::path file = home_.Write("user/user.reg", bytes);
         UnloadRegistryHives();
-        ScriptedMessageBoxes boxes({IDYES});
-        const std::unique_ptr<TRegistry> reg = OpenSettingsKeyAtStart({});
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << bytes;
-        EXPECT_NE(boxes.ShownBoxes()[0].text.find(file.string()), std::string::npos);
+        ScriptedMessageBoxes boxes;
+        std::vector<std::string> asked;
+        TFirstStartHooks hooks;
+        hooks.SetAsideDamagedSettings = [&](const std::string &fileName, const std::string &reason,
+                                            const std::string &asideName) {
+            asked = {fileName, reason, asideName};
+            return true;
+        };
+        const std::unique_ptr<TRegistry> reg = OpenSettingsKeyAtStart(hooks);
+        EXPECT_TRUE(boxes.ShownBoxes().empty());
+        ASSERT_EQ(asked.size(), 3u) << bytes;
+        EXPECT_EQ(asked[0], file.string());
+        EXPECT_FALSE(asked[1].empty()) << "why the file is damaged";
         EXPECT_EQ(reg->ReadString("Anagram List"), "Default") << "the machine's settings";
         std::vector<fs::path> kept;
         for (const auto &entry : fs::directory_iterator(home_.Path("user")))
             if (entry.path() != file)
                 kept.push_back(entry.path());
         ASSERT_EQ(kept.size(), 1u) << bytes;
+        EXPECT_EQ(kept[0], fs::path(asked[2]));
         EXPECT_EQ(kept[0].filename().string().rfind("user.reg.damaged-", 0), 0u);
         EXPECT_EQ(ReadFile(kept[0]), bytes) << "the damaged file is kept as it was";
     }
 }
 
-TEST_F(SettingsKeyTest, ADamagedUserFileStaysWhenTheUserDeclines)
+TEST_F(SettingsKeyTest, ADamagedUserFileStaysWhenTheUserDeclinesOrNoOneIsAsked)
 {
     install();
     const fs::path file = home_.Write("user/user.reg", "damaged");
-    ScriptedMessageBoxes boxes({IDNO});
-    EXPECT_THROW(OpenSettingsKeyAtStart({}), EAbort);
-    EXPECT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(ReadFile(file), "damaged");
-    EXPECT_EQ(std::distance(fs::directory_iterator(home_.Path("user")), {}), 1);
+    TFirstStartHooks declining;
+    declining.SetAsideDamagedSettings = [](const std::string &, const std::string &,
+                                           const std::string &) { return false; };
+    for (const TFirstStartHooks &hooks : {declining, TFirstStartHooks{}}) {
+        UnloadRegistryHives();
+        ScriptedMessageBoxes boxes;
+        EXPECT_THROW(OpenSettingsKeyAtStart(hooks), EAbort);
+        EXPECT_TRUE(boxes.ShownBoxes().empty());
+        EXPECT_EQ(ReadFile(file), "damaged");
+        EXPECT_EQ(std::distance(fs::directory_iterator(home_.Path("user")), {}), 1);
+    }
 }
 
 } // namespace

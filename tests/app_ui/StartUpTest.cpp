@@ -20,14 +20,39 @@ TEST(StartUpTest, WithoutAnySettingsTheProgramIsNotInstalled)
     TempHome home;
     ScriptedMessageBoxes boxes;
     EXPECT_THROW(TMain(home.Path("program").string()), ENotInstalled);
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Error");
+    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the program entry shows it, once";
     EXPECT_FALSE(fs::exists(home.Path("user/user.reg"))) << "nothing may be written";
 }
 
 class FirstStartTest : public app_test::ShellTest
 {
 };
+
+// The start asks whether to set a damaged settings file aside; only a yes touches it.
+TEST_F(FirstStartTest, ADamagedSettingsFileIsSetAsideOnlyWhenTheUserAgrees)
+{
+    for (const int answer : {IDNO, IDYES}) {
+        fs::remove_all(home_.Path("user"));
+        const fs::path file = home_.Write("user/user.reg", "damaged");
+        UnloadRegistryHives();
+        ScriptedMessageBoxes boxes({answer});
+        std::unique_ptr<TMain> main;
+        if (answer == IDNO)
+            EXPECT_THROW(makeMain(), EAbort);
+        else
+            main = makeMain();
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << answer;
+        const ScriptedMessageBoxes::Shown box = boxes.ShownBoxes()[0];
+        EXPECT_EQ(box.caption, "Quorvane");
+        EXPECT_EQ(box.style, unsigned(MB_YESNO | MB_ICONWARNING));
+        EXPECT_EQ(box.text.rfind("Your settings file " + file.string() + " is damaged:\r\r", 0),
+                  0u);
+        EXPECT_NE(box.text.find(" and start with the default settings?"), std::string::npos);
+        EXPECT_EQ(fs::exists(file) && ReadFile(file) == "damaged", answer == IDNO);
+        EXPECT_EQ(std::distance(fs::directory_iterator(home_.Path("user")), {}),
+                  answer == IDNO ? 1 : 2);
+    }
+}
 
 TEST_F(FirstStartTest, FirstStartCopiesAndCountsTheUse)
 {
