@@ -111,12 +111,12 @@ struct TClueDatabase::TLookupCache
 };
 
 TClueDatabase::TClueDatabase(const std::string &fileName, const std::string &databaseFolder,
-                             TOpenMode mode)
-    : fileName_(fileName)
+                             TOpenMode mode, TClueDatabaseHost *host)
+    : fileName_(fileName), host_(host)
 {
     if (IsOldDatabaseName(fileName)) {
-        TOldDatabaseImport import =
-            ImportOldDatabase(fileName, databaseFolder, mode == TOpenMode::Interactive);
+        TOldDatabaseImport import = ImportOldDatabase(
+            fileName, databaseFolder, mode == TOpenMode::Interactive ? host : nullptr);
         fileName_ = import.FileName;
         const TOpenFile file(fileName_);
         setIndexed(std::move(import.Entries), file.Identity(), file.Stamp());

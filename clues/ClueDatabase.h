@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class TClueDatabaseHost;
 class TClueList;
 class TClueLookup;
 
@@ -76,10 +77,13 @@ class TClueDatabase
 {
 public:
     /// Opens a database with its index. A ".CDB" name (any case) is first imported into a new
-    /// ".csv" file in databaseFolder, for which the object then stands. Throws EAbort when the
-    /// file does not exist or the user refuses a conversion, EFileError when a file cannot be
+    /// ".csv" file in databaseFolder, for which the object then stands. The host, which must
+    /// outlive the object, is asked its questions now and on every later rebuild; without one
+    /// nothing is asked. Throws ECaptionedError for a file that is no database, EAbort when the
+    /// file does not exist or the host refuses a conversion, EFileError when a file cannot be
     /// read, EDatabaseException for a malformed record.
-    TClueDatabase(const std::string &fileName, const std::string &databaseFolder, TOpenMode mode);
+    TClueDatabase(const std::string &fileName, const std::string &databaseFolder, TOpenMode mode,
+                  TClueDatabaseHost *host = nullptr);
     ~TClueDatabase();
     TClueDatabase(const TClueDatabase &) = delete;
     TClueDatabase &operator=(const TClueDatabase &) = delete;
@@ -103,7 +107,8 @@ public:
     /// Writes the index file.
     void WriteIndex();
     /// Indexes the file again, first tidying it in the tidy modes. Checks the file's first line
-    /// and may offer to convert a file with the locale's list separator.
+    /// (ECaptionedError for a file that is no database) and asks the host whether to convert a
+    /// file with the locale's list separator.
     void Rebuild(TRebuildMode mode);
 
     /// Fills the list with the records of a word (Records, Word and Database), in the order the
@@ -148,6 +153,7 @@ private:
                     const std::vector<std::string> &deletes, bool merge);
 
     std::string fileName_;
+    TClueDatabaseHost *host_;
     std::vector<TClueIndexEntry> entries_;
     std::optional<TFileIdentity> identity_;
     TDatabaseStamp stamp_;

@@ -1,6 +1,7 @@
 // Indexing a clue database, and the tidy and conversion that rewrite it first.
 #include "clues/AnswerKey.h"
 #include "clues/ClueDatabase.h"
+#include "clues/ClueDatabaseHost.h"
 #include "clues/ClueLine.h"
 #include "clues/ClueRecordReader.h"
 #include "clues/DatabaseFile.h"
@@ -8,7 +9,6 @@
 #include "common/Exceptions.h"
 #include "common/OSProcs.h"
 #include "platform/LocaleFormats.h"
-#include "platform/MessageBox.h"
 
 #include <cstdint>
 #include <limits>
@@ -22,14 +22,18 @@ constexpr size_t LastFirstLineEnd = 990;
 
 [[noreturn]] void Refuse(const std::string &message)
 {
-    RunMessageBox(nullptr, message, Caption, MB_OK | MB_ICONERROR);
-    throw EAbort();
+    throw ECaptionedError(message, Caption);
 }
+
+const char *const NotCommaSeparated =
+    "The database is invalid. Should be lines of plain text with comma separated values.";
 
 // Checks the first line of the file: a database has PC line ends and comma-separated fields. A
 // file whose first line is separated by the locale's list separator may be converted: the
-// separator to convert from is returned when the user agrees.
-std::optional<char> CheckFirstLine(const TOpenFile &file)
+// separator to convert from is returned when the host agrees. Without a host it is refused as
+// any other file that is not comma separated.
+std::optional<char> CheckFirstLine(const TOpenFile &file, const std::string &fileName,
+                                   TClueDatabaseHost *host)
 {
     const std::string head = file.ReadAt(0, FirstBytes);
     if (head.empty())
@@ -45,15 +49,12 @@ std::optional<char> CheckFirstLine(const TOpenFile &file)
     if (commaSeparated)
         return std::nullopt;
     const char separator = LocaleListSeparator();
-    if (p > 0 && separator != ',' && firstLine.find(separator) != std::string::npos) {
-        if (RunMessageBox(nullptr,
-                          "The file is not in the required comma separated format.\r\rAttempt "
-                          "to convert it to the correct format, replacing the existing file?",
-                          Caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (host && p > 0 && separator != ',' && firstLine.find(separator) != std::string::npos) {
+        if (!host->AllowConversion(fileName))
             throw EAbort();
         return separator;
     }
-    Refuse("The database is invalid. Should be lines of plain text with comma separated values.");
+    Refuse(NotCommaSeparated);
 }
 
 bool TidyFitsInMemory(uint64_t fileSize)
@@ -68,7 +69,7 @@ void TClueDatabase::Rebuild(TRebuildMode mode)
     std::optional<char> separator;
     {
         const TOpenFile file(fileName_, true);
-        separator = CheckFirstLine(file);
+        separator = CheckFirstLine(file, fileName_, host_);
     }
     if (separator || mode != TRebuildMode::IndexOnly)
         rewriteDatabaseFile(separator.value_or(','), mode);

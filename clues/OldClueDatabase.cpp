@@ -1,13 +1,13 @@
 #include "clues/OldClueDatabase.h"
 
 #include "clues/AnswerKey.h"
+#include "clues/ClueDatabaseHost.h"
 #include "clues/ClueLine.h"
 #include "clues/ClueRecordReader.h"
 #include "clues/DatabaseFile.h"
 #include "common/TextUtils.h"
 #include "common/WordFormat.h"
 #include "platform/CodePage.h"
-#include "platform/MessageBox.h"
 
 #include <filesystem>
 #include <limits>
@@ -90,12 +90,9 @@ std::string NewDatabaseName(const std::string &oldFileName, const std::string &f
     }
 }
 
-void OfferToDelete(const std::string &oldFileName)
+void OfferToDelete(const std::string &oldFileName, TClueDatabaseHost &host)
 {
-    if (RunMessageBox(nullptr,
-                      "The old database has been converted into a new file in the new format. "
-                      "Delete the old file?",
-                      "Clue Database", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+    if (!host.AllowDeleteOldDatabase(oldFileName))
         return;
     std::error_code error;
     fs::remove(oldFileName, error);
@@ -140,7 +137,7 @@ std::optional<TClueData> OldLineToClue(std::string_view line)
 }
 
 TOldDatabaseImport ImportOldDatabase(const std::string &oldFileName,
-                                     const std::string &databaseFolder, bool askDelete)
+                                     const std::string &databaseFolder, TClueDatabaseHost *host)
 {
     const TOpenFile old(oldFileName);
     TOldDatabaseImport import{NewDatabaseName(oldFileName, databaseFolder), {}};
@@ -159,7 +156,7 @@ TOldDatabaseImport ImportOldDatabase(const std::string &oldFileName,
         out.Write("\r\n");
     }
     out.Commit();
-    if (askDelete)
-        OfferToDelete(oldFileName);
+    if (host)
+        OfferToDelete(oldFileName, *host);
     return import;
 }

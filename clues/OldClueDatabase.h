@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class TClueDatabaseHost;
+
 // Clue databases of the old format (".CDB", with an index ".IND" beside it): one clue a line,
 // the answer, one blank, then the clue text, which may end with an enumeration in parentheses
 // and a citation opened by " \(" and closed by ")"; the citation may hold "D:" and a date.
@@ -33,8 +35,8 @@ struct TOldDatabaseImport
 };
 
 /// Writes the clues of an old database into a new ".csv" file in the database folder, named
-/// after the old one ("_1", "_2" ... added while a non-empty file of the name exists). With
-/// askDelete the user may then delete the old file and its index. Throws EFileError when the
-/// old file cannot be read.
+/// after the old one ("_1", "_2" ... added while a non-empty file of the name exists). The host,
+/// when there is one, is then asked whether to delete the old file and its index. Throws
+/// EFileError when the old file cannot be read.
 TOldDatabaseImport ImportOldDatabase(const std::string &oldFileName,
-                                     const std::string &databaseFolder, bool askDelete);
+                                     const std::string &databaseFolder, TClueDatabaseHost *host);

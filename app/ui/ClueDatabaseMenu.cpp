@@ -2,6 +2,7 @@
 
 #include "clues/ClueList.h"
 #include "clues/ui/DataEditor.h"
+#include "common/Exceptions.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractScrollArea>
@@ -67,6 +68,7 @@ void TClueDatabaseMenu::DoDataMenu(QAction *item)
             editRecord(false, currentClue_());
         else
             editRecord(false, std::nullopt);
+    } catch (const EAbort &) {
     } catch (const std::exception &error) {
         RunMessageBox(&control_, error.what(), "Clue Database", MB_OK | MB_ICONERROR);
     }

@@ -6,6 +6,7 @@
 #include "common/TextUtils.h"
 #include "common/ValueRollback.h"
 #include "common/WordFormat.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "common/ui/MyRichEdit.h"
 #include "model/ClueSquare.h"
 #include "model/ClueSquareArrows.h"
@@ -167,7 +168,10 @@ void TClueSqDi::lookUp(const std::string &word)
     if (!grid_.ClueDatabase)
         return;
     ui_->DataItems->clear();
-    const int n = grid_.ClueDatabase->GetClues(word, clueList_, false, TDatabaseClueOrder{});
+    int n = 0;
+    ShowingCaptionedErrorsOrAbort(this, [&] {
+        n = grid_.ClueDatabase->GetClues(word, clueList_, false, TDatabaseClueOrder{});
+    });
     for (const auto &record : clueList_.Records)
         ui_->DataItems->addItem(QStringOfAnsi(record->Clue));
     if (n > 0)

@@ -20,6 +20,7 @@
 #include "common/TextUtils.h"
 #include "common/ValueRollback.h"
 #include "common/WordFormat.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "common/ui/MyRichEdit.h"
 #include "model/Clue.h"
 #include "model/Grid.h"
@@ -939,6 +940,8 @@ void TEditDi::databaseChosen()
         if (!grid_->ClueDatabase)
             ui_->DatLookup->setText(ui_->TheLight->toPlainText());
         grid_->SetClueDatabase(AnsiOfQString(ui_->DatName->currentText()));
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(this, error);
     } catch (const std::exception &error) {
         ShowError(this, error.what());
     }
@@ -952,8 +955,12 @@ void TEditDi::LookUpDatabaseClues(const std::string &word)
     if (!grid_ || !grid_->ClueDatabase)
         return;
     const TDatabaseCluePrefs prefs = main_.DatabaseCluePrefs();
-    const int n = grid_->ClueDatabase->GetClues(
-        word, clueList_, false, TDatabaseClueOrder{prefs.MostRecentFirst, prefs.FormatInsensitive});
+    int n = 0;
+    ShowingCaptionedErrorsOrAbort(this, [&] {
+        n = grid_->ClueDatabase->GetClues(
+            word, clueList_, false,
+            TDatabaseClueOrder{prefs.MostRecentFirst, prefs.FormatInsensitive});
+    });
     for (const auto &record : clueList_.Records)
         AddClueItem(*ui_->DataItems, clueList_, *record);
     if (n > 0) {

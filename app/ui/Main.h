@@ -9,6 +9,7 @@
 #include "app/SharedResources.h"
 #include "app/ui/AddGridDi.h"
 #include "clues/ClueDatabase.h"
+#include "clues/ui/ClueDatabaseBoxes.h"
 #include "formats/ImportSession.h"
 #include "model/GridFileServices.h"
 #include "model/MainServices.h"
@@ -434,6 +435,7 @@ private:
     int statusBarHeight() const;
     void finishStartup();
     void loadWordLists();
+    std::shared_ptr<TClueDatabase> openClueDatabase(const std::string &path, bool quiet);
     void buildMenus();
     void buildFileMenu();
     void buildClueMenu();
@@ -545,12 +547,11 @@ private:
     std::vector<QPointer<TCWWin>> unseenWindows_;
     TTemplateTable templates_;
     TRecentFiles recent_;
-    // No clue-database reader is part of the program yet: nothing opens, and puzzles that name
-    // a database open without it.
-    TClueDatabaseCache clueDatabases_{[this](const std::string &path, bool quiet) {
-        return std::make_shared<TClueDatabase>(path, Settings.DatabaseDir,
-                                               quiet ? TOpenMode::Quiet : TOpenMode::Interactive);
-    }};
+    // The open clue databases, shared by the puzzles that use them; they ask their questions
+    // in boxes.
+    TClueDatabaseBoxes clueDatabaseBoxes_;
+    TClueDatabaseCache clueDatabases_{
+        [this](const std::string &path, bool quiet) { return openClueDatabase(path, quiet); }};
     bool destroyed_ = false;
     // The size the user last gave the window (or the one kept from the last session): fitting
     // the window to a lone grid never makes it smaller than this.

@@ -6,6 +6,7 @@
 #include "clues/ClueData.h"
 #include "clues/ClueDatabase.h"
 #include "common/Exceptions.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/GridDatabaseClues.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -90,6 +91,13 @@ void TMain::AddPuzzleFilesToDatabase(TClueDatabase &database)
     QApplication::processEvents();
     try {
         database.AddAndDeleteClues(lines, {}, true);
+    } catch (const EAbort &) {
+        progress.hide();
+        return;
+    } catch (const ECaptionedError &error) {
+        progress.hide();
+        ShowCaptionedError(this, error);
+        return;
     } catch (const std::exception &error) {
         progress.hide();
         RunMessageBox(this, error.what(), Caption, MB_OK | MB_ICONERROR);
@@ -98,6 +106,20 @@ void TMain::AddPuzzleFilesToDatabase(TClueDatabase &database)
     progress.hide();
     RunMessageBox(this, "Finished - files contained " + std::to_string(lines.size()) + " clues.",
                   Caption, MB_OK | MB_ICONINFORMATION);
+}
+
+// A quiet opening goes on without the database, but a file that is no database is still told.
+std::shared_ptr<TClueDatabase> TMain::openClueDatabase(const std::string &path, bool quiet)
+{
+    try {
+        return std::make_shared<TClueDatabase>(path, Settings.DatabaseDir,
+                                               quiet ? TOpenMode::Quiet : TOpenMode::Interactive,
+                                               &clueDatabaseBoxes_);
+    } catch (const ECaptionedError &error) {
+        if (quiet)
+            ShowCaptionedError(this, error);
+        throw;
+    }
 }
 
 // The clue databases an installation brought in the old format become new-format databases of

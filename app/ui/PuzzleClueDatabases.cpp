@@ -10,6 +10,7 @@
 #include "clues/ui/DataBrowser.h"
 #include "clues/ui/UseDataCluesDi.h"
 #include "common/Exceptions.h"
+#include "common/ui/CaptionedErrorBox.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "model/GridDatabaseClues.h"
@@ -34,6 +35,8 @@ template <typename Work> void Reporting(QWidget *owner, Work work)
     try {
         work();
     } catch (const EAbort &) {
+    } catch (const ECaptionedError &error) {
+        ShowCaptionedError(owner, error);
     } catch (const std::exception &error) {
         RunMessageBox(owner, error.what(), DatabaseCaption, MB_OK | MB_ICONERROR);
     }

@@ -173,8 +173,10 @@ void TDataBrowser::fillStartLetters()
     {
         const QSignalBlocker blocker(ui_->StartLets);
         ui_->StartLets->clear();
-        for (const std::string &letters : database_->GetStartLetters())
-            ui_->StartLets->addItem(QStringOfAnsi(letters));
+        Reporting(this, [this] {
+            for (const std::string &letters : database_->GetStartLetters())
+                ui_->StartLets->addItem(QStringOfAnsi(letters));
+        });
         if (ui_->StartLets->count() > 0)
             ui_->StartLets->setCurrentRow(0);
     }

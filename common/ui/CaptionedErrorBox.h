@@ -20,3 +20,14 @@ template <typename Command> bool ShowingCaptionedErrors(TMessageOwner owner, Com
         return false;
     }
 }
+
+/// Runs a command as ShowingCaptionedErrors does; an EAbort (the user said no to a question on
+/// the way) ends it quietly. True when it ran to its end.
+template <typename Command> bool ShowingCaptionedErrorsOrAbort(TMessageOwner owner, Command command)
+{
+    try {
+        return ShowingCaptionedErrors(owner, command);
+    } catch (const EAbort &) {
+        return false;
+    }
+}

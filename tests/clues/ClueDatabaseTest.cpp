@@ -61,10 +61,14 @@ TEST_F(ClueDatabaseTest, FirstLineChecksRefuseWhatIsNoDatabase)
         ScriptedMessageBoxes boxes;
         const std::string path = Write(c.text);
         std::filesystem::remove(TClueDatabase::IndexFileName(path));
-        EXPECT_THROW(Open(path), EAbort) << c.message;
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-        EXPECT_EQ(boxes.ShownBoxes()[0].text, c.message);
-        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Clue Database");
+        try {
+            Open(path);
+            ADD_FAILURE() << c.message;
+        } catch (const ECaptionedError &error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(error.Caption(), "Clue Database");
+        }
+        EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the window code shows the error";
         EXPECT_EQ(ReadWholeFile(path), c.text);
     }
     EXPECT_THROW(Open(folder_.File("Missing.csv")), EAbort);
@@ -98,21 +102,55 @@ TEST_F(ClueDatabaseTest, MalformedRecordsStopIndexingNamingTheLine)
     }
 }
 
-TEST_F(ClueDatabaseTest, AListSeparatedFileIsConvertedWhenTheUserAgrees)
+// Opening, or a look-up that finds the file changed under its index, asks the host whether to
+// convert a file separated by the locale's list separator; only a yes rewrites it, and without a
+// host the file is refused as no database.
+TEST_F(ClueDatabaseTest, AListSeparatedFileIsConvertedOnlyWhenTheHostAgrees)
 {
     const uint16_t language = UserDefaultLangId();
     SetUserDefaultLangId(0x0407);
     const std::string text = "ICE CREAM;\"Cold; sweet\";06.05.01\r\nTIGER;Cat\r\n";
-    const std::string path = Write(text);
-    boxes_.Answer(IDNO);
-    EXPECT_THROW(Open(path), EAbort);
-    EXPECT_EQ(ReadWholeFile(path), text);
-    boxes_.Answer(IDYES);
-    const auto database = Open(path);
+    const std::string converted = "ICE CREAM,Cold; sweet,2001-05-06\r\nTIGER,Cat\r\n";
+    const struct
+    {
+        std::optional<bool> answer;
+        bool byLookUp;
+    } cases[] = {{std::nullopt, false}, {false, false}, {true, false},
+                 {std::nullopt, true},  {false, true},  {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer.value_or(-1) << " " << c.byLookUp);
+        std::optional<TScriptedClueHost> host;
+        if (c.answer)
+            host.emplace(*c.answer);
+        TClueDatabaseHost *const asked = host ? &*host : nullptr;
+        const std::string path = Write(c.byLookUp ? "OAK,Tree\r\n" : text);
+        std::filesystem::remove(TClueDatabase::IndexFileName(path));
+        std::filesystem::remove(folder_.File("Clues.bak"));
+        std::unique_ptr<TClueDatabase> database;
+        const auto use = [&] {
+            database = std::make_unique<TClueDatabase>(path, folder_.File(""),
+                                                       TOpenMode::Interactive, asked);
+            if (c.byLookUp) {
+                WriteStringToFileForTest(path, text);
+                Found(*database, "tiger");
+            }
+        };
+        if (!c.answer)
+            EXPECT_THROW(use(), ECaptionedError);
+        else if (!*c.answer)
+            EXPECT_THROW(use(), EAbort);
+        else
+            use();
+        EXPECT_EQ(host ? host->Asked : std::vector<std::string>{},
+                  host ? std::vector<std::string>{"convert " + path} : std::vector<std::string>{});
+        EXPECT_TRUE(boxes_.ShownBoxes().empty());
+        EXPECT_EQ(ReadWholeFile(path), c.answer.value_or(false) ? converted : text);
+        if (c.answer.value_or(false)) {
+            EXPECT_EQ(ReadWholeFile(folder_.File("Clues.bak")), text);
+            EXPECT_EQ(Found(*database, "Ice-cream"), Lines{"ICE CREAM,Cold; sweet,2001-05-06"});
+        }
+    }
     SetUserDefaultLangId(language);
-    EXPECT_EQ(ReadWholeFile(path), "ICE CREAM,Cold; sweet,2001-05-06\r\nTIGER,Cat\r\n");
-    EXPECT_EQ(ReadWholeFile(folder_.File("Clues.bak")), text);
-    EXPECT_EQ(Found(*database, "Ice-cream"), Lines{"ICE CREAM,Cold; sweet,2001-05-06"});
 }
 
 TEST_F(ClueDatabaseTest, CluesInDateOrderExactFormFirst)

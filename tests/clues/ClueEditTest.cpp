@@ -173,27 +173,39 @@ TEST(OldClueDatabaseTest, OldClueTextsSplit)
     }
 }
 
+// The import writes a new database; the old file and its index go only when the host agrees.
 TEST(OldClueDatabaseTest, ImportWritesANewDatabaseBesideExistingOnes)
 {
-    ScratchFolder folder;
-    ScriptedMessageBoxes boxes({IDYES});
-    const std::string old =
-        folder.Write("OLD.CDB", "ICECREAM Cold dessert (3,5) \\(Times D:2001/05/06)\r\n"
-                                "TIGER Striped cat (5)\r\n"
-                                " leading blank\r\n"
-                                "LONE\r\n"
-                                "SAYING \"Hi, there\" D:soon\n");
-    folder.Write("OLD.IND", "old index");
-    folder.Write("OLD.csv", "A,b\r\n");
-    const TClueDatabase database(old, folder.File(""), TOpenMode::Interactive);
-    EXPECT_EQ(database.FileName(), folder.File("OLD_1.csv"));
-    EXPECT_EQ(ReadWholeFile(database.FileName()), "ice cream,Cold dessert,2001-05-06,Times\r\n"
-                                                  "tiger,Striped cat\r\n"
-                                                  "saying,\"\"\"Hi, there\"\" D:soon\"\r\n");
-    EXPECT_EQ(database.Count(), 3);
-    EXPECT_FALSE(std::filesystem::exists(old));
-    EXPECT_FALSE(std::filesystem::exists(folder.File("OLD.IND")));
-    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    for (const std::optional<bool> answer :
+         {std::optional<bool>(), std::optional(false), std::optional(true)}) {
+        SCOPED_TRACE(answer.value_or(-1));
+        ScratchFolder folder;
+        ScriptedMessageBoxes boxes;
+        const std::string old =
+            folder.Write("OLD.CDB", "ICECREAM Cold dessert (3,5) \\(Times D:2001/05/06)\r\n"
+                                    "TIGER Striped cat (5)\r\n"
+                                    " leading blank\r\n"
+                                    "LONE\r\n"
+                                    "SAYING \"Hi, there\" D:soon\n");
+        folder.Write("OLD.IND", "old index");
+        folder.Write("OLD.csv", "A,b\r\n");
+        std::optional<TScriptedClueHost> host;
+        if (answer)
+            host.emplace(*answer);
+        const TClueDatabase database(old, folder.File(""), TOpenMode::Interactive,
+                                     host ? &*host : nullptr);
+        EXPECT_EQ(database.FileName(), folder.File("OLD_1.csv"));
+        EXPECT_EQ(ReadWholeFile(database.FileName()), "ice cream,Cold dessert,2001-05-06,Times\r\n"
+                                                      "tiger,Striped cat\r\n"
+                                                      "saying,\"\"\"Hi, there\"\" D:soon\"\r\n");
+        EXPECT_EQ(database.Count(), 3);
+        const bool deleted = answer.value_or(false);
+        EXPECT_EQ(std::filesystem::exists(old), !deleted);
+        EXPECT_EQ(std::filesystem::exists(folder.File("OLD.IND")), !deleted);
+        EXPECT_EQ(host ? host->Asked : std::vector<std::string>{},
+                  host ? std::vector<std::string>{"delete " + old} : std::vector<std::string>{});
+        EXPECT_TRUE(boxes.ShownBoxes().empty());
+    }
 }
 
 } // namespace

@@ -207,8 +207,9 @@ TEST_F(ClueRoundTripTest, ASemicolonFileIsConvertedWithoutLosingARecord)
         text += line + "\r\n";
     }
     const std::string path = folder_.Write("Semicolons.csv", text);
-    boxes_.Answer(IDYES);
-    const auto database = Open(path);
+    TScriptedClueHost agreeing(true);
+    const auto database =
+        std::make_unique<TClueDatabase>(path, folder_.File(""), TOpenMode::Quiet, &agreeing);
     SetUserDefaultLangId(language);
 
     std::map<Pair, Rows> byPair;

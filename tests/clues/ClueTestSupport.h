@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clues/ClueData.h"
+#include "clues/ClueDatabaseHost.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
 
@@ -36,6 +37,28 @@ std::vector<std::string> RecordFields(const TClueData &record);
 
 /// The records a CSV reading holds: rows with an answer and at least two fields.
 std::vector<std::vector<std::string>> RecordRows(const std::vector<std::vector<std::string>> &rows);
+
+/// Answers a database's questions with one answer and keeps the files it was asked about.
+class TScriptedClueHost : public TClueDatabaseHost
+{
+public:
+    explicit TScriptedClueHost(bool answer) : answer_(answer) {}
+    bool AllowConversion(const std::string &fileName) override
+    {
+        Asked.push_back("convert " + fileName);
+        return answer_;
+    }
+    bool AllowDeleteOldDatabase(const std::string &oldFileName) override
+    {
+        Asked.push_back("delete " + oldFileName);
+        return answer_;
+    }
+
+    std::vector<std::string> Asked;
+
+private:
+    bool answer_;
+};
 
 } // namespace clues_test
 

@@ -1,6 +1,7 @@
 #include "clues/AnswerKey.h"
 #include "clues/ClueDatabase.h"
 #include "clues/ClueLine.h"
+#include "clues/ui/ClueDatabaseBoxes.h"
 #include "clues/ui/DataBrowser.h"
 #include "clues/ui/DataEditor.h"
 #include "clues/ui/UseDataCluesDi.h"
@@ -217,6 +218,37 @@ TEST(UseDataCluesDiTest, OkWaitsForADatabase)
     EXPECT_TRUE(current.findChild<QPushButton *>("OKBtn")->isEnabled());
     EXPECT_EQ(current.SelectedName(), "Clues");
     EXPECT_FALSE(current.MakeActive());
+}
+
+// The databases' questions keep their boxes; only a yes lets the database go on.
+TEST(ClueDatabaseBoxesTest, EachQuestionIsItsBoxAndAYesAgrees)
+{
+    TClueDatabaseBoxes boxes;
+    const struct
+    {
+        std::function<bool()> ask;
+        std::string text;
+        unsigned style;
+    } questions[] = {
+        {[&] { return boxes.AllowConversion("/tmp/Clues.csv"); },
+         "The file is not in the required comma separated format.\r\rAttempt to convert it to "
+         "the correct format, replacing the existing file?",
+         MB_YESNO | MB_ICONQUESTION},
+        {[&] { return boxes.AllowDeleteOldDatabase("/tmp/OLD.CDB"); },
+         "The old database has been converted into a new file in the new format. Delete the old "
+         "file?",
+         MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL},
+    };
+    for (const auto &question : questions) {
+        for (const int answer : {IDYES, IDNO}) {
+            ScriptedMessageBoxes shown({answer});
+            EXPECT_EQ(question.ask(), answer == IDYES);
+            ASSERT_EQ(shown.ShownBoxes().size(), 1u);
+            EXPECT_EQ(shown.ShownBoxes()[0].text, question.text);
+            EXPECT_EQ(shown.ShownBoxes()[0].caption, "Clue Database");
+            EXPECT_EQ(shown.ShownBoxes()[0].style, question.style);
+        }
+    }
 }
 
 } // namespace
