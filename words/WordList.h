@@ -18,6 +18,7 @@
 
 class TStrListLen;
 class TTwoWordStringList;
+class TWordListHost;
 class TWordListReader;
 class TWordStringList;
 
@@ -152,8 +153,12 @@ public:
     /// Stores a new character set in the file, in the same way.
     void RewriteCharSet(uint32_t charSet);
 
-    /// Asks to make a read-only list file writable; a refusal ends the command (EAbort).
+    /// Asks the host to make a read-only list file writable; a refusal, or no host, ends the
+    /// command (EAbort) with the file as it was.
     void CheckWritable();
+    /// Who answers the list's questions; none by default. Set on the user-interface thread,
+    /// and it must outlive the list.
+    void SetHost(TWordListHost *host) { host_ = host; }
     /// The progress display of later rebuilds; set on the user-interface thread between them.
     void SetProgressFactory(TProgressFactory factory) { progressFactory_ = std::move(factory); }
     /// Asks the running rebuild to stop; it ends with EAbort and leaves the list untouched.
@@ -219,6 +224,7 @@ private:
     std::atomic<bool> cancelled_{false};
     TProgressFactory progressFactory_;
     TWordListProgress *progress_ = nullptr;
+    TWordListHost *host_ = nullptr;
     int added_ = 0;
     int removed_ = 0;
     int changed_ = 0;

@@ -1,9 +1,9 @@
 #include "common/Exceptions.h"
 #include "common/Stream.h"
-#include "platform/MessageBox.h"
 #include "words/VarietyScores.h"
 #include "words/WordList.h"
 #include "words/WordListBlock.h"
+#include "words/WordListHost.h"
 #include "words/WordListLetters.h"
 #include "words/WordListReader.h"
 #include "words/WordListTempFile.h"
@@ -84,8 +84,7 @@ void TWordList::CheckWritable()
 {
     if (isWritable())
         return;
-    if (RunMessageBox(nullptr, "File is read only. Modify attribute so you can modify it?",
-                      "Word Lists", MB_OKCANCEL) != IDOK)
+    if (!host_ || !host_->AllowMakeWritable(fileName_))
         throw EAbort();
     struct stat info;
     if (::stat(fileName_.c_str(), &info) != 0 ||

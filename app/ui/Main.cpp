@@ -225,6 +225,8 @@ void TMain::loadWordLists()
 {
     try {
         wordLists_ = LoadWordLists(Settings.ListDir);
+        for (const auto &[name, list] : wordLists_)
+            list->SetHost(&wordListBoxes_);
         themeLists_ = LoadThemeLists(Settings.ThemesFolder());
     } catch (const std::exception &) {
         RunMessageBox(this, "There is a problem with one of your word lists", " Word Lists",

@@ -17,6 +17,7 @@
 #include "output/PrintOptions.h"
 #include "platform/KeyringPasswords.h"
 #include "platform/PasswordFile.h"
+#include "words/ui/WordListBoxes.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -538,6 +539,7 @@ private:
     QAction *twoSmaller_ = nullptr;
     int retrySizeStep_ = 0;
     TRandomGenerator random_;
+    TWordListBoxes wordListBoxes_;
     TWordListTable wordLists_;
     std::vector<std::string> themeLists_;
     std::unique_ptr<TVocabDi> vocabDi_;

@@ -1,4 +1,5 @@
 #include "FillFixture.h"
+#include "common/Exceptions.h"
 #include "model/AutoFindSlot.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "words/WordList.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +41,23 @@ TEST_F(FillWindowTest, WordListManagerWorksOnTheOpenListsAndReloadsThem)
     EXPECT_TRUE(findWord.isNull());
     ASSERT_EQ(main_->WordLists().size(), 1u);
     EXPECT_EQ(main_->WordLists().at("Small")->WordCount(), words);
+}
+
+// The program's lists ask in a box before a read-only file changes, also once reloaded.
+TEST_F(FillWindowTest, ReadOnlyListsAskInABoxBeforeTheyChange)
+{
+    for (const bool reloaded : {false, true}) {
+        if (reloaded)
+            main_->ReloadWordLists();
+        TWordList &list = *main_->WordLists().at("Small");
+        ::chmod(list.FileName().c_str(), 0444);
+        ScriptedMessageBoxes boxes({IDCANCEL});
+        EXPECT_THROW(list.WriteInfo("changed"), EAbort);
+        ASSERT_EQ(boxes.ShownBoxes().size(), 1u) << reloaded;
+        EXPECT_EQ(boxes.ShownBoxes()[0].text,
+                  "File is read only. Modify attribute so you can modify it?");
+        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Word Lists");
+    }
 }
 
 class ListReloadTest : public FillWindowTest

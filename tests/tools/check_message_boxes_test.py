@@ -65,6 +65,7 @@ class CheckMessageBoxesTest(TreeTestCase):
             ("throw ECaptionedError(\"Too large\", \"Clue Database\");\n",
              f"{planted} | not moved over yet\n",
              f"{EXCEPTIONS}:1: {planted} shows no box any more: take it off the list"),
+            (box, "# file | reason\n", f"{planted}:1: {box.strip()}"),
         ]
         for source, listed, failure in cases:
             with self.subTest(listed=listed, source=source):

@@ -3,10 +3,12 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "words/WordList.h"
+#include "words/WordListHost.h"
 #include "words/WordListReader.h"
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -441,31 +443,51 @@ TEST_F(WordListRebuildTest, SpellingVarietiesRescoreTheWords)
     }
 }
 
-TEST_F(WordListRebuildTest, ReadOnlyListAsksBeforeItChanges)
+/// Answers a list's question with one answer and keeps the files it was asked about.
+class TScriptedListHost : public TWordListHost
+{
+public:
+    explicit TScriptedListHost(bool answer) : answer_(answer) {}
+    bool AllowMakeWritable(const std::string &fileName) override
+    {
+        Asked.push_back(fileName);
+        return answer_;
+    }
+
+    std::vector<std::string> Asked;
+
+private:
+    bool answer_;
+};
+
+// Every change of a read-only list asks the host first; without a host, or with a no, the list
+// ends the command and the file stays as it was, read-only.
+TEST_F(WordListRebuildTest, ReadOnlyListAsksItsHostBeforeItChanges)
 {
     auto list = MakeList("Words", {Scored("CAT", 50)});
-    ::chmod(list->FileName().c_str(), 0444);
-    const std::string before = ReadWholeFile(list->FileName());
-    {
-        ScriptedMessageBoxes boxes({IDCANCEL});
+    const std::string file = list->FileName();
+    ::chmod(file.c_str(), 0444);
+    const std::string before = ReadWholeFile(file);
+    ScriptedMessageBoxes boxes;
+    TScriptedListHost declining(false);
+    for (TWordListHost *host :
+         {static_cast<TWordListHost *>(nullptr), static_cast<TWordListHost *>(&declining)}) {
+        list->SetHost(host);
         EXPECT_THROW(list->UpdateWords({Scored("DOG", 5)}, {}), EAbort);
-        ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
-        EXPECT_EQ(boxes.ShownBoxes()[0].text,
-                  "File is read only. Modify attribute so you can modify it?");
-        EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Word Lists");
-        EXPECT_EQ(ReadWholeFile(list->FileName()), before);
-    }
-    EXPECT_THROW(list->ApplySpellingVariant(1), EFileError);
-    {
-        ScriptedMessageBoxes boxes({IDCANCEL, IDCANCEL});
         EXPECT_THROW(list->WriteInfo("new"), EAbort);
         EXPECT_THROW(list->RewriteIndex(list->LetterMap()), EAbort);
-        EXPECT_EQ(boxes.ShownBoxes().size(), 2u);
+        EXPECT_EQ(ReadWholeFile(file), before);
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms(0444));
     }
-    EXPECT_EQ(ReadWholeFile(list->FileName()), before);
-    ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_EQ(declining.Asked, std::vector<std::string>(3, file));
+    EXPECT_THROW(list->ApplySpellingVariant(1), EFileError);
+    TScriptedListHost agreeing(true);
+    list->SetHost(&agreeing);
     list->UpdateWords({Scored("DOG", 5)}, {});
+    EXPECT_EQ(agreeing.Asked, std::vector<std::string>{file});
     EXPECT_EQ(AllWords(*list), (std::set<std::string>{"CAT", "DOG"}));
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
 }
 
 TEST_F(WordListRebuildTest, ReadersSeeTheOldListOrTheNewOneWhileItIsRebuilt)

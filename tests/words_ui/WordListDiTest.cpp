@@ -8,6 +8,7 @@
 #include "words/WordList.h"
 #include "words/WordListEdits.h"
 #include "words/ui/StartLetChooser.h"
+#include "words/ui/WordListBoxes.h"
 #include "words/ui/WordListManagerHost.h"
 
 #include <QAction>
@@ -464,6 +465,21 @@ TEST_F(WordListDiTest, NewListsFillFromTextFilesAndTheAddDialog)
     EXPECT_EQ(scores.at("qwerty"), 77);
     EXPECT_EQ(scores.at("zebra"), 40);
     EXPECT_EQ(scores.size(), expected.size() + 2);
+}
+
+// The read-only question keeps its box; only OK lets the change go on.
+TEST(WordListBoxesTest, TheReadOnlyQuestionIsItsBoxAndOkAgrees)
+{
+    TWordListBoxes boxes;
+    for (const int answer : {IDOK, IDCANCEL}) {
+        ScriptedMessageBoxes shown({answer});
+        EXPECT_EQ(boxes.AllowMakeWritable("/tmp/Words.lst"), answer == IDOK);
+        ASSERT_EQ(shown.ShownBoxes().size(), 1u);
+        EXPECT_EQ(shown.ShownBoxes()[0].text,
+                  "File is read only. Modify attribute so you can modify it?");
+        EXPECT_EQ(shown.ShownBoxes()[0].caption, "Word Lists");
+        EXPECT_EQ(shown.ShownBoxes()[0].style, unsigned(MB_OKCANCEL));
+    }
 }
 
 } // namespace
