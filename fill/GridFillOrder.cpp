@@ -4,6 +4,7 @@
 #include "fill/MulDiv.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <numeric>
 
@@ -89,6 +90,28 @@ void TGridFillSearch::countLetterOptions(const TWordSlot &slot, TVisit &visit) c
         });
     }
     visit.OptionsBuilt = true;
+}
+
+int TGridFillSearch::crossingRoom(const TWordSlot &slot, TVisit &visit, int word) const
+{
+    if (visit.Room.empty())
+        visit.Room.assign(slot.Length, {});
+    const unsigned char *letters = slot.List->Word(word);
+    int room = 0;
+    for (int p = 0; p < slot.Length; ++p) {
+        const int id = slot.Positions[p].Crossing;
+        if (id < 0 || letters_[slot.Cells[p]] != Blank)
+            continue;
+        uint8_t &width = visit.Room[p][letters[p]];
+        if (width == 0) {
+            const TWordSlot &crossing = *slots_[id];
+            const int count = crossing.Domain.CountWithLetter(
+                *crossing.Index, slot.Positions[p].CrossingPos, letters[p], RoomCountLimit);
+            width = static_cast<uint8_t>(1 + std::bit_width(static_cast<unsigned>(count)));
+        }
+        room += width;
+    }
+    return room;
 }
 
 int32_t TGridFillSearch::scoreCandidate(const TWordSlot &slot, const TVisit &visit, int word)
@@ -206,9 +229,11 @@ void TGridFillSearch::rankWindow(const TWordSlot &slot, TVisit &visit, size_t wi
     }
     if (options_.Mode == foNone)
         return;
-    std::vector<int> values;
+    // Of words of equal value, the one that leaves its crossings more words goes first: a word
+    // that narrows a crossing to a handful is where most dead ends of an even list begin.
+    std::vector<std::pair<int, int>> values;
     for (auto it = begin; it != end; ++it)
-        values.push_back(candidateValue(visit, slot, *it));
+        values.emplace_back(candidateValue(visit, slot, *it), crossingRoom(slot, visit, *it));
     std::vector<size_t> places(values.size());
     std::iota(places.begin(), places.end(), 0);
     std::stable_sort(places.begin(), places.end(),

@@ -208,6 +208,12 @@ private:
     int wordScore(const TAutoWordList &list, int word) const;
     void buildPickTables(const TWordSlot &slot, TVisit &visit) const;
     void countLetterOptions(const TWordSlot &slot, TVisit &visit) const;
+    /// How much a word leaves its open crossings: over them, the sum of the bit widths of how
+    /// many of their words have its letter there (a rough sum of logarithms, so a crossing left
+    /// one word weighs as it should against one left a thousand). Counts stop at
+    /// RoomCountLimit, past which more words make no difference worth the counting.
+    int crossingRoom(const TWordSlot &slot, TVisit &visit, int word) const;
+    static constexpr int RoomCountLimit = 1024;
     int32_t scoreCandidate(const TWordSlot &slot, const TVisit &visit, int word);
     int bonus(const TAutoWordList &list, int word) const;
 

@@ -23,4 +23,7 @@ struct TGridFillSearch::TVisit
     /// Per position: per letter, the crossing words with it there and their summed scores.
     std::vector<std::array<TOptWordList::TLetterOption, 256>> Options;
     bool OptionsBuilt = false;
+    /// Per position: per letter, 1 + the bit width of the crossing's words with it there (see
+    /// crossingRoom); 0 until counted.
+    std::vector<std::array<uint8_t, 256>> Room;
 };

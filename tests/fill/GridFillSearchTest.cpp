@@ -213,9 +213,9 @@ TFillGridImage TestDataGrid(const std::string &name)
 
 TEST(GridFillRestarts, RescueASeedThatStallsWithoutThem)
 {
-    // Without restarts, seed 3 wanders on this 15x15 grid for over two million steps (nearly a
-    // million dead ends) and finds nothing; with the program's restarts, the same seed fills it
-    // after one restart, in about 500 steps and 81 dead ends.
+    // Without restarts, seed 7 wanders on this 15x15 grid for over a hundred thousand steps and
+    // finds nothing; with the program's restarts, the same seed fills it after one restart, in
+    // about 460 steps.
     const TFillGridImage image = TestDataGrid("cs080904.grid");
     const std::map<std::string, int> words = DictionaryWords(1, 15);
     FillTempFolder folder;
@@ -233,7 +233,7 @@ TEST(GridFillRestarts, RescueASeedThatStallsWithoutThem)
         options.PaintEveryStep = true;
         std::atomic<int32_t> command{0};
         std::atomic<int32_t> refill{0};
-        TGridFillSearch search(image, options, SeededRandom(3), command, refill);
+        TGridFillSearch search(image, options, SeededRandom(7), command, refill);
         RecordingRun run(search, command, 1);
         run.StepBudget = budget;
         SCOPED_TRACE("restart unit " + std::to_string(c.RestartUnit));
@@ -249,6 +249,28 @@ TEST(GridFillRestarts, RescueASeedThatStallsWithoutThem)
             EXPECT_TRUE(run.Fills.empty());
             EXPECT_GT(run.Steps, budget);
         }
+    }
+}
+
+TEST(GridFillValueOrder, OfEqualWordsTheOneLeavingItsCrossingMoreWordsGoesFirst)
+{
+    // The across word crosses a down word at its first letter: CAT leaves the down slot one word,
+    // DOG five. Every word scores the same, so only the room a word leaves can rank them.
+    const TFillGridImage image = TFillGridImage::FromRows({"...", ".##", ".##", ".##"});
+    std::map<std::string, int> words{{"CAT", 50}, {"DOG", 50}, {"COLD", 50}};
+    for (const char *down : {"DARK", "DEER", "DIME", "DOVE", "DUSK"})
+        words[down] = 50;
+    FillTempFolder folder;
+    const auto list = MakeWordList(folder.File("words.lst"), words);
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        std::atomic<int32_t> command{0};
+        std::atomic<int32_t> refill{0};
+        TGridFillSearch search(image, TGridFillOptions(), SeededRandom(seed), command, refill);
+        RecordingRun run(search, command, 1);
+        ASSERT_EQ(search.BuildWordSlots(*list, run), srReady);
+        search.Search(run);
+        ASSERT_EQ(run.Fills.size(), 1u);
+        EXPECT_EQ(run.Fills[0].substr(0, 3), "DOG") << "seed " << seed;
     }
 }
 
