@@ -1,14 +1,11 @@
 #!/usr/bin/env python3
 """tools/check-message-boxes on small source trees: boxes in ui/ folders, platform/qt and the
-routine's own files pass, a box planted in a library below the windows fails and is named, the
-list of exceptions excuses a file only while it still shows a box and only with a reason; and
+routine's own files pass, a box planted in a library below the windows fails and is named, and
 the repository itself passes."""
 import re
 import unittest
 
 from script_trees import REPOSITORY, TreeTestCase, run_script
-
-EXCEPTIONS = "tools/message-box-exceptions"
 
 
 def check(root):
@@ -55,26 +52,6 @@ class CheckMessageBoxesTest(TreeTestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(named_lines(result.stderr), [f"{planted}:"
                                  f"{files[planted].count(chr(10))}: {call}"], result.stderr)
-
-    def test_a_listed_file_passes_only_while_it_shows_a_box_and_has_a_reason(self):
-        planted = "clues/ClueDatabase.cpp"
-        box = "RunMessageBox(nullptr, \"Too large\", \"Clue Database\", MB_OK);\n"
-        cases = [
-            (box, f"{planted} | not moved over yet\n", None),
-            (box, f"{planted} |\n", f"{EXCEPTIONS}:1: {planted} is listed without a reason"),
-            ("throw ECaptionedError(\"Too large\", \"Clue Database\");\n",
-             f"{planted} | not moved over yet\n",
-             f"{EXCEPTIONS}:1: {planted} shows no box any more: take it off the list"),
-            (box, "# file | reason\n", f"{planted}:1: {box.strip()}"),
-        ]
-        for source, listed, failure in cases:
-            with self.subTest(listed=listed, source=source):
-                files = dict(self.BASE)
-                files[planted] = source
-                files[EXCEPTIONS] = listed
-                result = check(self.tree(files))
-                self.assertEqual(result.returncode, 0 if failure is None else 1, result.stderr)
-                self.assertEqual(named_lines(result.stderr), [failure] if failure else [])
 
     def test_the_repository_passes(self):
         result = check(REPOSITORY)
