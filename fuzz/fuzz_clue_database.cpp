@@ -10,7 +10,6 @@
 #include "clues/DatabaseTidy.h"
 #include "common/Exceptions.h"
 #include "fuzz/ClueFuzzFolder.h"
-#include "platform/MessageBox.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -102,12 +101,15 @@ void UseDatabase(std::string_view bytes)
         database.Rebuild(TRebuildMode::TidyMergingForms);
     } catch (const EAbort &) {
         return;
+    } catch (const ECaptionedError &) {
+        // Refused: not a database.
+        return;
     } catch (const EDatabaseException &) {
         return;
     }
     try {
         TClueDatabase tidied(path.string(), folder, TOpenMode::Quiet);
-    } catch (const EAbort &) {
+    } catch (const ECaptionedError &) {
         // A first line that grew too long to be told from another format.
     } catch (const EDatabaseException &) {
         std::abort();
@@ -118,13 +120,6 @@ void UseDatabase(std::string_view bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool silenced = [] {
-        SetMessageBoxHandler([](TMessageOwner, const std::string &, const std::string &, unsigned) {
-            return static_cast<int>(IDYES);
-        });
-        return true;
-    }();
-    (void)silenced;
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     CheckRecords(bytes, TRecordReading::Strict);
     CheckRecords(bytes, TRecordReading::Lenient);
