@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <numeric>
 
 namespace {
 
@@ -112,6 +111,17 @@ int TGridFillSearch::crossingRoom(const TWordSlot &slot, TVisit &visit, int word
         room += width;
     }
     return room;
+}
+
+void TGridFillSearch::rankByRoom(const TWordSlot &slot, TVisit &visit, TRankedRun first,
+                                 TRankedRun last) const
+{
+    // Of words of equal value, the one that leaves its crossings more words goes first: a word
+    // that narrows a crossing to a handful is where most dead ends of an even list begin. Room
+    // is counted only here, where it decides something.
+    for (auto it = first; it != last; ++it)
+        it->first = crossingRoom(slot, visit, it->second);
+    std::stable_sort(first, last, [](const auto &a, const auto &b) { return a.first > b.first; });
 }
 
 int32_t TGridFillSearch::scoreCandidate(const TWordSlot &slot, const TVisit &visit, int word)
@@ -229,17 +239,20 @@ void TGridFillSearch::rankWindow(const TWordSlot &slot, TVisit &visit, size_t wi
     }
     if (options_.Mode == foNone)
         return;
-    // Of words of equal value, the one that leaves its crossings more words goes first: a word
-    // that narrows a crossing to a handful is where most dead ends of an even list begin.
-    std::vector<std::pair<int, int>> values;
+    std::vector<std::pair<int, int>> ranked;
     for (auto it = begin; it != end; ++it)
-        values.emplace_back(candidateValue(visit, slot, *it), crossingRoom(slot, visit, *it));
-    std::vector<size_t> places(values.size());
-    std::iota(places.begin(), places.end(), 0);
-    std::stable_sort(places.begin(), places.end(),
-                     [&](size_t a, size_t b) { return values[a] > values[b]; });
-    std::vector<int> ordered;
-    for (const size_t place : places)
-        ordered.push_back(*(begin + static_cast<std::ptrdiff_t>(place)));
-    std::copy(ordered.begin(), ordered.end(), begin);
+        ranked.emplace_back(candidateValue(visit, slot, *it), *it);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (size_t i = 0; i < ranked.size();) {
+        size_t j = i + 1;
+        while (j < ranked.size() && ranked[j].first == ranked[i].first)
+            ++j;
+        if (j - i > 1)
+            rankByRoom(slot, visit, ranked.begin() + static_cast<std::ptrdiff_t>(i),
+                       ranked.begin() + static_cast<std::ptrdiff_t>(j));
+        i = j;
+    }
+    for (size_t k = 0; k < ranked.size(); ++k)
+        *(begin + static_cast<std::ptrdiff_t>(k)) = ranked[k].second;
 }

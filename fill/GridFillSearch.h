@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TWordList;
@@ -214,6 +215,11 @@ private:
     /// RoomCountLimit, past which more words make no difference worth the counting.
     int crossingRoom(const TWordSlot &slot, TVisit &visit, int word) const;
     static constexpr int RoomCountLimit = 1024;
+    /// A run of (value, word) pairs of one value.
+    using TRankedRun = std::vector<std::pair<int, int>>::iterator;
+    /// Orders a run of words of equal value by crossingRoom, most first; the pairs' values are
+    /// overwritten with the rooms.
+    void rankByRoom(const TWordSlot &slot, TVisit &visit, TRankedRun first, TRankedRun last) const;
     int32_t scoreCandidate(const TWordSlot &slot, const TVisit &visit, int word);
     int bonus(const TAutoWordList &list, int word) const;
 
