@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "app/ui/CWWin.h"
 #include "common/HintMask.h"
+#include "fill/FillThread.h"
 #include "model/Grid.h"
 #include "tests/support/WordListFile.h"
 #include "words/WordList.h"
@@ -132,6 +133,17 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    /// Waits until the fill of that number is on show and the tool bar shows it: the fill is
+    /// stored and paused a moment before the tool bar learns of it.
+    bool waitForFillShown(TCWWin *window, int index)
+    {
+        return RunEventsUntil([&] {
+            return window->FillStateValue == 2 && window->Filler() &&
+                   window->Filler()->ShownIndex() == index && window->Filler()->Paused() &&
+                   action("PrevBut")->isVisible();
+        });
     }
 
     std::unique_ptr<TMain> main_;

@@ -62,16 +62,6 @@ protected:
             EXPECT_TRUE(words.count(down)) << down;
         }
     }
-
-    /// Waits until the fill of that number is on show and the tool bar shows it.
-    bool waitForFillShown(TCWWin *window, int index)
-    {
-        return RunEventsUntil([&] {
-            return window->FillStateValue == 2 && window->Filler() &&
-                   window->Filler()->ShownIndex() == index && window->Filler()->Paused() &&
-                   action("PrevBut")->isVisible();
-        });
-    }
 };
 
 TEST_F(WindowFillTest, AFillFromTheWindowIsShownSteppedAcceptedAndUndone)

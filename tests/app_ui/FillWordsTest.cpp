@@ -21,16 +21,6 @@ using app_test::RunEventsUntil;
 class FillWordsTest : public app_test::FillWindowTest
 {
 protected:
-    QAction *action(const char *name) { return main_->findChild<QAction *>(name); }
-
-    bool waitForFill(TCWWin *window, int index)
-    {
-        return RunEventsUntil([&] {
-            return window->FillStateValue == 2 && window->Filler() &&
-                   window->Filler()->ShownIndex() == index && window->Filler()->Paused();
-        });
-    }
-
     /// The rows and columns of the fill on show.
     static std::multiset<std::string> shownWords(TGrid &grid, int side)
     {
@@ -74,7 +64,7 @@ TEST_F(FillWordsTest, WordsUsedListsTheFillAndRefillsWithoutAWord)
     TCWWin *window = openPuzzle(4);
     ASSERT_NE(window, nullptr);
     action("AutoFillMenu")->trigger();
-    ASSERT_TRUE(waitForFill(window, 1));
+    ASSERT_TRUE(waitForFillShown(window, 1));
     const std::multiset<std::string> words = shownWords(window->Grid(), 4);
     auto *menu = main_->findChild<QMenu *>("RefillPopup");
     emit menu->aboutToShow();
@@ -86,8 +76,6 @@ TEST_F(FillWordsTest, WordsUsedListsTheFillAndRefillsWithoutAWord)
     std::string rejected;
     app_test::OnModalDialog<TFillWdsDi>([&](TFillWdsDi &dialog) {
         auto *tree = dialog.findChild<QTreeWidget *>("TheWords");
-        // The rows' places are laid out lazily; the click on the first row needs them.
-        tree->doItemsLayout();
         const std::vector<std::string> texts = column(*tree, 1);
         listed = texts;
         QHeaderView *header = tree->header();
@@ -98,6 +86,9 @@ TEST_F(FillWordsTest, WordsUsedListsTheFillAndRefillsWithoutAWord)
         byWordBack = column(*tree, 1);
         auto *without = dialog.findChild<QPushButton *>("IgnoreBut");
         EXPECT_FALSE(without->isEnabled()) << "nothing selected";
+        // Sorting made the rows again and their places are laid out lazily, when the events
+        // next run; the click on the first row needs them now.
+        tree->doItemsLayout();
         QTreeWidgetItem *first = tree->topLevelItem(0);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(first).center());
@@ -115,7 +106,7 @@ TEST_F(FillWordsTest, WordsUsedListsTheFillAndRefillsWithoutAWord)
     EXPECT_EQ(byWord, sorted);
     EXPECT_EQ(byWordBack, std::vector<std::string>(sorted.rbegin(), sorted.rend()));
     ASSERT_FALSE(rejected.empty());
-    ASSERT_TRUE(waitForFill(window, 2));
+    ASSERT_TRUE(waitForFillShown(window, 2));
     EXPECT_EQ(shownWords(window->Grid(), 4).count(rejected), 0u) << rejected;
 
     // The similar-words check lists the groups of the fill's words.
