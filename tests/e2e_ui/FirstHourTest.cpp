@@ -110,20 +110,24 @@ std::vector<std::string> entries(const TGrid &grid)
     return words;
 }
 
-/// A word of the list as the grid holds it: its letters alone, in upper case, accents dropped.
+/// A word of the list as the grid holds it: its letters alone, upper-cased in the list's Western
+/// character set. Accents stay: the fill writes CAFÉ, not CAFE.
 std::string gridForm(std::string_view word)
 {
-    static const std::string accented = "\xe0\xe1\xe2\xe4\xe7\xe8\xe9\xea\xeb\xed\xee\xef\xf1"
-                                        "\xf3\xf4\xf6\xfa\xfb\xfc";
-    static const std::string plain = "AAAACEEEEIIINOOOUUU";
+    constexpr unsigned char Multiply = 0xd7;
+    constexpr unsigned char Divide = 0xf7;
+    constexpr unsigned char SmallYDiaeresis = 0xff; // its capital lies outside the accented block
     std::string letters;
     for (const char c : word) {
-        if (c >= 'a' && c <= 'z')
-            letters += static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z')
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 'a' && byte <= 'z')
+            letters += static_cast<char>(byte - 'a' + 'A');
+        else if (byte >= 'A' && byte <= 'Z')
             letters += c;
-        else if (const size_t at = accented.find(c); at != std::string::npos)
-            letters += plain[at];
+        else if (byte >= 0xe0 && byte != Divide && byte != SmallYDiaeresis)
+            letters += static_cast<char>(byte - 0x20);
+        else if (byte >= 0xc0 && byte != Multiply)
+            letters += c;
     }
     return letters;
 }
