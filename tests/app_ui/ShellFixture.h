@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -80,6 +82,18 @@ protected:
         for (QTimer *wait : TestApplication().findChildren<QTimer *>(ModalDialogWaitName,
                                                                      Qt::FindDirectChildrenOnly))
             delete wait;
+        releaseModifierKeys();
+    }
+
+    /// A key pressed with Ctrl that opened a modal dialog leaves the application thinking Ctrl
+    /// is still down (the release went to a window the dialog blocked); opening a file reads
+    /// the modifiers, so the next test would open its files as if Ctrl were held.
+    static void releaseModifierKeys()
+    {
+        if (QGuiApplication::queryKeyboardModifiers() == Qt::NoModifier)
+            return;
+        QWidget receiver;
+        QTest::keyRelease(&receiver, Qt::Key_Control);
     }
 
     std::unique_ptr<TMain> makeMain()

@@ -151,6 +151,9 @@ TEST_F(OSProcsTest, ReadRegIntegerRepairsMissingAndMistypedValues)
 
 TEST_F(OSProcsTest, CanWriteLocalMachineLeavesNoTraceAndIsAskedOnce)
 {
+    // The answer is kept for the process: the child starts the test program afresh, not as a
+    // copy of this process, which an earlier test may already have asked.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             const std::string blocker = scratch_.Write("blocker", "a file, not a folder");

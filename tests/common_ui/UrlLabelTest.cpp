@@ -1,6 +1,7 @@
 #include "common/ui/UrlLabel.h"
 
 #include "common/OSProcs.h"
+#include "common/ui/DesktopUrlOpener.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/platform_qt/QtTestApplication.h"
 
@@ -16,11 +17,14 @@ protected:
     {
         QtTestApplication();
         previous_ = SetUrlOpener([this](const std::string &url) { opened.push_back(url); });
+        // The program's question for addresses that are not web addresses, as it installs it.
+        previousQuestion_ = SetUrlQuestion(AgreeToOpen);
         NoUrls = false;
     }
     void TearDown() override
     {
         SetUrlOpener(previous_);
+        SetUrlQuestion(previousQuestion_);
         NoUrls = false;
     }
 
@@ -42,6 +46,7 @@ protected:
 
 private:
     UrlOpener previous_;
+    UrlQuestion previousQuestion_;
 };
 
 } // namespace
