@@ -25,9 +25,6 @@ constexpr size_t LastFirstLineEnd = 990;
     throw ECaptionedError(message, Caption);
 }
 
-const char *const NotCommaSeparated =
-    "The database is invalid. Should be lines of plain text with comma separated values.";
-
 // Checks the first line of the file: a database has PC line ends and comma-separated fields. A
 // file whose first line is separated by the locale's list separator may be converted: the
 // separator to convert from is returned when the host agrees. Without a host it is refused as
@@ -54,7 +51,7 @@ std::optional<char> CheckFirstLine(const TOpenFile &file, const std::string &fil
             throw EAbort();
         return separator;
     }
-    Refuse(NotCommaSeparated);
+    Refuse("The database is invalid. Should be lines of plain text with comma separated values.");
 }
 
 bool TidyFitsInMemory(uint64_t fileSize)
