@@ -55,7 +55,6 @@ void TGridFillSearch::buildPickTables(const TWordSlot &slot, TVisit &visit) cons
             best = std::max(best, wordScore(*crossing.List, word));
         });
     }
-    visit.PickTablesBuilt = true;
 }
 
 int TGridFillSearch::candidateValue(const TVisit &visit, const TWordSlot &slot, int word) const
@@ -88,7 +87,6 @@ void TGridFillSearch::countLetterOptions(const TWordSlot &slot, TVisit &visit) c
                 option.Total += score;
         });
     }
-    visit.OptionsBuilt = true;
 }
 
 int TGridFillSearch::crossingRoom(const TWordSlot &slot, TVisit &visit, int word) const
