@@ -94,7 +94,9 @@ void TAutoFill::reportSetUp()
     Synchronize([&] { Host.ShowStatus(status); });
     switch (setup_) {
     case srReady: {
-        PostWindowMessage(SearchStartedMessage, 0, 0);
+        // The window tells the user that the fill starts, and the search waits until it has:
+        // a message posted alongside a quick search would only show once the fill was done.
+        Synchronize([this] { Host.WindowMessage(SearchStartedMessage, 0, 0); });
         const TSearchOutcome outcome = search_->Search(*this);
         finishSearch(outcome == TSearchOutcome::Accepted);
         break;

@@ -144,6 +144,30 @@ TEST_F(AutoFillTest, APangramFillRefusesAnAlphabetTheListCannotCover)
     EXPECT_EQ(window_->Boxes[0].Caption, "Fill Grid");
 }
 
+TEST_F(AutoFillTest, TheStartMessageShowsBeforeTheSearchRuns)
+{
+    Make({"...", ".#.", "..."});
+    int stateWhileShown = -1;
+    int paintsWhileShown = -1;
+    window_->OnMessage = [&](const FakeFillWindow::Message &message) {
+        if (message.Id != 0x64E)
+            return;
+        // The message box runs the window's events while the user reads it; a search that ran
+        // meanwhile would show its fill behind the box.
+        window_->PumpUntil([] { return false; }, 300ms);
+        stateWhileShown = window_->FillState;
+        paintsWhileShown = window_->Paints;
+    };
+    auto fill = Start();
+    WaitForFill(*fill, 1);
+    ASSERT_EQ(window_->Messages.size(), 1u);
+    EXPECT_EQ(window_->Messages[0].Id, 0x64Eu);
+    EXPECT_EQ(stateWhileShown, 0) << "no fill on show yet";
+    EXPECT_EQ(paintsWhileShown, 0);
+    fill->SendCommand(fcCancel);
+    WaitForEnd(*fill);
+}
+
 TEST_F(AutoFillTest, AcceptWritesOneUndoStepAndUndoGivesBackTheGrid)
 {
     Make({"...", ".#.", "..."});

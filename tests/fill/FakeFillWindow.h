@@ -59,6 +59,8 @@ public:
     void WindowMessage(unsigned id, int wParam, int lParam) override
     {
         Messages.push_back({id, wParam, lParam});
+        if (OnMessage)
+            OnMessage(Messages.back());
     }
     void SetFillState(int state) override { FillState = state; }
     void ShowStatus(const std::string &text) override { Statuses.push_back(text); }
@@ -115,6 +117,8 @@ public:
         }
     }
 
+    /// What the window does with a message once it is recorded, such as show a box.
+    std::function<void(const Message &)> OnMessage;
     std::deque<int> Answers;
     std::vector<Box> Boxes;
     std::vector<Message> Messages;
