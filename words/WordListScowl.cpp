@@ -133,6 +133,16 @@ std::set<std::string> ReadOffensiveWords(const std::string &blacklistFile)
     return words;
 }
 
+std::set<std::string> ShippedBlacklist(const std::string &maintainedFile,
+                                       const std::string &innocentFile, const std::string &ourFile)
+{
+    std::set<std::string> words = ReadOffensiveWords(maintainedFile);
+    for (const std::string &innocent : ReadOffensiveWords(innocentFile))
+        words.erase(innocent);
+    words.merge(ReadOffensiveWords(ourFile));
+    return words;
+}
+
 void MakeScowlWordList(const std::string &scowlFolder, const std::string &listPath,
                        const std::set<std::string> &offensive)
 {

@@ -30,6 +30,13 @@ std::vector<std::string> ReadScowlWords(const std::string &scowlFolder,
 /// read.
 std::set<std::string> ReadOffensiveWords(const std::string &blacklistFile);
 
+/// The blacklist the program ships: the words of a maintained list of offensive words, less
+/// those of innocentFile (everyday words, such as "kumquat" or "welfare", that such a list marks
+/// for a slang sense), and every word of ourFile. Each file holds one word a line. Throws
+/// EQvError when a file cannot be read.
+std::set<std::string> ShippedBlacklist(const std::string &maintainedFile,
+                                       const std::string &innocentFile, const std::string &ourFile);
+
 /// Writes a new word list of the SCOWL words, through the list engine's own rebuild, scored for
 /// American English: the variety the program starts with unless the installer records another,
 /// so that a first start of that variety leaves the list as it was made.
