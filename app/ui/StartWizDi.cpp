@@ -731,7 +731,8 @@ void TStartWizDi::loadGridPatterns()
 }
 
 // The pattern chosen at the last load of the same library and size, else the one last used
-// from this library, else none with the list scrolled to its middle.
+// from this library, else the middle one: the page always opens on a pattern and its preview,
+// never on a blank picture.
 void TStartWizDi::restorePatternSelection()
 {
     const std::string name = ui_->GridLibs->currentText().toStdString();
@@ -741,15 +742,12 @@ void TStartWizDi::restorePatternSelection()
         chosen = pattern_;
     else if (name == memory().Library)
         chosen = memory().Pattern;
-    pattern_ = -1;
-    if (chosen >= 0 && chosen < count) {
-        pattern_ = chosen;
-        ui_->PatNames->setCurrentRow(chosen);
-        patNamesChange();
-        return;
-    }
-    ui_->PatNames->scrollToItem(ui_->PatNames->item(count / 2),
-                                QAbstractItemView::PositionAtCenter);
+    if (chosen < 0 || chosen >= count)
+        chosen = count / 2;
+    pattern_ = chosen;
+    ui_->PatNames->setCurrentRow(chosen);
+    ui_->PatNames->scrollToItem(ui_->PatNames->item(chosen), QAbstractItemView::PositionAtCenter);
+    patNamesChange();
 }
 
 void TStartWizDi::patNamesChange()

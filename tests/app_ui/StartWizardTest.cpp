@@ -4,6 +4,7 @@
 #include "app/ui/StartWizDi.h"
 #include "common/HintMask.h"
 #include "common/LangSet.h"
+#include "common/ui/HintDlg.h"
 #include "fill/FillThread.h"
 #include "fill/ui/SudokuFillDi.h"
 #include "fill/ui/VocabDi.h"
@@ -207,8 +208,13 @@ TEST_F(StartWizardTest, APatternFromTheStandardLibraryMakesAPuzzleThatSavesAndRe
     EXPECT_EQ(control<QComboBox>("GridLibs")->currentText(), "Standard");
     auto *patterns = control<QListWidget>("PatNames");
     ASSERT_EQ(patterns->count(), 2) << "only the patterns of the chosen size";
-    EXPECT_TRUE(patterns->selectedItems().isEmpty());
-    EXPECT_FALSE(control("UseGridBut")->isEnabled());
+    // The page opens on a chosen pattern, laid on the grid and shown.
+    ASSERT_EQ(patterns->selectedItems().size(), 1);
+    EXPECT_EQ(patterns->selectedItems()[0]->text(), "Open");
+    EXPECT_TRUE(control("UseGridBut")->isEnabled());
+    EXPECT_EQ(squares(main_->StartWizard()->PuzzleWindow()->Grid()), Pattern5a);
+    EXPECT_FALSE(control<QLabel>("Preview")->pixmap().isNull());
+    EXPECT_EQ(control<QLabel>("GridInfo")->text(), "Wds: 5x6");
     clickEntry("PatNames", "Corners");
     EXPECT_EQ(control<QLabel>("GridInfo")->text(), "Wds: 5x4 3x4 2x4");
     EXPECT_FALSE(control<QLabel>("Preview")->pixmap().isNull());
@@ -250,6 +256,37 @@ TEST_F(StartWizardTest, APatternFromTheStandardLibraryMakesAPuzzleThatSavesAndRe
     click("SizeCancel");
     ASSERT_TRUE(RunEventsUntil([&] { return closed(); }));
     EXPECT_EQ(main_->PuzzleWindows().size(), 2u) << "only the two puzzles made and read";
+}
+
+TEST_F(StartWizardTest, AutoFillSaysItWillFillBeforeTheFillRuns)
+{
+    writeLibrary("Standard", {{"Open", 5, 5, Pattern5a}});
+    openWizard();
+    click("SpeedButton1");
+    clickEntry("GridLibSizes", " 5x 5");
+    click("UseGridBut");
+    ASSERT_EQ(page()->objectName(), "FillPage");
+    QPointer<TCWWin> made = main_->StartWizard()->PuzzleWindow();
+    made->Grid().Words.FillSettings.BaseList = "Small";
+    ShownHintsMask &= ~16;
+    std::string shown;
+    int stateWhileShown = -1;
+    std::string lettersWhileShown;
+    OnModalDialog<THintForm>([&](THintForm &hint) {
+        for (QLabel *label : hint.findChildren<QLabel *>())
+            shown += label->text().toStdString();
+        stateWhileShown = made->FillStateValue;
+        lettersWhileShown = squares(made->Grid());
+        hint.accept();
+    });
+    click("AutoFillBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return made->FillStateValue == 2; }));
+    EXPECT_NE(shown.find("The program will now fill the words into the grid."), std::string::npos)
+        << shown;
+    EXPECT_EQ(stateWhileShown, 1) << "searching, with no fill on show behind the message";
+    EXPECT_EQ(lettersWhileShown, Pattern5a);
+    clickFillButton("CancelBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return !made->Filler() && made->FillStateValue == 0; }));
 }
 
 /// The grid libraries the build stages, copied into the grid-library folder of the test.
@@ -294,7 +331,9 @@ TEST_F(StartWizardTest, EachKindLaysAPatternOfItsOwnShippedLibrary)
         EXPECT_EQ(control<QComboBox>("GridLibs")->currentText(), c.library);
         ASSERT_EQ(control<QListWidget>("PatNames")->count(), shipped.Count());
         EXPECT_EQ(control("FillBlocksBut")->isVisible(), c.alternateBlocks);
-        const int chosen = shipped.Count() / 2;
+        EXPECT_EQ(control<QListWidget>("PatNames")->selectedItems().size(), 1);
+        EXPECT_FALSE(control<QLabel>("Preview")->pixmap().isNull()) << "no blank preview";
+        const int chosen = shipped.Count() / 2 + 1;
         clickEntry("PatNames", QString::fromStdString(shipped.Name(chosen)));
         const QString lengths = control<QLabel>("GridInfo")->text();
         EXPECT_TRUE(lengths.startsWith("Wds: ")) << lengths.toStdString();
@@ -432,31 +471,47 @@ TEST_F(StartWizardTest, ASudokuIsMadeFromCheckedSymbolsAndBoxes)
     EXPECT_EQ(std::pair(boxWidth, boxHeight), std::pair(2, 3));
 }
 
-TEST_F(StartWizardTest, AShapeFromTheShapeLibraryBecomesAWordSearch)
+/// The squares of a grid with every letter square as '.', to compare outlines.
+std::string outline(const TGrid &grid)
 {
-    const std::string diamond = "  .  "
-                                " ... "
-                                "....."
-                                " ... "
-                                "  .  ";
-    writeLibrary("Shapes", {{"Diamond", 5, 5, diamond}, {"Square", 4, 4, std::string(16, '.')}});
+    std::string text = squares(grid);
+    for (char &square : text)
+        if (square != ' ' && square != '#')
+            square = '.';
+    return text;
+}
+
+TEST_F(StartWizardTest, AShippedShapeBecomesAWordSearchOfItsOutline)
+{
+    const std::string shipped = main_->Settings.GridLibrary + "/Shapes.glb";
+    fs::copy_file(fs::path(QV_STAGE_DIR) / "Templates/Grids/Shapes.glb", shipped);
+    TGridLibrary library(shipped);
+    library.LoadFromFile(0, 0);
     openWizard();
     click("ShapeBut");
     ASSERT_EQ(page()->objectName(), "ShapePage");
+    ASSERT_GE(control<QListWidget>("ShapeList")->count(), 20);
+    EXPECT_EQ(control<QListWidget>("ShapeList")->count(), library.Count());
     EXPECT_FALSE(control("UseShapeBut")->isEnabled());
-    clickEntry("ShapeList", "Diamond");
+    clickEntry("ShapeList", "Heart, 15 x 15");
     EXPECT_FALSE(control<QLabel>("Preview2")->pixmap().isNull());
     EXPECT_FALSE(main_->StartWizard()->PuzzleWindow()->isVisible()) << "a preview only";
+    const std::string heart = outline(main_->StartWizard()->PuzzleWindow()->Grid());
+    EXPECT_NE(heart.find(' '), std::string::npos) << "voids around the outline";
     click("UseShapeBut");
     ASSERT_EQ(page()->objectName(), "ShapeFillPage");
     QPointer<TCWWin> made = main_->StartWizard()->PuzzleWindow();
-    OnModalDialog<TVocabDi>([](TVocabDi &dialog) { dialog.reject(); });
+    OnModalDialog<TVocabDi>([&](TVocabDi &dialog) { typeWordsAndBuild(dialog, words_); });
     click("WordSearchCreateBut");
     ASSERT_TRUE(RunEventsUntil([&] { return closed() && !QApplication::activeModalWidget(); }));
     ASSERT_TRUE(made && made->isVisible());
     EXPECT_TRUE(made->Grid().IsWordSearch());
     EXPECT_EQ(made->Grid().Symmetry(), symNone);
-    EXPECT_EQ(squares(made->Grid()), diamond);
+    ASSERT_TRUE(RunEventsUntil([&] { return made->Filler() && made->Filler()->Paused(); }));
+    clickFillButton("AcceptBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return !made->Filler() && made->FillStateValue == 0; }));
+    EXPECT_GE(made->Grid().KeyWords.size(), words_.size() / 2) << "the words fit the heart";
+    EXPECT_EQ(outline(made->Grid()), heart) << "the words stay inside the outline";
     EXPECT_EQ(ShownHintsMask & WizardAnswers, 0) << "nothing answered for good";
 }
 
