@@ -274,7 +274,8 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
 
 // A continued entry goes on from the square where another entry ends, a square that takes no
 // number of its own here. A file that numbers it keeps its numbers, those of the squares after it
-// too, when it is opened and when it is saved as puzzle XML and opened again.
+// too, when it is opened and when it is saved as puzzle XML and opened again, however often the
+// grid is numbered again (as every edit does).
 TEST(XmlImport, AFileWithAContinuedEntryKeepsItsNumbers)
 {
     ScratchFolder folder;
@@ -289,6 +290,7 @@ TEST(XmlImport, AFileWithAContinuedEntryKeepsItsNumbers)
         ASSERT_FALSE(run.Refused);
         TGrid &grid = *run.Result.Grid;
         EXPECT_TRUE(grid.GetSquare(3, 1).ContinuesWord(wdDown));
+        grid.Renumber();
         std::map<std::string, std::string> read;
         for (int i = 0; i < grid.SquareCount(); ++i)
             if (const TSquare &s = grid.SquareAtIndex(i); !s.NumberText.empty())
