@@ -130,7 +130,7 @@ TextRebus readRebus(const std::vector<std::string> &lines)
         }
         const size_t colon = line.find(':');
         const size_t second = line.find(':', colon + 1);
-        if (colon != 1 || second == colon + 1)
+        if (colon != 1 || second == colon + 1 || line.size() == 2)
             continue;
         RebusEntry entry;
         entry.Text = line.substr(2, second == std::string::npos ? std::string::npos : second - 2);
