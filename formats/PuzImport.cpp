@@ -19,6 +19,8 @@ constexpr std::string_view Magic = std::string_view("ACROSS&DOWN\0", 12);
 constexpr size_t VersionOffset = 24;
 constexpr size_t WidthOffset = 44;
 constexpr size_t HeightOffset = 45;
+constexpr size_t PuzzleTypeOffset = 48;
+constexpr uint16_t DiagramlessType = 0x0401;
 constexpr size_t ScrambledChecksumOffset = 30;
 constexpr size_t StateOffset = 50;
 constexpr size_t SolutionOffset = 52;
@@ -30,7 +32,7 @@ struct PuzHeader
     int Width = 0;
     int Height = 0;
     bool Scrambled = false;
-    bool Utf8 = false; // version 2 files write their texts in UTF-8
+    TPuzFileForm Form;
     TLockedPuzSolution Locked;
 };
 
@@ -66,7 +68,8 @@ PuzHeader readHeader(const std::string &data)
     const size_t at = header.Start;
     header.Width = byteAt(data, at + WidthOffset);
     header.Height = byteAt(data, at + HeightOffset);
-    header.Utf8 = data[at + VersionOffset] == '2';
+    header.Form.Utf8 = data[at + VersionOffset] == '2';
+    header.Form.Diagramless = u16At(data, at + PuzzleTypeOffset) == DiagramlessType;
     const size_t cells = static_cast<size_t>(header.Width) * header.Height;
     // The solution and the player's grid must be there in full before anything is built.
     if (data.size() - at < SolutionOffset + 2 * cells)
@@ -192,7 +195,7 @@ TImportResult ImportPuzData(TImportTarget &target, const TImportRequest &request
 {
     const PuzHeader header = readHeader(data);
     const size_t cells = static_cast<size_t>(header.Width) * header.Height;
-    const TPuzTextCoding coding = header.Utf8 ? TPuzTextCoding::Utf8 : TPuzTextCoding::Ansi;
+    const TPuzTextCoding coding = header.Form.Utf8 ? TPuzTextCoding::Utf8 : TPuzTextCoding::Ansi;
     TMemoryStream stream(data);
     stream.Seek(static_cast<int64_t>(header.Start + SolutionOffset + 2 * cells));
     const PuzTitles titles = readTitles(stream);
@@ -202,6 +205,7 @@ TImportResult ImportPuzData(TImportTarget &target, const TImportRequest &request
     fillSquares(grid, data.substr(header.Start + SolutionOffset, cells),
                 header.Scrambled || request.CtrlHeld);
     grid.LockedPuzSolution = header.Locked;
+    grid.PuzFileForm = header.Form;
     setTitles(grid, titles, coding);
     readClues(stream, grid, coding);
     ReadPuzExtraSections(stream, grid, coding);

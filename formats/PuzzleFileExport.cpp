@@ -53,6 +53,7 @@ void checkSide(const TGrid &grid, int maxSide)
 // --- .puz ---------------------------------------------------------------------------------
 
 constexpr uint16_t PuzzleTypeNormal = 1;
+constexpr uint16_t PuzzleTypeDiagramless = 0x0401;
 constexpr uint16_t StateRestricted = 2;
 constexpr uint16_t StateScrambled = 4;
 constexpr uint8_t CircledFlag = 0x80;
@@ -105,14 +106,22 @@ void refuseWhatPuzCannotHold(const TGrid &grid)
             RaiseUnsupportedFeature("empty squares");
 }
 
-// The file's solution: a letter square holds its letter (the first of a rebus), a block ".",
-// a square outside the grid ":".
+// The mark of a block in the file's solution: a diagramless puzzle marks its blocks ":".
+char puzBlock(const TGrid &grid)
+{
+    return grid.PuzFileForm.Diagramless ? ':' : '.';
+}
+
+// The file's solution: a letter square holds its letter (the first of a rebus), a block its
+// mark, a square outside the grid ":".
 std::string puzSolution(const TGrid &grid)
 {
     std::string solution;
     for (int i = 0; i < grid.SquareCount(); ++i) {
         const TSquare &square = grid.SquareAtIndex(i);
-        solution += !square.IsInGrid() ? ':' : square.IsLetterSquare() ? square.Letter : '.';
+        solution += !square.IsInGrid()        ? ':'
+                    : square.IsLetterSquare() ? square.Letter
+                                              : puzBlock(grid);
     }
     return solution;
 }
@@ -126,12 +135,28 @@ std::string emptyPlayerGrid(const std::string &solution)
     return player;
 }
 
+// A text as the file's version writes it: UTF-8 in version 2, else the ANSI code page.
+std::string puzTitle(const TGrid &grid, const std::u16string &text)
+{
+    return withoutNul(grid.PuzFileForm.Utf8 ? WideToUtf8(text) : title(text));
+}
+
+std::string puzClue(const TGrid &grid, const TClue &clue)
+{
+    if (!grid.PuzFileForm.Utf8)
+        return withoutNul(clueText(grid, clue));
+    std::string text = grid.ClueTextLine(clue);
+    if (!clue.Format.empty())
+        text += " (" + WideToUtf8(grid.ClueTextToWide(clue.Format)) + ")";
+    return withoutNul(text);
+}
+
 TPuzTexts puzTexts(const TGrid &grid)
 {
-    TPuzTexts texts{withoutNul(title(grid.Info.Title)),
-                    withoutNul(title(grid.Info.Author)),
-                    withoutNul(title(grid.Info.Copyright)),
-                    withoutNul(title(grid.Info.Description)),
+    TPuzTexts texts{puzTitle(grid, grid.Info.Title),
+                    puzTitle(grid, grid.Info.Author),
+                    puzTitle(grid, grid.Info.Copyright),
+                    puzTitle(grid, grid.Info.Description),
                     {}};
     for (int i = 0; i < grid.SquareCount(); ++i)
         for (const TWordDirection d : {wdAcross, wdDown}) {
@@ -139,7 +164,7 @@ TPuzTexts puzTexts(const TGrid &grid)
             if (!square.StartsWord(d))
                 continue;
             const TClue *clue = square.Clue(d);
-            texts.Clues.push_back(clue ? withoutNul(clueText(grid, *clue)) : std::string());
+            texts.Clues.push_back(clue ? puzClue(grid, *clue) : std::string());
         }
     return texts;
 }
@@ -166,11 +191,13 @@ std::string rebusSections(const TGrid &grid)
         if (square.EntryText.find_first_of(";:") != std::string::npos ||
             square.EntryText.find('\0') != std::string::npos)
             RaiseUnsupportedFeature("rebus squares with \";\" or \":\"");
-        auto found = std::find(texts.begin(), texts.end(), square.EntryText);
+        const std::string text =
+            grid.PuzFileForm.Utf8 ? grid.GridTextToUtf8(square.EntryText) : square.EntryText;
+        auto found = std::find(texts.begin(), texts.end(), text);
         if (found == texts.end()) {
             if (texts.size() == MaxRebusTexts)
                 RaiseUnsupportedFeature("more than 254 different rebus squares");
-            found = texts.insert(texts.end(), square.EntryText);
+            found = texts.insert(texts.end(), text);
         }
         squares[static_cast<size_t>(i)] = static_cast<char>(found - texts.begin() + 1);
     }
@@ -195,15 +222,16 @@ std::string circleSection(const TGrid &grid)
     return any ? puzSection("GEXT", flags) : std::string();
 }
 
-// The letters of a solution down the columns, left to right, without blocks and voids: the
-// order in which the file's scrambling and its check of a scrambled solution read them.
-std::vector<size_t> lettersByColumn(const std::string &solution, int width, int height)
+// The squares of a solution down the columns, left to right, without the blocks: the order in
+// which the file's scrambling and its check of a scrambled solution read them. Solving programs
+// pass over the block mark of the puzzle's type alone, so any other square counts as a letter.
+std::vector<size_t> lettersByColumn(const std::string &solution, const TGrid &grid)
 {
     std::vector<size_t> places;
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y) {
-            const size_t at = static_cast<size_t>(y) * width + x;
-            if (solution[at] != '.' && solution[at] != ':')
+    for (int x = 0; x < grid.Width(); ++x)
+        for (int y = 0; y < grid.Height(); ++y) {
+            const size_t at = static_cast<size_t>(y) * grid.Width() + x;
+            if (solution[at] != puzBlock(grid))
                 places.push_back(at);
         }
     return places;
@@ -253,7 +281,7 @@ struct TPuzSolution
 TPuzSolution scrambledSolution(const std::string &solution, const TGrid &grid, int key)
 {
     const std::array<int, 4> digits = keyDigits(key);
-    const std::vector<size_t> places = lettersByColumn(solution, grid.Width(), grid.Height());
+    const std::vector<size_t> places = lettersByColumn(solution, grid);
     std::string letters;
     for (const size_t at : places) {
         if (solution[at] < 'A' || solution[at] > 'Z')
@@ -320,7 +348,7 @@ std::string BuildPuzFile(const TGrid &grid, const TPuzExportOptions &options)
     board += static_cast<char>(grid.Width());
     board += static_cast<char>(grid.Height());
     putU16(board, static_cast<uint32_t>(texts.Clues.size()));
-    putU16(board, PuzzleTypeNormal);
+    putU16(board, grid.PuzFileForm.Diagramless ? PuzzleTypeDiagramless : PuzzleTypeNormal);
     putU16(board, solution.State);
     const uint16_t boardSum = checksum(board, 0);
     const uint16_t solutionSum = checksum(solution.Letters, 0);
@@ -339,7 +367,7 @@ std::string BuildPuzFile(const TGrid &grid, const TPuzExportOptions &options)
         file += static_cast<char>(mask[i] ^ (parts[i] & 0xFF));
     for (int i = 0; i < 4; ++i)
         file += static_cast<char>(mask[i + 4] ^ (parts[i] >> 8));
-    file += std::string("1.3", 3) + '\0';
+    file += std::string(grid.PuzFileForm.Utf8 ? "2.0" : "1.3", 3) + '\0';
     file += std::string(2, '\0'); // reserved
     putU16(file, solution.ScrambledChecksum);
     file += std::string(12, '\0'); // reserved

@@ -26,7 +26,9 @@ struct TPuzExportOptions
 /// grid, title, author, copyright, the clues square by square (across before down), the
 /// description as the notes, then the rebus squares and their texts (GRBS, RTBL) and the
 /// circled squares (GEXT) when there are any. A puzzle opened from a locked file is written
-/// with that file's scrambled solution and checksum. Throws EExportError "Unsupported size" for
+/// with that file's scrambled solution and checksum. A puzzle opened from a version 2 file is
+/// written as version 2.0 with its texts in UTF-8, and a diagramless one as diagramless
+/// (TGrid::PuzFileForm). Throws EExportError "Unsupported size" for
 /// a side over MaxPuzSide; bars and empty letter squares, which the file cannot hold, are
 /// refused through RaiseUnsupportedFeature; a solution whose letters are not known ("?"), a
 /// scramble key that is not four digits and a scrambled solution of letters other than A to Z

@@ -6,6 +6,7 @@
 #include "model/Grid.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -49,12 +50,49 @@ TextTitles readTitles(const std::vector<std::string> &lines)
     return titles;
 }
 
-// The first of three non-empty lines of the same length.
+bool isTag(const std::string &line)
+{
+    return line.size() > 2 && line.front() == '<' && line.back() == '>';
+}
+
+std::string upperAscii(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Version 2 of the format names itself on its first line; its sections all start with tags.
+bool isVersion2(const std::vector<std::string> &lines)
+{
+    const auto first = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string &line) { return !line.empty(); });
+    return first != lines.end() && upperAscii(*first) == "<ACROSS PUZZLE V2>";
+}
+
+// The lines of a tagged section, up to the next tag; none when the tag is missing.
+std::vector<std::string> sectionLines(const std::vector<std::string> &lines, const char *tag)
+{
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string &line) { return upperAscii(line) == tag; });
+    if (at == lines.end())
+        return {};
+    const auto end = std::find_if(at + 1, lines.end(), isTag);
+    return {at + 1, end};
+}
+
+// A line of the grid: a tag such as "<GRID>" or "<ACROSS>" is none, whatever its length.
+bool isGridLine(const std::string &line, size_t width)
+{
+    return !line.empty() && line.size() == width && !isTag(line);
+}
+
+// The first of three grid lines of the same length.
 std::optional<size_t> findGridStart(const std::vector<std::string> &lines)
 {
     for (size_t n = 0; n + 2 < lines.size(); ++n)
-        if (!lines[n].empty() && lines[n + 1].size() == lines[n].size() &&
-            lines[n + 2].size() == lines[n].size())
+        if (isGridLine(lines[n], lines[n].size()) && isGridLine(lines[n + 1], lines[n].size()) &&
+            isGridLine(lines[n + 2], lines[n].size()))
             return n;
     return std::nullopt;
 }
@@ -62,19 +100,71 @@ std::optional<size_t> findGridStart(const std::vector<std::string> &lines)
 int gridHeight(const std::vector<std::string> &lines, size_t start)
 {
     size_t end = start;
-    while (end < lines.size() && lines[end].size() == lines[start].size())
+    while (end < lines.size() && isGridLine(lines[end], lines[start].size()))
         ++end;
     return static_cast<int>(end - start);
 }
 
+struct RebusEntry
+{
+    std::string Text;
+    char Letter = 0;
+};
+
+// The REBUS section of version 2: lines "key:TEXT:L", where the one-character key stands in the
+// grid for a square of the text and L is the letter that square holds (the text's first when
+// left out); a line "MARK;" makes the grid's lower-case letters circled squares.
+struct TextRebus
+{
+    std::map<char, RebusEntry> Keys;
+    bool MarkCircles = false;
+};
+
+TextRebus readRebus(const std::vector<std::string> &lines)
+{
+    TextRebus rebus;
+    for (const std::string &line : sectionLines(lines, "<REBUS>")) {
+        if (upperAscii(line) == "MARK;") {
+            rebus.MarkCircles = true;
+            continue;
+        }
+        const size_t colon = line.find(':');
+        const size_t second = line.find(':', colon + 1);
+        if (colon != 1 || second == colon + 1 || line.size() == 2)
+            continue;
+        RebusEntry entry;
+        entry.Text = line.substr(2, second == std::string::npos ? std::string::npos : second - 2);
+        const std::string letter = second == std::string::npos ? "" : line.substr(second + 1);
+        entry.Letter = letter.empty() ? entry.Text.front() : letter.front();
+        rebus.Keys[line.front()] = entry;
+    }
+    return rebus;
+}
+
+// A rebus key or a marked letter of version 2.
+bool fillRebusSquare(TGrid &grid, TSquare &square, char c, const TextRebus &rebus)
+{
+    if (const auto key = rebus.Keys.find(c); key != rebus.Keys.end()) {
+        grid.SetLetter(key->second.Letter, square);
+        square.SetEntryText(key->second.Text);
+        return true;
+    }
+    if (!rebus.MarkCircles || c < 'a' || c > 'z')
+        return false;
+    grid.SetLetter(static_cast<char>(c - 'a' + 'A'), square);
+    square.SetCircle(true);
+    return true;
+}
+
 // A blank or "?" keeps the template's square.
-void fillSquares(TGrid &grid, const std::vector<std::string> &lines, size_t start)
+void fillSquares(TGrid &grid, const std::vector<std::string> &lines, size_t start,
+                 const TextRebus &rebus)
 {
     for (int y = 1; y <= grid.Height(); ++y)
         for (int x = 1; x <= grid.Width(); ++x) {
             const char c = lines[start + y - 1][x - 1];
             TSquare &square = *grid.SquareAt(x, y);
-            if (c == ' ' || c == '?')
+            if (c == ' ' || c == '?' || fillRebusSquare(grid, square, c, rebus))
                 continue;
             if (BlockCharacters.find(c) != std::string_view::npos)
                 grid.MakeBlock(square);
@@ -87,13 +177,20 @@ void fillSquares(TGrid &grid, const std::vector<std::string> &lines, size_t star
 
 bool startsClues(const std::string &line)
 {
-    std::string upper = line;
-    for (char &c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = upperAscii(line);
     const size_t at = upper.find("ACROSS");
     return at != std::string::npos &&
            std::none_of(upper.begin(), upper.begin() + static_cast<std::ptrdiff_t>(at),
                         [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string joinedNotes(std::vector<std::string>::const_iterator begin,
+                        std::vector<std::string>::const_iterator end)
+{
+    std::string notes;
+    for (auto line = begin; line != end; ++line)
+        notes += (notes.empty() ? "" : "\r\n") + *line;
+    return std::string(TrimBlanksAndControls(notes));
 }
 
 void setTitles(TGrid &grid, const TextTitles &titles)
@@ -116,6 +213,7 @@ TImportResult ImportTextData(TImportTarget &target, const TImportRequest &reques
                              const std::string &data)
 {
     const std::vector<std::string> lines = trimmedLines(data);
+    const bool version2 = isVersion2(lines);
     const TextTitles titles = readTitles(lines);
     const std::optional<size_t> start = findGridStart(lines);
     if (!start)
@@ -126,10 +224,18 @@ TImportResult ImportTextData(TImportTarget &target, const TImportRequest &reques
     TImportSession session(target, request);
     TGrid &grid = session.Begin(width, height);
     setTitles(grid, titles);
-    fillSquares(grid, lines, *start);
+    fillSquares(grid, lines, *start, version2 ? readRebus(lines) : TextRebus());
     const auto clues = std::find_if(lines.begin() + *start + height, lines.end(), startsClues);
+    // Version 2 keeps its notes apart from the clues, in the section after them.
+    const auto notepad =
+        version2
+            ? std::find_if(clues, lines.end(),
+                           [](const std::string &line) { return upperAscii(line) == "<NOTEPAD>"; })
+            : lines.end();
     if (clues != lines.end())
-        session.NoteReport(grid.ImportClues(std::vector<std::string>(clues, lines.end())));
+        session.NoteReport(grid.ImportClues(std::vector<std::string>(clues, notepad)));
+    if (notepad != lines.end())
+        grid.Info.Description = AnsiToWide(joinedNotes(notepad + 1, lines.end()), AnsiCharset);
     return session.Finish();
 }
 

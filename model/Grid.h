@@ -136,6 +136,8 @@ public:
     /// The solution of the locked .puz file the puzzle came from, for writing it locked again;
     /// the puzzle itself holds "?" in every letter square. Not kept in the program's own files.
     TLockedPuzSolution LockedPuzSolution;
+    /// The form of the .puz file the puzzle came from; kept in the program's own files.
+    TPuzFileForm PuzFileForm;
 
     // --- The grid and its squares ---------------------------------------------------------
     int Width() const { return width_; }

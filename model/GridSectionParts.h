@@ -50,6 +50,7 @@ enum TGridTag : int32_t
     gtInstructions = 27,
     gtLinkTexts = 28,
     gtClueLabels = 29,
+    gtPuzFileForm = 30,
     gtOneLetterWords = 1000,
     gtNeedsVersion7 = 1001,
     gtNeedsVersion8 = 1002,
@@ -58,6 +59,10 @@ enum TGridTag : int32_t
     gtFirstInfoText = 2000,
     gtLastInfoText = 2999,
 };
+
+/// The bits of the record of tag gtPuzFileForm.
+constexpr int PuzFormUtf8 = 1;
+constexpr int PuzFormDiagramless = 2;
 
 /// The services of the grid, or the defaults when it has none.
 TGridFileServices &GridFileServicesOf(const TGrid &grid);

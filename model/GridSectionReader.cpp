@@ -425,6 +425,11 @@ void GridSectionReader::readTaggedRecord(int32_t tag, const std::string &value)
             clueLabels_ = value;
             hasClueLabels_ = true;
             return;
+        case gtPuzFileForm: {
+            const uint8_t form = ReadCharValue(value);
+            grid_.PuzFileForm = {(form & PuzFormUtf8) != 0, (form & PuzFormDiagramless) != 0};
+            return;
+        }
         default:
             break;
         }

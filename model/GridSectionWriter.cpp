@@ -114,6 +114,11 @@ std::string arrowFields(const TGrid &grid)
     return stream.Data();
 }
 
+std::string puzFileFormValue(const TPuzFileForm &form)
+{
+    return CharValue((form.Utf8 ? PuzFormUtf8 : 0) | (form.Diagramless ? PuzFormDiagramless : 0));
+}
+
 // The records that tell older readers why they cannot read the file.
 void addVersionNotes(TTaggedRecords &records, TGrid &grid)
 {
@@ -179,6 +184,8 @@ TTaggedRecords taggedRecords(TGrid &grid)
     if (grid.HasLinkedClues())
         records.emplace_back(gtLinkTexts, grid.SaveLinkEntryTexts());
     records.emplace_back(gtClueLabels, grid.SaveClueLabels());
+    if (!grid.PuzFileForm.IsDefault())
+        records.emplace_back(gtPuzFileForm, puzFileFormValue(grid.PuzFileForm));
     return records;
 }
 

@@ -27,6 +27,18 @@ struct TLockedPuzSolution
     bool IsEmpty() const { return Solution.empty(); }
 };
 
+/// What a puzzle opened from a .puz file keeps of the file's form, so that an export writes the
+/// same form again: a version 2 file writes its texts in UTF-8, and a diagramless puzzle (puzzle
+/// type 0x0401) marks its blocks ":", which solving programs pass over when they unscramble a
+/// locked solution. Other puzzles are written in the version 1.3 form.
+struct TPuzFileForm
+{
+    bool Utf8 = false;
+    bool Diagramless = false;
+
+    bool IsDefault() const { return !Utf8 && !Diagramless; }
+};
+
 /// Reads what follows the clues of a .puz file into the grid: the notes become the grid's
 /// description, and the extra sections give rebus squares (GRBS with its table RTBL) and circled
 /// squares (GEXT). The sections are walked by their tags and lengths in whatever order they

@@ -102,15 +102,20 @@ public:
         ReadGridLook();
         BlankGrid();
         DetectLetterCharset();
+        NoteUnknownLetters();
         ReadCells();
         if (Grid.IsCoded())
             ReadCodeOrder();
-        Grid.Renumber();
-        ReadNumbersAndArrows();
+        ReadArrows();
         SetClueFont();
         ReadKeyWords();
         if (KindName == "crossword")
             ReadClueLists();
+        // The clue lists mark continued entries, whose squares go on from another entry and
+        // take no number of their own: only then is the grid's numbering the one the file's
+        // numbers are measured against.
+        Grid.Renumber();
+        ReadNumbers();
         Grid.Layout.Zoom = 100;
         Grid.Host().ApplyZoom();
         return Report;
@@ -334,6 +339,23 @@ private:
         Grid.SetLetterFont(font);
     }
 
+    // A puzzle whose letters are all written as "?" keeps its solution hidden, as one opened
+    // from a locked file does: the letters its rebus squares stand for are not known either,
+    // though their texts are.
+    void NoteUnknownLetters()
+    {
+        bool unknown = false;
+        for (const pugi::xml_node &cell : Cells()) {
+            const std::u16string solution = XmlWideText(XmlAttr(cell, "solution"));
+            if (solution.size() != 1)
+                continue;
+            if (solution != u"?")
+                return;
+            unknown = true;
+        }
+        LettersUnknown = unknown;
+    }
+
     TPoint CheckedPosition(int x, int y, const char *what) const
     {
         if (!Grid.IsInside(x, y))
@@ -498,7 +520,7 @@ private:
         } else {
             const std::string first = Grid.WideToGridText(solution.substr(0, 1));
             const std::string whole = Grid.WideToGridText(solution);
-            square.Letter = first.empty() ? '?' : first.front();
+            square.Letter = first.empty() || LettersUnknown ? '?' : first.front();
             if (solution.size() > 1 || first.size() > 1)
                 square.SetEntryText(whole);
         }
@@ -575,22 +597,29 @@ private:
     // Numbers come after the grid is numbered, so that a cell without one clears the number
     // the numbering gave its square. A number the numbering would not give is kept as the
     // square's fixed number, so that saving and numbering again keep the file's numbers.
-    void ReadNumbersAndArrows()
+    void ReadNumbers()
+    {
+        for (int i = 0; i < Grid.SquareCount(); ++i) {
+            const pugi::xml_node cell = CellOf[static_cast<size_t>(i)];
+            TSquare &square = Grid.SquareAtIndex(i);
+            if (!cell || !square.IsLetterSquare())
+                continue;
+            const std::string number = Grid.WideToGridText(XmlWideText(XmlAttr(cell, "number")));
+            if (number != square.NumberText)
+                square.FixedNumber = 1;
+            square.SetNumberText(number);
+            square.CornerText = Grid.WideToGridText(XmlWideText(XmlAttr(cell, "top-right-number")));
+        }
+    }
+
+    void ReadArrows()
     {
         for (int x = 1; x <= Grid.Width(); ++x)
             for (int y = 1; y <= Grid.Height(); ++y) {
                 const pugi::xml_node cell = CellOf[static_cast<size_t>(IndexOf({x, y}))];
-                TSquare &square = *Grid.SquareAt(x, y);
-                if (!cell || !square.IsLetterSquare())
-                    continue;
-                const std::string number =
-                    Grid.WideToGridText(XmlWideText(XmlAttr(cell, "number")));
-                if (number != square.NumberText)
-                    square.FixedNumber = 1;
-                square.SetNumberText(number);
-                square.CornerText =
-                    Grid.WideToGridText(XmlWideText(XmlAttr(cell, "top-right-number")));
-                ReadArrows(cell, square);
+                const TSquare &square = *Grid.SquareAt(x, y);
+                if (cell && square.IsLetterSquare())
+                    ReadArrows(cell, square);
             }
     }
 
@@ -1129,6 +1158,7 @@ private:
     std::string KindName;
     pugi::xml_node GridNode;
     bool ReadBars = true;
+    bool LettersUnknown = false;
     std::vector<pugi::xml_node> CellOf; // by square index
     std::map<std::string, pugi::xml_node> WordsById;
     // The words that clues named, by word element; each is read and placed once.

@@ -204,7 +204,7 @@ std::vector<std::string> FilesTheImportersOpen(const ScratchFolder &folder)
             if (PuzzleFileKindOf(entry.path().string()) != TPuzzleFileKind::Unknown)
                 files.push_back(entry.path().string());
     for (const auto &entry : fs::directory_iterator(fs::path(QV_TEST_SOURCE_DIR) / "data"))
-        if (entry.path().extension() == ".cmo" || entry.path().extension() == ".xwd")
+        if (PuzzleFileKindOf(entry.path().string()) == TPuzzleFileKind::Imported)
             files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     for (const auto &[name, document] : SyntheticDocuments())
@@ -240,6 +240,8 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
         std::unique_ptr<TGrid> native;
         ASSERT_NO_THROW(native = LoadNativePuzzleFile(nativeName, {}, main, host, nullptr));
         EXPECT_EQ(Describe(*native), original);
+        EXPECT_EQ(native->PuzFileForm.Utf8, grid->PuzFileForm.Utf8);
+        EXPECT_EQ(native->PuzFileForm.Diagramless, grid->PuzFileForm.Diagramless);
 
         // A clue square without a clue linked to an entry (an empty one, say) stops a save as
         // XML with a message for the save to show; only the native file holds such a puzzle,
@@ -268,6 +270,34 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
         EXPECT_EQ(CluesLeftOutOfXml(*native).size(), hidden);
     }
     EXPECT_GE(opened, 30);
+}
+
+// A continued entry goes on from the square where another entry ends, a square that takes no
+// number of its own here. A file that numbers it keeps its numbers, those of the squares after it
+// too, when it is opened and when it is saved as puzzle XML and opened again, however often the
+// grid is numbered again (as every edit does).
+TEST(XmlImport, AFileWithAContinuedEntryKeepsItsNumbers)
+{
+    ScratchFolder folder;
+    const std::map<std::string, std::string> numbers = {{"1,1", "1"}, {"2,1", "2"}, {"3,1", "3"},
+                                                        {"1,2", "4"}, {"4,2", "5"}, {"1,3", "6"},
+                                                        {"2,4", "7"}};
+    std::string path = QV_TEST_SOURCE_DIR "/data/continued.jpz";
+    for (const char *pass : {"opened", "saved and opened again"}) {
+        SCOPED_TRACE(pass);
+        ImportRun run;
+        run.Run([&] { return Import(run.Target, path); });
+        ASSERT_FALSE(run.Refused);
+        TGrid &grid = *run.Result.Grid;
+        EXPECT_TRUE(grid.GetSquare(3, 1).ContinuesWord(wdDown));
+        grid.Renumber();
+        std::map<std::string, std::string> read;
+        for (int i = 0; i < grid.SquareCount(); ++i)
+            if (const TSquare &s = grid.SquareAtIndex(i); !s.NumberText.empty())
+                read[std::to_string(s.Col()) + "," + std::to_string(s.Row())] = s.NumberText;
+        EXPECT_EQ(read, numbers);
+        path = folder.Write("saved.xml", PuzzleXmlDocument(grid, false));
+    }
 }
 
 // The clues a file carries that the grid cannot hold are named, all in one message at the end

@@ -125,6 +125,57 @@ TEST(TextImport, GridAfterEmptyLinesWithTagsVoidsAndKeptSquares)
     EXPECT_TRUE(imported.Messages().empty());
 }
 
+// Version 2 of the format gives its REBUS section's squares their texts and the letters named for
+// them, circles the lower-case letters that "MARK;" asks for, and keeps the NOTEPAD apart from
+// the clues as the puzzle's notes. A file of version 1 with the same lines opens as it always
+// did: its grid holds the keys as letters, and the notepad is taken for more clues.
+TEST(TextImport, Version2GivesRebusSquaresCirclesAndNotes)
+{
+    std::ifstream in(QV_TEST_SOURCE_DIR "/data/rebus-v2.txt", std::ios::binary);
+    const std::string version2{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+    std::string version1 = version2;
+    version1.replace(0, version1.find('\r'), "<ACROSS PUZZLE>");
+    const struct
+    {
+        const std::string &Text;
+        std::string Rows;
+        std::string Rebus; // the entry texts of the squares (1, 1) and (3, 3)
+        bool Circled;
+        std::u16string Notes;
+        std::vector<std::string> Messages;
+    } cases[] = {
+        {version2, "HEARTA#E#OSCOPET#A#NYEARS", "HEART OP", true, u"A note for the solver.", {}},
+        {version1,
+         "1EARTA#E#OSC2PET#A#NYEARs",
+         " ",
+         false,
+         u"",
+         {"Open Puzzle: Warning: text file seems to have too many clue lines - import may not "
+          "be correct"}},
+    };
+    for (const auto &c : cases) {
+        Imported imported(c.Text);
+        ASSERT_FALSE(imported.Refused);
+        const TGrid &g = *imported.Grid;
+        EXPECT_EQ(rowsOf(g), c.Rows);
+        EXPECT_EQ(g.GetSquare(1, 1).EntryText + " " + g.GetSquare(3, 3).EntryText, c.Rebus);
+        EXPECT_EQ(g.GetSquare(5, 5).Circle != 0, c.Circled);
+        EXPECT_EQ(g.Info.Description, c.Notes);
+        EXPECT_EQ(imported.Messages(), c.Messages);
+        EXPECT_EQ(g.GetSquare(1, 1).Clue(wdAcross)->Text, "Organ of love");
+        EXPECT_EQ(g.GetSquare(5, 1).Clue(wdDown)->Text, "Heaps");
+    }
+}
+
+// A tag line is never a line of the grid, though it may be as long as the grid's lines.
+TEST(TextImport, TagLinesAreNeverGridLines)
+{
+    Imported imported("<GRID>\nABCDEF\nGHIJKL\nMNOPQR\n<NOTE>\n");
+    ASSERT_FALSE(imported.Refused);
+    EXPECT_EQ(rowsOf(*imported.Grid), "ABCDEFGHIJKLMNOPQR");
+}
+
 TEST(TextImport, TextWithoutCluesOrTitlesKeepsTheTemplates)
 {
     Imported imported("ABC\nDEF\nGHI\n");

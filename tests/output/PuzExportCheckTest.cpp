@@ -36,19 +36,42 @@ std::string jsonBytes(const std::string &bytes)
     return json + "\"";
 }
 
+// A JSON string of text.
+std::string jsonText(const std::u16string &text)
+{
+    std::string json = "\"";
+    for (const char16_t c : text) {
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            json += escape;
+        } else {
+            json += static_cast<char>(c);
+        }
+    }
+    return json + "\"";
+}
+
 std::string place(int index, int width)
 {
     return std::to_string(index / width) + "," + std::to_string(index % width);
 }
 
+constexpr int DiagramlessType = 0x0401;
+
 /// What a reader must find in the file written for the grid: its squares, rebus texts,
-/// circles and notes, as the grid holds them.
+/// circles, titles and notes, as the grid holds them, in the version and of the puzzle type
+/// given.
 struct PuzExpectation
 {
     bool Scrambled = false;
     bool Restricted = false;
     int Key = 0;
     bool RowsKnown = true;
+    std::string Version = "1.3";
+    int Type = 1;
+    /// Checked when not empty.
+    std::u16string FirstAcrossClue;
 
     std::string Json(const TGrid &grid) const
     {
@@ -57,7 +80,10 @@ struct PuzExpectation
             std::string row;
             for (int x = 0; x < grid.Width(); ++x) {
                 const TSquare &s = grid.SquareAtIndex(y * grid.Width() + x);
-                row += !s.IsInGrid() ? ':' : s.IsLetterSquare() ? s.Letter : '.';
+                row += !s.IsInGrid()             ? ':'
+                       : s.IsLetterSquare()      ? s.Letter
+                       : Type == DiagramlessType ? ':'
+                                                 : '.';
             }
             rows += (rows.empty() ? "" : ",") + jsonBytes(row);
         }
@@ -65,20 +91,25 @@ struct PuzExpectation
             const TSquare &s = grid.SquareAtIndex(i);
             if (s.IsLetterSquare() && s.EntryText.size() > 1)
                 rebus += (rebus.empty() ? "" : ",") + jsonBytes(place(i, grid.Width())) + ":" +
-                         jsonBytes(s.EntryText);
+                         jsonText(grid.GridTextToWide(s.EntryText));
             if (s.IsLetterSquare() && s.Circle != 0)
                 circles += (circles.empty() ? "" : ",") + jsonBytes(place(i, grid.Width()));
         }
         std::string json = "{\"width\":" + std::to_string(grid.Width()) +
                            ",\"height\":" + std::to_string(grid.Height()) + ",\"rebus\":{" + rebus +
                            "},\"circles\":[" + circles +
-                           "],\"notes\":" + jsonBytes(WideToAnsi(grid.Info.Description, 1)) +
+                           "],\"notes\":" + jsonText(grid.Info.Description) + ",\"titles\":[" +
+                           jsonText(grid.Info.Title) + "," + jsonText(grid.Info.Author) + "," +
+                           jsonText(grid.Info.Copyright) + "],\"version\":\"" + Version +
+                           "\",\"type\":" + std::to_string(Type) +
                            ",\"scrambled\":" + (Scrambled ? "true" : "false") +
                            ",\"restricted\":" + (Restricted ? "true" : "false");
         if (RowsKnown)
             json += ",\"rows\":[" + rows + "]";
         if (Key != 0)
             json += ",\"key\":" + std::to_string(Key);
+        if (!FirstAcrossClue.empty())
+            json += ",\"firstAcross\":" + jsonText(FirstAcrossClue);
         return json + "}";
     }
 };
@@ -122,6 +153,23 @@ std::string testFile(const std::string &name)
     return ReadWholeFile(std::string(QV_TESTDATA_DIR "/puz/") + name);
 }
 
+// A file of the program's own import fixtures.
+std::string fixture(const std::string &name)
+{
+    return ReadWholeFile(std::string(QV_TEST_SOURCE_DIR "/../app/data/") + name);
+}
+
+// The form a file written again keeps of the one it came from: version 2 files stay version 2.0,
+// any other is written as 1.3; a diagramless puzzle stays diagramless.
+void expectFormOf(const std::string &original, PuzExpectation &expect)
+{
+    const size_t start = original.find(std::string("ACROSS&DOWN\0", 12)) - 2;
+    expect.Version = original[start + 24] == '2' ? "2.0" : "1.3";
+    const int type = static_cast<uint8_t>(original[start + 48]) |
+                     static_cast<uint8_t>(original[start + 49]) << 8;
+    expect.Type = type == DiagramlessType ? DiagramlessType : 1;
+}
+
 // A 5 x 5 puzzle with two rebus squares of one text and one of another, circles and notes.
 struct RebusPuzzle : PuzzleFixture
 {
@@ -147,7 +195,8 @@ TEST(PuzExportCheck, EveryTestFileWrittenAgainReadsInTheOutsideReader)
         if (entry.path().extension() != ".puz" || name == "ONE_bad.puz")
             continue;
         SCOPED_TRACE(name);
-        ImportedPuz imported(ReadWholeFile(entry.path().string()));
+        const std::string original = ReadWholeFile(entry.path().string());
+        ImportedPuz imported(original);
         ASSERT_NE(imported.Grid, nullptr);
         std::string written;
         try {
@@ -161,6 +210,7 @@ TEST(PuzExportCheck, EveryTestFileWrittenAgainReadsInTheOutsideReader)
         PuzExpectation expect;
         expect.Scrambled = !imported.Grid->LockedPuzSolution.IsEmpty();
         expect.RowsKnown = !expect.Scrambled;
+        expectFormOf(original, expect);
         EXPECT_EQ(checkPuz(written, expect.Json(*imported.Grid)), "ok");
         ++checked;
     }
@@ -168,23 +218,72 @@ TEST(PuzExportCheck, EveryTestFileWrittenAgainReadsInTheOutsideReader)
 }
 
 // A locked file keeps its scrambled solution and the checksum of the real letters: the key the
-// file was locked with unscrambles it to letters of that checksum.
+// file was locked with unscrambles it to letters of that checksum. A diagramless one stays
+// diagramless, so that solving programs pass over its blocks (":") as they unscramble it.
 TEST(PuzExportCheck, LockedFileIsWrittenLockedAsItCame)
 {
-    const std::string original = testFile("nyt_locked.puz");
-    ImportedPuz imported(original);
-    const std::string written = BuildPuzFile(*imported.Grid);
-    const size_t cells = 15 * 15;
-    EXPECT_EQ(written.substr(52, cells), original.substr(52, cells));
-    EXPECT_EQ(written.substr(30, 2), original.substr(30, 2));
-    PuzExpectation expect;
-    expect.Scrambled = true;
-    expect.RowsKnown = false;
-    expect.Key = 7844;
-    EXPECT_EQ(checkPuz(written, expect.Json(*imported.Grid)), "ok");
-    // Reopened, it is the same locked puzzle.
-    ImportedPuz again(written);
-    EXPECT_EQ(again.Grid->LockedPuzSolution.Solution, original.substr(52, cells));
+    const struct
+    {
+        std::string Original;
+        int Key;
+    } cases[] = {{testFile("nyt_locked.puz"), 7844}, {fixture("locked-diagramless.puz"), 4321}};
+    for (const auto &c : cases) {
+        ImportedPuz imported(c.Original);
+        SCOPED_TRACE(WideToUtf8(imported.Grid->Info.Title));
+        const std::string written = BuildPuzFile(*imported.Grid);
+        const size_t cells = static_cast<size_t>(imported.Grid->SquareCount());
+        EXPECT_EQ(written.substr(52, cells), c.Original.substr(52, cells));
+        EXPECT_EQ(written.substr(30, 2), c.Original.substr(30, 2));
+        PuzExpectation expect;
+        expect.Scrambled = true;
+        expect.RowsKnown = false;
+        expect.Key = c.Key;
+        expectFormOf(c.Original, expect);
+        EXPECT_EQ(checkPuz(written, expect.Json(*imported.Grid)), "ok");
+        // Reopened, it is the same locked puzzle.
+        ImportedPuz again(written);
+        EXPECT_EQ(again.Grid->LockedPuzSolution.Solution, c.Original.substr(52, cells));
+    }
+}
+
+// A puzzle opened from a version 2 file is written in version 2.0, its texts in UTF-8, where
+// version 1.3 writes them in the Windows code page: both readers get the same curly quotes back.
+// A diagramless puzzle scrambled with a key unlocks with it.
+TEST(PuzExportCheck, TheFormOfTheFileThePuzzleCameFromIsKept)
+{
+    struct Case
+    {
+        const char *Name;
+        TPuzFileForm Form;
+        TPuzExportOptions Options;
+    };
+    const Case cases[] = {
+        {"version 1.3", {false, false}, {}},
+        {"version 2.0", {true, false}, {}},
+        {"version 2.0, scrambled", {true, false}, {false, true, 2468}},
+        {"diagramless, scrambled", {false, true}, {false, true, 1357}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        PuzzleFixture puzzle({"HEART", "A#E#O", "SCOPE", "T#A#N", "YEARS"}, TextRows{});
+        puzzle.Grid->SquareAt(1, 1)->GetOrCreateClue(wdAcross).Text = "It\x92s hot";
+        puzzle.Grid->Info.Title = u"\u201cRock \u2019n\u2019 roll\u201d";
+        puzzle.Grid->Info.Description = u"Caf\u00e9 \u2013 notes";
+        puzzle.Grid->SquareAt(3, 3)->SetEntryText("OP");
+        puzzle.Grid->PuzFileForm = c.Form;
+        const std::string written = BuildPuzFile(*puzzle.Grid, c.Options);
+        PuzExpectation expect;
+        expect.Version = c.Form.Utf8 ? "2.0" : "1.3";
+        expect.Type = c.Form.Diagramless ? DiagramlessType : 1;
+        expect.Scrambled = c.Options.Scramble;
+        expect.Key = c.Options.ScrambleKey;
+        expect.FirstAcrossClue = u"It\u2019s hot";
+        EXPECT_EQ(checkPuz(written, expect.Json(*puzzle.Grid)), "ok");
+        ImportedPuz back(written);
+        EXPECT_EQ(back.Grid->Info.Title, puzzle.Grid->Info.Title);
+        EXPECT_EQ(back.Grid->PuzFileForm.Utf8, c.Form.Utf8);
+        EXPECT_EQ(back.Grid->PuzFileForm.Diagramless, c.Form.Diagramless);
+    }
 }
 
 TEST(PuzExportCheck, RebusCirclesNotesAndTheLockOptions)
@@ -235,6 +334,9 @@ TEST(PuzExportCheck, RefusalsNameTheirReasonAndKeepTheOldFile)
     ImportedPuz locked(testFile("nyt_locked.puz"));
     locked.Grid->SetLetter('A', *locked.Grid->SquareAt(1, 1));
     PuzzleFixture accented({"CAF\xC9", "A##A", "BEAD"}, TextRows{});
+    // Solving programs unscramble every square but the blocks of a puzzle that is not
+    // diagramless, so a square outside the grid (":") would not unlock.
+    PuzzleFixture shaped({"CAT~", "A##A", "BEAD"}, TextRows{});
     RebusPuzzle rebus;
     struct Case
     {
@@ -252,6 +354,10 @@ TEST(PuzExportCheck, RefusalsNameTheirReasonAndKeepTheOldFile)
         {"a locked puzzle partly typed over", *locked.Grid, {}, unknown},
         {"letters other than A to Z",
          *accented.Grid,
+         {"AcScrambleSolution=1", "AcScrambleKey=1234"},
+         "Only a solution of the letters A to Z can be scrambled."},
+        {"a square outside the grid",
+         *shaped.Grid,
          {"AcScrambleSolution=1", "AcScrambleKey=1234"},
          "Only a solution of the letters A to Z can be scrambled."},
         {"a key of three digits",

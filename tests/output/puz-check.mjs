@@ -1,12 +1,15 @@
 // Checks a .puz file the program wrote against what the puzzle should hold, with two readers
 // that share nothing with the program's writer: the outside reader @xwordly/xword-parser (grid,
-// solution, rebus squares, circles, notes, the scrambled flag) and this script's own reading of
-// the published layout (every checksum, and a scrambled solution unscrambled with its key).
+// solution, rebus squares, circles, titles, notes, the scrambled flag) and this script's own
+// reading of the published layout (version, puzzle type, every checksum, and a scrambled solution
+// unscrambled with its key).
 //
 // Usage: node puz-check.mjs <node_modules folder> <file.puz> <expected.json>
 // The expectation: {"width", "height", "rows": ["CAT", "A.A", ...] (a rebus square's first
-// letter), "rebus": {"row,col": "TEXT"}, "circles": ["row,col"], "notes", "scrambled",
-// "key": 1234 when scrambled}; rows and columns count from 0.
+// letter), "rebus": {"row,col": "TEXT"}, "circles": ["row,col"], "titles": [title, author,
+// copyright], "notes", "version": "1.3" or "2.0", "type": 1 or 1025 (diagramless), "scrambled",
+// "key": 1234 when scrambled, "firstAcross": the first across clue when it is to be checked}; rows and columns count from 0. Texts are the puzzle's own: the
+// file's bytes are read as UTF-8 in version 2 and as Windows-1252 before, as the format has it.
 // Prints one line per fault and exits 1 when there is any; prints "ok" otherwise.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -18,6 +21,23 @@ const { parsePuz } = await import(pathToFileURL(reader).href);
 const bytes = fs.readFileSync(puzFile);
 const expected = JSON.parse(fs.readFileSync(expectedFile, 'utf8'));
 const faults = [];
+const version = expected.version || '1.3';
+const diagramless = expected.type === 0x0401;
+
+// Windows-1252 from 0x80 to 0x9f, where it differs from Latin-1; Node's own decoder treats the
+// two as one.
+const cp1252High = '\u20ac\x81\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039' +
+  '\u0152\x8d\u017d\x8f\x90\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161' +
+  '\u203a\u0153\x9d\u017e\u0178';
+
+// The reader hands the file's text bytes over as Latin-1 characters.
+function text(latin1) {
+  const bytes = Buffer.from(latin1 || '', 'latin1');
+  if (version.startsWith('2'))
+    return new TextDecoder('utf-8').decode(bytes);
+  return [...bytes].map((b) => (b >= 0x80 && b < 0xa0 ? cp1252High[b - 0x80]
+                                                      : String.fromCharCode(b))).join('');
+}
 
 function check(what, actual, wanted) {
   if (JSON.stringify(actual) !== JSON.stringify(wanted))
@@ -43,13 +63,19 @@ function checkWithOutsideReader() {
   const circles = [];
   puzzle.grid.forEach((row, r) => row.forEach((cell, c) => {
     if (cell.hasRebus)
-      rebus[`${r},${c}`] = puzzle.rebusTable ? puzzle.rebusTable.get(cell.rebusKey) : undefined;
+      rebus[`${r},${c}`] = puzzle.rebusTable ? text(puzzle.rebusTable.get(cell.rebusKey)) : undefined;
     if (cell.isCircled)
       circles.push(`${r},${c}`);
   }));
   check('rebus squares', rebus, expected.rebus || {});
   check('circles', circles, expected.circles || []);
-  check('notes', puzzle.metadata.notes || '', expected.notes || '');
+  check('notes', text(puzzle.metadata.notes), expected.notes || '');
+  if (expected.titles) {
+    const { title, author, copyright } = puzzle.metadata;
+    check('titles', [title, author, copyright].map(text), expected.titles);
+  }
+  if (expected.firstAcross !== undefined)
+    check('first across clue', text(puzzle.across[0].text), expected.firstAcross);
   // The reader calls any restriction of the solution scrambled.
   check('scrambled flag', puzzle.isScrambled, !!(expected.scrambled || expected.restricted));
 }
@@ -111,6 +137,12 @@ function textSum(strings, sum) {
   return sum;
 }
 
+function checkVersionAndType(layout) {
+  check('version', bytes.subarray(layout.at(0x18), layout.at(0x1c)).toString('latin1'),
+        version + '\0');
+  check('puzzle type', layout.u16(0x30), expected.type || 1);
+}
+
 function checkChecksums(layout) {
   const { at, u16, solution, player, strings } = layout;
   const cib = cksum(bytes.subarray(at(0x2c), at(0x34)));
@@ -132,13 +164,15 @@ function checkChecksums(layout) {
   check('bytes after the sections', bytes.length - layout.end, 0);
 }
 
-// The letters down the columns, left to right, blocks left out.
+// The letters down the columns, left to right, blocks left out: a diagramless puzzle marks its
+// blocks ':', any other puzzle '.'.
 function columnOrder(layout) {
+  const block = diagramless ? 0x3a : 0x2e;
   const places = [];
   for (let x = 0; x < layout.width; ++x)
     for (let y = 0; y < layout.height; ++y) {
       const i = y * layout.width + x;
-      if (layout.solution[i] !== 0x2e && layout.solution[i] !== 0x3a)
+      if (layout.solution[i] !== block)
         places.push(i);
     }
   return places;
@@ -201,6 +235,7 @@ try {
   faults.push(`the outside reader refused the file: ${error.message}`);
 }
 const layout = readLayout();
+checkVersionAndType(layout);
 checkChecksums(layout);
 checkScrambling(layout);
 if (faults.length > 0) {
