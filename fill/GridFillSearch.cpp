@@ -424,7 +424,25 @@ TSearchOutcome TGridFillSearch::run(int64_t budget, TGridFillEvents &events)
     deadEnds_ = 0;
     budget_ = budget;
     lastFailure_ = TDepthSet();
+    if (!dropRefutedWords())
+        return TSearchOutcome::Failed;
     return searchSlot(0, events);
+}
+
+void TGridFillSearch::refuteIfUnconditional(const TWordSlot &slot, int depth, int word,
+                                            TDepthSet reason)
+{
+    reason.Remove(depth);
+    if (restartsAllowed_ && reason.Empty())
+        refuted_.emplace_back(slot.Id, word);
+}
+
+bool TGridFillSearch::dropRefutedWords()
+{
+    for (const auto &[id, word] : refuted_)
+        slots_[id]->Domain.Remove(word);
+    refuted_.clear();
+    return reviseAll() < 0;
 }
 
 TSearchOutcome TGridFillSearch::probeHardestSlot(TGridFillEvents &events)
@@ -516,11 +534,17 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         }
         if (ignored_[slot.Length][word])
             continue;
-        if (refusedLetter(slot, word, failure))
+        TDepthSet reason;
+        if (refusedLetter(slot, word, reason)) {
+            refuteIfUnconditional(slot, depth, word, reason);
+            failure.Merge(reason);
             continue;
+        }
         pushLevel();
-        if (!tryCandidate(slot, depth, word, failure)) {
+        if (!tryCandidate(slot, depth, word, reason)) {
             popLevel();
+            refuteIfUnconditional(slot, depth, word, reason);
+            failure.Merge(reason);
             continue;
         }
         chooseNextSlot(depth);
@@ -574,6 +598,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         }
         if (chronological_ || below.Contains(depth)) {
             below.Remove(depth);
+            refuteIfUnconditional(slot, depth, word, below);
             failure.Merge(below);
             continue;
         }
