@@ -129,6 +129,7 @@ bool TGridFillSearch::prepareForward(TWordSlot &slot, int depth, TDepthSet &conf
                 letters_[crossing.Cells[r]] != Blank)
                 continue;
             if (revise(crossing, *slots_[other], r) && crossing.Domain.Empty()) {
+                ++crossing.FailureWeight;
                 conflict = crossing.Conflicts;
                 return false;
             }
@@ -185,6 +186,7 @@ bool TGridFillSearch::narrowCrossings(TWordSlot &slot, int depth, int word, TDep
         const int left = crossing.Domain.CountWithLetter(*crossing.Index, q, c, 2);
         if (left == 0) {
             // Whatever word the slot takes, this letter here leaves the crossing nothing.
+            ++crossing.FailureWeight;
             position.Refused.set(c);
             position.RefusalReasons.Merge(crossing.Conflicts);
             failure.Merge(crossing.Conflicts);
@@ -213,6 +215,7 @@ bool TGridFillSearch::removeUsedWord(TWordSlot &slot, int depth, int word, TDept
         other.Domain.Remove(word);
         other.Conflicts.Add(depth);
         if (other.Domain.Empty()) {
+            ++other.FailureWeight;
             failure.Merge(other.Conflicts);
             return false;
         }
@@ -259,6 +262,7 @@ bool TGridFillSearch::propagate(TWordSlot &slot, TDepthSet &failure)
         if (!revise(target, *slots_[target.Positions[p].Crossing], p))
             continue;
         if (target.Domain.Empty()) {
+            ++target.FailureWeight;
             failure.Merge(target.Conflicts);
             return false;
         }
