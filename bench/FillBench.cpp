@@ -3,7 +3,8 @@
 // same words, in one run.
 //
 // Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit DEAD_ENDS] [--fills FILE]
-//             [--list a|b] [--without-qxw] [GRID_FOLDER]
+//             [--list a|b] [--without-qxw] [--proof-limit SECONDS] [--prove-timeouts]
+//             [GRID_FOLDER]
 //        fill --road [--seeds N] [--limit SECONDS] [--patterns N]
 //   GRID_FOLDER holds one grid a file, one text line a row: "#" a block, "." an empty square, a
 //   letter a given letter (default: the shared test data's grids folder).
@@ -12,6 +13,12 @@
 //   every run of ours (list, grid, seed, verdict, processor seconds, letters) to FILE, so that two
 //   builds' fills can be compared; --list runs only one of the two lists below; --without-qxw
 //   leaves the peer out.
+//   Every grid that a seed of ours calls unfillable is proved so by the SAT solver CaDiCaL
+//   (Debian package cadical) on its own encoding of the grid and the list (see
+//   tests/support/FillSatProblem.h), within --proof-limit seconds (default 600): column "proof"
+//   says "unsat" when the solver agrees, "FILLABLE" with a checked fill of the solver's when ours
+//   was wrong, "unknown" when the solver ran out of time. --prove-timeouts asks the solver about
+//   the grids that no seed of ours decided, too.
 //   --road runs the program's own road instead (see FillRoad.h): the first N 15x15 patterns
 //   (default 10) of the staged American grid library, the Grid Filling dialog's settings for a
 //   new grid, the staged default word list with its scores; it fails when a fill uses a word
@@ -34,6 +41,7 @@
 #include "common/WordFormat.h"
 #include "fill/GridFillSearch.h"
 #include "model/RandomGenerator.h"
+#include "tests/support/FillSatProblem.h"
 #include "words/WordList.h"
 #include "words/WordListBlock.h"
 #include "words/WordListIndex.h"
@@ -76,6 +84,8 @@ struct TBenchOptions
     bool WithQxw = true;
     bool Road = false;
     int RoadPatterns = 10;
+    int ProofLimit = 600;
+    bool ProveTimeouts = false;
 };
 TBenchOptions Options;
 const std::string QxwProgram = "/usr/games/qxw";
@@ -443,6 +453,8 @@ struct TSeedRuns
 {
     TResult Median;
     TResult Worst;
+    bool SomeUnfillable = false;
+    bool NoneDecided = true;
 };
 
 /// One line a run, for comparing the fills of two builds.
@@ -466,10 +478,45 @@ TSeedRuns runOursOverSeeds(const TGridFile &grid, const std::string &listPath, c
     std::sort(runs.begin(), runs.end(),
               [](const TResult &a, const TResult &b) { return a.Seconds < b.Seconds; });
     TSeedRuns result{runs[runs.size() / 2], runs.back()};
-    for (const TResult &run : runs)
+    for (const TResult &run : runs) {
         if (run.Verdict == TVerdict::Invalid)
             result.Worst.Verdict = TVerdict::Invalid;
+        result.SomeUnfillable = result.SomeUnfillable || run.Verdict == TVerdict::Unfillable;
+        result.NoneDecided = result.NoneDecided && run.Verdict == TVerdict::TimedOut;
+    }
     return result;
+}
+
+/// What the SAT solver says of the grid with the list: "unsat", "FILLABLE" (the solver's fill
+/// checked like ours), "BAD-PROOF" (a fill of the solver's that is none) or "unknown".
+std::string proveVerdict(const TGridFile &grid, const TList &list, const std::string &folder)
+{
+    std::string letters;
+    for (const auto &row : grid.Rows)
+        for (const char c : row)
+            letters += c == '.' ? UnfilledLetterCode
+                                : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<std::vector<int>> slots;
+    std::set<std::string> used;
+    for (const TEntry &entry : grid.Entries) {
+        std::string word;
+        for (const int cell : entry.Cells)
+            word += letters[cell];
+        if (word.find(UnfilledLetterCode) == std::string::npos)
+            used.insert(word);
+        else
+            slots.push_back(entry.Cells);
+    }
+    const FillSatProblem problem(letters, slots, {list.Words.begin(), list.Words.end()}, used);
+    const FillSatProblem::TSolution proof = problem.Solve(folder, Options.ProofLimit);
+    switch (proof.Answer) {
+    case FillSatProblem::TAnswer::Unfillable:
+        return "unsat";
+    case FillSatProblem::TAnswer::Fillable:
+        return validFill(grid, proof.Letters, list.Words) ? "FILLABLE" : "BAD-PROOF";
+    default:
+        return "unknown";
+    }
 }
 
 void benchList(const TList &list, const std::vector<TGridFile> &grids, const std::string &folder)
@@ -484,8 +531,8 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
     }
     std::printf("\nList %s: %zu words; ours over %d seeds, restart unit %lld\n", list.Name.c_str(),
                 list.Words.size(), Options.Seeds, static_cast<long long>(Options.RestartUnit));
-    std::printf("%-28s %9s %9s %-10s %6s %9s %-10s %7s %7s\n", "grid", "median s", "worst s",
-                "ours", "w/med", "qxw s", "qxw", "med/qxw", "wst/qxw");
+    std::printf("%-28s %9s %9s %-10s %6s %9s %-10s %7s %7s %s\n", "grid", "median s", "worst s",
+                "ours", "w/med", "qxw s", "qxw", "med/qxw", "wst/qxw", "proof");
     std::vector<double> ratios, worstRatios;
     std::map<std::string, int> counts;
     for (const TGridFile &grid : grids) {
@@ -499,16 +546,22 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
             ratios.push_back(ours.Median.Seconds / qxwSeconds);
             worstRatios.push_back(ours.Worst.Seconds / qxwSeconds);
         }
+        const std::string proof = ours.SomeUnfillable || (Options.ProveTimeouts && ours.NoneDecided)
+                                      ? proveVerdict(grid, list, folder)
+                                      : "-";
+        if (proof != "-")
+            ++counts["proof " + proof];
         ++counts[std::string("ours ") + verdictName(ours.Worst.Verdict)];
         ++counts[std::string("qxw ") + verdictName(qxw.Verdict)];
         const auto ratioText = [&](double seconds) {
             return bothDecided ? std::to_string(seconds / qxwSeconds).substr(0, 6) : "-";
         };
-        std::printf("%-28s %9.3f %9.3f %-10s %6.1f %9.3f %-10s %7s %7s\n", grid.Name.c_str(),
+        std::printf("%-28s %9.3f %9.3f %-10s %6.1f %9.3f %-10s %7s %7s %s\n", grid.Name.c_str(),
                     ours.Median.Seconds, ours.Worst.Seconds, verdictName(ours.Worst.Verdict),
                     ours.Worst.Seconds / std::max(ours.Median.Seconds, 1e-6), qxw.Seconds,
                     Options.WithQxw ? verdictName(qxw.Verdict) : "-",
-                    ratioText(ours.Median.Seconds).c_str(), ratioText(ours.Worst.Seconds).c_str());
+                    ratioText(ours.Median.Seconds).c_str(), ratioText(ours.Worst.Seconds).c_str(),
+                    proof.c_str());
         std::fflush(stdout);
     }
     std::printf("median ratio (ours median / qxw, grids both decided): %.3f over %zu grids\n",
@@ -539,6 +592,10 @@ int main(int argc, char **argv)
             Options.OnlyList = argv[++i][0];
         else if (arg == "--without-qxw")
             Options.WithQxw = false;
+        else if (arg == "--proof-limit" && i + 1 < argc)
+            Options.ProofLimit = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--prove-timeouts")
+            Options.ProveTimeouts = true;
         else if (arg == "--road")
             Options.Road = true;
         else if (arg == "--patterns" && i + 1 < argc)

@@ -129,6 +129,7 @@ bool TGridFillSearch::prepareForward(TWordSlot &slot, int depth, TDepthSet &conf
                 letters_[crossing.Cells[r]] != Blank)
                 continue;
             if (revise(crossing, *slots_[other], r) && crossing.Domain.Empty()) {
+                ++crossing.FailureWeight;
                 conflict = crossing.Conflicts;
                 return false;
             }
@@ -185,6 +186,7 @@ bool TGridFillSearch::narrowCrossings(TWordSlot &slot, int depth, int word, TDep
         const int left = crossing.Domain.CountWithLetter(*crossing.Index, q, c, 2);
         if (left == 0) {
             // Whatever word the slot takes, this letter here leaves the crossing nothing.
+            ++crossing.FailureWeight;
             position.Refused.set(c);
             position.RefusalReasons.Merge(crossing.Conflicts);
             failure.Merge(crossing.Conflicts);
@@ -213,6 +215,7 @@ bool TGridFillSearch::removeUsedWord(TWordSlot &slot, int depth, int word, TDept
         other.Domain.Remove(word);
         other.Conflicts.Add(depth);
         if (other.Domain.Empty()) {
+            ++other.FailureWeight;
             failure.Merge(other.Conflicts);
             return false;
         }
@@ -259,6 +262,7 @@ bool TGridFillSearch::propagate(TWordSlot &slot, TDepthSet &failure)
         if (!revise(target, *slots_[target.Positions[p].Crossing], p))
             continue;
         if (target.Domain.Empty()) {
+            ++target.FailureWeight;
             failure.Merge(target.Conflicts);
             return false;
         }
@@ -424,7 +428,25 @@ TSearchOutcome TGridFillSearch::run(int64_t budget, TGridFillEvents &events)
     deadEnds_ = 0;
     budget_ = budget;
     lastFailure_ = TDepthSet();
+    if (!dropRefutedWords())
+        return TSearchOutcome::Failed;
     return searchSlot(0, events);
+}
+
+void TGridFillSearch::refuteIfUnconditional(const TWordSlot &slot, int depth, int word,
+                                            TDepthSet reason)
+{
+    reason.Remove(depth);
+    if (restartsAllowed_ && reason.Empty())
+        refuted_.emplace_back(slot.Id, word);
+}
+
+bool TGridFillSearch::dropRefutedWords()
+{
+    for (const auto &[id, word] : refuted_)
+        slots_[id]->Domain.Remove(word);
+    refuted_.clear();
+    return reviseAll() < 0;
 }
 
 TSearchOutcome TGridFillSearch::probeHardestSlot(TGridFillEvents &events)
@@ -516,11 +538,17 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         }
         if (ignored_[slot.Length][word])
             continue;
-        if (refusedLetter(slot, word, failure))
+        TDepthSet reason;
+        if (refusedLetter(slot, word, reason)) {
+            refuteIfUnconditional(slot, depth, word, reason);
+            failure.Merge(reason);
             continue;
+        }
         pushLevel();
-        if (!tryCandidate(slot, depth, word, failure)) {
+        if (!tryCandidate(slot, depth, word, reason)) {
             popLevel();
+            refuteIfUnconditional(slot, depth, word, reason);
+            failure.Merge(reason);
             continue;
         }
         chooseNextSlot(depth);
@@ -574,6 +602,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         }
         if (chronological_ || below.Contains(depth)) {
             below.Remove(depth);
+            refuteIfUnconditional(slot, depth, word, below);
             failure.Merge(below);
             continue;
         }

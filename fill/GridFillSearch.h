@@ -163,6 +163,9 @@ private:
     bool primeCandidates(TGridFillEvents &events);
     void putEasiestSlotFirst();
     bool initialFilter(TGridFillEvents &events);
+    /// Makes every slot's words agree with its crossings' letters; the slot left without words,
+    /// or -1.
+    int reviseAll();
     TSetupResult preparePangram();
 
     // Search.
@@ -197,6 +200,12 @@ private:
                         TGridFillEvents &events);
     void addOpenCrossingConflicts(const TWordSlot &slot, TDepthSet &failure) const;
     bool refusedLetter(const TWordSlot &slot, int word, TDepthSet &failure) const;
+    /// A candidate failed for reasons that rest on no placed slot but its own: the slot can
+    /// never take the word, whatever the others hold, and the next run starts without it.
+    void refuteIfUnconditional(const TWordSlot &slot, int depth, int word, TDepthSet reason);
+    /// Takes the refuted words out before a run; false when that leaves a slot without words
+    /// (the grid has no fill).
+    bool dropRefutedWords();
     int openCrossings(const TWordSlot &slot) const;
     bool pangramComplete() const;
     void updatePangramWeights();
@@ -262,6 +271,9 @@ private:
     int64_t budget_ = 0;
     int restarts_ = 0;
     bool restarting_ = false;
+    /// (slot, word) pairs refuted in this run, taken out of the slots' words before the next:
+    /// what one run proved, the runs after it need not prove again.
+    std::vector<std::pair<int, int>> refuted_;
     bool restartsAllowed_ = true;
 
     int scoreThreshold_ = -1;

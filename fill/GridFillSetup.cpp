@@ -202,6 +202,14 @@ void TGridFillSearch::putEasiestSlotFirst()
 
 bool TGridFillSearch::initialFilter(TGridFillEvents &events)
 {
+    const int emptied = reviseAll();
+    if (emptied >= 0)
+        events.MoveCursorTo({slots_[emptied]->X, slots_[emptied]->Y});
+    return emptied < 0;
+}
+
+int TGridFillSearch::reviseAll()
+{
     std::deque<std::pair<int, int>> queue;
     for (const int id : order_)
         for (int p = 0; p < slots_[id]->Length; ++p)
@@ -213,17 +221,15 @@ bool TGridFillSearch::initialFilter(TGridFillEvents &events)
         TWordSlot &slot = *slots_[id];
         if (!revise(slot, *slots_[slot.Positions[p].Crossing], p))
             continue;
-        if (slot.Domain.Empty()) {
-            events.MoveCursorTo({slot.X, slot.Y});
-            return false;
-        }
+        if (slot.Domain.Empty())
+            return id;
         for (int r = 0; r < slot.Length; ++r) {
             const int crossing = slot.Positions[r].Crossing;
             if (crossing >= 0 && r != p)
                 queue.emplace_back(crossing, slot.Positions[r].CrossingPos);
         }
     }
-    return true;
+    return -1;
 }
 
 TSetupResult TGridFillSearch::preparePangram()

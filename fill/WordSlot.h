@@ -80,7 +80,8 @@ public:
     int ConstraintDepth = -1;
     /// The trail level at which Domain was last saved.
     int SaveStamp = -1;
-    /// Dead ends met at this slot; after a restart the slot order prefers the slots that failed
-    /// most (they are the hard part of the grid).
+    /// Dead ends met at this slot, and the times a word placed elsewhere left it without words;
+    /// after a restart the slot order prefers the slots that failed most (they are the hard
+    /// part of the grid).
     int64_t FailureWeight = 1;
 };

@@ -29,6 +29,18 @@ public:
 
     /// Whether the grid has an incomplete word at the cursor at all.
     bool HasStart() const { return !slots_.empty(); }
+    /// The squares of each incomplete word connected to the cursor's word.
+    const std::vector<std::vector<int>> &Slots() const { return slots_; }
+    /// The complete words of the grid, which no slot may take.
+    const std::set<std::string> &CompleteWords() const { return completeWords_; }
+    /// The words passing the minimum score.
+    std::vector<std::string> Words() const
+    {
+        std::vector<std::string> all;
+        for (const auto &[length, words] : byLength_)
+            all.insert(all.end(), words.begin(), words.end());
+        return all;
+    }
 
     /// Calls found(letters) for each fill (letters of every square) until it returns false or
     /// limit fills were found; returns how many.

@@ -1,0 +1,106 @@
+#include "FillOracle.h"
+#include "FillTestSupport.h"
+#include "fill/GridFillSearch.h"
+#include "tests/support/FillSatProblem.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Keeps the first fill.
+class FirstFill : public TGridFillEvents
+{
+public:
+    explicit FirstFill(const TGridFillSearch &search) : search_(search) {}
+    bool CompleteFill() override
+    {
+        Fill = search_.Letters();
+        return true;
+    }
+    std::string Fill;
+
+private:
+    const TGridFillSearch &search_;
+};
+
+struct VerdictCase
+{
+    std::vector<std::string> Rows;
+    /// Every step-th word of Debian's American list, up to the longest length.
+    int Step;
+    size_t Longest;
+    bool Fillable;
+};
+
+TFillGridImage CursorOnFirstBlank(std::vector<std::string> rows)
+{
+    TFillGridImage image = TFillGridImage::FromRows(rows);
+    for (size_t i = 0; i < image.Cells.size(); ++i)
+        if (image.Cells[i].IsLetter && image.Cells[i].Letter == UnfilledLetterCode) {
+            image.Cursor = image.PointOf(static_cast<int>(i));
+            break;
+        }
+    return image;
+}
+
+std::string LettersOf(const TFillGridImage &image)
+{
+    std::string letters;
+    for (const TFillCell &cell : image.Cells)
+        letters += cell.Letter;
+    return letters;
+}
+
+TEST(GridFillVerdicts, EqualTheSatSolversOnATableOfGrids)
+{
+    // Every step-th word of the list makes fillable grids unfillable as the step grows.
+    const VerdictCase cases[] = {
+        {{"....", "....", "....", "...."}, 3, 4, true},
+        {{"....", "....", "....", "...."}, 8, 4, false},
+        {{".....", ".....", ".....", ".....", "....."}, 2, 5, true},
+        {{"#....", ".....", ".....", ".....", "....#"}, 6, 5, false},
+        {{"##...", "#....", ".....", "....#", "...##"}, 5, 5, true},
+        {{"##...", "#....", ".....", "....#", "...##"}, 10, 5, false},
+        {{"...#...", "...#...", ".......", "##...##", ".......", "...#...", "...#..."},
+         12,
+         7,
+         false},
+    };
+    FillTempFolder folder;
+    for (const VerdictCase &c : cases) {
+        const TFillGridImage image = CursorOnFirstBlank(c.Rows);
+        const std::map<std::string, int> words = DictionaryWords(c.Step, c.Longest);
+        const auto list = MakeWordList(folder.File("words.lst"), words);
+        const FillOracle oracle(image, words, 0);
+        const FillSatProblem problem(LettersOf(image), oracle.Slots(), oracle.Words(),
+                                     oracle.CompleteWords());
+        const FillSatProblem::TSolution proof = problem.Solve(folder.File(""), 120);
+        std::string grid;
+        for (const auto &row : c.Rows)
+            grid += row + "/";
+        SCOPED_TRACE(grid + " step " + std::to_string(c.Step));
+        ASSERT_NE(proof.Answer, FillSatProblem::TAnswer::Unknown);
+        EXPECT_EQ(proof.Answer == FillSatProblem::TAnswer::Fillable, c.Fillable);
+        if (proof.Answer == FillSatProblem::TAnswer::Fillable)
+            EXPECT_TRUE(oracle.IsValidFill(proof.Letters));
+        for (const int64_t restartUnit : {TGridFillOptions().RestartUnit, int64_t{1}})
+            for (uint32_t seed = 1; seed <= 3; ++seed) {
+                TGridFillOptions options;
+                options.RestartUnit = restartUnit;
+                std::atomic<int32_t> command{0};
+                std::atomic<int32_t> refill{0};
+                TGridFillSearch search(image, options, SeededRandom(seed), command, refill);
+                FirstFill run(search);
+                const bool filled = search.BuildWordSlots(*list, run) == srReady &&
+                                    search.Search(run) == TSearchOutcome::Accepted;
+                SCOPED_TRACE("seed " + std::to_string(seed) + " restart unit " +
+                             std::to_string(restartUnit));
+                EXPECT_EQ(filled, c.Fillable);
+                if (filled)
+                    EXPECT_TRUE(oracle.IsValidFill(run.Fill));
+            }
+    }
+}
+
+} // namespace
