@@ -2,6 +2,7 @@
 
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
+#include "model/XmlPuzzle.h"
 #include "platform/Registry.h"
 #include "words/Finder.h"
 
@@ -51,8 +52,20 @@ int32_t int32At(const std::string &bytes, size_t offset)
     return static_cast<int32_t>(value);
 }
 
+// The address as the paths of the service's scripts are appended to it.
+std::string withoutFinalSlashes(std::string address)
+{
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    return address;
+}
+
 void readAccount(TRegistry &reg, TSettings &s)
 {
+    s.WebService =
+        withoutFinalSlashes(readString(reg, "webservice", TSettings::DefaultWebService()));
+    if (s.WebService.empty())
+        s.WebService = TSettings::DefaultWebService();
     s.UserName = readString(reg, "username");
     if (!s.UserName.empty()) {
         // A protected value is binary and cannot be read here; a plain one still is.
@@ -216,6 +229,11 @@ bool enterFolder(const std::string &folder)
 std::string TSettings::CustomLookupFolder() const
 {
     return (fs::path(TemplateDir).parent_path() / "Custom lookup").string();
+}
+
+std::string TSettings::DefaultWebService()
+{
+    return std::string(XmlNamespaceBase);
 }
 
 TFont TSettings::DefaultWordsFont()

@@ -37,7 +37,9 @@ struct TSettings
     /// The folder of the program file, without a final "/".
     std::string ProgramFolder;
 
-    // Account and proxy of the puzzle hosting service.
+    // The puzzle hosting service: its address (scheme and host, without a final "/"), the
+    // account and the proxy.
+    std::string WebService = DefaultWebService();
     std::string UserName;
     std::string Password;
     std::string Domain;
@@ -121,6 +123,8 @@ struct TSettings
 
     /// Courier New, 10 points, in the window-text colour.
     static TFont DefaultWordsFont();
+    /// The address of the hosting service the program publishes to unless told otherwise.
+    static std::string DefaultWebService();
 };
 
 /// The vowels of word patterns before they are wrapped in "[" and "]", 8-bit text.

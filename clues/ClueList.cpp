@@ -68,15 +68,17 @@ void TClueList::SaveChanges()
         OnChanged(*this);
 }
 
-std::string ClueHintText(const TClueData &record, const std::string &word)
+std::string ClueHintText(const TClueData &record, const std::string &word, bool clueCut)
 {
     constexpr size_t HintColumns = 60;
+    if (!clueCut && record.Citation.empty() && record.Answer == word)
+        return {};
     std::string extra = record.GetShortDate();
     if (!record.Citation.empty())
         extra = "[" + record.Citation + "] " + extra;
     if (record.Answer != word)
         extra = "Solution: " + record.Answer + (extra.empty() ? "" : "\r\n" + extra);
     if (record.Clue.size() <= HintColumns && extra.empty())
-        return {};
+        return record.Clue;
     return WrapClueText(record.Clue, HintColumns) + (extra.empty() ? "" : "\r\n" + extra);
 }

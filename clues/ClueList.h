@@ -42,8 +42,9 @@ public:
     void SaveChanges();
 };
 
-/// The hint of a record in a list filled for a word: the clue, wrapped at 60 columns when it is
-/// longer or more follows, then its citation in square brackets and its short date, with
-/// "Solution: " and the stored answer first when that is another form than the word. Empty
-/// when the clue is 60 characters or shorter and nothing follows it.
-std::string ClueHintText(const TClueData &record, const std::string &word);
+/// The hint of the selected record in a list filled for a word; empty when it shows none. It
+/// shows when the clue is cut off in the list (clueCut), has a citation, or is stored in
+/// another form than the word. Its text is the clue, wrapped at 60 columns when it is longer or
+/// more follows; then "Solution: " and the stored form when that differs; then the citation in
+/// square brackets and the short date.
+std::string ClueHintText(const TClueData &record, const std::string &word, bool clueCut);

@@ -64,7 +64,31 @@ std::string colourParam(TColor colour)
     return text;
 }
 
+// A puzzle opened from a locked file holds "?" in every letter square whose letter it does not
+// know.
+bool hasUnknownLetters(const TGrid &grid)
+{
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        const TSquare &square = grid.SquareAtIndex(i);
+        if (square.IsLetterSquare() && square.Letter == '?')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+// A page that took "?" for the solution would call every right answer wrong, and could never
+// tell a solver that the grid is solved.
+void TWebExporter::refuseUnknownSolution() const
+{
+    if (props_->IncludeSolution && hasUnknownLetters(grid_))
+        throw ECaptionedError("The letters of this puzzle's solution are not known (it came from "
+                              "a locked file), so the page cannot check or reveal them.\r\r"
+                              "Untick \"Solution information\" to export the puzzle without its "
+                              "solution.",
+                              "Export");
+}
 
 bool TWebExporter::UsesWideButtons() const
 {
@@ -131,6 +155,7 @@ bool TWebExporter::modernCharset()
 
 TWebExporter::TPlayerData TWebExporter::writeAppletBinary(const std::string &dataFile, bool modern)
 {
+    refuseUnknownSolution();
     const TJavaAppProps &p = *props_;
     std::string params;
     if ((p.Buttons & abSubmit) != 0)
@@ -224,10 +249,14 @@ void TWebExporter::copyPlayer(const std::string &pageFile)
 std::string TWebExporter::WriteAppletXml(const std::string &fileName, bool zipped,
                                          std::vector<std::string> *answers, bool upload)
 {
+    refuseUnknownSolution();
     const TJavaAppProps &p = *props_;
     CalcAppletSize();
     pugi::xml_document document;
     pugi::xml_node root = CreateXmlPuzzleDocument(document, XmlAppletDocumentElement);
+    // The document is in the namespace of the hosting service it is written for.
+    root.attribute("xmlns").set_value(
+        (settings_.ServiceAddress + "/xml/" + XmlAppletDocumentElement).c_str());
     pugi::xml_node settings = root.append_child("applet-settings");
     settings.append_attribute("width") = appletWidth_;
     settings.append_attribute("height") = appletHeight_;

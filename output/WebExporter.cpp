@@ -103,6 +103,19 @@ int charsetOfLanguage(uint16_t langId)
     }
 }
 
+// Replaces every piece in one pass over the text: a template may hold millions of them.
+void replaceEvery(std::string &text, const std::string &piece, const std::string &replacement)
+{
+    std::string result;
+    size_t copied = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, copied)) {
+        result.append(text, copied, at - copied).append(replacement);
+        copied = at + piece.size();
+    }
+    if (copied > 0)
+        text = result.append(text, copied);
+}
+
 struct TToday
 {
     int Day, Month, Year;
@@ -216,9 +229,7 @@ void TWebExporter::replaceMetadata(std::string &text) const
     ReplaceTemplateTag(text, "COPYRIGHT", html(grid_.Info.Copyright));
     ReplaceTemplateTag(text, "DESCRIPTION", html(grid_.Info.Description));
     // A template that writes "&copy; " before the copyright would show the sign twice.
-    static const std::string doubled = "&copy; \xC2\xA9";
-    for (size_t at = text.find(doubled); at != std::string::npos; at = text.find(doubled, at))
-        text.replace(at, doubled.size(), "&copy;");
+    replaceEvery(text, "&copy; \xC2\xA9", "&copy;");
 }
 
 std::string TWebExporter::formatClues(TContentItem item, int direction) const

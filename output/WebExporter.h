@@ -1,11 +1,13 @@
 #pragma once
 
+#include "model/XmlPuzzle.h"
 #include "output/ContentItems.h"
 #include "output/HtmlOptions.h"
 #include "output/PrintOptions.h"
 #include "platform/MessageBox.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,9 @@ public:
     virtual void ShowProgress(const std::string &) {}
     /// Closes the progress window, when the export has ended in any way.
     virtual void HideProgress() {}
-    /// What the user types in answer to a template's prompt (caption "Export").
-    virtual std::string AskPrompt(const std::string &) { return {}; }
+    /// What the user types in answer to a template's prompt (caption "Export"); nothing when
+    /// the user cancels, which ends the export.
+    virtual std::optional<std::string> AskPrompt(const std::string &) { return std::string(); }
     /// The pixels per inch of the pictures.
     virtual int ScreenResolution() const { return 96; }
     /// The result: the page, whether it is an applet page, and the files written beside it.
@@ -64,6 +67,9 @@ struct TWebExportSettings
     std::string NoClueText;
     /// Margins and texts of the printable worksheet.
     TPrintSettings Print;
+    /// The puzzle hosting service's address (scheme and host), whose namespace the applet's
+    /// documents are in.
+    std::string ServiceAddress = std::string(XmlNamespaceBase);
 };
 
 /// Turns the puzzle of one grid into a web page from a template: the page, its pictures and the
@@ -138,6 +144,7 @@ private:
     TGrid &grid_;
     TWebExportSettings settings_;
     bool hintLinksShown() const;
+    void refuseUnknownSolution() const;
     /// The data of the player's element: its settings as attributes, and the data file's bytes.
     struct TPlayerData
     {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -95,6 +96,68 @@ std::string cellStart(int percent)
     return "</td><td width=\"" + std::to_string(percent) + "%\">\r\n";
 }
 
+// Refuses, before anything is built, a text of size bytes that would pass the page limit once
+// count pieces of removed bytes each became added bytes.
+void checkPageSize(size_t size, size_t count, size_t removed, size_t added, const std::string &tag)
+{
+    if (count == 0 || added <= removed)
+        return;
+    const size_t growth = added - removed;
+    if (size > MaxWebPageBytes || count > (MaxWebPageBytes - size) / growth)
+        throw ECaptionedError(
+            "The web page would be larger than " + std::to_string(MaxWebPageBytes / (1024 * 1024)) +
+                " MB, because the template repeats " + tag + " too often. No page was written.",
+            "Export");
+}
+
+const std::string promptOpening = "<QVPROMPT ";
+
+// Calls visit(tag, prompt start, prompt end) for each prompt of the text in order; the end is
+// the position of the prompt's ">".
+void forEachPrompt(const std::string &text,
+                   const std::function<void(size_t, size_t, size_t)> &visit)
+{
+    for (size_t at = text.find(promptOpening); at != std::string::npos;) {
+        const size_t start = at + promptOpening.size();
+        const size_t end = text.find('>', start);
+        if (end == std::string::npos)
+            throw ECaptionedError("Invalid format for <QVPROMPT ...>", "Error",
+                                  MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        visit(at, start, end);
+        at = text.find(promptOpening, end + 1);
+    }
+}
+
+// One question of a template, how often it stands there, and the user's answer.
+struct TPrompt
+{
+    std::string Text;
+    size_t Count = 0;
+    std::string Answer;
+};
+
+// The different prompts of the text in the order they first appear. Each is a question for the
+// user, so a template with more than a few is refused before any is asked.
+std::vector<TPrompt> distinctPrompts(const std::string &text)
+{
+    std::vector<TPrompt> prompts;
+    std::map<std::string_view, size_t> index;
+    forEachPrompt(text, [&](size_t, size_t start, size_t end) {
+        const std::string_view prompt(text.data() + start, end - start);
+        auto [found, added] = index.emplace(prompt, prompts.size());
+        if (added) {
+            if (prompts.size() == MaxTemplatePrompts)
+                throw ECaptionedError("The template asks more than " +
+                                          std::to_string(MaxTemplatePrompts) +
+                                          " different questions (<QVPROMPT ...>).",
+                                      "Error");
+            prompts.push_back({std::string(prompt), 0, {}});
+        }
+        ++prompts[found->second].Count;
+    });
+    return prompts;
+}
+
 } // namespace
 
 void ResolveTemplateIf(std::string &text, const std::string &name, bool condition)
@@ -131,37 +194,49 @@ void ResolveTemplateIf(std::string &text, const std::string &name, bool conditio
 void ReplaceTemplateTag(std::string &text, const std::string &name, const std::string &replacement)
 {
     const std::string tag = "<QV" + name + ">";
+    size_t count = 0;
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + tag.size()))
+        ++count;
+    checkPageSize(text.size(), count, tag.size(), replacement.size(), tag);
+    if (count == 0)
+        return;
     std::string result;
+    result.reserve(text.size() - count * tag.size() + count * replacement.size());
     size_t copied = 0;
     for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, copied)) {
         result.append(text, copied, at - copied).append(replacement);
         copied = at + tag.size();
     }
-    if (copied > 0)
-        text = result.append(text, copied);
+    text = result.append(text, copied);
 }
 
-void ResolveTemplatePrompts(std::string &text,
-                            const std::function<std::string(const std::string &)> &ask)
+void ResolveTemplatePrompts(
+    std::string &text, const std::function<std::optional<std::string>(const std::string &)> &ask)
 {
-    static const std::string opening = "<QVPROMPT ";
-    std::map<std::string, std::string> answers;
-    std::string result;
-    size_t copied = 0;
-    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, copied)) {
-        const size_t start = at + opening.size();
-        const size_t end = text.find('>', start);
-        if (end == std::string::npos)
-            throw ECaptionedError("Invalid format for <QVPROMPT ...>", "Error",
-                                  MB_OK | MB_ICONERROR | MB_TASKMODAL);
-        const std::string prompt = text.substr(start, end - start);
-        auto answer = answers.find(prompt);
-        // The same question asked again gets the first answer.
-        if (answer == answers.end())
-            answer = answers.emplace(prompt, ask(prompt)).first;
-        result.append(text, copied, at - copied).append(answer->second);
-        copied = end + 1;
+    std::vector<TPrompt> prompts = distinctPrompts(text);
+    for (TPrompt &prompt : prompts) {
+        std::optional<std::string> answer = ask(prompt.Text);
+        if (!answer)
+            throw EAbort();
+        prompt.Answer = std::move(*answer);
     }
+    size_t size = text.size();
+    for (const TPrompt &prompt : prompts) {
+        const size_t tagSize = promptOpening.size() + prompt.Text.size() + 1;
+        checkPageSize(size, prompt.Count, tagSize, prompt.Answer.size(), "<QVPROMPT ...>");
+        size = size - prompt.Count * tagSize + prompt.Count * prompt.Answer.size();
+    }
+    std::map<std::string_view, const std::string *> answers;
+    for (const TPrompt &prompt : prompts)
+        answers.emplace(prompt.Text, &prompt.Answer);
+    std::string result;
+    result.reserve(size);
+    size_t copied = 0;
+    forEachPrompt(text, [&](size_t at, size_t start, size_t end) {
+        const std::string_view prompt(text.data() + start, end - start);
+        result.append(text, copied, at - copied).append(*answers.at(prompt));
+        copied = end + 1;
+    });
     if (copied > 0)
         text = result.append(text, copied);
 }

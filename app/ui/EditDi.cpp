@@ -12,6 +12,7 @@
 #include "clues/ClueDatabase.h"
 #include "clues/ClueDatabaseNames.h"
 #include "clues/ui/AnsiText.h"
+#include "clues/ui/ClueHint.h"
 #include "clues/ui/ClueItemDelegate.h"
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
@@ -158,6 +159,7 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     ui_->TheLight->setAlignment(Qt::AlignCenter);
     ui_->NumberEdit->SetPlainText(true);
     ui_->DataItems->setItemDelegate(new TClueItemDelegate(ui_->DataItems));
+    clueHint_ = std::make_unique<TClueHint>(*ui_->DataItems, clueList_);
     connect(ui_->SpeedButton5, &QToolButton::clicked, this, &TEditDi::PreviousClue);
     connect(ui_->SpeedButton7, &QToolButton::clicked, this, &TEditDi::NextClue);
     connect(ui_->SpeedButton1, &QToolButton::clicked, this, &TEditDi::DeleteClue);
@@ -962,7 +964,7 @@ void TEditDi::LookUpDatabaseClues(const std::string &word)
             TDatabaseClueOrder{prefs.MostRecentFirst, prefs.FormatInsensitive});
     });
     for (const auto &record : clueList_.Records)
-        AddClueItem(*ui_->DataItems, clueList_, *record);
+        AddClueItem(*ui_->DataItems, *record);
     if (n > 0) {
         int chosen = 0;
         switch (main_.Settings.DefDatabaseClue) {

@@ -20,6 +20,7 @@ class QKeyEvent;
 class QWheelEvent;
 class QMenu;
 class QToolButton;
+class TClueHint;
 class TGrid;
 class TMain;
 class TCharMapDi;
@@ -146,6 +147,8 @@ private:
     std::string lightAtFormatEnter_;
     std::string loadedCitation_;
     TClueList clueList_;
+    /// The hint of the selected database clue; declared after the list it reads, so it goes first.
+    std::unique_ptr<TClueHint> clueHint_;
     QMenu *shortCuts_ = nullptr;
     std::vector<TCustomLookup> lookups_;
     TDictList dictionaries_;

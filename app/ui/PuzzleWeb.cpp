@@ -3,7 +3,6 @@
 #include "app/ui/Main.h"
 #include "common/ValueRollback.h"
 #include "model/Grid.h"
-#include "model/XmlPuzzle.h"
 #include "output/ClueListFormatter.h"
 #include "output/ui/AppletExportDi.h"
 #include "output/ui/ExportWebStaticDi.h"
@@ -16,9 +15,8 @@ TWebDialogContext webContext(TMain &main)
     TSettings &settings = main.Settings;
     TWebDialogContext context;
     context.TemplateDir = settings.TemplateDir;
-    context.Export = {settings.NoClueText, main.PrintSettings()};
+    context.Export = {settings.NoClueText, main.PrintSettings(), settings.WebService};
     context.HtmlExt = &settings.HtmlExt;
-    context.ServiceBase = std::string(XmlNamespaceBase);
     return context;
 }
 
@@ -26,12 +24,14 @@ TWebDialogContext webContext(TMain &main)
 struct TRefusal
 {
     std::string Text, Caption;
+    /// The Key words dialog follows, where the extra key words can go.
+    bool ShowsKeyWords = false;
 };
 
 TRefusal interactiveRefusal(const TGrid &grid)
 {
     if (!grid.IsWordSearch() && grid.KeyWords.size() >= 2)
-        return {"The solving applet only supports one key word per puzzle.", "Key Words"};
+        return {"The solving applet only supports one key word per puzzle.", "Key Words", true};
     if (grid.IsWordSearch() && grid.KeyWords.empty() && grid.CountLetterSquares(true) == 0)
         return {"There are no letters in the grid.\r\rMake the puzzle first (e.g. see the Words "
                 "menu), then export.",
@@ -65,6 +65,8 @@ void TCWWin::ExportInteractivePuzzle(bool upload)
     const TRefusal refusal = interactiveRefusal(grid);
     if (!refusal.Text.empty()) {
         RunMessageBox(this, refusal.Text, refusal.Caption, MB_OK | MB_ICONERROR);
+        if (refusal.ShowsKeyWords)
+            KeywordMenClick();
         return;
     }
     RunWebExportStep(this, [&] {

@@ -7,13 +7,15 @@
 #include <QListWidget>
 #include <QPainter>
 
-void AddClueItem(QListWidget &list, const TClueList &clues, const TClueData &record)
+void AddClueItem(QListWidget &list, const TClueData &record)
 {
     auto *item = new QListWidgetItem(QStringOfAnsi(record.Clue), &list);
     item->setData(ClueDateRole, QStringOfAnsi(record.GetShortDate()));
-    const std::string hint = ClueHintText(record, clues.Word);
-    if (!hint.empty())
-        item->setToolTip(QStringOfAnsi(hint));
+}
+
+int ClueDateColumn(const QFontMetrics &metrics, int width)
+{
+    return width - 7 * metrics.horizontalAdvance(QStringLiteral("00/00/00")) / 4;
 }
 
 void TClueItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -29,8 +31,7 @@ void TClueItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     const QFontMetrics metrics(option.font);
     const QRect rect = option.rect.adjusted(2, 0, 0, 0);
-    const int dateColumn =
-        rect.left() + rect.width() - 7 * metrics.horizontalAdvance(QStringLiteral("00/00/00")) / 4;
+    const int dateColumn = rect.left() + ClueDateColumn(metrics, rect.width());
     const QString clue = index.data(Qt::DisplayRole).toString();
     painter->save();
     painter->setPen(option.palette.color(

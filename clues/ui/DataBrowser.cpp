@@ -4,6 +4,7 @@
 #include "clues/ClueDatabaseNames.h"
 #include "clues/ClueLine.h"
 #include "clues/ui/AnsiText.h"
+#include "clues/ui/ClueHint.h"
 #include "clues/ui/ClueItemDelegate.h"
 #include "clues/ui/DataEditor.h"
 #include "common/LocaleCompare.h"
@@ -69,6 +70,7 @@ TDataBrowser::TDataBrowser(QWidget *parent, TDataBrowserServices services)
 {
     ui_->setupUi(this);
     ui_->Clues->setItemDelegate(new TClueItemDelegate(ui_->Clues));
+    clueHint_ = std::make_unique<TClueHint>(*ui_->Clues, clueList_);
     for (QAction *action :
          {ui_->New1, ui_->DelMen, ui_->Openconvert1, ui_->MergeMen, ui_->AddMen, ui_->TidyMen,
           ui_->Wordfont1, ui_->Cluefont1, ui_->BrowsefolderinExplorer1})
@@ -277,7 +279,7 @@ void TDataBrowser::WordSelected()
                 continue;
             auto record = std::make_unique<TClueData>();
             record->ParseLine(line);
-            AddClueItem(*ui_->Clues, clueList_, *record);
+            AddClueItem(*ui_->Clues, *record);
             clueList_.Records.push_back(std::move(record));
         }
     });

@@ -15,6 +15,7 @@ class DataBrowser;
 class QFont;
 class QListWidget;
 class QMenu;
+class TClueHint;
 
 /// What the clue-database manager asks of the puzzle window that opens it.
 struct TDataBrowserServices
@@ -93,6 +94,8 @@ private:
     std::unique_ptr<QMenu> popup_;
     TDataBrowserServices services_;
     TClueList clueList_;
+    /// The hint of the selected clue; declared after the list it reads, so it goes first.
+    std::unique_ptr<TClueHint> clueHint_;
     bool busy_ = false;
     bool typing_ = false;
     std::string reselectWord_;

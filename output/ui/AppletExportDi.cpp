@@ -513,7 +513,7 @@ void TAppletExportDi::UploadPuzzle()
             SavePdf(*grid_, pdf, context_.Export.Print);
             request.Multipart.push_back({"pdf_file", {}, pdf, "application/octet-stream"});
         }
-        request.Url = context_.ServiceBase + "/scripts/new_puzzle.php5";
+        request.Url = context_.Export.ServiceAddress + "/scripts/new_puzzle.php5";
         try {
             reply = RunHttpRequest(this, request);
         } catch (const EAbort &) {
@@ -545,7 +545,7 @@ void TAppletExportDi::handleUploadReply(const std::string &reply)
         }
     }
     // The page opened is the service's own: a reply cannot send the browser anywhere else.
-    const std::string origin = AddressOrigin(context_.ServiceBase);
+    const std::string origin = AddressOrigin(context_.Export.ServiceAddress);
     if (!address.empty() && !origin.empty() && AddressOrigin(address) == origin) {
         OpenUrl(address);
         return;

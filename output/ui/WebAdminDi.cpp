@@ -97,7 +97,7 @@ void TWebAdminDi::Button1Click()
     THTTPThread request;
     if (context_.Proxy)
         request.Proxy = *context_.Proxy;
-    request.Url = context_.ServiceBase + "/scripts/delete_user.php?username=" +
+    request.Url = context_.Export.ServiceAddress + "/scripts/delete_user.php?username=" +
                   percentEncoded(context_.Account->UserName) +
                   "&password=" + percentEncoded(context_.Account->Password);
     std::string reply;

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -56,9 +57,14 @@ void TQtWebExportHost::HideProgress()
     progressText_ = nullptr;
 }
 
-std::string TQtWebExportHost::AskPrompt(const std::string &prompt)
+std::optional<std::string> TQtWebExportHost::AskPrompt(const std::string &prompt)
 {
-    return QInputDialog::getText(owner_, "Export", QString::fromStdString(prompt)).toStdString();
+    bool answered = false;
+    const QString answer = QInputDialog::getText(owner_, "Export", QString::fromStdString(prompt),
+                                                 QLineEdit::Normal, {}, &answered);
+    if (!answered)
+        return std::nullopt;
+    return answer.toStdString();
 }
 
 int TQtWebExportHost::ScreenResolution() const

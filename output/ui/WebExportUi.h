@@ -19,11 +19,10 @@ struct TWebDialogContext
 {
     /// The template folder; its "HTML" and "Java" sub-folders hold the page templates.
     std::string TemplateDir;
+    /// What the exporter takes, with the hosting service's address that uploads go to.
     TWebExportSettings Export;
     /// The page extension of the save dialog ("HTML Ext"), kept when the user chooses another.
     std::string *HtmlExt = nullptr;
-    /// The puzzle hosting service's address (scheme and host) that uploads go to.
-    std::string ServiceBase;
     /// The proxy settings the program keeps for the session.
     TProxySettings *Proxy = nullptr;
     /// The hosting account the program keeps for the session.
@@ -51,7 +50,7 @@ public:
     TMessageOwner Owner() const override { return owner_; }
     void ShowProgress(const std::string &text) override;
     void HideProgress() override;
-    std::string AskPrompt(const std::string &prompt) override;
+    std::optional<std::string> AskPrompt(const std::string &prompt) override;
     int ScreenResolution() const override;
     void ShowResult(const std::string &pageFile, bool applet,
                     const std::vector<std::string> &files) override;

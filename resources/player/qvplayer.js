@@ -6,6 +6,9 @@
 (() => {
   'use strict';
 
+  // Phones and other touch screens.
+  const TOUCH_MEDIA = '(max-width:600px),(pointer:coarse)';
+
   const STYLE = `
 .qvp{box-sizing:border-box;max-width:100%;font-family:sans-serif;font-size:14px;color:#000}
 .qvp *{box-sizing:border-box}
@@ -19,7 +22,8 @@
 .qvp-grid{display:block;max-width:100%;height:auto;touch-action:manipulation;user-select:none}
 .qvp-grid text,.qvp-grid circle,.qvp-grid image,.qvp-grid line,.qvp-grid polyline,.qvp-grid polygon{pointer-events:none}
 .qvp-gridbox:focus-within .qvp-grid{outline:2px solid #888}
-.qvp-input{position:absolute;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0}
+.qvp-input{position:absolute;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;
+  pointer-events:none;font-size:16px}
 .qvp-clues{flex:1 1 var(--qvp-clue-width,200px);max-width:var(--qvp-clue-width,200px);
   min-width:min(var(--qvp-clue-width,200px),100%);overflow:auto;max-height:var(--qvp-clue-height,none)}
 .qvp-below .qvp-clues{max-width:none;width:100%;flex-basis:auto}
@@ -39,7 +43,24 @@
 .qvp-copyright{font-size:12px;margin-top:4px}
 .qvp-timer{font-family:monospace;margin:4px 0}
 .qvp-error{color:#b00;font-weight:bold}
+.qvp-cluebar{display:none}
+@media ${TOUCH_MEDIA}{
+.qvp{padding-bottom:3.5em}
+.qvp-gridcolumn{min-width:0;max-width:100%}
+.qvp-grid{max-width:none;min-width:var(--qvp-touch-width,0)}
+.qvp-buttons-left{flex-direction:column}
+.qvp-buttons-left>.qvp-actions{flex-direction:row}
+.qvp-clues{max-width:none;flex-basis:100%}
+.qvp:focus-within .qvp-cluebar{display:flex;position:fixed;left:0;right:0;bottom:var(--qvp-keyboard,0px);
+  z-index:10;gap:.5em;align-items:center;padding:6px 8px;background:#fff;border-top:1px solid #888;
+  font-size:16px}
+.qvp-cluebar-text{flex:1;max-height:3em;overflow:auto}
+.qvp-cluebar button{font:inherit;min-height:36px}
+}
 `;
+  // Squares are never drawn smaller than this on a touch screen, so a finger can hit one; a grid
+  // wider than the screen scrolls instead.
+  const TOUCH_SQUARE = 24;
 
   const SVG = 'http://www.w3.org/2000/svg';
   const SIZE = 32; // one square, in the grid picture's own units
@@ -485,7 +506,7 @@
       }
       this.message = element('div', 'qvp-message');
       this.message.setAttribute('role', 'status');
-      host.append(this.message);
+      host.append(this.message, this.buildClueBar());
       if (s.copyright) host.append(element('div', 'qvp-copyright', s.copyright));
     }
 
@@ -507,6 +528,8 @@
       svg.append(this.buildBars());
       svg.append(svgElement('rect', { x: -border / 2, y: -border / 2, width: p.width * SIZE + border,
         height: p.height * SIZE + border, fill: 'none', stroke: '#000', 'stroke-width': border }));
+      svg.style.setProperty('--qvp-touch-width',
+        `${Math.ceil(((p.width * SIZE + 2 * border) * TOUCH_SQUARE) / SIZE)}px`);
       svg.addEventListener('click', (event) => this.onGridClick(event));
       this.input = element('input', 'qvp-input');
       this.input.setAttribute('aria-label', 'Letter');
@@ -630,6 +653,7 @@
     buildClues() {
       const c = this.settings.clues;
       const box = element('div', 'qvp-clues');
+      this.clueBox = box;
       box.style.fontFamily = c.serif ? 'serif' : 'sans-serif';
       box.style.fontSize = c.size + 'px';
       if (c.colour) box.style.color = c.colour;
@@ -662,6 +686,42 @@
         box.append(list);
       }
       return box;
+    }
+
+    // The current clue where a phone's keyboard cannot hide it, with the way to put several
+    // letters in a square that a keyboard without an Insert key lacks.
+    buildClueBar() {
+      const bar = element('div', 'qvp-cluebar');
+      this.clueBarText = element('div', 'qvp-cluebar-text');
+      const rebus = element('button', 'qvp-rebus', 'Rebus');
+      rebus.type = 'button';
+      rebus.title = 'Several letters in this square';
+      rebus.addEventListener('click', () => {
+        this.rebusEntry();
+        this.focus();
+      });
+      bar.append(this.clueBarText, rebus);
+      const viewport = window.visualViewport;
+      if (viewport) {
+        const place = () => bar.style.setProperty('--qvp-keyboard',
+          `${Math.max(0, window.innerHeight - viewport.height - viewport.offsetTop)}px`);
+        viewport.addEventListener('resize', place);
+        viewport.addEventListener('scroll', place);
+      }
+      return bar;
+    }
+
+    paintClueBar(word) {
+      this.clueBarText.textContent = '';
+      if (!word) return;
+      if (word.clue) {
+        this.clueBarText.append(element('b', '', word.clue.number ? word.clue.number + ' ' : ''));
+        appendMarkup(this.clueBarText, word.clue.node);
+        if (word.clue.format) this.clueBarText.append(' (' + word.clue.format + ')');
+      } else if (word.clueSquare) {
+        const text = word.clueSquare.clueTexts.find((t) => t.word === word.id);
+        if (text) this.clueBarText.append(text.node.textContent.trim());
+      }
     }
 
     buildButtons() {
@@ -738,7 +798,22 @@
       for (const [cell, square] of this.clueSquareViews)
         square.setAttribute('fill', word && word.clueSquare === cell ? this.settings.wordColour : (cell.background || '#fff'));
       this.paintClues(word);
+      this.paintClueBar(word);
       this.paintAlphabet();
+      this.placeInput();
+    }
+
+    // The hidden input that takes the typing lies over the cursor square, so that a phone keeps
+    // that square in view above its keyboard; a grid that scrolls shows the square.
+    placeInput() {
+      if (!this.cursor) return;
+      const unit = this.svg.getBoundingClientRect().width / this.svg.viewBox.baseVal.width;
+      const border = this.puzzle.thickBorder ? 3 : 1;
+      const left = ((this.cursor.x - 1) * SIZE + border) * unit;
+      const top = ((this.cursor.y - 1) * SIZE + border) * unit;
+      Object.assign(this.input.style, { left: left + 'px', top: top + 'px', width: SIZE * unit + 'px',
+        height: SIZE * unit + 'px' });
+      keepInView(this.gridBox, left, top, SIZE * unit);
     }
 
     paintClues(word) {
@@ -749,7 +824,11 @@
         item.classList.toggle('qvp-selected', !!selected);
         item.style.background = selected ? c.selection : '';
         item.style.color = selected ? contrastingText(c.selection) : '';
-        if (selected) item.scrollIntoView({ block: 'nearest' });
+        if (!selected) continue;
+        // On a phone the clues stand below the grid: scrolling the page to one would take the
+        // grid out of view.
+        if (matchMedia(TOUCH_MEDIA).matches) scrollWithin(this.clueBox, item);
+        else item.scrollIntoView({ block: 'nearest' });
       }
     }
 
@@ -1089,6 +1168,24 @@
     }
   }
 
+  // Scrolls the box itself, never the page, so that the square at left, top (in the box's
+  // content) shows whole.
+  function keepInView(box, left, top, size) {
+    if (left < box.scrollLeft) box.scrollLeft = left;
+    else if (left + size > box.scrollLeft + box.clientWidth) box.scrollLeft = left + size - box.clientWidth;
+    if (top < box.scrollTop) box.scrollTop = top;
+    else if (top + size > box.scrollTop + box.clientHeight) box.scrollTop = top + size - box.clientHeight;
+  }
+
+  // Scrolls a list box so that the item shows; the page stays where it is, so a phone whose
+  // clues stand below the grid keeps the grid in view.
+  function scrollWithin(box, item) {
+    const outer = box.getBoundingClientRect();
+    const inner = item.getBoundingClientRect();
+    if (inner.top < outer.top) box.scrollTop -= outer.top - inner.top;
+    else if (inner.bottom > outer.bottom) box.scrollTop += Math.min(inner.bottom - outer.bottom, inner.top - outer.top);
+  }
+
   // Clue text in the file carries a few style tags (b, i, u, sub, sup, span); they are rebuilt
   // as elements here and everything else becomes text, so a clue can never inject mark-up.
   function appendMarkup(target, node) {
@@ -1338,7 +1435,18 @@
     }
   }
 
+  // Pages from templates made before phones were thought of lack this, and a phone would draw
+  // them shrunk to a third.
+  function ensureViewport() {
+    if (document.querySelector('meta[name="viewport"]')) return;
+    const meta = document.createElement('meta');
+    meta.name = 'viewport';
+    meta.content = 'width=device-width, initial-scale=1';
+    document.head.append(meta);
+  }
+
   function startAll() {
+    ensureViewport();
     const style = element('style', '', STYLE);
     document.head.append(style);
     for (const host of document.querySelectorAll('div.qv-player')) start(host);

@@ -43,6 +43,7 @@ TEST_F(SettingsTest, DefaultsAreWrittenBackForMissingIntegers)
     EXPECT_EQ(s.WordsFont.Size(), 10);
     EXPECT_EQ(s.Vowels.front(), '[');
     EXPECT_EQ(s.AnagramList, "Default");
+    EXPECT_EQ(s.WebService, "https://quorvane.invalid");
 }
 
 TEST_F(SettingsTest, SentinelAndBlobLengths)
@@ -54,6 +55,7 @@ TEST_F(SettingsTest, SentinelAndBlobLengths)
     reg_.WriteString("List Dir", "/data/Word Lists/");
     reg_.WriteString("Settings File", "/data/settings.bin");
     reg_.WriteString("Template Dir", "/data/Templates");
+    reg_.WriteString("webservice", "http://127.0.0.1:8080//");
     const TSettings s = read();
     EXPECT_EQ(s.SelectedBackground, 0x80FFFF);
     EXPECT_EQ(s.ListUsage.MinAnagramScore, 5);
@@ -65,6 +67,7 @@ TEST_F(SettingsTest, SentinelAndBlobLengths)
     EXPECT_EQ(s.ListDir, "/data/Word Lists");
     EXPECT_EQ(s.ThemesFolder(), "/data/Word Lists/Themes");
     EXPECT_EQ(s.GridLibrary, "/data/Templates/Grids");
+    EXPECT_EQ(s.WebService, "http://127.0.0.1:8080");
 }
 
 TEST_F(SettingsTest, ExitWritesBackAndKeepsNoPasswordInTheClear)

@@ -3,6 +3,8 @@
 
 #include "FillFixture.h"
 #include "app/ui/CWWin.h"
+#include "app/ui/KeyWordDi.h"
+#include "common/HintMask.h"
 #include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "model/ui/GridWidget.h"
@@ -224,6 +226,31 @@ TEST_F(ToolBarTest, WebPublishRefusesAWordSearchWithoutLetters)
     QTest::mouseClick(button("TabPanel", "WebPubBut"), Qt::LeftButton);
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
     EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Web Export");
+}
+
+// The solving page takes one key word: with two, publishing says so and opens the Key words
+// dialog, where the extra one can go.
+TEST_F(ToolBarTest, WebPublishWithTwoKeyWordsOpensTheKeyWordsDialog)
+{
+    TCWWin *window = open(9);
+    ASSERT_NE(window, nullptr);
+    for (const int row : {1, 3}) {
+        auto keyWord = std::make_unique<TKeyWord>();
+        keyWord->Start = {1, row};
+        keyWord->End = {3, row};
+        window->Grid().KeyWords.push_back(std::move(keyWord));
+    }
+    ShownHintsMask = -1;
+    ScriptedMessageBoxes boxes;
+    bool opened = false;
+    OnModalDialog<TKeyWordDi>([&opened](TKeyWordDi &dialog) {
+        opened = true;
+        dialog.reject();
+    });
+    QTest::mouseClick(button("TabPanel", "WebPubBut"), Qt::LeftButton);
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Key Words");
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(ToolBarTest, TheStatusBarShowsTheLongHintOfTheControlUnderTheMouse)

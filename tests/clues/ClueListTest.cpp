@@ -40,18 +40,31 @@ TEST(WrapTextTest, LinesAreCutAfterTheirLastBreakCharacter)
 
 TEST(ClueListTest, HintsShowWhatTheListDoesNot)
 {
-    TClueData record;
-    record.Answer = "ice cream";
-    record.Clue = std::string(60, 'x');
-    EXPECT_EQ(ClueHintText(record, "ice cream"), "") << "60 characters and nothing else";
-    record.Clue = std::string(30, 'x') + ' ' + std::string(31, 'y');
-    EXPECT_EQ(ClueHintText(record, "ice cream"),
-              std::string(30, 'x') + " \r\n" + std::string(31, 'y'));
-    record.Clue = "Cold";
-    record.Answer = "ICE CREAM";
-    record.Citation = "Times";
-    record.Date = "2001-05-06";
-    EXPECT_EQ(ClueHintText(record, "ice cream"), "Cold\r\nSolution: ICE CREAM\r\n[Times] 5/6/01");
+    const std::string wrapped = std::string(30, 'x') + ' ' + std::string(31, 'y');
+    struct Case
+    {
+        std::string clue, answer, citation, date;
+        bool cut;
+        std::string hint;
+    } cases[] = {
+        {std::string(60, 'x'), "ice cream", "", "", true, std::string(60, 'x')},
+        {wrapped, "ice cream", "", "", true, std::string(30, 'x') + " \r\n" + std::string(31, 'y')},
+        // A clue the list shows whole has no hint, however long it is or whatever its date.
+        {wrapped, "ice cream", "", "", false, ""},
+        {"Cold", "ice cream", "", "2001-05-06", false, ""},
+        {"Cold", "ice cream", "", "2001-05-06", true, "Cold\r\n5/6/01"},
+        {"Cold", "ice cream", "Times", "", false, "Cold\r\n[Times] "},
+        {"Cold", "ICE CREAM", "Times", "2001-05-06", false,
+         "Cold\r\nSolution: ICE CREAM\r\n[Times] 5/6/01"},
+    };
+    for (const Case &c : cases) {
+        TClueData record;
+        record.Clue = c.clue;
+        record.Answer = c.answer;
+        record.Citation = c.citation;
+        record.Date = c.date;
+        EXPECT_EQ(ClueHintText(record, "ice cream", c.cut), c.hint) << c.clue << " " << c.cut;
+    }
 }
 
 TEST(ClueListTest, EditsAreWrittenOnlyWhenSomethingChanged)

@@ -70,6 +70,16 @@ protected:
 
     template <typename T> T &Find(const char *name) { return *browser_->findChild<T *>(name); }
     QListWidget &List(const char *name) { return Find<QListWidget>(name); }
+
+    // The text of the clue hint on show; empty when none is.
+    static std::string ShownHint()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *hint = qobject_cast<QLabel *>(window);
+                hint && hint->objectName() == "ClueHint" && hint->isVisible())
+                return hint->text().toStdString();
+        return {};
+    }
     void Choose(const char *list, const std::string &text)
     {
         const auto items = List(list).findItems(QString::fromStdString(text), Qt::MatchExactly);
@@ -116,7 +126,9 @@ TEST_F(ClueDialogsTest, BrowsingByStartingLetters)
     EXPECT_FALSE(Find<QPushButton>("EditBut").isEnabled());
     List("Clues").setCurrentRow(1);
     EXPECT_TRUE(Find<QPushButton>("EditBut").isEnabled());
-    EXPECT_FALSE(List("Clues").item(1)->toolTip().isEmpty()) << "the citation and date hint";
+    EXPECT_EQ(ShownHint(), "Another\n[Times] 5/6/01") << "the selected clue's hint";
+    List("Clues").setCurrentRow(0);
+    EXPECT_EQ(ShownHint(), "") << "a clue shown whole with nothing more to tell has none";
 
     // Typing selects the first word that begins with the text, in the same case.
     Choose("StartLets", "BC");

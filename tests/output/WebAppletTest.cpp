@@ -237,6 +237,37 @@ TEST_F(AppletFixture, TheShippedAppletTemplateMakesValidPages)
     EXPECT_NE(ReadWholeFile(pageFile).find("<div class=\"qv-player\""), std::string::npos);
 }
 
+// A puzzle opened from a locked file holds "?" for every letter. A page that took those for the
+// solution would call every right answer wrong: it is refused, for a page of either form and
+// for the upload, until the solution is left out; then the page carries none.
+TEST_F(AppletFixture, UnknownLettersAreNeverTakenForTheSolution)
+{
+    PuzzleFixture puzzle("test.jpz");
+    TGrid &grid = *puzzle.Grid;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        if (grid.SquareAtIndex(i).IsLetterSquare())
+            grid.SquareAtIndex(i).Letter = '?';
+    const std::string templateFile =
+        QV_TEST_SOURCE_DIR "/../../resources/templates/Java/Default.html";
+    const std::string pageFile = folder + "/locked.html";
+    TJavaAppProps p = sampleProps();
+    p.IncludeSolution = true;
+    p.ExportFlags = 0x09;
+    TWebExporter exporter(host, &p, grid, {"", {}});
+    for (const bool binary : {false, true}) {
+        EXPECT_THROW(exporter.ExportPage(templateFile, pageFile, binary, {}, true),
+                     ECaptionedError);
+        EXPECT_FALSE(std::filesystem::exists(pageFile));
+    }
+    EXPECT_THROW(exporter.WriteAppletXml("", true, nullptr, true), ECaptionedError);
+    p.IncludeSolution = false;
+    p.Buttons = abPencil;
+    exporter.ExportPage(templateFile, pageFile, false, {}, true);
+    EXPECT_TRUE(std::filesystem::exists(pageFile));
+    const std::string xml = ReadWholeFile(folder + "/locked.xml");
+    EXPECT_EQ(xml.find("solution="), std::string::npos) << xml;
+}
+
 // The upload's document: friendly submit, and no script addresses.
 TEST_F(AppletFixture, UploadDocumentsCarryNoScriptAddresses)
 {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -209,7 +210,13 @@ std::string htmlComplaints(const std::string &page, const std::string &folder)
 class ResultHost : public TWebExportHost
 {
 public:
-    std::string AskPrompt(const std::string &prompt) override { return "answer to " + prompt; }
+    std::optional<std::string> AskPrompt(const std::string &prompt) override
+    {
+        Asked.push_back(prompt);
+        if (Asked.size() == CancelAt)
+            return std::nullopt;
+        return "answer to " + prompt + Padding;
+    }
     void ShowResult(const std::string &page, bool applet,
                     const std::vector<std::string> &files) override
     {
@@ -223,6 +230,11 @@ public:
         return Replace;
     }
     bool Replace = true;
+    /// The question (counted from 1) that the user cancels; 0 for none.
+    size_t CancelAt = 0;
+    /// Makes every answer longer.
+    std::string Padding;
+    std::vector<std::string> Asked;
     std::vector<std::string> Replacing;
     std::string Page;
     bool Applet = true;
@@ -374,6 +386,73 @@ TEST_F(WebFiles, TemplateFaultsStopTheExportAndKeepTheOldPage)
     EXPECT_FALSE(std::filesystem::exists(pageFile));
     EXPECT_EQ(host.Replacing, std::vector<std::string>{folder + "/page.png"});
     EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the export's window asks";
+}
+
+// The peak memory of this process so far, in megabytes.
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// A template of the largest size read, made of one piece repeated.
+std::string filledWith(const std::string &piece)
+{
+    std::string text;
+    while (text.size() + piece.size() <= 16 * 1024 * 1024)
+        text += piece;
+    return text;
+}
+
+// Pages that would pass the size limit are refused before they are built, so with little
+// memory; too many questions are refused before the first is asked; Cancel ends the export.
+// The old page stays in each case.
+TEST_F(WebFiles, OversizedPagesManyPromptsAndCancelLeaveTheOldPage)
+{
+    PuzzleFixture puzzle("test.jpz");
+    puzzle.Grid->Info.Title = std::u16string(5000, u'T');
+    std::string manyPrompts;
+    for (size_t i = 0; i <= MaxTemplatePrompts; ++i)
+        manyPrompts += "<QVPROMPT p" + std::to_string(i) + ">";
+    struct Case
+    {
+        std::string text;
+        size_t padding;
+        size_t cancelAt;
+        bool refused;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {filledWith("<QVTITLE>"), 0, 0, true, {}},
+        {filledWith("<QVCLUES>"), 0, 0, true, {}},
+        {filledWith("<QVPROMPT Issue?>"), 100, 0, true, {"Issue?"}},
+        {manyPrompts, 0, 0, true, {}},
+        {"<QVPROMPT a> <QVPROMPT b> <QVPROMPT c>", 0, 2, false, {"a", "b"}},
+    };
+    const std::string templateFile = folder + "/Hostile.html";
+    const std::string pageFile = folder + "/page.html";
+    WriteWholeFile(pageFile, "old page");
+    for (const Case &c : cases) {
+        WriteWholeFile(templateFile, c.text);
+        ResultHost host;
+        host.CancelAt = c.cancelAt;
+        host.Padding = std::string(c.padding, 'x');
+        TWebExporter exporter(host, nullptr, *puzzle.Grid, {"", {}});
+        TWebPageOptions options;
+        options.Clues = true;
+        const long before = peakMegabytes();
+        if (c.refused)
+            EXPECT_THROW(exporter.ExportPage(templateFile, pageFile, false, options, false),
+                         ECaptionedError)
+                << c.text.substr(0, 40);
+        else
+            EXPECT_THROW(exporter.ExportPage(templateFile, pageFile, false, options, false),
+                         EAbort);
+        EXPECT_LT(peakMegabytes() - before, 200) << c.text.substr(0, 40);
+        EXPECT_EQ(host.Asked, c.asked) << c.text.substr(0, 40);
+        EXPECT_EQ(ReadWholeFile(pageFile), "old page");
+        EXPECT_TRUE(host.Page.empty());
+    }
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(AppletDialog, TemplatesWithTheirOwnSettingsAndWithout)
 TEST_F(AppletDialog, UploadsThePuzzleAndOpensOnlyTheServicesPages)
 {
     LoopbackServer server(folder);
-    context.ServiceBase = server.Base();
+    context.Export.ServiceAddress = server.Base();
     PuzzleFixture puzzle("test.jpz");
     puzzle.Grid->FileName = "/somewhere/Weekly Puzzle.qvp";
     std::vector<std::string> opened;
@@ -158,10 +158,13 @@ TEST_F(AppletDialog, UploadsThePuzzleAndOpensOnlyTheServicesPages)
         ASSERT_NE(zip, std::string::npos);
         const std::string xml = ReadFirstZipEntry(request.substr(zip));
         EXPECT_NE(xml.find("<applet-settings"), std::string::npos);
+        // The document is in the namespace of the service it goes to.
+        EXPECT_NE(xml.find("<quorvane-applet xmlns=\"" + server.Base() + "/xml/quorvane-applet\""),
+                  std::string::npos);
         EXPECT_NE(xml.find("friendly-submit=\"true\""), std::string::npos);
     }
     // A server that fails: the user is told to try again.
-    context.ServiceBase = server.Base() + "/status/500#";
+    context.Export.ServiceAddress = server.Base() + "/status/500#";
     ScriptedMessageBoxes boxes;
     TAppletExportDi dialog(nullptr, context);
     dialog.InitAppletExport(*puzzle.Grid, true);

@@ -70,7 +70,7 @@ TEST_F(WebAdminTest, LinksLeadToTheAccountsPages)
 TEST_F(WebAdminTest, ClosingTheAccountClearsItOnlyWhenTheServiceSaysSo)
 {
     LoopbackServer server(folder);
-    context.ServiceBase = server.Base();
+    context.Export.ServiceAddress = server.Base();
     struct Case
     {
         std::string reply;
@@ -105,7 +105,7 @@ TEST_F(WebAdminTest, ClosingTheAccountClearsItOnlyWhenTheServiceSaysSo)
     }
 
     // A service that cannot be reached; and a question answered Cancel sends nothing.
-    context.ServiceBase = server.Base() + "/status/500#";
+    context.Export.ServiceAddress = server.Base() + "/status/500#";
     ScriptedMessageBoxes boxes({IDOK, IDOK, IDCANCEL});
     TWebAdminDi dialog(nullptr, context);
     dialog.Button1Click();

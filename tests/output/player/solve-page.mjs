@@ -150,15 +150,54 @@ async function checkPosts(page, posts) {
   }
 }
 
-async function checkNarrowScreen(browser) {
-  const page = await browser.newPage({ viewport: { width: 360, height: 640 } });
+// The page on a phone of 390 x 844 CSS pixels, driven by touch alone: the squares are large
+// enough for a finger, the current clue shows in its bar, a word is typed as a phone's keyboard
+// types (text input without key events) and a square takes several letters.
+async function checkPhone(browser) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => failures.push('phone: page error: ' + error.message));
   await page.goto(pathToFileURL(testCase.page).href);
   await page.waitForSelector('div.qv-player[data-ready="true"]');
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-  expect(overflow <= 0, `the page fits a narrow screen (${overflow} pixels too wide)`);
-  const grid = await page.$eval('svg.qvp-grid', (svg) => svg.getBoundingClientRect().width);
-  expect(grid > 0 && grid <= 360, `the grid fits the screen (${grid} pixels)`);
-  await page.close();
+  expect(overflow <= 0, `phone: the page fits the screen (${overflow} pixels too wide)`);
+  const first = testCase.cells[0];
+  // As the phone shows it: a page laid out wider than the screen is drawn shrunk.
+  const square = await page.$eval(cellSelector(first.x, first.y) + ' rect',
+    (r) => r.getBoundingClientRect().width * window.visualViewport.scale);
+  expect(square >= 24, `phone: a square is at least 24 pixels on the screen (got ${square.toFixed(1)})`);
+
+  await page.tap(cellSelector(first.x, first.y) + ' rect');
+  const bar = await page.$('.qvp-cluebar');
+  const box = bar && (await bar.boundingBox());
+  expect(box && box.height > 0 && box.y >= 0 && box.y + box.height <= 844, 'phone: the clue bar is on the screen');
+  const selectedClue = await page.$('.qvp-clue.qvp-selected .qvp-text');
+  if (selectedClue && box) {
+    const clue = (await selectedClue.textContent()).trim();
+    const shown = (await bar.textContent()).trim();
+    expect(clue !== '' && shown.includes(clue), `phone: the clue bar shows "${clue}" (got "${shown}")`);
+  }
+
+  const word = await page.$$eval('g.qvp-inword', (gs) => gs.map((g) => [g.dataset.x, g.dataset.y]));
+  // Typing moves the cursor on along the word; tapping the cursor square again would turn it.
+  let cursorAt = `${first.x},${first.y}`;
+  for (const [i, [x, y]] of word.entries()) {
+    const cell = testCase.cells.find((c) => String(c.x) === x && String(c.y) === y);
+    if (!cell) continue;
+    if (cursorAt !== `${x},${y}`) await page.tap(cellSelector(x, y) + ' rect');
+    if ([...cell.solution].length === 1) {
+      await page.keyboard.insertText(cell.solution);
+      cursorAt = word[i + 1] ? word[i + 1].join(',') : null;
+    } else {
+      page.once('dialog', (dialog) => dialog.accept(cell.solution));
+      await page.tap('.qvp-cluebar .qvp-rebus');
+      cursorAt = `${x},${y}`;
+    }
+    const state = await cellState(page, x, y);
+    expect(state.entry === cell.solution, `phone: square ${x},${y} takes ${cell.solution} by touch (got "${state.entry}")`);
+  }
+  await context.close();
 }
 
 async function main() {
@@ -184,7 +223,7 @@ async function main() {
       await solveWholeGrid(page);
       await checkPosts(page, posts);
       if (testCase.screenshot) await page.screenshot({ path: testCase.screenshot, fullPage: true });
-      await checkNarrowScreen(browser);
+      await checkPhone(browser);
     }
   } finally {
     await browser.close();

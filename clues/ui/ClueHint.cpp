@@ -1,0 +1,111 @@
+#include "clues/ui/ClueHint.h"
+
+#include "clues/ClueList.h"
+#include "clues/ui/AnsiText.h"
+#include "clues/ui/ClueItemDelegate.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
+
+TClueHint::TClueHint(QListWidget &list, const TClueList &clues) : list_(list), clues_(clues)
+{
+    connect(&list, &QListWidget::currentRowChanged, this, &TClueHint::showForCurrent);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive) {
+                    enabled_ = false;
+                    hide();
+                }
+            });
+    list.installEventFilter(this);
+}
+
+TClueHint::~TClueHint()
+{
+    list_.removeEventFilter(this);
+}
+
+QString TClueHint::ShownText() const
+{
+    return window_ && window_->isVisible() ? window_->text() : QString();
+}
+
+bool TClueHint::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &list_) {
+        if (event->type() == QEvent::FocusIn) {
+            enabled_ = true;
+            showForCurrent();
+        } else if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
+            enabled_ = false;
+            hide();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The list cuts a clue off when it is wider than the list less a scroll bar, or, for a dated
+// record, wider than the room left of the date column.
+bool TClueHint::clueCut(const QString &clue, bool dated) const
+{
+    const QFontMetrics metrics(list_.font());
+    const int width = list_.viewport()->width();
+    const int clueWidth = metrics.horizontalAdvance(clue);
+    const int base = width - list_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return clueWidth > base || (dated && clueWidth > ClueDateColumn(metrics, width));
+}
+
+void TClueHint::showForCurrent()
+{
+    const int row = list_.currentRow();
+    if (!enabled_ || row < 0 || row >= clues_.Count()) {
+        hide();
+        return;
+    }
+    const TClueData &record = *clues_.Records[row];
+    const std::string hint = ClueHintText(
+        record, clues_.Word, clueCut(QStringOfAnsi(record.Clue), !record.GetShortDate().empty()));
+    if (hint.empty()) {
+        hide();
+        return;
+    }
+    if (!window_) {
+        window_ = std::make_unique<QLabel>(nullptr, Qt::ToolTip);
+        window_->setObjectName("ClueHint");
+        window_->setTextFormat(Qt::PlainText);
+        window_->setPalette(QToolTip::palette());
+        window_->setMargin(4);
+    }
+    window_->setFont(list_.font());
+    window_->setText(QStringOfAnsi(hint).replace("\r\n", "\n"));
+    window_->adjustSize();
+    placeBelow(row);
+    window_->show();
+}
+
+// Below the item, moved in from the list's left edge by half its width less a scroll bar, and
+// moved up when it would pass the list's bottom.
+void TClueHint::placeBelow(int row)
+{
+    const QFontMetrics metrics(list_.font());
+    const int base =
+        list_.viewport()->width() - list_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QRect item = list_.visualItemRect(list_.item(row));
+    QPoint at = list_.viewport()->mapToGlobal(QPoint(base / 2, item.top() + metrics.height() + 8));
+    const int bottom = list_.mapToGlobal(QPoint(0, list_.height())).y();
+    if (at.y() + window_->height() > bottom)
+        at.setY(bottom - window_->height());
+    window_->move(at);
+}
+
+void TClueHint::hide()
+{
+    if (window_)
+        window_->hide();
+}
