@@ -318,6 +318,7 @@ def walk_as_user(work, stage):
         print("FAILED: " + str(error), flush=True)
     finally:
         road.desktop.close()
+    print("the road was walked; %d checks failed" % len(road.failures), flush=True)
     return 1 if road.failures else 0
 
 
