@@ -19,11 +19,13 @@
 #include <QDir>
 #include <QIcon>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +35,9 @@ namespace {
 constexpr int ActivateTimeoutMs = 10000;
 // How long it waits for the running copy to open its files, which may ask the user first.
 constexpr int HandOverTimeoutMs = 60000;
+// How long a start that took the channel waits for a copy that is ending to let go of the
+// settings.
+constexpr auto EndingCopyWait = std::chrono::seconds(10);
 
 // The folder of the program file, without a final separator.
 std::string programFolder()
@@ -142,6 +147,13 @@ bool settingsInUse(std::optional<TSettingsLock> &lock, const TChannel &channel)
 {
     try {
         lock.emplace(RegistryFolder(HKEY_CURRENT_USER));
+        // A copy that has given up the channel may still be writing the settings as it ends.
+        const auto deadline = std::chrono::steady_clock::now() + EndingCopyWait;
+        while (!lock->Held() && channel.ListenSocket >= 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            lock.emplace(RegistryFolder(HKEY_CURRENT_USER));
+        }
     } catch (const std::exception &error) {
         // Settings that cannot be locked cannot be kept either: the start tells why when it
         // reads them.
