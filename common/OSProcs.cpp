@@ -29,7 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char *const SpecialFolderError = ".GetSpecialFolder: Error on ShGetSpecialFolderPath";
-const char *const CanWriteTestKey = "\\Software\\Dictavo_testcreate";
 
 std::string environment(const char *name)
 {
@@ -141,25 +140,18 @@ std::string withTrailingSlash(std::string folder)
     return folder;
 }
 
+// Whether this user may write the machine's settings file, asked of the file system alone: a
+// trial key would change the shared hive, which a failed write leaves changed for the next
+// flush, and a successful one leaves the file behind. The file is replaced through a new file
+// beside it, so its folder decides, or the nearest folder above it that exists when it is still
+// to be made.
 bool tryCanWriteLocalMachine()
 {
-    try {
-        TRegistry reg(HKEY_LOCAL_MACHINE);
-        if (!reg.OpenKey(CanWriteTestKey, true))
-            return false;
-        reg.CloseKey();
-        reg.DeleteKey(CanWriteTestKey);
-        reg.CloseKey();
-        return true;
-    } catch (const std::exception &) {
-    }
-    // The test key must not reach the file by a later write.
-    try {
-        TRegistry reg(HKEY_LOCAL_MACHINE);
-        reg.DeleteKey(CanWriteTestKey);
-    } catch (const std::exception &) {
-    }
-    return false;
+    fs::path folder = fs::path(RegistryFileName(HKEY_LOCAL_MACHINE)).parent_path();
+    std::error_code error;
+    while (!fs::exists(fs::symlink_status(folder, error)) && folder.has_relative_path())
+        folder = folder.parent_path();
+    return fs::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 std::mutex urlOpenerMutex;

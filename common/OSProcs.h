@@ -17,8 +17,8 @@ extern std::atomic<bool> NoUrls;
 /// Throws EFileError when no file can be made.
 std::string MakeTempFileName();
 
-/// Whether the program may write the machine-wide hive: a test key is created, written and
-/// deleted again once; the answer is kept for the rest of the process.
+/// Whether the program may write the machine-wide hive; asked once, without writing anything,
+/// and the answer kept for the rest of the process.
 bool CanWriteLocalMachine();
 
 /// The folder of a folder code 0 to 22, ending with "/": the XDG folder that serves the purpose,

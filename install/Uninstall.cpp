@@ -271,7 +271,10 @@ void removeRegistry(HKEY root, const std::string &progId)
         // A hive left without any key is no settings file at all.
         if (!reg.OpenKey("\\", false) || !reg.HasSubKeys()) {
             reg.CloseKey();
-            removeFile(RegistryFileName(root));
+            const fs::path hive = RegistryFileName(root);
+            removeFile(hive);
+            std::error_code error;
+            fs::remove(hive.parent_path(), error);
         }
     } catch (const std::exception &) {
     }

@@ -48,6 +48,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -571,6 +572,7 @@ void TMain::ShowPuzzleWindow(TCWWin *window)
     if (PuzzleWindows().size() < 2)
         window->showMaximized();
     mdi_->setActiveSubWindow(window);
+    widenForWholeBars();
 }
 
 void TMain::enableEditingActions()
@@ -605,6 +607,7 @@ void TMain::StartupContinue(const QStringList &arguments)
     if (!arguments.isEmpty() && arguments.first().toUpper() == "-E") {
         ShowEditingTools(false);
         finishStartup();
+        openDesktopFiles(arguments);
         return;
     }
     // The main window is not shown yet, so neither are the puzzles opened meanwhile: each is
@@ -660,6 +663,20 @@ void TMain::StartupContinue(const QStringList &arguments)
     ShowReadNotices(notices);
     if (openedNone && Settings.NewAtStartUp)
         ShowStartWiz();
+}
+
+// The desktop's open request that no running copy was there to take: the files behind "-E" are
+// opened as the channel's open command opens them, each failure told to the user.
+void TMain::openDesktopFiles(const QStringList &arguments)
+{
+    std::vector<std::string> names;
+    for (const QString &argument : arguments)
+        names.push_back(argument.toStdString());
+    std::error_code error;
+    const std::string macro =
+        SecondStartMacro(names, std::filesystem::current_path(error).string());
+    if (!macro.empty())
+        ExecuteDdeMacro(macro);
 }
 
 void TMain::ShowCouldNotOpen(const std::string &fileName)
@@ -718,7 +735,14 @@ void TMain::ShowStartWiz()
     delete startWiz_;
     startWiz_ = new TStartWizDi(*this);
     startWiz_->ShowFirstPage(Settings.NewAtStartUp);
+    // The wizard has no parent, to stay usable while it disables the main window; the desktop
+    // is told all the same that it belongs over the main window, or it may stack it under it.
+    startWiz_->winId();
+    if (QWindow *own = windowHandle())
+        startWiz_->windowHandle()->setTransientParent(own);
     startWiz_->show();
+    startWiz_->raise();
+    startWiz_->activateWindow();
 }
 
 void TMain::setSymmetry(int symmetry)
@@ -881,9 +905,24 @@ std::optional<std::string> TMain::runChannelOutputCommand(const TDdeCommand &com
     }
 }
 
+namespace {
+
+// Whether a bar shows only part of its items, the others behind its extension button.
+bool cutShort(const QWidget &bar, const char *extensionName)
+{
+    const auto *extension = bar.findChild<const QWidget *>(extensionName);
+    return bar.isVisible() && extension && extension->isVisible();
+}
+
+} // namespace
+
 std::string TMain::DescribeState() const
 {
     std::string state = isVisible() ? "shown" : "hidden";
+    if (cutShort(*menuBar(), "qt_menubar_ext_button"))
+        state += " (menus cut)";
+    if (cutShort(*toolBar_, "qt_toolbar_ext_button"))
+        state += " (tool bar cut)";
     const TCWWin *active = ActivePuzzleWindow();
     for (const TCWWin *window : PuzzleWindows()) {
         std::string caption = window->Caption();

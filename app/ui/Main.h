@@ -24,6 +24,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,7 +128,10 @@ public:
     void ConvertInstalledClueDatabases(TRegistry &reg);
 
     /// The start-up work once the message loop runs: opens the files of the command line (or a
-    /// new puzzle), then, when the splash has been up long enough, shows the main window.
+    /// new puzzle), then, when the splash has been up long enough, shows the main window. A
+    /// first argument "-E" asks for no start-up puzzle: the desktop starts the program so with
+    /// the files the user opened, which are then opened as a running copy opens the files it
+    /// is handed. File names are whole paths.
     void StartupContinue(const QStringList &arguments);
 
     TCWWin *ActivePuzzleWindow() const;
@@ -250,11 +254,12 @@ public:
     /// or "BUSY" (a modal dialog is open: nothing was run).
     std::string ExecuteDdeMacro(const std::string &text);
     /// What the program shows, for the user's other programs and scripts: "shown" or "hidden"
-    /// for the main window, then for each puzzle window a tab, its caption, a blank and its
-    /// grid size as width "x" height, the active window marked by a leading "*".
+    /// for the main window, followed by " (menus cut)" or " (tool bar cut)" when the window is
+    /// too narrow for all of them, then for each puzzle window a tab, its caption, a blank and
+    /// its grid size as width "x" height, the active window marked by a leading "*".
     std::string DescribeState() const;
-    /// Opens a file for another program, with a template's settings when one is named; returns
-    /// false, showing nothing, when it cannot be opened.
+    /// Opens a file for another program, with a template's settings when one is named; false
+    /// when it cannot be opened, which the user is told once the caller has its answer.
     bool OpenDdeFile(const std::string &fileName, const std::string &templateName);
 
     /// The one clue editor of the program, made on first use and kept until exit.
@@ -424,6 +429,7 @@ private:
     void doCreate(const std::function<void()> &hideSplash);
     bool runOutputCommand(const TDdeCommand &command);
     std::optional<std::string> runChannelOutputCommand(const TDdeCommand &command);
+    void tellCouldNotOpenLater(const std::string &fileName, std::exception_ptr failure);
     bool copyClipboardPosition(TCWWin &window, int position);
     void setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys);
     void openOneFile(const std::string &fileName, TOpenKeys keys);
@@ -433,8 +439,10 @@ private:
                            TOpenKeys keys, TCWWin *&window);
     TCWWin *windowOf(const TGrid &grid) const;
     int toolBarHeight() const;
+    void widenForWholeBars();
     int statusBarHeight() const;
     void finishStartup();
+    void openDesktopFiles(const QStringList &arguments);
     void loadWordLists();
     std::shared_ptr<TClueDatabase> openClueDatabase(const std::string &path, bool quiet);
     void buildMenus();

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -325,12 +326,29 @@ bool TMain::OpenDdeFile(const std::string &fileName, const std::string &template
     try {
         OpenWithTemplate(fileName, templateName, {});
         return true;
+    } catch (const EAbort &) {
+        // The user ended the opening on the way: there is nothing to tell.
+        return false;
     } catch (const std::exception &) {
-        // No one watches the channel's commands: the failure is the answer, and nothing waits
-        // on a box that no one would close. For the same reason what the file tells the user
-        // goes unseen.
+        tellCouldNotOpenLater(fileName, std::current_exception());
         return false;
     }
+}
+
+// The sender, a second start above all, waits for the answer: the box comes once the failure
+// has been answered, so that nothing waits on a box the user may be slow to close.
+void TMain::tellCouldNotOpenLater(const std::string &fileName, std::exception_ptr failure)
+{
+    QTimer::singleShot(0, this, [this, fileName, failure] {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ECaptionedError &error) {
+            // The reader's own words; a second box would say less.
+            ShowCaptionedError(this, error);
+        } catch (const std::exception &) {
+            ShowCouldNotOpen(fileName);
+        }
+    });
 }
 
 std::unique_ptr<TCWWin> TMain::ReadUnseen(const std::string &fileName)
@@ -371,6 +389,28 @@ void TMain::WMDropFiles(const std::vector<std::string> &files)
     if (IsBusy() || files.empty())
         return;
     openOneFile(files.front(), CurrentOpenKeys());
+}
+
+// A maximised puzzle window puts its buttons into the menu bar, which the sizes fitted to the grid
+// before could not count: the window widens until every menu and tool button shows, as far as
+// the screen allows.
+void TMain::widenForWholeBars()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const int needed = std::max(menuBar()->isVisibleTo(this) ? menuBar()->sizeHint().width() : 0,
+                                toolBar_->isVisibleTo(this) ? toolBar_->sizeHint().width() : 0);
+    if (width() >= needed)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int frameWidth = frameGeometry().width() - width();
+    // A size of the program's own, not the user's.
+    fittedSize_ = QSize(std::min(needed, available.width() - frameWidth), height());
+    resize(fittedSize_);
+    const QRect frame = frameGeometry();
+    if (frame.right() > available.right())
+        move(std::max(available.left(), available.right() - frame.width()), y());
 }
 
 // The classic sizes: a smallest width from the menu font (or what the menu bar and the tool bar

@@ -11,17 +11,21 @@
 #include "platform/CommandChannel.h"
 #include "platform/MessageBox.h"
 #include "platform/RegHive.h"
+#include "platform/SettingsLock.h"
 #include "platform/SystemLocale.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -31,6 +35,9 @@ namespace {
 constexpr int ActivateTimeoutMs = 10000;
 // How long it waits for the running copy to open its files, which may ask the user first.
 constexpr int HandOverTimeoutMs = 60000;
+// How long a start that took the channel waits for a copy that is ending to let go of the
+// settings.
+constexpr auto EndingCopyWait = std::chrono::seconds(10);
 
 // The folder of the program file, without a final separator.
 std::string programFolder()
@@ -64,7 +71,20 @@ struct TChannel
     bool HandedOver = false;
     /// The running copy opened every file of the command line.
     bool FilesOpened = true;
+    /// Why the channel could not be had, when it could not.
+    std::string Problem;
 };
+
+// The files of the command line as whole paths: the start leaves the folder it began in for the
+// puzzle folder before it opens them. A leading "-E" or "-e" stays as it is.
+QStringList wholeFileNames(QStringList arguments)
+{
+    const QDir startFolder = QDir::current();
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        if (i > 0 || arguments[i].toUpper() != "-E")
+            arguments[i] = startFolder.absoluteFilePath(arguments[i]);
+    return arguments;
+}
 
 std::vector<std::string> commandLine(int argc, char *argv[])
 {
@@ -115,9 +135,44 @@ TChannel claimChannel(const std::string &service, const std::vector<std::string>
                                      "starting.\n");
         }
     } catch (const std::exception &error) {
+        channel.Problem = error.what();
         std::fprintf(stderr, "%s\n", error.what());
     }
     return channel;
+}
+
+// Two copies must never share one settings file: a start that finds its settings in use and
+// cannot reach the copy that uses them says so and ends.
+bool settingsInUse(std::optional<TSettingsLock> &lock, const TChannel &channel)
+{
+    try {
+        lock.emplace(RegistryFolder(HKEY_CURRENT_USER));
+        // A copy that has given up the channel may still be writing the settings as it ends.
+        const auto deadline = std::chrono::steady_clock::now() + EndingCopyWait;
+        while (!lock->Held() && channel.ListenSocket >= 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            lock.emplace(RegistryFolder(HKEY_CURRENT_USER));
+        }
+    } catch (const std::exception &error) {
+        // Settings that cannot be locked cannot be kept either: the start tells why when it
+        // reads them.
+        std::fprintf(stderr, "%s\n", error.what());
+        return false;
+    }
+    if (lock->Held())
+        return false;
+    // A channel this start made leads nowhere: it goes with the start.
+    if (channel.ListenSocket >= 0)
+        ::unlink(channel.Path.c_str());
+    const std::string text =
+        ProductName() +
+        " is already running with your settings, and this start cannot hand anything over to "
+        "it: " +
+        (channel.Problem.empty() ? "it does not answer." : channel.Problem);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    RunMessageBox(nullptr, text, ProductName(), MB_OK | MB_ICONERROR);
+    return true;
 }
 
 } // namespace
@@ -140,7 +195,11 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(TMain::ProgramIcon());
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    arguments = wholeFileNames(arguments);
 
+    std::optional<TSettingsLock> settingsLock;
+    if (settingsInUse(settingsLock, channel))
+        return 1;
     const std::string folder = programFolder();
     findMachineSettings(folder);
     auto splash = std::make_unique<TSplash>();

@@ -133,22 +133,27 @@ TEST_F(DdeServerTest, AHostileFileNameCannotAddACommand)
     ScriptedMessageBoxes boxes;
     const std::string hostile = "x\")][QUIT()][OPEN(\"y";
     EXPECT_EQ(send("EXECUTE", MakeDdeOpenCommand(hostile)), "FAIL");
-    EXPECT_TRUE(boxes.ShownBoxes().empty()) << "the answer tells the failure; no box waits";
+    RunEventsUntil([&] { return !boxes.ShownBoxes().empty(); });
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Couldn't open " + hostile);
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Error");
     // The QUIT inside the name did not run: the program still answers.
     EXPECT_EQ(send("ACTIVATE", ""), "OK");
 }
 
-TEST_F(DdeServerTest, ADamagedFileAnswersFailAndShowsNothing)
+TEST_F(DdeServerTest, ADamagedFileAnswersFailAndThenTellsTheUser)
 {
     server_->SetReady();
     ScriptedMessageBoxes boxes;
+    size_t told = 0;
     for (const auto &[name, bytes] :
          {std::pair{"plain.xml", "just some words, not XML"},
           std::pair{"other.qvn", "GIF89a and more bytes"}, std::pair{"cut.puz", "ACROSS&DOWN"}}) {
         const std::string file = home_.Write(std::string("home/") + name, bytes).string();
         EXPECT_EQ(send("EXECUTE", MakeDdeOpenCommand(file)), "FAIL") << name;
+        EXPECT_TRUE(RunEventsUntil([&] { return boxes.ShownBoxes().size() > told; })) << name;
+        told = boxes.ShownBoxes().size();
     }
-    EXPECT_TRUE(boxes.ShownBoxes().empty());
     EXPECT_TRUE(main_->PuzzleWindows().empty());
 }
 

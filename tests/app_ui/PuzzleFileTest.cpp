@@ -458,6 +458,28 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
     EXPECT_TRUE(plain->PuzzleWindows().empty());
 }
 
+// The desktop starts the program with "-E" and the files the user opened: with no copy running
+// to take them, this one opens them, and tells of those it cannot.
+TEST_F(PuzzleFileTest, ADesktopStartOpensTheFilesAfterItsSwitch)
+{
+    const std::string file = home_.Path("home/desktop.qvn").string();
+    const std::string missing = home_.Path("home/missing.qvn").string();
+    TCWWin *window = newPuzzle();
+    saveNames_ = {file};
+    {
+        ScriptedMessageBoxes quiet;
+        ASSERT_TRUE(main_->SaveWindow(*window, false));
+    }
+    auto started = makeMain();
+    ScriptedMessageBoxes boxes;
+    started->StartupContinue({"-E", QString::fromStdString(file), QString::fromStdString(missing)});
+    ASSERT_EQ(started->PuzzleWindows().size(), 1u);
+    EXPECT_EQ(started->PuzzleWindows()[0]->Grid().FileName, file);
+    EXPECT_TRUE(started->PuzzleWindows()[0]->isVisible());
+    ASSERT_TRUE(RunEventsUntil([&] { return !boxes.ShownBoxes().empty(); }));
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Couldn't open " + missing);
+}
+
 TEST_F(PuzzleFileTest, EveryFileOfTheCommandLineIsShownAndTheLastIsActive)
 {
     const std::vector<std::string> files = {home_.Path("home/first.qvn").string(),

@@ -1,6 +1,8 @@
 #include "app/DdeMacro.h"
 #include "platform/CommandChannel.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,16 +32,22 @@ std::string stagedProgram()
     return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "stage/qvn").string();
 }
 
-pid_t start(const std::vector<std::string> &arguments)
+// Starts a program; with an errors file, what it writes to its standard error goes there.
+pid_t start(const std::vector<std::string> &arguments, const std::string &errors = {})
 {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
 }
 
 // The exit code of the process once it has ended, or -1 when it still runs after the timeout.
@@ -77,7 +85,8 @@ protected:
 
     /// Starts the program; with a descriptor limit, the program may hold no more files and
     /// sockets than that at once.
-    pid_t startProgram(const std::vector<std::string> &arguments, rlim_t descriptors = 0)
+    pid_t startProgram(const std::vector<std::string> &arguments, rlim_t descriptors = 0,
+                       const std::string &errors = {})
     {
         std::vector<std::string> all{stagedProgram()};
         all.insert(all.end(), arguments.begin(), arguments.end());
@@ -87,7 +96,7 @@ protected:
         limited.rlim_cur = descriptors;
         if (descriptors)
             ::setrlimit(RLIMIT_NOFILE, &limited);
-        const pid_t pid = start(all);
+        const pid_t pid = start(all, errors);
         ::setrlimit(RLIMIT_NOFILE, &normal);
         started_.push_back(pid);
         return pid;
@@ -207,6 +216,33 @@ TEST_F(SingleInstanceTest, OpenOverTheChannelOpensTheFileInTheRunningProgram)
     EXPECT_EQ(state(), "shown");
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
     EXPECT_EQ(waitForExit(first, 20s), 0);
+}
+
+// A channel folder that another user could make first, on a temporary folder all share: no
+// copy can use it, and a second start must not run a second copy on the same settings.
+TEST_F(SingleInstanceTest, WithoutAChannelASecondStartTellsTheUserAndRunsNoSecondCopy)
+{
+    // Each test's home sets its own runtime folder again.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const test_support::ScopedEnvironment sharedTemp("TMPDIR", home_.Path("tmp").string());
+    const fs::path channelFolder = home_.Path("tmp/quorvane-" + std::to_string(::getuid()));
+    fs::create_directories(channelFolder);
+    fs::permissions(channelFolder, fs::perms(0755));
+    const fs::path settings = home_.Path("home/.config/quorvane/user.reg");
+
+    const pid_t first = startProgram({"-E"});
+    ASSERT_TRUE(test_support::WaitUntil([&] { return fs::exists(settings); }, 30s));
+    const fs::path errors = home_.Path("second-errors.txt");
+    const pid_t second = startProgram({}, 0, errors.string());
+    const auto told = [&] {
+        return app_test::ReadFile(errors).find("is already running with your settings") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(test_support::WaitUntil(told, 30s)) << app_test::ReadFile(errors);
+    EXPECT_NE(app_test::ReadFile(errors).find("is not private to this user"), std::string::npos)
+        << "the second start says why it cannot reach the first";
+    EXPECT_EQ(waitForExit(first, 0ms), -1) << "the first copy runs on";
+    EXPECT_EQ(waitForExit(second, 0ms), -1) << "the second start waits on its box";
 }
 
 // Stands in for a first copy that holds the channel but is slow to start: it takes no

@@ -165,8 +165,10 @@ TEST_F(OSProcsTest, CanWriteLocalMachineLeavesNoTraceAndIsAskedOnce)
         testing::ExitedWithCode(0), "");
 
     EXPECT_TRUE(CanWriteLocalMachine());
-    const std::string hive = ReadWholeFile(RegistryFileName(HKEY_LOCAL_MACHINE));
-    EXPECT_EQ(hive.find("Dictavo_testcreate"), std::string::npos);
+    EXPECT_FALSE(fs::exists(RegistryFileName(HKEY_LOCAL_MACHINE)));
+    // Nor does the answer leave the machine's settings changed for a later write.
+    FlushRegistry();
+    EXPECT_FALSE(fs::exists(RegistryFileName(HKEY_LOCAL_MACHINE)));
     EXPECT_TRUE(CanWriteLocalMachine());
 }
 

@@ -1,0 +1,61 @@
+#include "platform/SettingsLock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void fail(const std::string &what, const std::string &folder)
+{
+    throw std::runtime_error(what + " " + folder + ": " + std::strerror(errno));
+}
+
+void makeFolders(const std::string &folder)
+{
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            fail("Cannot make the folder", part);
+        if (end == std::string::npos)
+            return;
+    }
+}
+
+// Whether the lock was had at once; throws when it cannot be asked for.
+bool lockWithoutWaiting(int descriptor, const std::string &folder)
+{
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return false;
+        if (errno != EINTR)
+            fail("Cannot lock the settings folder", folder);
+    }
+    return true;
+}
+
+} // namespace
+
+TSettingsLock::TSettingsLock(const std::string &folder)
+{
+    makeFolders(folder);
+    descriptor_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor_ < 0)
+        fail("Cannot open the settings folder", folder);
+    try {
+        held_ = lockWithoutWaiting(descriptor_, folder);
+    } catch (const std::runtime_error &) {
+        ::close(descriptor_);
+        throw;
+    }
+}
+
+TSettingsLock::~TSettingsLock()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
