@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan build-asan-lists \
 	test-asan-lists check-format check-safe-writes check-layers check-fuzz-seeds \
-	check-message-boxes
+	check-message-boxes fuzz
 
 deps:
 	tools/setup-deps
@@ -59,6 +59,13 @@ check-message-boxes:
 
 check-fuzz-seeds: deps
 	tools/run-fuzzers 0
+
+# Fuzzes every target for FUZZ_SECONDS each, FUZZ_JOBS at once; inputs that fail become seeds.
+# Not part of `make test`.
+FUZZ_SECONDS ?= 120
+FUZZ_JOBS ?= 3
+fuzz: deps
+	tools/run-fuzzers -j $(FUZZ_JOBS) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 test: check-format check-safe-writes check-layers check-message-boxes build test-asan \
 	check-fuzz-seeds

@@ -9,9 +9,17 @@
 
 namespace {
 
+// Digits in the year-month-day places: a text of that length with dashes in the right places but
+// other characters around them (a line break, say) would be written back in another form and
+// then no longer read as a date.
 bool IsIsoShaped(std::string_view text)
 {
-    return text.size() == 10 && text[4] == '-' && text[7] == '-';
+    if (text.size() != 10)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i == 4 || i == 7 ? text[i] != '-' : text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
 }
 
 } // namespace

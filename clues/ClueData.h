@@ -31,9 +31,10 @@ public:
     std::string Date;
 
     /// Sets the fields the record's text has: answer, clue, date, citation, then extras. A date
-    /// of 10 characters with "-" at its 5th and 8th is taken as it stands; any other is read in
-    /// the locale's short date format, and a text that is no date gives none. Empty fields leave
-    /// their fields as they were; empty extras keep their places unless no extra follows them.
+    /// of 10 characters, digits with "-" at its 5th and 8th, is taken as it stands; any other is
+    /// read in the locale's short date format, and a text that is no date gives none. Empty
+    /// fields leave their fields as they were; empty extras keep their places unless no extra
+    /// follows them.
     void ParseLine(std::string_view line);
     /// The record as a database line: answer and clue, then date, citation and extras as far as
     /// any of them is set.
@@ -54,8 +55,9 @@ public:
 
 using TClueRecords = std::vector<std::unique_ptr<TClueData>>;
 
-/// A date field as a record keeps it: a text of 10 characters with "-" at its 5th and 8th as it
-/// stands, a date in the locale's short date format as year-month-day, anything else empty.
+/// A date field as a record keeps it: a text of 10 characters, digits with "-" at its 5th and
+/// 8th, as it stands, a date in the locale's short date format as year-month-day, anything else
+/// empty.
 std::string NormalizeClueDate(std::string_view text);
 
 /// "2001-05-06".

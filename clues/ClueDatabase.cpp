@@ -120,7 +120,7 @@ TClueDatabase::TClueDatabase(const std::string &fileName, const std::string &dat
         fileName_ = import.FileName;
         const TOpenFile file(fileName_);
         setIndexed(std::move(import.Entries), file.Identity(), file.Stamp());
-        WriteIndex();
+        storeIndex();
         return;
     }
     ReadIndex();
@@ -167,6 +167,17 @@ void TClueDatabase::WriteIndex()
     TReplacementFile file(IndexFileName(fileName_));
     file.Write(WriteClueIndex(index));
     file.Commit();
+}
+
+void TClueDatabase::storeIndex()
+{
+    try {
+        WriteIndex();
+    } catch (const EFileError &) {
+        // The index in memory serves all the same (a database in a folder the user may not
+        // write, or on a full disk), and the index file left on the disk names another state of
+        // the database, so it is built again when the database is next opened.
+    }
 }
 
 void TClueDatabase::setIndexed(std::vector<TClueIndexEntry> entries, const TFileIdentity &identity,

@@ -141,6 +141,8 @@ private:
     struct TLookupCache;
 
     void rebuildIndex();
+    /// Writes the index file when it can; the index in memory serves without it.
+    void storeIndex();
     /// Drops the index in memory, so that the next use builds it again.
     void forgetIndex();
     void setIndexed(std::vector<TClueIndexEntry> entries, const TFileIdentity &identity,

@@ -104,7 +104,9 @@ void TClueDatabase::applyEdits(const std::vector<TClueLineToAdd> &adds,
     out.Commit();
     const TOpenFile written(fileName_);
     setIndexed(edit.TakeEntries(), written.Identity(), written.Stamp());
-    WriteIndex();
+    // The change is made once the database is replaced: an index that cannot be written then
+    // does not undo it, nor may it be reported as a failure of the change.
+    storeIndex();
 }
 
 void TClueDatabase::MergeFile(const std::string &otherFileName)

@@ -91,12 +91,7 @@ void TClueDatabase::rebuildIndex()
             entries.push_back({hash, static_cast<uint32_t>(record.Offset)});
     }
     setIndexed(std::move(entries), identity, file.Stamp());
-    try {
-        WriteIndex();
-    } catch (const EFileError &) {
-        // A database in a folder the user may not write is still read through the index in
-        // memory.
-    }
+    storeIndex();
 }
 
 void TClueDatabase::rewriteDatabaseFile(char separator, TRebuildMode mode)

@@ -63,7 +63,8 @@ void TakeTrailingParentheses(std::string &text, TOldClueText &parts)
 }
 
 // The date a citation holds after "D:": the 10 characters after the colon, trimmed, when they
-// are 10 and the second of them is a digit; the citation then ends before "D:".
+// are 10 and the second of them is a digit; the citation then ends before "D:". A text that is
+// still no date there gives none, as it would when the new database is read.
 std::string TakeDate(std::string &citation)
 {
     const size_t mark = citation.find("D:");
@@ -75,7 +76,7 @@ std::string TakeDate(std::string &citation)
     date[4] = '-';
     date[7] = '-';
     citation.erase(mark);
-    return date;
+    return NormalizeClueDate(date);
 }
 
 std::string NewDatabaseName(const std::string &oldFileName, const std::string &folder)

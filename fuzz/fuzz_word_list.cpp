@@ -50,7 +50,7 @@ void Search(const TWordList &list, const std::string &pattern)
         finder.SetPattern(list, pattern, Vowels);
         finder.FindWords(list, found, false, 0, 1, 50);
         finder.FindWords(list, found, true, 100, 2, 20);
-    } catch (const EAbort &) {
+    } catch (const ECaptionedError &) {
         // A pattern the list's letter map turned invalid is refused with its message.
     } catch (const ERegexError &) {
     }
@@ -61,10 +61,15 @@ void FindAnagrams(const TWordList &list)
     std::vector<std::string> output;
     TAnagFinder anagrams(list, 0, 3);
     anagrams.Output = &output;
-    anagrams.FindAnagrams("reacts");
-    std::vector<std::string> partial;
-    anagrams.FindPartialWords(partial);
-    anagrams.FindContainingWords();
+    try {
+        anagrams.FindAnagrams("reacts");
+        std::vector<std::string> partial;
+        anagrams.FindPartialWords(partial);
+        anagrams.FindContainingWords();
+    } catch (const ECaptionedError &) {
+        // A list found damaged while its words are read is refused with its message, which the
+        // anagram window shows.
+    }
 }
 
 } // namespace

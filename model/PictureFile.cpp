@@ -1,11 +1,12 @@
 #include "model/PictureFile.h"
 
 #include "common/Exceptions.h"
-#include "common/StreamUtils.h"
+#include "common/Stream.h"
 #include "model/BmpCodec.h"
 #include "model/GifCodec.h"
 #include "model/IconCodec.h"
 #include "model/JpegCodec.h"
+#include "model/PictureHeader.h"
 #include "model/PngCodec.h"
 #include "platform/RasterImage.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr uint32_t EmfSignature = 0x464D4520; // " EMF"
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr int ScreenPixelsPerInch = 96;
+const char *const NotAPicture = "This is not a picture file that can be loaded";
 
 uint32_t u32(std::string_view data, size_t at)
 {
@@ -105,13 +107,32 @@ TPicture PictureFromData(std::string data)
     case TPictureFormat::PlaceableMetafile:
         return {gkMetafile, std::move(data)};
     default:
-        throw EQvError("This is not a picture file that can be loaded");
+        throw EQvError(NotAPicture);
     }
 }
 
 TPicture LoadPictureFile(const std::string &fileName)
 {
-    return PictureFromData(ReadFileToString(fileName, false));
+    const std::string tooLarge = "The picture file \"" + fileName +
+                                 "\" is too large: a picture file may hold at most " +
+                                 std::to_string(MaxPictureFileBytes >> 20) + " MB";
+    TFileStream file(fileName, TFileStream::Mode::Read);
+    const int64_t size = file.Size();
+    if (size > MaxPictureFileBytes)
+        throw EFileError(tooLarge);
+    std::string data(static_cast<size_t>(std::min<int64_t>(size, PictureHeaderBytes)), '\0');
+    data.resize(file.Read(data.data(), data.size()));
+    if (DetectPictureFormat(data) == TPictureFormat::Unknown)
+        throw EQvError(NotAPicture);
+    if (const TSize claimed = ClaimedPictureSize(data); claimed.Width > 0 && claimed.Height > 0)
+        CheckPictureSize(claimed.Width, claimed.Height);
+    // One byte more than the rest tells a file that grew since its size was taken.
+    const size_t head = data.size();
+    data.resize(static_cast<size_t>(std::max<int64_t>(size, head)) + 1);
+    data.resize(head + file.Read(data.data() + head, data.size() - head));
+    if (static_cast<int64_t>(data.size()) > MaxPictureFileBytes)
+        throw EFileError(tooLarge);
+    return PictureFromData(std::move(data));
 }
 
 std::unique_ptr<TGraphic> DecodePicture(const TPicture &picture)

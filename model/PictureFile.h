@@ -2,6 +2,7 @@
 
 #include "model/GridImage.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,13 @@ TPictureFormat DetectPictureFormat(std::string_view data);
 /// program reads, or a damaged one.
 TPicture PictureFromData(std::string data);
 
-/// PictureFromData of a file's bytes; throws EFileError when the file cannot be read.
+/// The largest picture file that is read: a 32-bit BMP file of the largest picture that may be
+/// decoded, with room to spare for its headers.
+constexpr int64_t MaxPictureFileBytes = 65 * 1024 * 1024;
+
+/// PictureFromData of a file's bytes. A file larger than MaxPictureFileBytes (EFileError), or one
+/// whose header names another format or claims a picture too large to decode (EQvError), is
+/// refused before the rest of it is read. Throws EFileError when the file cannot be read.
 TPicture LoadPictureFile(const std::string &fileName);
 
 /// The picture as a graphic that draws itself: bitmaps and icons decoded to pixels. Metafiles

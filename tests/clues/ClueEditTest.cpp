@@ -2,6 +2,7 @@
 #include "clues/DatabaseTidy.h"
 #include "clues/OldClueDatabase.h"
 #include "tests/clues/ClueTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -147,6 +148,45 @@ TEST_F(ClueEditTest, MergeAddsTheLinesThisDatabaseLacks)
     ExpectIndexInStep(*database);
     database->MergeFile(path_);
     EXPECT_EQ(Text(), "TIGER,Cat\r\nLION,Cat\r\nAPE,Primate\r\nLION,Big cat\r\n");
+}
+
+TEST_F(ClueEditTest, AMergeOnAFullDiskIsWholeOrNotAtAll)
+{
+    // Short records, so that the index is larger than the database: the merged database fits
+    // on the disk where its index no longer does.
+    std::string more;
+    for (char a = 'A'; a <= 'Z'; ++a)
+        for (char b = 'A'; b <= 'Z'; ++b)
+            more += std::string{a, b} + ",c\r\n";
+    const std::string old = "TIGER,Cat\r\n";
+    const std::string merged = old + more;
+    const std::string other = folder_.Write("Other.csv", more);
+    const struct
+    {
+        rlim_t diskBytes;
+        bool mergedStays;
+    } cases[] = {
+        {merged.size() + 100, true},
+        {merged.size() - 100, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.diskBytes);
+        const auto database = Open(old);
+        {
+            const test_support::FileSizeLimit limit(c.diskBytes);
+            if (c.mergedStays)
+                EXPECT_NO_THROW(database->MergeFile(other));
+            else
+                EXPECT_THROW(database->MergeFile(other), EFileError);
+        }
+        EXPECT_EQ(Text(), c.mergedStays ? merged : old);
+        EXPECT_EQ(Found(*database, "ZZ"), c.mergedStays ? Lines{"ZZ,c"} : Lines{});
+        ExpectIndexInStep(*database);
+        const TClueDatabase reopened(path_, folder_.File(""), TOpenMode::Quiet);
+        EXPECT_EQ(reopened.Entries(), database->Entries());
+        for (const auto &entry : std::filesystem::directory_iterator(folder_.File("")))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file stays";
+    }
 }
 
 TEST(OldClueDatabaseTest, OldClueTextsSplit)

@@ -139,6 +139,9 @@ TEST(ClueDataTest, DatesInTheLocaleFormAndIsoForm)
         {0x0409, "5/6/01", "2001-05-06", "5/6/01"},
         {0x0409, "13/40/01", "", ""},
         {0x0409, "tomorrow", "", ""},
+        // The shape of a date around other characters is no date.
+        {0x0409, "\"y\r01-05-06\"", "", ""},
+        {0x0409, "2001-05-0x", "", ""},
         {0x0809, "06/05/2001", "2001-05-06", "06/05/01"},
         {0x0407, "06.05.01", "2001-05-06", "06.05.01"},
     };
@@ -150,6 +153,22 @@ TEST(ClueDataTest, DatesInTheLocaleFormAndIsoForm)
         EXPECT_EQ(record.GetShortDate(), c.shortDate) << c.field;
     }
     SetUserDefaultLangId(language);
+}
+
+TEST(ClueDataTest, RecordsReadBackAsTheyWereWritten)
+{
+    for (const char *line : {",,\"y\r01-05-06\"", "a,b,\"2001-05-06\"", "a,b, 2001-05-06 ,c",
+                             "a,\"x\ry\",\"\r\n\",,e", "\"a,b\",\"\"\"\",5/6/2001"}) {
+        TClueData read;
+        read.ParseLine(line);
+        const std::string written = read.GetLine();
+        TClueData again;
+        again.ParseLine(written);
+        EXPECT_EQ(again.GetLine(), written) << line;
+        EXPECT_EQ(again.Date, read.Date) << line;
+        EXPECT_EQ(again.Answer, read.Answer) << line;
+        EXPECT_EQ(again.Extras, read.Extras) << line;
+    }
 }
 
 TEST(ClueDataTest, SameAnswerAndClueExactAndIgnoringFormat)

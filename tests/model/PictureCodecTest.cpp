@@ -16,6 +16,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -111,6 +114,27 @@ int largestDifference(const TRasterImage &a, const TRasterImage &b)
                 largest = std::max(largest, std::abs(int((a.Pixel(x, y) >> shift) & 0xFF) -
                                                      int((b.Pixel(x, y) >> shift) & 0xFF)));
     return largest;
+}
+
+long statusKilobytes(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field + ":"))
+            return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+/// How much more memory, in megabytes, the process held at its peak during the work than
+/// before it.
+long peakGrowthMegabytes(const std::function<void()> &work)
+{
+    // Resets the peak to what the process holds now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKilobytes("VmRSS");
+    work();
+    return (statusKilobytes("VmHWM") - before) / 1024;
 }
 
 struct PictureCodecTest : ::testing::Test
@@ -311,6 +335,58 @@ TEST_F(PictureCodecTest, DamagedAndHugePicturesAreRefused)
     std::string png = files[3];
     png.replace(16, 8, std::string("\0\0\x75\x30\0\0\x75\x30", 8));
     EXPECT_THROW(DecodePng(png), EQvError);
+}
+
+TEST_F(PictureCodecTest, PictureFilesPastTheBoundsAreRefusedUnread)
+{
+    const std::string ppm = toPpm(testPicture(12, 9, 3));
+    const std::string png = Convert({"pnmtopng"}, ppm);
+    const std::string jpeg = Convert({"pnmtojpeg"}, ppm);
+    const auto claiming = [](std::string file, size_t at, const std::string &size) {
+        return file.replace(at, size.size(), size);
+    };
+    const std::string side = std::string("\x75\x30", 2);
+    const std::string littleSide = std::string("\x30\x75", 2);
+    const size_t jpegFrame = jpeg.find("\xFF\xC0");
+    ASSERT_NE(jpegFrame, std::string::npos);
+    // Each file as large as its bytes say to the reader, but sparse: nothing on the disk.
+    const struct
+    {
+        const char *name;
+        std::string head;
+        int64_t size;
+        bool tooLargeAFile;
+    } cases[] = {
+        {"huge.png", claiming(png, 16, std::string(2, '\0') + side + std::string(2, '\0') + side),
+         MaxPictureFileBytes, false},
+        {"huge.bmp",
+         claiming(Convert({"ppmtobmp"}, ppm), 18,
+                  littleSide + std::string(2, '\0') + littleSide + std::string(2, '\0')),
+         MaxPictureFileBytes, false},
+        {"huge.gif", claiming(Convert({"ppmtogif"}, ppm), 6, littleSide + littleSide),
+         MaxPictureFileBytes, false},
+        {"huge.jpg", claiming(jpeg, jpegFrame + 5, side + side), MaxPictureFileBytes, false},
+        {"text.png", "hello", MaxPictureFileBytes, false},
+        {"past.png", png, MaxPictureFileBytes + 1, true},
+        {"2GB.png", png, int64_t{2} << 30, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Folder.Write(c.name, c.head);
+        std::filesystem::resize_file(path, static_cast<uintmax_t>(c.size));
+        const long growth = peakGrowthMegabytes([&] {
+            try {
+                LoadPictureFile(path);
+                ADD_FAILURE() << "loaded";
+            } catch (const EFileError &) {
+                EXPECT_TRUE(c.tooLargeAFile);
+            } catch (const EQvError &) {
+                EXPECT_FALSE(c.tooLargeAFile);
+            }
+        });
+        EXPECT_LT(growth, 16);
+        std::filesystem::remove(path);
+    }
 }
 
 } // namespace
