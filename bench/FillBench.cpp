@@ -11,7 +11,8 @@
 //   time; a restart unit of 0 turns restarts off (the default is the program's). --fills writes
 //   every run of ours (list, grid, seed, verdict, processor seconds, letters) to FILE, so that two
 //   builds' fills can be compared; --list runs only one of the two lists below; --without-qxw
-//   leaves the peer out.
+//   leaves the peer out. `fill --one GRID LIST SEED` is one run of ours in a process of its own,
+//   as the benchmark starts it (see Timing).
 //   --road runs the program's own road instead (see FillRoad.h): every pattern (or the first N
 //   of each size) of every staged grid library (or of the one named), the Grid Filling dialog's
 //   settings of the kind's template, the staged default word list with its scores; it fails
