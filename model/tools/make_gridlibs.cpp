@@ -20,7 +20,7 @@ namespace {
 
 constexpr int PatternsPerSize = 40;
 /// The most letters a barred pattern checks, in percent.
-constexpr int BarredCheckedPercent = 68;
+constexpr int BarredCheckedPercent = 66;
 
 /// One size of one shipped library, with its style and the seed of its patterns.
 struct TShippedSize
