@@ -5,35 +5,38 @@
 // Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit DEAD_ENDS] [--fills FILE]
 //             [--list a|b] [--without-qxw] [--proof-limit SECONDS] [--prove-timeouts]
 //             [GRID_FOLDER]
-//        fill --road [--seeds N] [--limit SECONDS] [--patterns N]
+//        fill --road [--seeds N] [--limit SECONDS] [--patterns N] [--library NAME]
 //   GRID_FOLDER holds one grid a file, one text line a row: "#" a block, "." an empty square, a
 //   letter a given letter (default: the shared test data's grids folder).
 //   Ours runs each grid with the seeds 1 to N (default 10) and reports the median and the worst
 //   time; a restart unit of 0 turns restarts off (the default is the program's). --fills writes
 //   every run of ours (list, grid, seed, verdict, processor seconds, letters) to FILE, so that two
 //   builds' fills can be compared; --list runs only one of the two lists below; --without-qxw
-//   leaves the peer out.
+//   leaves the peer out. `fill --one GRID LIST SEED` is one run of ours in a process of its own,
+//   as the benchmark starts it (see Timing).
 //   Every grid that a seed of ours calls unfillable is proved so by the SAT solver CaDiCaL
 //   (Debian package cadical) on its own encoding of the grid and the list (see
 //   tests/support/FillSatProblem.h), within --proof-limit seconds (default 600): column "proof"
 //   says "unsat" when the solver agrees, "FILLABLE" with a checked fill of the solver's when ours
 //   was wrong, "unknown" when the solver ran out of time. --prove-timeouts asks the solver about
 //   the grids that no seed of ours decided, too.
-//   --road runs the program's own road instead (see FillRoad.h): the first N 15x15 patterns
-//   (default 10) of the staged American grid library, the Grid Filling dialog's settings for a
-//   new grid, the staged default word list with its scores; it fails when a fill uses a word
-//   twice or a word that is not in the list.
+//   --road runs the program's own road instead (see FillRoad.h): every pattern (or the first N
+//   of each size) of every staged grid library (or of the one named), the Grid Filling dialog's
+//   settings of the kind's template, the staged default word list with its scores; it fails
+//   when a fill uses a word twice or a word that is not in the list.
 //
 // Two word lists are built in the run: (a) Debian's wbritish-huge, (b) SCOWL english-words
 // levels 10 to 50; each letters only, upper case, no duplicates, every word scoring 50. Both
 // programs get exactly these words: ours as a word-list file, Qxw as a plain-text dictionary.
 //
-// Timing. Ours is timed in-process by the processor time of its thread, from opening the word-list
-// file (the candidate lists are read from it during the set-up) to the first fill; Qxw as a whole
-// process started with an argument vector (`qxw -b -d LIST DECK`), which reads its dictionary in
-// the same span. Each run has the time limit (60 s unless given) per grid. A fill is reported only
-// after it has been checked: every entry a word of the list, crossings agreeing, given letters
-// kept.
+// Timing. Both programs run alike, as a whole process started with an argument vector: Qxw as
+// `qxw -b -d LIST DECK`, ours as this program again (`fill --one GRID LIST SEED`), each reading its
+// word list, filling and writing the fill. Each is timed by its processor seconds (user and
+// system, all its threads, as wait4 reports them) and by the wall clock from start to exit; the
+// ratios quoted are those of processor seconds, which other work on a loaded machine does not
+// inflate, and the wall-clock ratio is printed beside them. Each run has the time limit (60 s
+// unless given) per grid. A fill is reported only after it has been checked: every entry a word
+// of the list, crossings agreeing, given letters kept.
 
 #include "bench/FillRoad.h"
 #include "common/AutoFillRec.h"
@@ -56,6 +59,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -63,6 +67,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -83,7 +88,8 @@ struct TBenchOptions
     char OnlyList = 0;
     bool WithQxw = true;
     bool Road = false;
-    int RoadPatterns = 10;
+    int RoadPatterns = std::numeric_limits<int>::max();
+    std::string RoadLibrary;
     int ProofLimit = 600;
     bool ProveTimeouts = false;
 };
@@ -116,7 +122,9 @@ const char *verdictName(TVerdict verdict)
 struct TResult
 {
     TVerdict Verdict = TVerdict::TimedOut;
+    /// Processor seconds of the whole process.
     double Seconds = 0;
+    double WallSeconds = 0;
     std::string Letters;
 };
 
@@ -235,15 +243,6 @@ bool validFill(const TGridFile &grid, const std::string &letters,
 
 // --- Ours --------------------------------------------------------------------------------------
 
-/// The processor time of this thread: ours is timed by it, so that other work on the machine
-/// does not count (the time limit is still wall-clock).
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 /// Takes the first fill of each connected part of the grid.
 class FirstFill : public TGridFillEvents
 {
@@ -251,8 +250,8 @@ public:
     bool CompleteFill() override { return true; }
 };
 
-TResult runOurs(const TGridFile &grid, const std::string &listPath,
-                const std::set<std::string> &words, uint32_t seed)
+/// Ours inside the process that --one started: the verdict and the letters, not yet checked.
+TResult runOurs(const TGridFile &grid, const std::string &listPath, uint32_t seed)
 {
     std::atomic<int32_t> command{0};
     std::atomic<int32_t> refill{0};
@@ -265,7 +264,6 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath,
         if (!stop.wait_until(lock, start + Options.TimeLimit, [&] { return done; }))
             command = fcCancel;
     });
-    const double cpuStart = threadSeconds();
     TWordList list(listPath);
     std::vector<std::string> rows = grid.Rows;
     for (auto &row : rows)
@@ -310,7 +308,6 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath,
         for (size_t i = 0; i < image.Cells.size(); ++i)
             image.Cells[i].Letter = search.Letters()[i];
     }
-    result.Seconds = threadSeconds() - cpuStart;
     {
         std::lock_guard lock(mutex);
         done = true;
@@ -319,9 +316,108 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath,
     watchdog.join();
     for (const auto &cell : image.Cells)
         result.Letters += cell.Letter == UnfilledLetterCode ? '.' : cell.Letter;
+    return result;
+}
+
+// --- Processes ---------------------------------------------------------------------------------
+
+/// A child process as it ended, timed alike for both programs.
+struct TProcessRun
+{
+    bool Started = false;
+    bool TimedOut = false;
+    int ExitCode = -1;
+    double Seconds = 0;
+    double WallSeconds = 0;
+};
+
+double seconds(const timeval &time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+/// Starts a program with an argument vector, its output into a file, and waits for it within
+/// the time limit; its processor seconds are its own and its threads', from wait4.
+TProcessRun runProcess(std::vector<std::string> args, const std::string &output)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv;
+    for (auto &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    TProcessRun run;
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    run.Started = true;
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, WNOHANG, &usage) != pid) {
+        if (Clock::now() - start > Options.TimeLimit) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            run.TimedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    run.WallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.Seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+/// The grid as rows of a file, for ours to read in its own process.
+std::string writeGridRows(const TGridFile &grid, const std::string &folder)
+{
+    const std::string path = folder + "/" + grid.Name + ".grid";
+    std::ofstream out(path);
+    for (const std::string &row : grid.Rows)
+        out << row << "\n";
+    return path;
+}
+
+/// Ours as a process of its own: this program with --one, which prints the verdict and the
+/// letters.
+TResult runOursProcess(const TGridFile &grid, const std::string &listPath,
+                       const std::string &folder, const std::set<std::string> &words, uint32_t seed)
+{
+    const std::string output = folder + "/" + grid.Name + ".ours";
+    const TProcessRun process =
+        runProcess({"/proc/self/exe", "--one", writeGridRows(grid, folder), listPath,
+                    std::to_string(seed), "--restart-unit", std::to_string(Options.RestartUnit),
+                    "--limit", std::to_string(Options.TimeLimit.count())},
+                   output);
+    TResult result;
+    result.Seconds = process.Seconds;
+    result.WallSeconds = process.WallSeconds;
+    if (process.TimedOut)
+        return result;
+    std::ifstream in(output);
+    std::string verdict;
+    in >> verdict >> result.Letters;
+    result.Verdict = verdict == verdictName(TVerdict::Filled)       ? TVerdict::Filled
+                     : verdict == verdictName(TVerdict::Unfillable) ? TVerdict::Unfillable
+                     : verdict == verdictName(TVerdict::TimedOut)   ? TVerdict::TimedOut
+                                                                    : TVerdict::Invalid;
     if (result.Verdict == TVerdict::Filled && !validFill(grid, result.Letters, words))
         result.Verdict = TVerdict::Invalid;
     return result;
+}
+
+/// The --one run inside its own process.
+int runOne(const std::string &gridPath, const std::string &listPath, uint32_t seed)
+{
+    const TResult result = runOurs(readGrid(gridPath), listPath, seed);
+    std::printf("%s\n%s\n", verdictName(result.Verdict), result.Letters.c_str());
+    return 0;
 }
 
 // --- Qxw ---------------------------------------------------------------------------------------
@@ -358,38 +454,17 @@ TResult runQxw(const TGridFile &grid, const std::string &dictionary, const std::
     const std::string deck = folder + "/" + grid.Name + ".deck";
     const std::string output = folder + "/" + grid.Name + ".out";
     writeDeck(grid, deck);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args{QxwProgram, "-b", "-d", dictionary, deck};
-    std::vector<char *> argv;
-    for (auto &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    const TProcessRun process = runProcess({QxwProgram, "-b", "-d", dictionary, deck}, output);
     TResult result;
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, QxwProgram.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    result.Seconds = process.Seconds;
+    result.WallSeconds = process.WallSeconds;
+    if (process.TimedOut)
+        return result;
+    if (!process.Started) {
         result.Verdict = TVerdict::Invalid;
         return result;
     }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    for (;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            break;
-        if (Clock::now() - start > Options.TimeLimit) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = process.ExitCode;
     if (code == QxwUnfillable) {
         result.Verdict = TVerdict::Unfillable;
         return result;
@@ -468,11 +543,13 @@ void recordFill(const std::string &listName, const std::string &gridName, int se
         << run.Seconds << "\t" << (run.Verdict == TVerdict::TimedOut ? "" : run.Letters) << "\n";
 }
 
-TSeedRuns runOursOverSeeds(const TGridFile &grid, const std::string &listPath, const TList &list)
+TSeedRuns runOursOverSeeds(const TGridFile &grid, const std::string &listPath,
+                           const std::string &folder, const TList &list)
 {
     std::vector<TResult> runs;
     for (int seed = 1; seed <= Options.Seeds; ++seed) {
-        runs.push_back(runOurs(grid, listPath, list.Words, static_cast<uint32_t>(seed)));
+        runs.push_back(
+            runOursProcess(grid, listPath, folder, list.Words, static_cast<uint32_t>(seed)));
         recordFill(list.Name, grid.Name, seed, runs.back());
     }
     std::sort(runs.begin(), runs.end(),
@@ -531,20 +608,26 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
     }
     std::printf("\nList %s: %zu words; ours over %d seeds, restart unit %lld\n", list.Name.c_str(),
                 list.Words.size(), Options.Seeds, static_cast<long long>(Options.RestartUnit));
-    std::printf("%-28s %9s %9s %-10s %6s %9s %-10s %7s %7s %s\n", "grid", "median s", "worst s",
-                "ours", "w/med", "qxw s", "qxw", "med/qxw", "wst/qxw", "proof");
-    std::vector<double> ratios, worstRatios;
+    std::printf("Seconds are processor seconds of the whole process; wall: wall-clock seconds of "
+                "ours' median seed and of qxw; the ratios are of processor seconds, wall/qxw of "
+                "wall-clock seconds\n");
+    std::printf("%-28s %9s %9s %-10s %6s %8s %9s %8s %-10s %7s %7s %8s %s\n", "grid", "median s",
+                "worst s", "ours", "w/med", "wall", "qxw s", "qxw wall", "qxw", "med/qxw",
+                "wst/qxw", "wall/qxw", "proof");
+    std::vector<double> ratios, worstRatios, wallRatios;
     std::map<std::string, int> counts;
     for (const TGridFile &grid : grids) {
-        const TSeedRuns ours = runOursOverSeeds(grid, listPath, list);
+        const TSeedRuns ours = runOursOverSeeds(grid, listPath, folder, list);
         const TResult qxw =
             Options.WithQxw ? runQxw(grid, dictionary, folder, list.Words) : TResult{};
         const bool bothDecided =
             ours.Worst.Verdict != TVerdict::TimedOut && qxw.Verdict != TVerdict::TimedOut;
         const double qxwSeconds = std::max(qxw.Seconds, 1e-6);
+        const double qxwWall = std::max(qxw.WallSeconds, 1e-6);
         if (bothDecided) {
             ratios.push_back(ours.Median.Seconds / qxwSeconds);
             worstRatios.push_back(ours.Worst.Seconds / qxwSeconds);
+            wallRatios.push_back(ours.Median.WallSeconds / qxwWall);
         }
         const std::string proof = ours.SomeUnfillable || (Options.ProveTimeouts && ours.NoneDecided)
                                       ? proveVerdict(grid, list, folder)
@@ -553,19 +636,24 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
             ++counts["proof " + proof];
         ++counts[std::string("ours ") + verdictName(ours.Worst.Verdict)];
         ++counts[std::string("qxw ") + verdictName(qxw.Verdict)];
-        const auto ratioText = [&](double seconds) {
-            return bothDecided ? std::to_string(seconds / qxwSeconds).substr(0, 6) : "-";
+        const auto ratioText = [&](double seconds, double peer) {
+            return bothDecided ? std::to_string(seconds / peer).substr(0, 6) : "-";
         };
-        std::printf("%-28s %9.3f %9.3f %-10s %6.1f %9.3f %-10s %7s %7s %s\n", grid.Name.c_str(),
-                    ours.Median.Seconds, ours.Worst.Seconds, verdictName(ours.Worst.Verdict),
-                    ours.Worst.Seconds / std::max(ours.Median.Seconds, 1e-6), qxw.Seconds,
+        std::printf("%-28s %9.3f %9.3f %-10s %6.1f %8.3f %9.3f %8.3f %-10s %7s %7s %8s %s\n",
+                    grid.Name.c_str(), ours.Median.Seconds, ours.Worst.Seconds,
+                    verdictName(ours.Worst.Verdict),
+                    ours.Worst.Seconds / std::max(ours.Median.Seconds, 1e-6),
+                    ours.Median.WallSeconds, qxw.Seconds, qxw.WallSeconds,
                     Options.WithQxw ? verdictName(qxw.Verdict) : "-",
-                    ratioText(ours.Median.Seconds).c_str(), ratioText(ours.Worst.Seconds).c_str(),
-                    proof.c_str());
+                    ratioText(ours.Median.Seconds, qxwSeconds).c_str(),
+                    ratioText(ours.Worst.Seconds, qxwSeconds).c_str(),
+                    ratioText(ours.Median.WallSeconds, qxwWall).c_str(), proof.c_str());
         std::fflush(stdout);
     }
-    std::printf("median ratio (ours median / qxw, grids both decided): %.3f over %zu grids\n",
+    std::printf("median ratio (ours median / qxw, processor seconds, grids both decided): %.3f "
+                "over %zu grids\n",
                 median(ratios), ratios.size());
+    std::printf("median ratio by wall clock (for comparison): %.3f\n", median(wallRatios));
     std::printf("worst ratio (ours worst seed / qxw): %.3f\n",
                 worstRatios.empty() ? 0.0
                                     : *std::max_element(worstRatios.begin(), worstRatios.end()));
@@ -578,9 +666,12 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
 int main(int argc, char **argv)
 {
     std::string gridFolder = QV_TESTDATA_DIR "/grids";
+    std::vector<std::string> one;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--seeds" && i + 1 < argc)
+        if (arg == "--one" && i + 3 < argc)
+            one.assign(argv + i + 1, argv + i + 4), i += 3;
+        else if (arg == "--seeds" && i + 1 < argc)
             Options.Seeds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--limit" && i + 1 < argc)
             Options.TimeLimit = std::chrono::seconds(std::max(1, std::atoi(argv[++i])));
@@ -600,11 +691,18 @@ int main(int argc, char **argv)
             Options.Road = true;
         else if (arg == "--patterns" && i + 1 < argc)
             Options.RoadPatterns = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--library" && i + 1 < argc)
+            Options.RoadLibrary = argv[++i];
         else
             gridFolder = arg;
     }
+    if (!one.empty())
+        return runOne(one[0], one[1], static_cast<uint32_t>(std::stoul(one[2])));
     if (Options.Road)
-        return RunFillRoad(Options.Seeds, Options.TimeLimit, Options.RoadPatterns) == 0 ? 0 : 1;
+        return RunFillRoad(Options.Seeds, Options.TimeLimit, Options.RoadPatterns,
+                           Options.RoadLibrary) == 0
+                   ? 0
+                   : 1;
     if (Options.WithQxw && access(QxwProgram.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "%s is missing: apt-get install qxw\n", QxwProgram.c_str());
         return 2;

@@ -1,14 +1,14 @@
 #include "bench/FillRoad.h"
 
 #include "app/GridFillStart.h"
+#include "app/NativeFile.h"
 #include "fill/AutoFill.h"
 #include "fill/FillDialogChoices.h"
 #include "fill/FillHost.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/GridLibrary.h"
-#include "model/MainServices.h"
-#include "model/RandomGenerator.h"
+#include "model/HeadlessMain.h"
 #include "platform/MessageBox.h"
 #include "words/SList.h"
 #include "words/WordList.h"
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -26,10 +27,32 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const std::string DefaultListName = "Default";
 const std::string DefaultListFile = QV_STAGE_DIR "/Word Lists/Default.lst";
-const std::string AmericanLibraryFile = QV_STAGE_DIR "/Templates/Grids/American.glb";
-constexpr int PatternSize = 15;
+const std::string TemplateFolder = QV_STAGE_DIR "/Templates";
+const std::string LibraryFolder = QV_STAGE_DIR "/Templates/Grids";
+/// The longest entry any shipped pattern has room for.
+constexpr int LongestEntry = 25;
+/// What a run of a pattern may take at most, by the median and the worst seed.
+constexpr double MedianGoalSeconds = 2;
+constexpr double WorstGoalSeconds = 10;
+
+/// A shipped grid library and the template of the kind of puzzle the new-puzzle wizard makes
+/// from it.
+struct TShippedLibrary
+{
+    const char *Library;
+    const char *Template;
+};
+
+const TShippedLibrary ShippedLibraries[] = {
+    {"American", "American"},
+    {"Standard", "Standard"},
+    {"Barred", "Barred"},
+    {"Shapes", "Shape"},
+};
 
 double processSeconds()
 {
@@ -37,37 +60,6 @@ double processSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
-
-/// The main window as far as a grid asks it: the default list is the one open list.
-class RoadMain : public TMainServices
-{
-public:
-    explicit RoadMain(TWordList &list) : list_(list) {}
-
-    void SetStatusText(const std::string &) override {}
-    void UpdateWindowCaptions() override {}
-    bool EditWithNumbers() const override { return false; }
-    bool KeepCluesWithText() const override { return false; }
-    void SetKeepCluesWithText(bool) override {}
-    void ReleaseClueDatabase(TClueDatabase *) override {}
-    TRandomGenerator &ProgramRandom() override { return random_; }
-    std::vector<TWordListEntry> OpenWordLists() const override
-    {
-        return {{DefaultListName, &list_}};
-    }
-    bool UseGlobalLists() const override { return false; }
-    std::string GlobalDefaultListName() const override { return DefaultListName; }
-    void SetGlobalDefaultListName(const std::string &) override {}
-    void DeleteWordFromList(const std::string &, const std::string &) override {}
-    int ShowHintOnce(const std::string &, const std::string &, unsigned, unsigned) override
-    {
-        return IDOK;
-    }
-
-private:
-    TWordList &list_;
-    TRandomGenerator random_{1};
-};
 
 /// The puzzle window of the fill: this thread runs what the filler thread posts to it.
 class RoadWindow : public TFillHost
@@ -85,8 +77,7 @@ public:
     void PaintProgress(const std::vector<TFillPreview> &) override {}
 
     /// Runs posted calls until done() holds or the deadline passes; whether done() holds.
-    bool PumpUntil(const std::function<bool()> &done,
-                   std::chrono::steady_clock::time_point deadline)
+    bool PumpUntil(const std::function<bool()> &done, Clock::time_point deadline)
     {
         while (!done()) {
             std::function<void()> call;
@@ -94,7 +85,7 @@ public:
                 std::unique_lock lock(mutex_);
                 if (!posted_.wait_for(lock, std::chrono::milliseconds(2),
                                       [&] { return !queue_.empty(); })) {
-                    if (std::chrono::steady_clock::now() > deadline)
+                    if (Clock::now() > deadline)
                         return done();
                     continue;
                 }
@@ -117,7 +108,7 @@ private:
 std::map<std::string, int> listScores(TWordList &list)
 {
     std::map<std::string, int> scores;
-    for (int letters = 2; letters <= PatternSize; ++letters) {
+    for (int letters = 2; letters <= LongestEntry; ++letters) {
         std::unique_ptr<TStrListLen> words;
         list.LoadLengthList(letters, 0, words);
         for (int i = 0; words && i < words->Count(); ++i) {
@@ -135,78 +126,68 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-/// The grid's across and down entries of two letters or more, as they read.
+double largest(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+/// The grid's across and down entries of two letters or more, as they read: a bar ends an
+/// entry as a block does.
 std::vector<std::string> gridEntries(TGrid &grid)
 {
     std::vector<std::string> entries;
-    for (const bool across : {true, false}) {
-        const int lines = across ? grid.Height() : grid.Width();
-        const int length = across ? grid.Width() : grid.Height();
-        for (int line = 1; line <= lines; ++line) {
-            std::string run;
-            for (int i = 1; i <= length + 1; ++i) {
-                TSquare *square = i > length ? nullptr
-                                  : across   ? grid.SquareAt(i, line)
-                                             : grid.SquareAt(line, i);
-                if (square && square->IsLetterSquare()) {
-                    run += square->Letter;
+    for (int y = 1; y <= grid.Height(); ++y)
+        for (int x = 1; x <= grid.Width(); ++x)
+            for (const TWordDirection d : {wdAcross, wdDown}) {
+                const TSquare *square = grid.SquareAt(x, y);
+                if (!square->IsLetterSquare() || !square->StartsWord(d))
                     continue;
-                }
-                if (run.size() >= 2)
-                    entries.push_back(run);
-                run.clear();
+                const std::string word = grid.GetWord({x, y}, d, false);
+                if (word.size() >= 2)
+                    entries.push_back(word);
             }
-        }
-    }
     return entries;
 }
+
+/// The Grid Filling dialog's settings for a new puzzle of a template: the template's own.
+TAutoFillRec templateFillSettings(const std::string &name)
+{
+    THeadlessMain main;
+    TGridHost host;
+    const std::unique_ptr<TGrid> made = LoadNativePuzzleFile(
+        TemplateFolder + "/" + name + ".ctm", {.AsTemplate = true}, main, host, nullptr);
+    return made ? made->Words.FillSettings : TAutoFillRec();
+}
+
+enum class TRoadVerdict
+{
+    Filled,
+    Unfillable,
+    TimedOut
+};
 
 /// One fill of one pattern with one seed.
 struct TRoadRun
 {
-    bool Filled = false;
+    TRoadVerdict Verdict = TRoadVerdict::TimedOut;
     double Seconds = 0;
+    double WallSeconds = 0;
     double MeanScore = 0;
     int Repeats = 0;
     int Unknown = 0;
 };
 
-TRoadRun fillPattern(const TGridLibrary &library, int pattern, TWordList &list,
-                     const std::map<std::string, int> &scores, uint32_t seed,
-                     std::chrono::seconds timeLimit)
+/// What one run needs besides its pattern and seed.
+struct TRoadSetting
 {
-    RoadMain main(list);
-    TGridHost host;
-    TGrid grid(PatternSize, PatternSize, main, host);
-    library.ApplyPattern(grid, pattern);
-    grid.Cursor = FirstLetterSquareFrom(grid, {1, 1}).value_or(TPoint{1, 1});
-    grid.Direction = wdAcross;
-    // What the Grid Filling dialog offers a new grid, taken as it stands.
-    const TFillDialogChoices choices =
-        LoadFillChoices(grid.Words.FillSettings, {DefaultListName}, {});
-    TGridFillRequest request;
-    request.BaseList = choices.BaseList == 0 ? &list : nullptr;
-    request.MinScore = choices.MinScore;
-    request.Optimization = choices.Optimization;
-    request.ThemeLevel = choices.ThemeLevel;
-    request.Pangram = choices.Pangram;
-    RoadWindow window;
-    TRoadRun run;
-    const double start = processSeconds();
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-    std::unique_ptr<TAutoFill> filler = MakeGridFiller(window, grid, request);
-    filler->SearchSeed = seed;
-    filler->Start();
-    run.Filled = window.PumpUntil(
-        [&] { return filler->Finished() || (filler->HistoryCount() >= 1 && filler->Paused()); },
-        deadline);
-    run.Filled = run.Filled && !filler->Finished();
-    run.Seconds = processSeconds() - start;
-    filler->SendCommand(run.Filled ? fcNone : fcCancel);
-    window.PumpUntil([&] { return filler->Finished(); },
-                     std::chrono::steady_clock::now() + std::chrono::seconds(60));
-    if (!run.Filled)
-        return run;
+    TWordList &List;
+    const std::map<std::string, int> &Scores;
+    TAutoFillRec FillSettings;
+    std::chrono::seconds TimeLimit;
+};
+
+void checkFill(TGrid &grid, const std::map<std::string, int> &scores, TRoadRun &run)
+{
     std::map<std::string, int> uses;
     double total = 0;
     const std::vector<std::string> entries = gridEntries(grid);
@@ -220,50 +201,173 @@ TRoadRun fillPattern(const TGridLibrary &library, int pattern, TWordList &list,
             total += score->second;
     }
     run.MeanScore = entries.empty() ? 0 : total / static_cast<double>(entries.size());
+}
+
+TRoadRun fillPattern(const TGridLibrary &library, int pattern, const TRoadSetting &setting,
+                     uint32_t seed)
+{
+    THeadlessMain main({.GlobalDefaultListName = DefaultListName,
+                        .OpenWordLists = {{DefaultListName, &setting.List}}});
+    TGridHost host;
+    const TGridPatternRec &shape = library.Pattern(pattern);
+    TGrid grid(shape.Width, shape.Height, main, host);
+    grid.Words.FillSettings = setting.FillSettings;
+    library.ApplyPattern(grid, pattern);
+    // The wizard's AutoFill starts at the first letter square.
+    grid.Cursor = FirstLetterSquareFrom(grid, {1, 1}).value_or(TPoint{1, 1});
+    grid.Direction = wdAcross;
+    const TFillDialogChoices choices =
+        LoadFillChoices(grid.Words.FillSettings, {DefaultListName}, {});
+    TGridFillRequest request;
+    request.BaseList = choices.BaseList == 0 ? &setting.List : nullptr;
+    request.MinScore = choices.MinScore;
+    request.Optimization = choices.Optimization;
+    request.ThemeLevel = choices.ThemeLevel;
+    request.Pangram = choices.Pangram;
+    RoadWindow window;
+    TRoadRun run;
+    const double start = processSeconds();
+    const auto wallStart = Clock::now();
+    std::unique_ptr<TAutoFill> filler = MakeGridFiller(window, grid, request);
+    filler->SearchSeed = seed;
+    filler->Start();
+    const bool ended = window.PumpUntil(
+        [&] { return filler->Finished() || (filler->HistoryCount() >= 1 && filler->Paused()); },
+        wallStart + setting.TimeLimit);
+    run.Seconds = processSeconds() - start;
+    run.WallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    run.Verdict = !ended               ? TRoadVerdict::TimedOut
+                  : filler->Finished() ? TRoadVerdict::Unfillable
+                                       : TRoadVerdict::Filled;
+    filler->SendCommand(run.Verdict == TRoadVerdict::Filled ? fcNone : fcCancel);
+    window.PumpUntil([&] { return filler->Finished(); }, Clock::now() + std::chrono::seconds(60));
+    if (run.Verdict == TRoadVerdict::Filled)
+        checkFill(grid, setting.Scores, run);
     return run;
+}
+
+/// The runs of one pattern over the seeds, summed up.
+struct TPatternRow
+{
+    double Median = 0;
+    double Worst = 0;
+    double WallMedian = 0;
+    int Filled = 0;
+    int Unfillable = 0;
+    int TimedOut = 0;
+    double MeanScore = 0;
+    int Repeats = 0;
+    int Bad = 0;
+};
+
+TPatternRow runPattern(const TGridLibrary &library, int pattern, const TRoadSetting &setting,
+                       int seeds)
+{
+    TPatternRow row;
+    std::vector<double> seconds;
+    std::vector<double> wall;
+    std::vector<double> meanScores;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        const TRoadRun run = fillPattern(library, pattern, setting, static_cast<uint32_t>(seed));
+        seconds.push_back(run.Seconds);
+        wall.push_back(run.WallSeconds);
+        row.Unfillable += run.Verdict == TRoadVerdict::Unfillable;
+        row.TimedOut += run.Verdict == TRoadVerdict::TimedOut;
+        if (run.Verdict != TRoadVerdict::Filled)
+            continue;
+        ++row.Filled;
+        meanScores.push_back(run.MeanScore);
+        row.Repeats += run.Repeats;
+        row.Bad += run.Repeats > 0 || run.Unknown > 0 ? 1 : 0;
+    }
+    row.Median = median(seconds);
+    row.Worst = largest(seconds);
+    row.WallMedian = median(wall);
+    row.MeanScore = median(meanScores);
+    return row;
+}
+
+void printRow(const std::string &name, const TPatternRow &row)
+{
+    const bool overGoal = row.Median > MedianGoalSeconds || row.Worst > WorstGoalSeconds;
+    std::printf("%-34s %8.3f %8.3f %8.3f %3d/%-3d %3d %3d %6.1f %4d%s\n", name.c_str(), row.Median,
+                row.Worst, row.WallMedian, row.Filled, row.Filled + row.Unfillable + row.TimedOut,
+                row.Unfillable, row.TimedOut, row.MeanScore, row.Repeats,
+                overGoal ? "  over the goal" : "");
+    std::fflush(stdout);
+}
+
+/// The rows of one size of one library and the line that sums them up; the number of bad fills.
+int runSize(const TShippedLibrary &shipped, const TRoadSetting &setting, int width, int height,
+            int seeds, int patterns)
+{
+    TGridLibrary library(LibraryFolder + "/" + shipped.Library + ".glb");
+    library.LoadFromFile(width, height);
+    const int count = std::min(patterns, library.Count());
+    std::vector<double> medians;
+    std::vector<double> worsts;
+    int filled = 0;
+    int runs = 0;
+    int overGoal = 0;
+    int bad = 0;
+    for (int p = 0; p < count; ++p) {
+        const TPatternRow row = runPattern(library, p, setting, seeds);
+        printRow(std::string(shipped.Library) + " " + library.Name(p), row);
+        medians.push_back(row.Median);
+        worsts.push_back(row.Worst);
+        filled += row.Filled;
+        runs += seeds;
+        overGoal += row.Median > MedianGoalSeconds || row.Worst > WorstGoalSeconds;
+        bad += row.Bad;
+    }
+    std::printf("== %s %dx%d: %d patterns, median of medians %.3f s, largest median %.3f s, "
+                "worst %.3f s, filled %d/%d runs, %d over the goal\n\n",
+                shipped.Library, width, height, count, median(medians), largest(medians),
+                largest(worsts), filled, runs, overGoal);
+    std::fflush(stdout);
+    return bad;
+}
+
+int runLibrary(const TShippedLibrary &shipped, TWordList &list,
+               const std::map<std::string, int> &scores, int seeds, std::chrono::seconds timeLimit,
+               int patterns)
+{
+    const std::string file = LibraryFolder + "/" + shipped.Library + ".glb";
+    if (!std::filesystem::exists(file)) {
+        std::printf("== %s: not staged (%s)\n\n", shipped.Library, file.c_str());
+        return 0;
+    }
+    const TRoadSetting setting{list, scores, templateFillSettings(shipped.Template), timeLimit};
+    std::printf("%s patterns, template \"%s\": minimum score %d, optimisation %d\n",
+                shipped.Library, shipped.Template, setting.FillSettings.MinScore,
+                static_cast<int>(setting.FillSettings.Optimization));
+    std::printf("%-34s %8s %8s %8s %7s %3s %3s %6s %4s\n", "pattern", "med cpu", "worst",
+                "med wall", "filled", "unf", "out", "score", "rep");
+    int bad = 0;
+    for (const std::string &size : TGridLibrary(file).ListSizes()) {
+        int width = 0;
+        int height = 0;
+        if (std::sscanf(size.c_str(), "%dx%d", &width, &height) == 2)
+            bad += runSize(shipped, setting, width, height, seeds, patterns);
+    }
+    return bad;
 }
 
 } // namespace
 
-int RunFillRoad(int seeds, std::chrono::seconds timeLimit, int patterns)
+int RunFillRoad(int seeds, std::chrono::seconds timeLimit, int patterns,
+                const std::string &onlyLibrary)
 {
     TWordList list(DefaultListFile);
     const std::map<std::string, int> scores = listScores(list);
-    std::vector<double> allScores;
-    for (const auto &[word, score] : scores)
-        if (word.size() >= 3)
-            allScores.push_back(score);
-    TGridLibrary library(AmericanLibraryFile);
-    library.LoadFromFile(PatternSize, PatternSize);
-    std::printf("The program's road: %s (%zu words of 3-15 letters, median score %.0f), American "
-                "%dx%d patterns, %d seeds\n",
-                DefaultListFile.c_str(), allScores.size(), median(allScores), PatternSize,
-                PatternSize, seeds);
-    std::printf("%-28s %9s %9s %6s %7s %10s %8s\n", "pattern", "median s", "worst s", "w/med",
-                "filled", "mean score", "repeats");
+    std::printf("The program's road: %s (%zu words), %d seeds a pattern, %lld s a run at most; "
+                "seconds are the process's processor time from the fill's start to its first "
+                "fill or its end; the goal is a median of %.0f s and a worst of %.0f s\n\n",
+                DefaultListFile.c_str(), scores.size(), seeds,
+                static_cast<long long>(timeLimit.count()), MedianGoalSeconds, WorstGoalSeconds);
     int bad = 0;
-    for (int p = 0; p < std::min(patterns, library.Count()); ++p) {
-        std::vector<double> seconds;
-        std::vector<double> meanScores;
-        int filled = 0;
-        int repeats = 0;
-        for (int seed = 1; seed <= seeds; ++seed) {
-            const TRoadRun run =
-                fillPattern(library, p, list, scores, static_cast<uint32_t>(seed), timeLimit);
-            seconds.push_back(run.Seconds);
-            if (!run.Filled)
-                continue;
-            ++filled;
-            meanScores.push_back(run.MeanScore);
-            repeats += run.Repeats;
-            bad += run.Repeats > 0 || run.Unknown > 0 ? 1 : 0;
-        }
-        const double middle = median(seconds);
-        const double worst = *std::max_element(seconds.begin(), seconds.end());
-        std::printf("%-28s %9.3f %9.3f %6.1f %4d/%-2d %10.1f %8d\n", library.Name(p).c_str(),
-                    middle, worst, worst / std::max(middle, 1e-6), filled, seeds,
-                    median(meanScores), repeats);
-        std::fflush(stdout);
-    }
+    for (const TShippedLibrary &shipped : ShippedLibraries)
+        if (onlyLibrary.empty() || onlyLibrary == shipped.Library)
+            bad += runLibrary(shipped, list, scores, seeds, timeLimit, patterns);
     return bad;
 }

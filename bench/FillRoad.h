@@ -1,10 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
-/// The program's own road to a fill, as a setter takes it: a pattern of the shipped American
-/// grid library, AutoFill with the Grid Filling dialog's settings for a new grid, and the staged
-/// default word list with its scores. Prints a row per pattern (median and worst processor
-/// seconds over the seeds, the fills' mean word score, words used twice) and returns the number
-/// of bad fills (a word used twice, or a word not in the list).
-int RunFillRoad(int seeds, std::chrono::seconds timeLimit, int patterns);
+/// The program's own road to a fill, as a setter takes it: New, a kind of puzzle, a pattern of
+/// the grid library the program ships for it, and AutoFill with the Grid Filling dialog's
+/// settings of that kind's template and the staged default word list with its scores. Walks
+/// every pattern of every shipped library (or of the one named) and prints a row per pattern:
+/// the median and worst processor and wall-clock seconds over the seeds, how the runs ended
+/// (filled, proved unfillable, out of time), the fills' mean word score and the words used
+/// twice. Returns the number of bad fills (a word used twice, or a word not in the list).
+int RunFillRoad(int seeds, std::chrono::seconds timeLimit, int patterns,
+                const std::string &onlyLibrary);

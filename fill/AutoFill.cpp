@@ -313,10 +313,22 @@ void TAutoFill::finishSearch(bool accepted)
     if (declined || command == fcCancel) {
         Synchronize([this] { clearFillSquares(); });
     } else if (command == fcNone || command == fcAccept) {
-        if (ShownIndex() == 0)
+        if (ShownIndex() == 0) {
+            // Stop before the first fill: the words placed so far go into the grid.
             storeFill();
+            endStatus_ = stoppedStatus();
+        }
         Synchronize([this] { WriteFillToGrid(); });
     }
+}
+
+std::string TAutoFill::stoppedStatus() const
+{
+    int placed = 0;
+    for (int i = 0; i < search_->SlotCount(); ++i)
+        placed += search_->SlotAt(i).Word >= 0;
+    return "Fill stopped: " + std::to_string(placed) + " of " +
+           std::to_string(search_->SlotCount()) + " words placed and kept";
 }
 
 void TAutoFill::showLastFill()
@@ -354,7 +366,7 @@ void TAutoFill::endFill()
 {
     Grid.HasSelection = true;
     Host.SetFillPanelState(0);
-    Host.ShowStatus("");
+    Host.ShowStatus(endStatus_);
     if (Optimization == foThemeWords)
         Grid.ClearMarks();
     Grid.ClearPreviewLetters(true);

@@ -71,6 +71,8 @@ private:
     void runSetUp();
     void reportSetUp();
     void finishSearch(bool accepted);
+    /// What the status says once a Stop before the first fill has kept the words placed.
+    std::string stoppedStatus() const;
     void storeFill();
     void applyIgnoredWords();
     // On the user-interface thread.
@@ -90,6 +92,8 @@ private:
     std::unique_ptr<TGridFillSearch> search_;
     TSetupResult setup_ = srNoSlots;
     int lastTotal_ = 0;
+    /// The status the end step leaves: empty, or what a Stop kept.
+    std::string endStatus_;
     mutable std::mutex ignoredMutex_;
     std::vector<std::string> ignoredWords_;
     std::vector<int> pendingIgnores_;

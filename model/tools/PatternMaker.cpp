@@ -5,6 +5,9 @@
 namespace {
 
 constexpr int AttemptsPerPattern = 100000;
+/// How much more a bar weighs that leaves a letter alone on one side, unchecked, while the shape
+/// checks too much.
+constexpr uint64_t UncheckingWeight = 16;
 
 } // namespace
 
@@ -39,7 +42,7 @@ std::optional<TPatternShape> TPatternMaker::attempt()
     TPatternShape shape = startShape();
     TPatternRuns runs = shape.Runs();
     while (static_cast<int>(runs.Entries.size()) < target || runs.Longest() > style_.MaxLength ||
-           shape.BlockCount() < style_.MinBlocks) {
+           shape.BlockCount() < style_.MinBlocks || style_.ChecksTooMuch(shape, runs)) {
         if (shape.BlockCount() > style_.MaxBlocks ||
             static_cast<int>(runs.Entries.size()) > style_.MaxEntries || !addOne(shape, runs))
             return std::nullopt;
@@ -51,7 +54,7 @@ std::optional<TPatternShape> TPatternMaker::attempt()
 
 // While an entry is longer than the style allows, only moves that shorten such an entry count;
 // otherwise splitting a long entry weighs more than shortening a short one, so that the lengths
-// even out.
+// even out. While the shape checks too much, a bar that leaves a letter unchecked weighs more.
 std::vector<TPatternMaker::TMove> TPatternMaker::moves(const TPatternShape &shape,
                                                        const TPatternRuns &runs) const
 {
@@ -59,6 +62,7 @@ std::vector<TPatternMaker::TMove> TPatternMaker::moves(const TPatternShape &shap
     const auto weight = [shortest](int length) -> uint64_t {
         return length >= shortest ? static_cast<uint64_t>(length) * length : 0;
     };
+    const bool unchecking = style_.ChecksTooMuch(shape, runs);
     std::vector<TMove> found;
     for (int cell = 0; cell < shape.CellCount(); ++cell) {
         if (shape.IsBlock(cell))
@@ -80,11 +84,25 @@ std::vector<TPatternMaker::TMove> TPatternMaker::moves(const TPatternShape &shap
             if (lineStart || shape.HasBarBefore(cell, d))
                 continue;
             const int before = cell - (d == wdAcross ? 1 : width_);
-            if (!shape.IsBlock(before) && weight(runs.LengthAt[d][cell]) > 0)
-                found.push_back({cell, d, weight(runs.LengthAt[d][cell])});
+            uint64_t barWeight = weight(runs.LengthAt[d][cell]);
+            if (shape.IsBlock(before) || barWeight == 0)
+                continue;
+            if (unchecking && leavesLetterAlone(shape, runs, cell, d))
+                barWeight *= UncheckingWeight;
+            found.push_back({cell, d, barWeight});
         }
     }
     return found;
+}
+
+bool TPatternMaker::leavesLetterAlone(const TPatternShape &shape, const TPatternRuns &runs,
+                                      int cell, TWordDirection d) const
+{
+    const int step = d == wdAcross ? 1 : width_;
+    int before = 1;
+    for (int at = cell - step; at - step >= 0 && shape.Joins(at - step, d); at -= step)
+        ++before;
+    return before == 1 || runs.LengthAt[d][cell] - before == 1;
 }
 
 void TPatternMaker::apply(TPatternShape &shape, const TMove &move) const

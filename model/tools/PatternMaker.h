@@ -31,6 +31,9 @@ private:
     TPatternShape startShape() const;
     std::optional<TPatternShape> attempt();
     std::vector<TMove> moves(const TPatternShape &shape, const TPatternRuns &runs) const;
+    /// Whether a bar before the cell along d leaves a letter alone in its run on either side.
+    bool leavesLetterAlone(const TPatternShape &shape, const TPatternRuns &runs, int cell,
+                           TWordDirection d) const;
     void apply(TPatternShape &shape, const TMove &move) const;
     /// Applies an allowed move drawn by weight; false when no move is allowed.
     bool addOne(TPatternShape &shape, TPatternRuns &runs);

@@ -63,5 +63,18 @@ bool TPatternStyle::Finished(const TPatternShape &shape, const TPatternRuns &run
     const int entries = static_cast<int>(runs.Entries.size());
     const int blocks = shape.BlockCount();
     return entries >= MinEntries && entries <= MaxEntries && blocks >= MinBlocks &&
-           blocks <= MaxBlocks && runs.Longest() <= MaxLength;
+           blocks <= MaxBlocks && runs.Longest() <= MaxLength && !ChecksTooMuch(shape, runs);
+}
+
+bool TPatternStyle::ChecksTooMuch(const TPatternShape &shape, const TPatternRuns &runs) const
+{
+    int letters = 0;
+    int checked = 0;
+    for (int cell = 0; cell < shape.CellCount(); ++cell) {
+        if (shape.IsBlock(cell))
+            continue;
+        ++letters;
+        checked += runs.LengthAt[wdAcross][cell] > 1 && runs.LengthAt[wdDown][cell] > 1;
+    }
+    return checked * 100 > letters * MaxCheckedPercent;
 }

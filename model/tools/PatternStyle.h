@@ -31,10 +31,16 @@ struct TPatternStyle
     int MaxBlocks = 0;
     /// The longest entry a finished pattern may have.
     int MaxLength = 0;
+    /// The largest share of the letter squares that a finished pattern checks, in percent. A
+    /// grid without blocks that checks nearly every letter is close to a square of crossing
+    /// words: no word list fills it.
+    int MaxCheckedPercent = 100;
 
     /// Whether the shape keeps the rules that hold at every step of laying it out: entry
     /// lengths, checking and connection.
     bool Allows(const TPatternShape &shape, const TPatternRuns &runs) const;
     /// Whether an allowed shape is a finished pattern of this style: its counts in range.
     bool Finished(const TPatternShape &shape, const TPatternRuns &runs) const;
+    /// Whether the shape checks a larger share of its letter squares than a finished pattern may.
+    bool ChecksTooMuch(const TPatternShape &shape, const TPatternRuns &runs) const;
 };

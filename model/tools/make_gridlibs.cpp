@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int PatternsPerSize = 40;
+/// The most letters a barred pattern checks, in percent.
+constexpr int BarredCheckedPercent = 66;
 
 /// One size of one shipped library, with its style and the seed of its patterns.
 struct TShippedSize
@@ -58,8 +60,9 @@ TPatternStyle britishBlocked(int minEntries, int maxEntries, int minBlocks, int 
             .MaxLength = maxLength};
 }
 
-// No blocks; bars end the entries, and at most a third of each entry's letters is unchecked.
-TPatternStyle barred(int minEntries, int maxEntries, int maxLength)
+// No blocks; bars end the entries, at most a third of each entry's letters is unchecked, and
+// unchecked letters all over the grid, as in the barred grids setters make.
+TPatternStyle barred(int minEntries, int maxEntries, int maxLength, int maxCheckedPercent)
 {
     return {.Start = TPatternStyle::OpenGrid,
             .Change = TPatternStyle::AddBars,
@@ -69,7 +72,8 @@ TPatternStyle barred(int minEntries, int maxEntries, int maxLength)
             .MaxEntries = maxEntries,
             .MinBlocks = 0,
             .MaxBlocks = 0,
-            .MaxLength = maxLength};
+            .MaxLength = maxLength,
+            .MaxCheckedPercent = maxCheckedPercent};
 }
 
 const std::vector<TShippedSize> &shippedSizes()
@@ -79,8 +83,8 @@ const std::vector<TShippedSize> &shippedSizes()
         {"American", 21, 2121, american(136, 144, 62, 80, 11)},
         {"Standard", 13, 1313, britishBlocked(24, 30, 40, 60, 11)},
         {"Standard", 15, 1515, britishBlocked(28, 32, 56, 76, 13)},
-        {"Barred", 12, 1212, barred(36, 44, 10)},
-        {"Barred", 13, 1313, barred(40, 48, 11)},
+        {"Barred", 12, 1212, barred(36, 44, 10, BarredCheckedPercent)},
+        {"Barred", 13, 1313, barred(40, 48, 11, BarredCheckedPercent)},
     };
     return sizes;
 }

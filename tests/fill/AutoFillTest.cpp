@@ -189,6 +189,49 @@ TEST_F(AutoFillTest, AcceptWritesOneUndoStepAndUndoGivesBackTheGrid)
     EXPECT_EQ(grid_->Grid->History().Count(), 0);
 }
 
+TEST_F(AutoFillTest, StopBeforeTheFirstFillKeepsThePlacedWordsAsOneStepAndSaysSo)
+{
+    // An open square of seven-letter words, every letter checked: no list has a fill for it
+    // that a search finds or rules out soon, so it is still placing words when Stop comes.
+    const std::map<std::string, int> words = DictionaryWords(1, 7);
+    const std::unique_ptr<TWordList> list = MakeWordList(folder_->File("square.lst"), words);
+    constexpr int Side = 7;
+    Make(std::vector<std::string>(Side, std::string(Side, '.')));
+    const std::string before = Letters();
+    auto fill = Start(list.get());
+    ASSERT_TRUE(window_->PumpUntil([&] {
+        int shown = 0;
+        for (int i = 0; i < grid_->Grid->SquareCount(); ++i)
+            shown += grid_->Grid->SquareAtIndex(i).PreviewLetter > UnfilledLetterCode;
+        return shown >= 2 * Side || fill->Finished();
+    }));
+    ASSERT_FALSE(fill->Finished());
+    fill->SendCommand(fcAccept);
+    WaitForEnd(*fill);
+    EXPECT_EQ(fill->HistoryCount(), 1);
+    const std::string kept = Letters();
+    int complete = 0;
+    for (const bool across : {true, false})
+        for (int line = 0; line < Side; ++line) {
+            std::string word;
+            for (int k = 0; k < Side; ++k)
+                word += kept[across ? line * Side + k : k * Side + line];
+            if (word.find(UnfilledLetterCode) != std::string::npos)
+                continue;
+            ++complete;
+            EXPECT_TRUE(words.count(word)) << word;
+        }
+    EXPECT_GE(complete, 2);
+    EXPECT_NE(kept.find(UnfilledLetterCode), std::string::npos);
+    ASSERT_FALSE(window_->Statuses.empty());
+    EXPECT_TRUE(window_->Statuses.back().starts_with("Fill stopped: ")) << window_->Statuses.back();
+    EXPECT_TRUE(window_->Statuses.back().ends_with(" of 14 words placed and kept"));
+    // The first Undo shows where the step lies; the second takes it back.
+    grid_->Grid->Undo();
+    grid_->Grid->Undo();
+    EXPECT_EQ(Letters(), before);
+}
+
 TEST_F(AutoFillTest, AnAcceptedWordGetsItsFormatFromTheListsDisplayForm)
 {
     Make({"........"});
