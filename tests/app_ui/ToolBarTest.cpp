@@ -8,7 +8,9 @@
 #include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "model/ui/GridWidget.h"
+#include "output/ui/AppletExportDi.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/output/LoopbackServer.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -251,6 +253,26 @@ TEST_F(ToolBarTest, WebPublishWithTwoKeyWordsOpensTheKeyWordsDialog)
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
     EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Key Words");
     EXPECT_TRUE(opened);
+}
+
+// Publishing sends the puzzle to the service at the address of the settings.
+TEST_F(ToolBarTest, WebPublishUploadsToTheConfiguredService)
+{
+    std::filesystem::create_directories(home_.Path("server"));
+    LoopbackServer server(home_.Path("server").string());
+    server.SetReply("Puzzle rejected");
+    main_->Settings.WebService = server.Base();
+    ASSERT_NE(open(9), nullptr);
+    ShownHintsMask = -1;
+    ScriptedMessageBoxes boxes;
+    OnModalDialog<TAppletExportDi>([](TAppletExportDi &dialog) {
+        dialog.UploadPuzzle();
+        dialog.reject();
+    });
+    QTest::mouseClick(button("TabPanel", "WebPubBut"), Qt::LeftButton);
+    EXPECT_EQ(server.Request(0).rfind("POST /scripts/new_puzzle.php5", 0), 0u);
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, "Puzzle rejected");
 }
 
 TEST_F(ToolBarTest, TheStatusBarShowsTheLongHintOfTheControlUnderTheMouse)
