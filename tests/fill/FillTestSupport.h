@@ -33,6 +33,18 @@ private:
     std::filesystem::path path_;
 };
 
+/// The grid of the rows, the cursor on its first empty square.
+inline TFillGridImage CursorOnFirstBlank(std::vector<std::string> rows)
+{
+    TFillGridImage image = TFillGridImage::FromRows(rows);
+    for (size_t i = 0; i < image.Cells.size(); ++i)
+        if (image.Cells[i].IsLetter && image.Cells[i].Letter == UnfilledLetterCode) {
+            image.Cursor = image.PointOf(static_cast<int>(i));
+            break;
+        }
+    return image;
+}
+
 /// Words of Debian's American word list: letters a-z only, upper-cased, lengths 2 to longest,
 /// every step-th of them, each with a score from 10 to 90 that depends on the word alone.
 inline std::map<std::string, int> DictionaryWords(int step, size_t longest = 6)

@@ -33,17 +33,6 @@ struct VerdictCase
     bool Fillable;
 };
 
-TFillGridImage CursorOnFirstBlank(std::vector<std::string> rows)
-{
-    TFillGridImage image = TFillGridImage::FromRows(rows);
-    for (size_t i = 0; i < image.Cells.size(); ++i)
-        if (image.Cells[i].IsLetter && image.Cells[i].Letter == UnfilledLetterCode) {
-            image.Cursor = image.PointOf(static_cast<int>(i));
-            break;
-        }
-    return image;
-}
-
 std::string LettersOf(const TFillGridImage &image)
 {
     std::string letters;
@@ -82,8 +71,9 @@ TEST(GridFillVerdicts, EqualTheSatSolversOnATableOfGrids)
         SCOPED_TRACE(grid + " step " + std::to_string(c.Step));
         ASSERT_NE(proof.Answer, FillSatProblem::TAnswer::Unknown);
         EXPECT_EQ(proof.Answer == FillSatProblem::TAnswer::Fillable, c.Fillable);
-        if (proof.Answer == FillSatProblem::TAnswer::Fillable)
+        if (proof.Answer == FillSatProblem::TAnswer::Fillable) {
             EXPECT_TRUE(oracle.IsValidFill(proof.Letters));
+        }
         for (const int64_t restartUnit : {TGridFillOptions().RestartUnit, int64_t{1}})
             for (uint32_t seed = 1; seed <= 3; ++seed) {
                 TGridFillOptions options;
@@ -97,8 +87,9 @@ TEST(GridFillVerdicts, EqualTheSatSolversOnATableOfGrids)
                 SCOPED_TRACE("seed " + std::to_string(seed) + " restart unit " +
                              std::to_string(restartUnit));
                 EXPECT_EQ(filled, c.Fillable);
-                if (filled)
+                if (filled) {
                     EXPECT_TRUE(oracle.IsValidFill(run.Fill));
+                }
             }
     }
 }

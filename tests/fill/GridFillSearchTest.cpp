@@ -202,13 +202,7 @@ TFillGridImage TestDataGrid(const std::string &name)
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
             rows.push_back(line);
-    TFillGridImage image = TFillGridImage::FromRows(rows);
-    for (size_t i = 0; i < image.Cells.size(); ++i)
-        if (image.Cells[i].IsLetter && image.Cells[i].Letter == UnfilledLetterCode) {
-            image.Cursor = image.PointOf(static_cast<int>(i));
-            break;
-        }
-    return image;
+    return CursorOnFirstBlank(rows);
 }
 
 TEST(GridFillRestarts, RescueASeedThatStallsWithoutThem)
