@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-using Menus = std::vector<TLookupSubmenu>;
-
+// A submenu as a failed expectation shows it; found beside the type, where the test framework
+// looks for printers.
 void PrintTo(const TLookupSubmenu &menu, std::ostream *out)
 {
     *out << '"' << menu.Caption << "\" {";
@@ -17,6 +15,10 @@ void PrintTo(const TLookupSubmenu &menu, std::ostream *out)
         *out << '"' << line << "\" ";
     *out << '}';
 }
+
+namespace {
+
+using Menus = std::vector<TLookupSubmenu>;
 
 TEST(CustomLookup, FilesBecomeSubmenusOfItems)
 {
