@@ -1,5 +1,6 @@
 #include "platform/RegHive.h"
 
+#include "platform/Folders.h"
 #include "platform/RegFile.h"
 #include "platform/SafeFile.h"
 
@@ -46,18 +47,6 @@ std::string defaultFolder(HKEY root)
 }
 
 // Creates a folder and the folders above it that are missing, each with the given mode.
-void createFolders(const std::string &folder, mode_t mode)
-{
-    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-        const std::string part = folder.substr(0, end);
-        if (!part.empty() && ::mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
-            throw std::system_error(errno, std::generic_category(),
-                                    "Cannot create the folder \"" + part + "\"");
-        if (end == std::string::npos)
-            return;
-    }
-}
-
 struct HiveTable
 {
     std::mutex mutex;
@@ -154,7 +143,7 @@ void RegHive::WriteIfChanged()
     try {
         const size_t slash = fileName_.rfind('/');
         if (slash != std::string::npos && slash > 0)
-            createFolders(fileName_.substr(0, slash), userOnly ? 0700 : 0755);
+            CreateFolders(fileName_.substr(0, slash), userOnly ? 0700 : 0755);
         WriteFileSafely(fileName_, WriteRegText(root_, tree_), userOnly ? 0600 : 0644);
     } catch (const std::system_error &error) {
         throw ERegistryException("Cannot write the registry file: " + std::string(error.what()));

@@ -1,11 +1,12 @@
 #include "platform/SettingsLock.h"
 
+#include "platform/Folders.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -13,17 +14,6 @@ namespace {
 [[noreturn]] void fail(const std::string &what, const std::string &folder)
 {
     throw std::runtime_error(what + " " + folder + ": " + std::strerror(errno));
-}
-
-void makeFolders(const std::string &folder)
-{
-    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-        const std::string part = folder.substr(0, end);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            fail("Cannot make the folder", part);
-        if (end == std::string::npos)
-            return;
-    }
 }
 
 // Whether the lock was had at once; throws when it cannot be asked for.
@@ -42,7 +32,7 @@ bool lockWithoutWaiting(int descriptor, const std::string &folder)
 
 TSettingsLock::TSettingsLock(const std::string &folder)
 {
-    makeFolders(folder);
+    CreateFolders(folder, 0700);
     descriptor_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor_ < 0)
         fail("Cannot open the settings folder", folder);
