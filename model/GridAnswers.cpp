@@ -1,6 +1,7 @@
 // Turning the grid into texts: display answers, answer lists, codes, labels and summaries.
 #include "common/Charsets.h"
 #include "common/LocaleCompare.h"
+#include "common/WordFormat.h"
 #include "model/Grid.h"
 #include "model/RandomGenerator.h"
 
@@ -35,6 +36,20 @@ std::vector<TAnswerEntry> collectAnswers(const TGrid &grid)
     return answers;
 }
 
+// Whether the clue's display answer still stands for the entry whose letters, followed through
+// its continued runs, are `word`. A clue records the answer of the run it starts (every writer and
+// both file readers agree on that), so a continued entry's display answer holds while that run is
+// unchanged and its letters still spell the whole entry; a linked group's head keeps its own.
+bool displayAnswerHolds(const TGrid &grid, const TClue &clue, TPoint start, TWordDirection d,
+                        const std::string &word)
+{
+    if (word == clue.Answer || clue.Link)
+        return true;
+    return grid.GetWord(start, d, false) == clue.Answer &&
+           MapStringForCharset(StripWordPunctuation(clue.DisplayAnswer), grid.Charset(),
+                               LCMAP_UPPERCASE) == word;
+}
+
 } // namespace
 
 std::string TGrid::GetDisplayAnswer(TPoint p, TWordDirection d) const
@@ -43,7 +58,8 @@ std::string TGrid::GetDisplayAnswer(TPoint p, TWordDirection d) const
     const TClue *clue = GetSquare(start).Clue(d);
     const std::string word = GetWord(start, d, true);
     const bool hasGaps = HasUnknownLetters(word);
-    if (clue && !clue->DisplayAnswer.empty() && !hasGaps && (word == clue->Answer || clue->Link))
+    if (clue && !clue->DisplayAnswer.empty() && !hasGaps &&
+        displayAnswerHolds(*this, *clue, start, d, word))
         return clue->DisplayAnswer;
     std::string result = LowerCaseForCharset(word, Charset());
     if (hasGaps)

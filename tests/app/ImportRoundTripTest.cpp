@@ -40,7 +40,8 @@ std::string ShapedFormat(const TClue &clue)
 }
 
 // What both file forms carry of a puzzle, one line per square with its number and clues, as the
-// user sees it: rich clue texts by their words, not by their mark-up. A document holds only the
+// user sees it: rich clue texts by their words, not by their mark-up, and the answers as clue
+// lists show them. A document holds only the
 // texts of clue lists; with listedOnly the texts no clue list shows (later members' own texts) are
 // left out.
 std::vector<std::string> Describe(const TGrid &grid, bool listedOnly = false)
@@ -62,7 +63,7 @@ std::vector<std::string> Describe(const TGrid &grid, bool listedOnly = false)
                 continue;
             const bool shown = !listedOnly || s.HasOwnClueText(d);
             line += (d == wdAcross ? " A[" : " D[") + (shown ? grid.ClueTextLine(*clue) : "") +
-                    "|" + ShapedFormat(*clue);
+                    "|" + ShapedFormat(*clue) + "|" + grid.GetDisplayAnswer(s.Position(), d);
             if (clue->Link)
                 line += "|" + Place(clue->Link->PrevX, clue->Link->PrevY, clue->Link->PrevDir) +
                         ">" + Place(clue->Link->NextX, clue->Link->NextY, clue->Link->NextDir) +
@@ -268,6 +269,13 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
         for (size_t i = 0; i < original.size(); ++i)
             hidden += original[i] != Describe(*grid, true)[i];
         EXPECT_EQ(CluesLeftOutOfXml(*native).size(), hidden);
+        // Once read as puzzle XML the puzzle holds what the reader fills in where a document is
+        // silent; from then on reading and writing change nothing.
+        const std::string written = PuzzleXmlDocument(*again, false);
+        ImportRun third;
+        third.Run([&] { return Import(third.Target, folder.Write("again.xml", written)); });
+        ASSERT_FALSE(third.Refused);
+        EXPECT_EQ(PuzzleXmlDocument(*third.Result.Grid, false), written);
     }
     EXPECT_GE(opened, 30);
 }

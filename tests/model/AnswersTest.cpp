@@ -18,6 +18,35 @@ TEST(DisplayAnswer, ShowsTheTypedAnswerWhileTheGridStillHoldsIt)
     EXPECT_EQ(f.Grid->GetDisplayAnswer({1, 1}, wdAcross), "ick cream") << "laid out by its format";
 }
 
+// CAT goes on down the third column as EEL. Its clue records the answer of its first run, as the
+// readers and the clue editor set it; the typed answer stands for the whole entry while both runs
+// hold the letters it spells.
+TEST(DisplayAnswer, ContinuedEntryShowsTheTypedAnswerWhileBothRunsHoldIt)
+{
+    const struct
+    {
+        TPoint changed;
+        char letter;
+        const char *shown;
+    } cases[] = {
+        {{0, 0}, 0, "cat eel"},
+        {{3, 4}, 'K', "cateek"},
+        {{2, 1}, 'O', "coteel"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        GridFixture f({"CAT#", "ARES", "BEEF", "#ELK"});
+        f.At(3, 1).SetContinuesWord(wdDown, true);
+        TClue &clue = f.At(1, 1).GetOrCreateClue(wdAcross);
+        clue.DisplayAnswer = "cat eel";
+        clue.Format = "3,3";
+        ASSERT_EQ(clue.Answer, "CAT");
+        if (c.letter)
+            f.Grid->SetLetter(c.letter, f.At(c.changed.X, c.changed.Y));
+        EXPECT_EQ(f.Grid->GetDisplayAnswer({2, 1}, wdAcross), c.shown);
+    }
+}
+
 TEST(DisplayAnswer, OneLetterAndGaps)
 {
     GridFixture f({"A#B.D"});
