@@ -170,10 +170,11 @@ TEST_F(NativeFileTest, EveryCutFileIsRefusedAndChangesNothing)
 }
 
 // Files kept in the repository: a change of the layout that breaks files already written shows
-// here.
+// here, and so does a change of what a clue read from one records. continued.qvn holds CAT going
+// on down as EEL, its clue's display answer typed as Cat eel.
 TEST_F(NativeFileTest, KeptFilesOpenAndAreWrittenAgainAsTheyWere)
 {
-    for (const std::string name : {"full.qvn", "full.QV4", "small.ctm"}) {
+    for (const std::string name : {"full.qvn", "full.QV4", "small.ctm", "continued.qvn"}) {
         const std::string path = QV_TEST_SOURCE_DIR "/../model/data/" + name;
         std::unique_ptr<TGrid> grid = Load(path);
         ASSERT_NE(grid, nullptr) << name;
@@ -190,6 +191,11 @@ TEST_F(NativeFileTest, KeptFilesOpenAndAreWrittenAgainAsTheyWere)
     std::unique_ptr<TGrid> small = Load(QV_TEST_SOURCE_DIR "/../model/data/small.ctm");
     EXPECT_EQ(small->TemplateName, "Small");
     EXPECT_EQ(small->Symmetry(), symNormal);
+    std::unique_ptr<TGrid> continued = Load(QV_TEST_SOURCE_DIR "/../model/data/continued.qvn");
+    const TClue *clue = continued->GetSquare(1, 1).Clue(wdAcross);
+    ASSERT_NE(clue, nullptr);
+    EXPECT_EQ(clue->Answer, "CAT") << "the run the clue starts";
+    EXPECT_EQ(continued->GetDisplayAnswer({1, 1}, wdAcross), "Cat eel");
 }
 
 TEST_F(NativeFileTest, EmptyFileMeansANewPuzzleFromTheDefaultTemplate)
