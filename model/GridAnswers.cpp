@@ -1,7 +1,6 @@
 // Turning the grid into texts: display answers, answer lists, codes, labels and summaries.
 #include "common/Charsets.h"
 #include "common/LocaleCompare.h"
-#include "common/WordFormat.h"
 #include "model/Grid.h"
 #include "model/RandomGenerator.h"
 
@@ -39,15 +38,17 @@ std::vector<TAnswerEntry> collectAnswers(const TGrid &grid)
 // Whether the clue's display answer still stands for the entry whose letters, followed through
 // its continued runs, are `word`. A clue records the answer of the run it starts (every writer and
 // both file readers agree on that), so a continued entry's display answer holds while that run is
-// unchanged and its letters still spell the whole entry; a linked group's head keeps its own.
+// unchanged and the display answer still spells the whole entry, matched as the clue editor
+// matches it; a linked group's head keeps its own.
 bool displayAnswerHolds(const TGrid &grid, const TClue &clue, TPoint start, TWordDirection d,
                         const std::string &word)
 {
     if (word == clue.Answer || clue.Link)
         return true;
+    const int charset = grid.Charset();
     return grid.GetWord(start, d, false) == clue.Answer &&
-           MapStringForCharset(StripWordPunctuation(clue.DisplayAnswer), grid.Charset(),
-                               LCMAP_UPPERCASE) == word;
+           SameTextFolded(RemoveSpaceAndPunctuation(clue.DisplayAnswer, charset),
+                          RemoveSpaceAndPunctuation(word, charset), charset);
 }
 
 } // namespace
