@@ -1,15 +1,22 @@
 // Lays out the grid-pattern libraries that the build stages with the program: American grids,
 // British blocked grids and barred grids in the sizes setters use, each pattern keeping the
 // house rules of its kind. The patterns come from fixed seeds, so every build ships the same.
+// A pattern is shipped only when the shipped word list fills it, with the Grid Filling dialog's
+// settings of its kind's template, within a budget of search steps: a setter who picks it in
+// the new-puzzle wizard gets a fill at once.
 //
-// Usage: qv_make_gridlibs <grid-library folder>
+// Usage: qv_make_gridlibs <grid-library folder> <word list> <template folder>
 
+#include "PatternFillCheck.h"
+#include "app/GridFillStart.h"
+#include "app/NativeFile.h"
 #include "common/Exceptions.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/GridLibrary.h"
 #include "model/HeadlessMain.h"
 #include "model/tools/PatternMaker.h"
+#include "words/WordList.h"
 
 #include <cstdio>
 #include <exception>
@@ -21,6 +28,10 @@ namespace {
 constexpr int PatternsPerSize = 40;
 /// The most letters a barred pattern checks, in percent.
 constexpr int BarredCheckedPercent = 66;
+/// The search steps a pattern may take to its first fill. Two thousand steps are a second or two
+/// of AutoFill on the largest grids; a pattern that takes longer with this seed is often far
+/// slower with others.
+constexpr int64_t FillStepBudget = 2000;
 
 /// One size of one shipped library, with its style and the seed of its patterns.
 struct TShippedSize
@@ -31,7 +42,9 @@ struct TShippedSize
     TPatternStyle Style;
 };
 
-// Every letter checked, at most about a sixth of the squares blocks, as American editors ask.
+// Every letter checked, as American editors ask, and no entry longer than the list holds many
+// words of: blocks up to about a fifth of the squares and entries of at most eight letters keep
+// open corners of long crossing entries out, which the list fills slowly or not at all.
 TPatternStyle american(int minEntries, int maxEntries, int minBlocks, int maxBlocks, int maxLength)
 {
     return {.Start = TPatternStyle::OpenGrid,
@@ -79,8 +92,8 @@ TPatternStyle barred(int minEntries, int maxEntries, int maxLength, int maxCheck
 const std::vector<TShippedSize> &shippedSizes()
 {
     static const std::vector<TShippedSize> sizes = {
-        {"American", 15, 1515, american(74, 78, 34, 40, 9)},
-        {"American", 21, 2121, american(136, 144, 62, 80, 11)},
+        {"American", 15, 1515, american(76, 80, 36, 42, 8)},
+        {"American", 21, 2121, american(150, 160, 80, 96, 8)},
         {"Standard", 13, 1313, britishBlocked(24, 30, 40, 60, 11)},
         {"Standard", 15, 1515, britishBlocked(28, 32, 56, 76, 13)},
         {"Barred", 12, 1212, barred(36, 44, 10, BarredCheckedPercent)},
@@ -114,29 +127,56 @@ std::string patternName(int number, const TGrid &grid, const TPatternShape &shap
     return name;
 }
 
-// Patterns the library holds already are made again, up to a limit.
-void addPatterns(const TShippedSize &size, TGridLibrary &library)
+/// The Grid Filling dialog's settings of the template the new-puzzle wizard makes a puzzle of a
+/// library's kind from.
+TAutoFillRec templateFillSettings(const std::string &templateFolder, const std::string &name)
+{
+    THeadlessMain program;
+    TGridHost host;
+    const std::string file = templateFolder + "/" + name + ".ctm";
+    const std::unique_ptr<TGrid> made =
+        LoadNativePuzzleFile(file, {.AsTemplate = true}, program, host, nullptr);
+    if (!made)
+        throw EQvError("The template " + file + " is empty");
+    return made->Words.FillSettings;
+}
+
+// Patterns the library holds already are made again, and patterns that do not fill within the
+// budget are left out, up to a limit.
+void addPatterns(const TShippedSize &size, TPatternFillCheck &check, TGridLibrary &library)
 {
     TPatternMaker maker(size.Style, size.Side, size.Side, size.Seed);
     THeadlessMain program;
     TGridHost host;
     int added = 0;
+    int unfilled = 0;
     for (int tries = 0; added < PatternsPerSize; ++tries) {
         if (tries == PatternsPerSize * 20)
-            throw EQvError("Too few different grid patterns of size " + std::to_string(size.Side));
+            throw EQvError("Too few different grid patterns of size " + std::to_string(size.Side) +
+                           " fill");
         const TPatternShape shape = maker.Make();
         TGrid grid(size.Side, size.Side, program, host);
         layShape(shape, grid);
+        // The wizard's AutoFill starts at the first letter square.
+        grid.Cursor = FirstLetterSquareFrom(grid, {1, 1}).value_or(TPoint{1, 1});
+        if (!check.Fills(grid)) {
+            ++unfilled;
+            continue;
+        }
         added += library.AddPattern(patternName(added + 1, grid, shape), grid, TShapeHeld::Skip);
     }
+    std::printf("%s %dx%d: %d patterns, %d left out unfilled\n", size.Library, size.Side, size.Side,
+                added, unfilled);
 }
 
-void writeLibrary(const std::string &folder, const std::string &name)
+void writeLibrary(const std::string &folder, const std::string &name, TWordList &list,
+                  const std::string &templateFolder)
 {
+    TPatternFillCheck check(list, templateFillSettings(templateFolder, name), FillStepBudget);
     TGridLibrary library(folder + "/" + name + ".glb");
     for (const TShippedSize &size : shippedSizes())
         if (name == size.Library)
-            addPatterns(size, library);
+            addPatterns(size, check, library);
     library.SaveToFile();
     std::printf("%s: %d grid patterns\n", library.FileName().c_str(), library.Count());
 }
@@ -145,13 +185,15 @@ void writeLibrary(const std::string &folder, const std::string &name)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <grid-library folder>\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <grid-library folder> <word list> <template folder>\n",
+                     argv[0]);
         return 2;
     }
     try {
+        TWordList list(argv[2]);
         for (const char *name : {"American", "Standard", "Barred"})
-            writeLibrary(argv[1], name);
+            writeLibrary(argv[1], name, list, argv[3]);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;
