@@ -3,34 +3,36 @@
 #include "fill/GridFillSearch.h"
 #include "model/RandomGenerator.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace {
 
-/// Any fixed seed does: it only has to be the same on every build.
-constexpr uint32_t SearchSeed = 1;
+/// Any fixed seeds do: they only have to be the same on every build. A pattern that one seed
+/// fills at once can still take most seeds long; a second seed catches many such patterns.
+constexpr uint32_t SearchSeeds[] = {1, 2};
 
-/// Takes the first fill, and cancels the search once it has taken more steps than the budget.
-/// The search paints at every step it takes, so the paints count the steps.
+/// Takes the first fill, and cancels the search once it has taken the steps left. The search
+/// paints at every step it takes, so the paints count the steps.
 class BudgetedFill : public TGridFillEvents
 {
 public:
-    BudgetedFill(int64_t budget, std::atomic<int32_t> &command) : budget_(budget), command_(command)
+    BudgetedFill(int64_t &stepsLeft, std::atomic<int32_t> &command)
+        : stepsLeft_(stepsLeft), command_(command)
     {
     }
 
     bool CompleteFill() override { return true; }
     void PaintWord(const std::vector<int> &, const std::string &, bool) override
     {
-        if (++steps_ > budget_)
+        if (--stepsLeft_ < 0)
             command_ = fcCancel;
     }
-    int64_t Steps() const { return steps_; }
 
 private:
-    int64_t budget_;
+    int64_t &stepsLeft_;
     std::atomic<int32_t> &command_;
-    int64_t steps_ = 0;
 };
 
 } // namespace
@@ -41,7 +43,13 @@ TPatternFillCheck::TPatternFillCheck(TWordList &list, const TAutoFillRec &settin
 {
 }
 
-bool TPatternFillCheck::Fills(const TGrid &pattern)
+bool TPatternFillCheck::Fills(const TGrid &pattern) const
+{
+    return std::all_of(std::begin(SearchSeeds), std::end(SearchSeeds),
+                       [&](uint32_t seed) { return fillsFrom(pattern, seed); });
+}
+
+bool TPatternFillCheck::fillsFrom(const TGrid &pattern, uint32_t seed) const
 {
     TGridFillOptions options;
     options.Mode = settings_.Optimization;
@@ -51,13 +59,12 @@ bool TPatternFillCheck::Fills(const TGrid &pattern)
     options.PaintEveryStep = true;
     std::atomic<int32_t> command{fcNone};
     std::atomic<int32_t> refillDepth{0};
-    TRandomGenerator random(SearchSeed);
+    TRandomGenerator random(seed);
     TGridFillSearch search(
         TFillGridImage::FromGrid(pattern), options,
         [&random](uint32_t n) { return random.Below(n); }, command, refillDepth);
-    BudgetedFill events(stepBudget_, command);
-    const bool filled = search.BuildWordSlots(list_, events) == srReady &&
-                        search.Search(events) == TSearchOutcome::Accepted;
-    lastSteps_ = events.Steps();
-    return filled;
+    int64_t stepsLeft = stepBudget_;
+    BudgetedFill events(stepsLeft, command);
+    return search.BuildWordSlots(list_, events) == srReady &&
+           search.Search(events) == TSearchOutcome::Accepted;
 }

@@ -28,10 +28,10 @@ namespace {
 constexpr int PatternsPerSize = 40;
 /// The most letters a barred pattern checks, in percent.
 constexpr int BarredCheckedPercent = 66;
-/// The search steps a pattern may take to its first fill. Two thousand steps are a second or two
-/// of AutoFill on the largest grids; a pattern that takes longer with this seed is often far
-/// slower with others.
-constexpr int64_t FillStepBudget = 2000;
+/// The search steps a pattern's fill from each of the check's seeds may take: under a second of
+/// AutoFill on the largest grids. A pattern that takes longer from one seed is often far slower
+/// from others.
+constexpr int64_t FillStepBudget = 1500;
 
 /// One size of one shipped library, with its style and the seed of its patterns.
 struct TShippedSize
@@ -143,7 +143,7 @@ TAutoFillRec templateFillSettings(const std::string &templateFolder, const std::
 
 // Patterns the library holds already are made again, and patterns that do not fill within the
 // budget are left out, up to a limit.
-void addPatterns(const TShippedSize &size, TPatternFillCheck &check, TGridLibrary &library)
+void addPatterns(const TShippedSize &size, const TPatternFillCheck &check, TGridLibrary &library)
 {
     TPatternMaker maker(size.Style, size.Side, size.Side, size.Seed);
     THeadlessMain program;
