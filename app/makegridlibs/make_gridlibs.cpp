@@ -18,8 +18,12 @@
 #include "model/tools/PatternMaker.h"
 #include "words/WordList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -141,44 +145,79 @@ TAutoFillRec templateFillSettings(const std::string &templateFolder, const std::
     return made->Words.FillSettings;
 }
 
-// Patterns the library holds already are made again, and patterns that do not fill within the
-// budget are left out, up to a limit.
-void addPatterns(const TShippedSize &size, const TPatternFillCheck &check, TGridLibrary &library)
+/// The patterns chosen for one size, in the order they were made.
+struct TChosenPatterns
 {
+    std::vector<TPatternShape> Shapes;
+    int Unfilled = 0;
+};
+
+// A pattern made already is made anew, and patterns that do not fill within the budget are left
+// out, up to a limit of tries. Every size has a word list of its own, so that the sizes can be
+// chosen side by side.
+TChosenPatterns choosePatterns(const TShippedSize &size, const std::string &listFile,
+                               const TAutoFillRec &settings)
+{
+    TWordList list(listFile);
+    const TPatternFillCheck check(list, settings, FillStepBudget);
     TPatternMaker maker(size.Style, size.Side, size.Side, size.Seed);
     THeadlessMain program;
     TGridHost host;
-    int added = 0;
-    int unfilled = 0;
-    for (int tries = 0; added < PatternsPerSize; ++tries) {
+    TChosenPatterns chosen;
+    for (int tries = 0; static_cast<int>(chosen.Shapes.size()) < PatternsPerSize; ++tries) {
         if (tries == PatternsPerSize * 20)
             throw EQvError("Too few different grid patterns of size " + std::to_string(size.Side) +
                            " fill");
-        const TPatternShape shape = maker.Make();
+        TPatternShape shape = maker.Make();
+        if (std::find(chosen.Shapes.begin(), chosen.Shapes.end(), shape) != chosen.Shapes.end())
+            continue;
         TGrid grid(size.Side, size.Side, program, host);
         layShape(shape, grid);
         // The wizard's AutoFill starts at the first letter square.
         grid.Cursor = FirstLetterSquareFrom(grid, {1, 1}).value_or(TPoint{1, 1});
-        if (!check.Fills(grid)) {
-            ++unfilled;
-            continue;
-        }
-        added += library.AddPattern(patternName(added + 1, grid, shape), grid, TShapeHeld::Skip);
+        if (check.Fills(grid))
+            chosen.Shapes.push_back(std::move(shape));
+        else
+            ++chosen.Unfilled;
     }
-    std::printf("%s %dx%d: %d patterns, %d left out unfilled\n", size.Library, size.Side, size.Side,
-                added, unfilled);
+    return chosen;
 }
 
-void writeLibrary(const std::string &folder, const std::string &name, TWordList &list,
-                  const std::string &templateFolder)
+void addPatterns(const TShippedSize &size, const TChosenPatterns &chosen, TGridLibrary &library)
 {
-    TPatternFillCheck check(list, templateFillSettings(templateFolder, name), FillStepBudget);
-    TGridLibrary library(folder + "/" + name + ".glb");
+    THeadlessMain program;
+    TGridHost host;
+    int number = 0;
+    for (const TPatternShape &shape : chosen.Shapes) {
+        TGrid grid(size.Side, size.Side, program, host);
+        layShape(shape, grid);
+        library.AddPattern(patternName(++number, grid, shape), grid, TShapeHeld::Skip);
+    }
+    std::printf("%s %dx%d: %d patterns, %d left out unfilled\n", size.Library, size.Side, size.Side,
+                number, chosen.Unfilled);
+}
+
+/// Chooses the patterns of every shipped size side by side, each search on a thread of its own,
+/// and writes the libraries.
+void writeLibraries(const std::string &folder, const std::string &listFile,
+                    const std::string &templateFolder)
+{
+    std::vector<std::future<TChosenPatterns>> chosen;
     for (const TShippedSize &size : shippedSizes())
-        if (name == size.Library)
-            addPatterns(size, check, library);
-    library.SaveToFile();
-    std::printf("%s: %d grid patterns\n", library.FileName().c_str(), library.Count());
+        chosen.push_back(std::async(std::launch::async, choosePatterns, std::cref(size),
+                                    std::cref(listFile),
+                                    templateFillSettings(templateFolder, size.Library)));
+    std::map<std::string, TGridLibrary> libraries;
+    for (size_t i = 0; i < shippedSizes().size(); ++i) {
+        const TShippedSize &size = shippedSizes()[i];
+        TGridLibrary &library =
+            libraries.try_emplace(size.Library, folder + "/" + size.Library + ".glb").first->second;
+        addPatterns(size, chosen[i].get(), library);
+    }
+    for (auto &[name, library] : libraries) {
+        library.SaveToFile();
+        std::printf("%s: %d grid patterns\n", library.FileName().c_str(), library.Count());
+    }
 }
 
 } // namespace
@@ -191,9 +230,7 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
-        TWordList list(argv[2]);
-        for (const char *name : {"American", "Standard", "Barred"})
-            writeLibrary(argv[1], name, list, argv[3]);
+        writeLibraries(argv[1], argv[2], argv[3]);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;
