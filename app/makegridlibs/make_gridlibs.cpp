@@ -46,9 +46,11 @@ struct TShippedSize
     TPatternStyle Style;
 };
 
-// Every letter checked, as American editors ask, and no entry longer than the list holds many
-// words of: blocks up to about a fifth of the squares and entries of at most eight letters keep
-// open corners of long crossing entries out, which the list fills slowly or not at all.
+// Every letter checked, as American editors ask, and no entry longer than eight letters: open
+// corners of long crossing entries are what the shipped list fills slowly or not at all. A 15 x 15
+// pattern keeps an editor's 78 entries; a 21 x 21 one takes up to 160 shorter entries and blocks
+// on up to a fifth of its squares, since with 144 entries or fewer only one pattern in four or
+// five fills at once.
 TPatternStyle american(int minEntries, int maxEntries, int minBlocks, int maxBlocks, int maxLength)
 {
     return {.Start = TPatternStyle::OpenGrid,
@@ -96,7 +98,7 @@ TPatternStyle barred(int minEntries, int maxEntries, int maxLength, int maxCheck
 const std::vector<TShippedSize> &shippedSizes()
 {
     static const std::vector<TShippedSize> sizes = {
-        {"American", 15, 1515, american(76, 80, 36, 42, 8)},
+        {"American", 15, 1515, american(76, 78, 36, 40, 8)},
         {"American", 21, 2121, american(150, 160, 80, 96, 8)},
         {"Standard", 13, 1313, britishBlocked(24, 30, 40, 60, 11)},
         {"Standard", 15, 1515, britishBlocked(28, 32, 56, 76, 13)},
