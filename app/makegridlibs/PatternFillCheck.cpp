@@ -13,13 +13,13 @@ namespace {
 /// fills at once can still take most seeds long; a second seed catches many such patterns.
 constexpr uint32_t SearchSeeds[] = {1, 2};
 
-/// Takes the first fill, and cancels the search once it has taken the steps left. The search
-/// paints at every step it takes, so the paints count the steps.
+/// Takes the first fill, and cancels the search once it has taken more steps than the budget.
+/// The search paints at every step it takes, so the paints count the steps.
 class BudgetedFill : public TGridFillEvents
 {
 public:
-    BudgetedFill(int64_t &stepsLeft, std::atomic<int32_t> &command)
-        : stepsLeft_(stepsLeft), command_(command)
+    BudgetedFill(int64_t budget, std::atomic<int32_t> &command)
+        : stepsLeft_(budget), command_(command)
     {
     }
 
@@ -31,7 +31,7 @@ public:
     }
 
 private:
-    int64_t &stepsLeft_;
+    int64_t stepsLeft_;
     std::atomic<int32_t> &command_;
 };
 
@@ -63,8 +63,7 @@ bool TPatternFillCheck::fillsFrom(const TGrid &pattern, uint32_t seed) const
     TGridFillSearch search(
         TFillGridImage::FromGrid(pattern), options,
         [&random](uint32_t n) { return random.Below(n); }, command, refillDepth);
-    int64_t stepsLeft = stepBudget_;
-    BudgetedFill events(stepsLeft, command);
+    BudgetedFill events(stepBudget_, command);
     return search.BuildWordSlots(list_, events) == srReady &&
            search.Search(events) == TSearchOutcome::Accepted;
 }

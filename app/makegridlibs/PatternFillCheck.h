@@ -3,7 +3,6 @@
 #include "common/AutoFillRec.h"
 
 #include <cstdint>
-#include <string>
 
 class TGrid;
 class TWordList;
