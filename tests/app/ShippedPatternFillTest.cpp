@@ -1,5 +1,7 @@
-// Every barred pattern the build ships fills with the shipped word list and the fill settings of
-// the barred template, as AutoFill takes them from the new-puzzle wizard.
+// The patterns the build ships fill with the shipped word list and the fill settings of their
+// kind's template, as AutoFill takes them from the new-puzzle wizard: every barred pattern, and a
+// sample of the American ones, whose fills take longer; the library tool fills all of them
+// before it ships them.
 #include "app/NativeFile.h"
 #include "fill/GridFillSearch.h"
 #include "model/Grid.h"
@@ -54,21 +56,35 @@ private:
     std::thread watcher_;
 };
 
-TEST(ShippedPatternFillTest, EveryBarredPatternFillsWithTheShippedList)
+/// A shipped library, the template of its kind, and every how many of its patterns are filled.
+struct TShippedLibraryCase
+{
+    const char *Library;
+    const char *Template;
+    int Stride;
+};
+
+class ShippedPatternFillTest : public testing::TestWithParam<TShippedLibraryCase>
+{
+};
+
+TEST_P(ShippedPatternFillTest, PatternsFillWithTheShippedList)
 {
     THeadlessMain main;
     TGridHost host;
-    const std::unique_ptr<TGrid> barred = LoadNativePuzzleFile(
-        QV_STAGE_DIR "/Templates/Barred.ctm", {.AsTemplate = true}, main, host, nullptr);
-    ASSERT_TRUE(barred);
+    const std::unique_ptr<TGrid> kind =
+        LoadNativePuzzleFile(QV_STAGE_DIR "/Templates/" + std::string(GetParam().Template) + ".ctm",
+                             {.AsTemplate = true}, main, host, nullptr);
+    ASSERT_TRUE(kind);
     TGridFillOptions options;
-    options.Mode = barred->Words.FillSettings.Optimization;
-    options.MinScore = barred->Words.FillSettings.MinScore;
+    options.Mode = kind->Words.FillSettings.Optimization;
+    options.MinScore = kind->Words.FillSettings.MinScore;
     TWordList list(QV_STAGE_DIR "/Word Lists/Default.lst");
-    TGridLibrary library(QV_STAGE_DIR "/Templates/Grids/Barred.glb");
+    TGridLibrary library(QV_STAGE_DIR "/Templates/Grids/" + std::string(GetParam().Library) +
+                         ".glb");
     library.LoadFromFile(0, 0);
     ASSERT_GT(library.Count(), 0);
-    for (int p = 0; p < library.Count(); ++p) {
+    for (int p = 0; p < library.Count(); p += GetParam().Stride) {
         const TGridPatternRec &shape = library.Pattern(p);
         TGrid grid(shape.Width, shape.Height, main, host);
         library.ApplyPattern(grid, p);
@@ -87,5 +103,12 @@ TEST(ShippedPatternFillTest, EveryBarredPatternFillsWithTheShippedList)
             EXPECT_NE(search.Letters()[cell], UnfilledLetterCode) << library.Name(p);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedLibraries, ShippedPatternFillTest,
+                         testing::Values(TShippedLibraryCase{"Barred", "Barred", 1},
+                                         TShippedLibraryCase{"American", "American", 8}),
+                         [](const testing::TestParamInfo<TShippedLibraryCase> &info) {
+                             return std::string(info.param.Library);
+                         });
 
 } // namespace

@@ -24,7 +24,7 @@ struct ShippedLibrary
 };
 
 const ShippedLibrary Libraries[] = {
-    {"American", {"15x15", "21x21"}, scAmerican, true, 1, 1, 12, 18},
+    {"American", {"15x15", "21x21"}, scAmerican, true, 1, 1, 12, 21},
     {"Standard", {"13x13", "15x15"}, scCryptic, false, 1, 2, 25, 38},
     {"Barred", {"12x12", "13x13"}, scCryptic, false, 2, 3, 0, 0},
 };
@@ -34,10 +34,11 @@ void PrintTo(const ShippedLibrary &shipped, std::ostream *out)
     *out << shipped.Name;
 }
 
-/// The most entries an American editor takes for a grid of the side.
+/// The most entries a shipped American pattern takes for a grid of the side: an editor's limit
+/// on 15 x 15; 21 x 21 patterns take more, shorter entries, which the shipped list fills at once.
 int americanWordLimit(int side)
 {
-    return side == 15 ? 78 : 144;
+    return side == 15 ? 78 : 160;
 }
 
 constexpr int PatternsPerSize = 36;
