@@ -2,7 +2,7 @@
 // setup script: `apt-get install qxw` before running this benchmark), on the same grids and the
 // same words, in one run.
 //
-// Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit DEAD_ENDS] [--fills FILE]
+// Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit FAILURES] [--fills FILE]
 //             [--list a|b] [--without-qxw] [--proof-limit SECONDS] [--prove-timeouts]
 //             [GRID_FOLDER]
 //        fill --road [--seeds N] [--limit SECONDS] [--patterns N] [--library NAME]

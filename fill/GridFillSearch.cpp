@@ -425,7 +425,7 @@ bool TGridFillSearch::restartDue(TSearchOutcome outcome) const
 TSearchOutcome TGridFillSearch::run(int64_t budget, TGridFillEvents &events)
 {
     restarting_ = false;
-    deadEnds_ = 0;
+    failures_ = 0;
     budget_ = budget;
     lastFailure_ = TDepthSet();
     if (!dropRefutedWords())
@@ -455,7 +455,7 @@ TSearchOutcome TGridFillSearch::probeHardestSlot(TGridFillEvents &events)
     putEasiestSlotFirst();
     if (order_.front() == first)
         return TSearchOutcome::Abandoned;
-    const TSearchOutcome outcome = run(options_.RestartUnit, events);
+    const TSearchOutcome outcome = run(options_.RestartUnit * ProbeUnits, events);
     if (restartDue(outcome)) {
         const auto at = std::find(order_.begin(), order_.end(), first);
         std::rotate(order_.begin(), at, at + 1);
@@ -481,7 +481,12 @@ int64_t TGridFillSearch::LubyTerm(int restart)
 void TGridFillSearch::noteDeadEnd(TWordSlot &slot)
 {
     ++slot.FailureWeight;
-    if (restartsAllowed_ && options_.RestartUnit > 0 && ++deadEnds_ > budget_)
+    noteFailure();
+}
+
+void TGridFillSearch::noteFailure()
+{
+    if (restartsAllowed_ && options_.RestartUnit > 0 && ++failures_ > budget_)
         restarting_ = true;
 }
 
@@ -547,6 +552,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         pushLevel();
         if (!tryCandidate(slot, depth, word, reason)) {
             popLevel();
+            noteFailure();
             refuteIfUnconditional(slot, depth, word, reason);
             failure.Merge(reason);
             continue;

@@ -56,10 +56,13 @@ struct TGridFillOptions
     bool Pangram = false;
     bool PaintEveryStep = false;
     int MinScore = 0;
-    /// Dead ends of the first search before it starts again (see RestartBudget); 0 for none.
-    /// Short first runs cut the slow seeds' tails: with 64, the slowest of ten seeds stays
-    /// within about three times the median on grids that took 5 to 17 times with 256.
-    int64_t RestartUnit = 64;
+    /// Failures of the first search before it starts again (see LubyTerm); 0 for none. A
+    /// failure is a candidate refused for leaving a crossing without words, or a slot that ran
+    /// out of candidates: together they follow a run's work, where dead ends alone do not (on an
+    /// open grid with a large list a dead end cost a few milliseconds in the first run and a
+    /// tenth of a second some runs later, once the failure weights put slots of many words
+    /// first).
+    int64_t RestartUnit = 1024;
 };
 
 /// What the search hands to the run around it.
@@ -139,7 +142,7 @@ public:
     /// How many times the search started again before its first fill.
     int Restarts() const { return restarts_; }
     /// The term of the Luby sequence (1 1 2 1 1 2 4 1 1 2 ...) for the restart counted from 0:
-    /// the options' unit times it is the budget of dead ends of that restart, so that the
+    /// the options' unit times it is the budget of failures of that restart, so that the
     /// budgets grow without bound and a grid that has no fill is still proved to have none.
     static int64_t LubyTerm(int restart);
 
@@ -171,8 +174,13 @@ private:
     // Search.
     /// Whether the search unwound to start again (and nothing else ended it).
     bool restartDue(TSearchOutcome outcome) const;
-    /// One run from the first slot, until a fill, the end, or budget dead ends.
+    /// One run from the first slot, until a fill, the end, or budget failures.
     TSearchOutcome run(int64_t budget, TGridFillEvents &events);
+    /// A probe's budget in units. Proving a grid unfillable from its hardest slot refuses many
+    /// candidates: on the locked test grid with the SCOWL words it took 5,000 to 23,000
+    /// failures; a probe of 4 units proves it over a few probes, each keeping what it refuted,
+    /// while longer probes cost an open fillable grid more than they save.
+    static constexpr int64_t ProbeUnits = 4;
     /// A short run from the slot that failed most for its candidates (see SlotOrderScore),
     /// which then gives the first place back unless the run ended the search. A grid with no
     /// fill often fails there whatever the other slots hold: a run from it proves that at once,
@@ -187,8 +195,10 @@ private:
     bool removeUsedWord(TWordSlot &slot, int depth, int word, TDepthSet &failure);
     bool revise(TWordSlot &target, TWordSlot &source, int targetPos);
     void chooseNextSlot(int depth);
-    /// Counts a dead end at the slot; past the budget the search unwinds to start again.
+    /// Counts a dead end at the slot as a failure of the slot (see noteFailure).
     void noteDeadEnd(TWordSlot &slot);
+    /// Counts a failure; past the budget the search unwinds to start again.
+    void noteFailure();
     void placeWord(const std::string &letters, TWordSlot &slot, int depth, bool placing,
                    TGridFillEvents &events);
     /// Paints the word placed last, which the painting has not caught up with.
@@ -262,12 +272,12 @@ private:
     int stamp_ = 0;
     int nextStamp_ = 0;
 
-    // Restarts: until the first fill is published, a search that has met its budget of dead
-    // ends unwinds and starts again, the random candidate order drawing new choices from the
-    // same generator, so a fill stays reproducible from its seed.
-    int64_t deadEnds_ = 0;
-    /// The dead ends this run may meet: the options' unit times the Luby term of the restart;
-    /// one unit for a probe (at the restarts numbered by powers of two).
+    // Restarts: until the first fill is published, a search that has met its budget of
+    // failures unwinds and starts again, the random candidate order drawing new choices from
+    // the same generator, so a fill stays reproducible from its seed.
+    int64_t failures_ = 0;
+    /// The failures this run may meet: the options' unit times the Luby term of the restart;
+    /// ProbeUnits for a probe (at the restarts numbered by powers of two).
     int64_t budget_ = 0;
     int restarts_ = 0;
     bool restarting_ = false;

@@ -209,7 +209,7 @@ TEST(GridFillRestarts, RescueASeedThatStallsWithoutThem)
 {
     // Without restarts, seed 7 wanders on this 15x15 grid for over a hundred thousand steps and
     // finds nothing; with the program's restarts, the same seed fills it after one restart, in
-    // about 460 steps.
+    // about 600 steps.
     const TFillGridImage image = TestDataGrid("cs080904.grid");
     const std::map<std::string, int> words = DictionaryWords(1, 15);
     FillTempFolder folder;
