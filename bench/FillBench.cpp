@@ -17,9 +17,10 @@
 //   Every grid that a seed of ours calls unfillable is proved so by the SAT solver CaDiCaL
 //   (Debian package cadical) on its own encoding of the grid and the list (see
 //   tests/support/FillSatProblem.h), within --proof-limit seconds (default 600): column "proof"
-//   says "unsat" when the solver agrees, "FILLABLE" with a checked fill of the solver's when ours
-//   was wrong, "unknown" when the solver ran out of time. --prove-timeouts asks the solver about
-//   the grids that no seed of ours decided, too.
+//   says "unsat" when the solver agrees, "unsat-pruned" when pruning each slot's words by its
+//   crossings, before the solver, already leaves a slot without words, "FILLABLE" with a checked
+//   fill of the solver's when ours was wrong, "unknown" when the solver ran out of time.
+//   --prove-timeouts asks the solver about the grids that no seed of ours decided, too.
 //   --road runs the program's own road instead (see FillRoad.h): every pattern (or the first N
 //   of each size) of every staged grid library (or of the one named), the Grid Filling dialog's
 //   settings of the kind's template, the staged default word list with its scores; it fails
@@ -564,7 +565,8 @@ TSeedRuns runOursOverSeeds(const TGridFile &grid, const std::string &listPath,
     return result;
 }
 
-/// What the SAT solver says of the grid with the list: "unsat", "FILLABLE" (the solver's fill
+/// What the SAT solver says of the grid with the list: "unsat", "unsat-pruned" (the pruning of
+/// the slots' words before the solver left a slot without words), "FILLABLE" (the solver's fill
 /// checked like ours), "BAD-PROOF" (a fill of the solver's that is none) or "unknown".
 std::string proveVerdict(const TGridFile &grid, const TList &list, const std::string &folder)
 {
@@ -588,7 +590,7 @@ std::string proveVerdict(const TGridFile &grid, const TList &list, const std::st
     const FillSatProblem::TSolution proof = problem.Solve(folder, Options.ProofLimit);
     switch (proof.Answer) {
     case FillSatProblem::TAnswer::Unfillable:
-        return "unsat";
+        return proof.ByPruning ? "unsat-pruned" : "unsat";
     case FillSatProblem::TAnswer::Fillable:
         return validFill(grid, proof.Letters, list.Words) ? "FILLABLE" : "BAD-PROOF";
     default:
