@@ -9,17 +9,20 @@
 //   GRID_FOLDER holds one grid a file, one text line a row: "#" a block, "." an empty square, a
 //   letter a given letter (default: the shared test data's grids folder).
 //   Ours runs each grid with the seeds 1 to N (default 10) and reports the median and the worst
-//   time; a restart unit of 0 turns restarts off (the default is the program's). --fills writes
-//   every run of ours (list, grid, seed, verdict, processor seconds, letters) to FILE, so that two
-//   builds' fills can be compared; --list runs only one of the two lists below; --without-qxw
-//   leaves the peer out. `fill --one GRID LIST SEED` is one run of ours in a process of its own,
-//   as the benchmark starts it (see Timing).
-//   Every grid that a seed of ours calls unfillable is proved so by the SAT solver CaDiCaL
-//   (Debian package cadical) on its own encoding of the grid and the list (see
-//   tests/support/FillSatProblem.h), within --proof-limit seconds (default 600): column "proof"
-//   says "unsat" when the solver agrees, "FILLABLE" with a checked fill of the solver's when ours
-//   was wrong, "unknown" when the solver ran out of time. --prove-timeouts asks the solver about
-//   the grids that no seed of ours decided, too.
+//   time; a restart unit of 0 turns restarts off (the default is the program's). Ours fills a
+//   grid one connected part after another, each without the words of those before; a part that
+//   then fails is "unfillable" only when it fails on its own as well, else "undecided". --fills
+//   writes every run of ours (list, grid, seed, verdict, processor seconds, letters) to FILE, so
+//   that two builds' fills can be compared; --list runs only one of the two lists below;
+//   --without-qxw leaves the peer out. `fill --one GRID LIST SEED` is one run of ours in a process
+//   of its own, as the benchmark starts it (see Timing). Every grid that a seed of ours calls
+//   unfillable is proved so by the SAT solver CaDiCaL (Debian package cadical) on its own encoding
+//   of the grid and the list (see tests/support/FillSatProblem.h), within --proof-limit seconds
+//   (default 600): column "proof" says "unsat" when the solver agrees, "unsat-pruned" when pruning
+//   each slot's words by its crossings, before the solver, already leaves a slot without words,
+//   "FILLABLE" with a checked fill of the solver's when ours was wrong, "unknown" when the solver
+//   ran out of time. --prove-timeouts asks the solver about the grids that no seed of ours decided
+//   (out of time or undecided), too.
 //   --road runs the program's own road instead (see FillRoad.h): every pattern (or the first N
 //   of each size) of every staged grid library (or of the one named), the Grid Filling dialog's
 //   settings of the kind's template, the staged default word list with its scores; it fails
@@ -61,6 +64,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <signal.h>
@@ -102,8 +106,16 @@ enum class TVerdict
     Filled,
     Unfillable,
     TimedOut,
+    /// A part fills on its own but not beside the words of the parts filled before it.
+    Undecided,
     Invalid
 };
+
+/// No verdict on the grid: out of time, or only a part's failure beside the others' words.
+bool undecided(TVerdict verdict)
+{
+    return verdict == TVerdict::TimedOut || verdict == TVerdict::Undecided;
+}
 
 const char *verdictName(TVerdict verdict)
 {
@@ -114,6 +126,8 @@ const char *verdictName(TVerdict verdict)
         return "unfillable";
     case TVerdict::TimedOut:
         return "timeout";
+    case TVerdict::Undecided:
+        return "undecided";
     default:
         return "INVALID";
     }
@@ -250,11 +264,37 @@ public:
     bool CompleteFill() override { return true; }
 };
 
+/// Fills, in the image, the part of the grid that the entry is in: its first fill, with no word
+/// that the grid holds already.
+TVerdict fillPart(TFillGridImage &image, const TEntry &entry, TWordList &list,
+                  const std::shared_ptr<TRandomGenerator> &random, std::atomic<int32_t> &command)
+{
+    std::atomic<int32_t> refill{0};
+    image.Cursor = image.PointOf(entry.Cells[0]);
+    image.Direction =
+        entry.Cells.size() > 1 && entry.Cells[1] == entry.Cells[0] + 1 ? wdAcross : wdDown;
+    TGridFillOptions options;
+    options.Mode = foWeak;
+    options.RestartUnit = Options.RestartUnit;
+    TGridFillSearch search(
+        image, options, [random](uint32_t n) { return random->Below(n); }, command, refill);
+    FirstFill events;
+    if (search.BuildWordSlots(list, events) != srReady)
+        return TVerdict::Unfillable;
+    const TSearchOutcome outcome = search.Search(events);
+    if (outcome != TSearchOutcome::Accepted)
+        return outcome == TSearchOutcome::Failed ? TVerdict::Unfillable : TVerdict::TimedOut;
+    for (size_t i = 0; i < image.Cells.size(); ++i)
+        image.Cells[i].Letter = search.Letters()[i];
+    return TVerdict::Filled;
+}
+
 /// Ours inside the process that --one started: the verdict and the letters, not yet checked.
+/// The filler fills one connected part at a time, so the parts are filled one after another,
+/// each without the words of those before it.
 TResult runOurs(const TGridFile &grid, const std::string &listPath, uint32_t seed)
 {
     std::atomic<int32_t> command{0};
-    std::atomic<int32_t> refill{0};
     std::mutex mutex;
     std::condition_variable stop;
     bool done = false;
@@ -271,9 +311,10 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath, uint32_t see
             if (c != '#' && c != '.')
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     TFillGridImage image = TFillGridImage::FromRows(rows);
+    const TFillGridImage given = image;
     TResult result;
     auto random = std::make_shared<TRandomGenerator>(seed);
-    for (;;) {
+    for (bool earlierPartFilled = false;; earlierPartFilled = true) {
         // The next part of the grid: the first word that still has an empty square.
         const auto next =
             std::find_if(grid.Entries.begin(), grid.Entries.end(), [&](const TEntry &e) {
@@ -285,28 +326,16 @@ TResult runOurs(const TGridFile &grid, const std::string &listPath, uint32_t see
             result.Verdict = TVerdict::Filled;
             break;
         }
-        image.Cursor = image.PointOf(next->Cells[0]);
-        image.Direction =
-            next->Cells.size() > 1 && next->Cells[1] == next->Cells[0] + 1 ? wdAcross : wdDown;
-        TGridFillOptions options;
-        options.Mode = foWeak;
-        options.RestartUnit = Options.RestartUnit;
-        TGridFillSearch search(
-            image, options, [random](uint32_t n) { return random->Below(n); }, command, refill);
-        FirstFill events;
-        const TSetupResult setup = search.BuildWordSlots(list, events);
-        if (setup != srReady) {
-            result.Verdict = TVerdict::Unfillable;
-            break;
+        result.Verdict = fillPart(image, *next, list, random, command);
+        // A part that fails beside the words of the parts before it proves nothing of the grid
+        // unless it fails on its own, too.
+        if (result.Verdict == TVerdict::Unfillable && earlierPartFilled) {
+            TFillGridImage alone = given;
+            const TVerdict own = fillPart(alone, *next, list, random, command);
+            result.Verdict = own == TVerdict::Filled ? TVerdict::Undecided : own;
         }
-        const TSearchOutcome outcome = search.Search(events);
-        if (outcome != TSearchOutcome::Accepted) {
-            result.Verdict =
-                outcome == TSearchOutcome::Failed ? TVerdict::Unfillable : TVerdict::TimedOut;
+        if (result.Verdict != TVerdict::Filled)
             break;
-        }
-        for (size_t i = 0; i < image.Cells.size(); ++i)
-            image.Cells[i].Letter = search.Letters()[i];
     }
     {
         std::lock_guard lock(mutex);
@@ -406,6 +435,7 @@ TResult runOursProcess(const TGridFile &grid, const std::string &listPath,
     result.Verdict = verdict == verdictName(TVerdict::Filled)       ? TVerdict::Filled
                      : verdict == verdictName(TVerdict::Unfillable) ? TVerdict::Unfillable
                      : verdict == verdictName(TVerdict::TimedOut)   ? TVerdict::TimedOut
+                     : verdict == verdictName(TVerdict::Undecided)  ? TVerdict::Undecided
                                                                     : TVerdict::Invalid;
     if (result.Verdict == TVerdict::Filled && !validFill(grid, result.Letters, words))
         result.Verdict = TVerdict::Invalid;
@@ -559,12 +589,13 @@ TSeedRuns runOursOverSeeds(const TGridFile &grid, const std::string &listPath,
         if (run.Verdict == TVerdict::Invalid)
             result.Worst.Verdict = TVerdict::Invalid;
         result.SomeUnfillable = result.SomeUnfillable || run.Verdict == TVerdict::Unfillable;
-        result.NoneDecided = result.NoneDecided && run.Verdict == TVerdict::TimedOut;
+        result.NoneDecided = result.NoneDecided && undecided(run.Verdict);
     }
     return result;
 }
 
-/// What the SAT solver says of the grid with the list: "unsat", "FILLABLE" (the solver's fill
+/// What the SAT solver says of the grid with the list: "unsat", "unsat-pruned" (the pruning of
+/// the slots' words before the solver left a slot without words), "FILLABLE" (the solver's fill
 /// checked like ours), "BAD-PROOF" (a fill of the solver's that is none) or "unknown".
 std::string proveVerdict(const TGridFile &grid, const TList &list, const std::string &folder)
 {
@@ -588,7 +619,7 @@ std::string proveVerdict(const TGridFile &grid, const TList &list, const std::st
     const FillSatProblem::TSolution proof = problem.Solve(folder, Options.ProofLimit);
     switch (proof.Answer) {
     case FillSatProblem::TAnswer::Unfillable:
-        return "unsat";
+        return proof.ByPruning ? "unsat-pruned" : "unsat";
     case FillSatProblem::TAnswer::Fillable:
         return validFill(grid, proof.Letters, list.Words) ? "FILLABLE" : "BAD-PROOF";
     default:
@@ -621,7 +652,7 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
         const TResult qxw =
             Options.WithQxw ? runQxw(grid, dictionary, folder, list.Words) : TResult{};
         const bool bothDecided =
-            ours.Worst.Verdict != TVerdict::TimedOut && qxw.Verdict != TVerdict::TimedOut;
+            !undecided(ours.Worst.Verdict) && qxw.Verdict != TVerdict::TimedOut;
         const double qxwSeconds = std::max(qxw.Seconds, 1e-6);
         const double qxwWall = std::max(qxw.WallSeconds, 1e-6);
         if (bothDecided) {

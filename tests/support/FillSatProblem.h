@@ -2,6 +2,7 @@
 
 #include "common/WordFormat.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/SlotWordPruning.h"
 
 #include <algorithm>
 #include <fstream>
@@ -13,15 +14,18 @@
 #include <vector>
 
 /// A grid fill as a problem for the outside SAT solver CaDiCaL (Debian package cadical), so that
-/// a verdict of the filler is checked by a proof that shares none of its code. A variable for
-/// each word that fits each slot and one for each letter an empty square may hold; the clauses:
+/// a verdict of the filler is checked by a proof that shares none of its code. Each slot's words
+/// are first pruned by its crossings (see SlotWordPruning.h); a slot left without words is
+/// unfillable before any solver runs. Then a variable for each word left in each slot and one for
+/// each letter a square that two slots share may hold; the clauses:
 /// - a slot takes at least one of its words;
-/// - a word puts its letters in its empty squares;
-/// - a square holds at most one letter, and a letter only when a word of each of its slots puts
-///   it there (so a slot takes exactly one word, and crossing words agree);
+/// - a word puts its letters in its shared squares;
+/// - a shared square holds at most one letter, and a letter only when a word of each of its slots
+///   puts it there (so crossing words agree);
 /// - no word fills two slots.
-/// A word fits a slot when it has the slot's length and given letters and is not a complete
-/// entry of the grid already.
+/// A slot that takes more than one word is filled by the first, which agrees with the others in
+/// every shared square. A word fits a slot when it has the slot's length and given letters and is
+/// not a complete entry of the grid already.
 class FillSatProblem
 {
 public:
@@ -35,6 +39,8 @@ public:
     struct TSolution
     {
         TAnswer Answer = TAnswer::Unknown;
+        /// Unfillable: the pruning left a slot without words, and no solver ran.
+        bool ByPruning = false;
         /// The letters of every square of the solver's fill (Fillable only).
         std::string Letters;
     };
@@ -50,13 +56,13 @@ public:
                 words_.push_back(word);
         std::sort(words_.begin(), words_.end());
         words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
-        addWordVariables();
-        if (!Trivial())
+        candidates_ = SlotWordPruning(letters_, slots_, words_, fittingWords()).Candidates();
+        if (!EmptiedBySlotPruning())
             addClauses();
     }
 
-    /// A slot no word fits: unfillable without asking the solver.
-    bool Trivial() const
+    /// A slot that no word is left for after the pruning: unfillable without asking the solver.
+    bool EmptiedBySlotPruning() const
     {
         return std::any_of(candidates_.begin(), candidates_.end(),
                            [](const auto &words) { return words.empty(); });
@@ -68,8 +74,9 @@ public:
     TSolution Solve(const std::string &folder, int seconds) const
     {
         TSolution solution;
-        if (Trivial()) {
+        if (EmptiedBySlotPruning()) {
             solution.Answer = TAnswer::Unfillable;
+            solution.ByPruning = true;
             return solution;
         }
         const std::string problem = folder + "/fill.cnf";
@@ -91,17 +98,14 @@ public:
     }
 
 private:
-    void addWordVariables()
+    std::vector<std::vector<int>> fittingWords() const
     {
-        for (const auto &slot : slots_) {
-            std::vector<int> fitting;
+        std::vector<std::vector<int>> fitting(slots_.size());
+        for (size_t s = 0; s < slots_.size(); ++s)
             for (int w = 0; w < static_cast<int>(words_.size()); ++w)
-                if (fits(words_[w], slot))
-                    fitting.push_back(w);
-            firstVariable_.push_back(variables_ + 1);
-            variables_ += static_cast<int>(fitting.size());
-            candidates_.push_back(std::move(fitting));
-        }
+                if (fits(words_[w], slots_[s]))
+                    fitting[s].push_back(w);
+        return fitting;
     }
 
     bool fits(const std::string &word, const std::vector<int> &slot) const
@@ -123,6 +127,10 @@ private:
 
     void addClauses()
     {
+        for (const auto &words : candidates_) {
+            firstVariable_.push_back(variables_ + 1);
+            variables_ += static_cast<int>(words.size());
+        }
         std::map<int, std::vector<int>> slotsOfWord;
         for (size_t s = 0; s < slots_.size(); ++s) {
             std::vector<int> atLeastOne;
@@ -134,43 +142,35 @@ private:
         }
         for (const auto &[word, variables] : slotsOfWord)
             atMostOne(variables);
-        // The letters each empty square may hold, and per letter the words that put it there,
-        // one group per slot through the square.
-        std::map<int, std::map<char, std::vector<std::vector<int>>>> squares;
-        std::map<int, int> slotsThrough;
-        for (const auto &slot : slots_)
-            for (const int cell : slot)
-                if (letters_[cell] == UnfilledLetterCode)
-                    ++slotsThrough[cell];
+        for (const auto &[cell, bySlot] : sharedSquares())
+            addSharedSquare(bySlot);
+    }
+
+    /// The empty squares of two or more slots: per square the slots and positions through it.
+    std::map<int, std::vector<std::pair<size_t, size_t>>> sharedSquares() const
+    {
+        std::map<int, std::vector<std::pair<size_t, size_t>>> squares;
         for (size_t s = 0; s < slots_.size(); ++s)
-            for (size_t p = 0; p < slots_[s].size(); ++p) {
-                const int cell = slots_[s][p];
-                if (letters_[cell] != UnfilledLetterCode)
-                    continue;
-                auto &byLetter = squares[cell];
-                const int ordinal = slotOrdinal(cell, s);
-                for (size_t k = 0; k < candidates_[s].size(); ++k) {
-                    auto &groups = byLetter[words_[candidates_[s][k]][p]];
-                    groups.resize(slotsThrough[cell]);
-                    groups[ordinal].push_back(wordVariable(s, k));
-                }
+            for (size_t p = 0; p < slots_[s].size(); ++p)
+                if (letters_[slots_[s][p]] == UnfilledLetterCode)
+                    squares[slots_[s][p]].emplace_back(s, p);
+        std::erase_if(squares, [](const auto &square) { return square.second.size() < 2; });
+        return squares;
+    }
+
+    /// Per letter a variable; each slot's words imply their letter, a letter needs a word of
+    /// every slot that puts it there, and the square holds at most one.
+    void addSharedSquare(const std::vector<std::pair<size_t, size_t>> &bySlot)
+    {
+        std::map<char, std::vector<std::vector<int>>> byLetter;
+        for (size_t ordinal = 0; ordinal < bySlot.size(); ++ordinal) {
+            const auto [s, p] = bySlot[ordinal];
+            for (size_t k = 0; k < candidates_[s].size(); ++k) {
+                auto &groups = byLetter[words_[candidates_[s][k]][p]];
+                groups.resize(bySlot.size());
+                groups[ordinal].push_back(wordVariable(s, k));
             }
-        for (const auto &[cell, byLetter] : squares)
-            addSquare(byLetter);
-    }
-
-    /// The place of slot s among the slots through the square, in slot order.
-    int slotOrdinal(int cell, size_t s) const
-    {
-        int ordinal = 0;
-        for (size_t t = 0; t < s; ++t)
-            if (std::find(slots_[t].begin(), slots_[t].end(), cell) != slots_[t].end())
-                ++ordinal;
-        return ordinal;
-    }
-
-    void addSquare(const std::map<char, std::vector<std::vector<int>>> &byLetter)
-    {
+        }
         std::vector<int> letterVariables;
         for (const auto &[letter, groups] : byLetter) {
             const int letterVariable = ++variables_;
@@ -178,7 +178,6 @@ private:
             for (const auto &words : groups) {
                 for (const int word : words)
                     clause({-word, letterVariable});
-                // The letter needs a word of this slot that puts it here.
                 std::vector<int> support{-letterVariable};
                 support.insert(support.end(), words.begin(), words.end());
                 clause(support);
@@ -218,7 +217,7 @@ private:
         ++clauses_;
     }
 
-    /// The letters of the model's words written into the grid's letters.
+    /// The letters of the model's first word of each slot written into the grid's letters.
     std::string fillOfModel(const std::string &output) const
     {
         std::set<int> trueVariables;
@@ -234,16 +233,19 @@ private:
         std::string letters = letters_;
         for (size_t s = 0; s < slots_.size(); ++s)
             for (size_t k = 0; k < candidates_[s].size(); ++k)
-                if (trueVariables.count(wordVariable(s, k)))
+                if (trueVariables.count(wordVariable(s, k))) {
                     for (size_t p = 0; p < slots_[s].size(); ++p)
                         letters[slots_[s][p]] = words_[candidates_[s][k]][p];
+                    break;
+                }
         return letters;
     }
 
     std::string letters_;
     std::vector<std::vector<int>> slots_;
     std::vector<std::string> words_;
-    /// Per slot: the words that fit it (indices into words_), and the variable of the first.
+    /// Per slot: the words left after the pruning (indices into words_), and the variable of the
+    /// first.
     std::vector<std::vector<int>> candidates_;
     std::vector<int> firstVariable_;
     int variables_ = 0;
