@@ -15,6 +15,7 @@
 #include "model/HeadlessMain.h"
 #include "model/KeyWord.h"
 #include "model/NativeFileHeader.h"
+#include "words/WordList.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +35,9 @@ using Clock = std::chrono::steady_clock;
 /// What a run's process may take beyond the time limit before it counts as hung: the accept and
 /// the check.
 constexpr std::chrono::seconds EndGrace{60};
+/// The runs of a shape that go at once: the builders are single threads, and the machine is
+/// shared.
+constexpr int RunsAtOnce = 3;
 
 const char *kindName(TShapeRoad::TKind kind)
 {
@@ -208,18 +212,18 @@ TShapeRoad::TOutcome TShapeRoad::build(TKind kind, int shape, uint32_t seed,
     return buildOn(*grid, kind, seed, timeLimit);
 }
 
-TShapeRoad::TRun TShapeRoad::runApart(TKind kind, int shape, uint32_t seed,
-                                      std::chrono::seconds timeLimit)
+TShapeRoad::TChild TShapeRoad::startApart(TKind kind, int shape, uint32_t seed,
+                                          std::chrono::seconds timeLimit)
 {
-    TRun run;
+    TChild child;
+    child.WallStart = Clock::now();
     int channel[2];
     if (pipe(channel) != 0) {
-        setNote(run.Outcome, "no pipe");
-        return run;
+        setNote(child.Run.Outcome, "no pipe");
+        return child;
     }
-    const auto wallStart = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
+    child.Pid = fork();
+    if (child.Pid == 0) {
         close(channel[0]);
         TOutcome outcome;
         try {
@@ -232,26 +236,36 @@ TShapeRoad::TRun TShapeRoad::runApart(TKind kind, int shape, uint32_t seed,
         _exit(written == sizeof outcome ? 0 : 1);
     }
     close(channel[1]);
-    if (pid < 0) {
+    if (child.Pid < 0) {
         close(channel[0]);
-        setNote(run.Outcome, "no process");
-        return run;
+        setNote(child.Run.Outcome, "no process");
+        return child;
     }
-    pollfd ready{channel[0], POLLIN, 0};
+    child.Channel = channel[0];
+    return child;
+}
+
+TShapeRoad::TRun TShapeRoad::finishApart(TChild &child, std::chrono::seconds timeLimit)
+{
+    TRun &run = child.Run;
+    if (child.Pid <= 0)
+        return run;
+    const auto deadline = child.WallStart + timeLimit + EndGrace * 2;
     const auto wait =
-        std::chrono::duration_cast<std::chrono::milliseconds>(timeLimit + EndGrace * 2);
-    if (poll(&ready, 1, static_cast<int>(wait.count())) == 0) {
-        kill(pid, SIGKILL);
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd ready{child.Channel, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(std::max<long long>(0, wait.count()))) == 0) {
+        kill(child.Pid, SIGKILL);
         run.Outcome.Ending = TEnding::Hung;
-    } else if (read(channel[0], &run.Outcome, sizeof run.Outcome) != sizeof run.Outcome) {
+    } else if (read(child.Channel, &run.Outcome, sizeof run.Outcome) != sizeof run.Outcome) {
         run.Outcome = TOutcome();
     }
-    close(channel[0]);
+    run.WallSeconds = std::chrono::duration<double>(Clock::now() - child.WallStart).count();
+    close(child.Channel);
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    wait4(child.Pid, &status, 0, &usage);
     run.Seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    run.WallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
     return run;
 }
 
@@ -311,23 +325,33 @@ void TShapeRoad::checkVocabulary(const TGrid &grid, TOutcome &outcome) const
         }
 }
 
+void TShapeRoad::record(TRow &row, int seed, const TRun &run)
+{
+    const TOutcome &outcome = run.Outcome;
+    std::printf("  seed %2d: %s, %d words, check %s, %.3f s, wall %.3f s%s%s\n", seed,
+                endingName(outcome.Ending), outcome.Words,
+                !isBuilt(outcome.Ending) ? "none"
+                : outcome.Faults == 0    ? "passed"
+                                         : "FAILED",
+                run.Seconds, run.WallSeconds, outcome.Note[0] ? ": " : "", outcome.Note);
+    row.Seconds.push_back(run.Seconds);
+    row.Wall.push_back(run.WallSeconds);
+    row.Words.push_back(outcome.Words);
+    row.Built += isBuilt(outcome.Ending);
+    row.Bad += !isBuilt(outcome.Ending) || outcome.Faults > 0;
+}
+
 TShapeRoad::TRow TShapeRoad::runShape(TKind kind, int shape, int seeds,
                                       std::chrono::seconds timeLimit)
 {
     TRow row;
-    for (int seed = 1; seed <= seeds; ++seed) {
-        const TRun run = runApart(kind, shape, static_cast<uint32_t>(seed), timeLimit);
-        const TOutcome &outcome = run.Outcome;
-        const bool bad = !isBuilt(outcome.Ending) || outcome.Faults > 0;
-        std::printf("  seed %2d: %s, %d words, check %s, %.3f s, wall %.3f s%s%s\n", seed,
-                    endingName(outcome.Ending), outcome.Words,
-                    outcome.Faults == 0 ? "passed" : "FAILED", run.Seconds, run.WallSeconds,
-                    outcome.Note[0] ? ": " : "", outcome.Note);
-        row.Seconds.push_back(run.Seconds);
-        row.Wall.push_back(run.WallSeconds);
-        row.Words.push_back(outcome.Words);
-        row.Built += isBuilt(outcome.Ending);
-        row.Bad += bad;
+    for (int first = 1; first <= seeds; first += RunsAtOnce) {
+        const int last = std::min(seeds, first + RunsAtOnce - 1);
+        std::vector<TChild> children;
+        for (int seed = first; seed <= last; ++seed)
+            children.push_back(startApart(kind, shape, static_cast<uint32_t>(seed), timeLimit));
+        for (int seed = first; seed <= last; ++seed)
+            record(row, seed, finishApart(children[seed - first], timeLimit));
     }
     return row;
 }
@@ -338,8 +362,15 @@ int TShapeRoad::Run(int seeds, std::chrono::seconds timeLimit, int shapes)
     const int count = std::min(shapes, library_.Count());
     int bad = 0;
     for (const TKind kind : {TKind::Vocabulary, TKind::WordSearch}) {
-        std::printf("Shapes, the %s road: the Shape template, the dialog's defaults, list \"%s\"\n",
+        std::printf("Shapes, the %s road: the Shape template, the dialog's defaults, list \"%s\"; "
+                    "each run a process of its own, its processor seconds from wait4, from its "
+                    "start until its builder stops by itself or the limit, the accept and the "
+                    "check\n",
                     kindName(kind), listName_.c_str());
+        if (kind == TKind::WordSearch && list_.WordCount() >= MaxWordSearchListWords)
+            std::printf("The dialog offers no list of %d words or more to a word search; the "
+                        "road hands the builder this one all the same\n",
+                        MaxWordSearchListWords);
         std::vector<double> medians;
         std::vector<double> worsts;
         int built = 0;

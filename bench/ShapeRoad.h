@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class TGrid;
@@ -74,7 +75,18 @@ private:
         int Bad = 0;
     };
 
-    TRun runApart(TKind kind, int shape, uint32_t seed, std::chrono::seconds timeLimit);
+    /// A run's process while it runs.
+    struct TChild
+    {
+        pid_t Pid = -1;
+        int Channel = -1;
+        std::chrono::steady_clock::time_point WallStart;
+        TRun Run;
+    };
+
+    TChild startApart(TKind kind, int shape, uint32_t seed, std::chrono::seconds timeLimit);
+    TRun finishApart(TChild &child, std::chrono::seconds timeLimit);
+    static void record(TRow &row, int seed, const TRun &run);
     TOutcome build(TKind kind, int shape, uint32_t seed, std::chrono::seconds timeLimit);
     TOutcome buildOn(TGrid &grid, TKind kind, uint32_t seed, std::chrono::seconds timeLimit);
     std::unique_ptr<TVocabFiller> makeBuilder(TKind kind, RoadWindow &window, TGrid &grid);
