@@ -182,9 +182,11 @@ TShapeRoad::TOutcome TShapeRoad::buildOn(TGrid &grid, TKind kind, uint32_t seed,
         setNote(outcome, told + (outcome.Faults > 0 ? "; " + std::string(outcome.Note) : ""));
     if (endedAlone || !told.empty())
         outcome.Ending = TEnding::Failed;
-    else if (outcome.Words == 0)
+    else if (outcome.Words == 0) {
+        // The check of an untouched grid names nothing the builder did.
         outcome.Ending = TEnding::NoLayout;
-    else
+        setNote(outcome, {});
+    } else
         outcome.Ending = stoppedItself ? TEnding::Built : TEnding::BuiltAtLimit;
     return outcome;
 }
