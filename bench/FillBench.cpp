@@ -26,7 +26,11 @@
 //   --road runs the program's own road instead (see FillRoad.h): every pattern (or the first N
 //   of each size) of every staged grid library (or of the one named), the Grid Filling dialog's
 //   settings of the kind's template, the staged default word list with its scores; it fails
-//   when a fill uses a word twice or a word that is not in the list.
+//   when a fill uses a word twice or a word that is not in the list. The shapes (--library
+//   Shapes, or the first N of them) go to the vocabulary-puzzle and word-search builders with
+//   the vocabulary dialog's defaults, each run accepted when its builder stops by itself or at
+//   the limit and checked (see ShapeRoad.h); it fails when a builder fails or its layout does not
+//   pass the check.
 //
 // Two word lists are built in the run: (a) Debian's wbritish-huge, (b) SCOWL english-words
 // levels 10 to 50; each letters only, upper case, no duplicates, every word scoring 50. Both

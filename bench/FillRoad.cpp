@@ -2,6 +2,9 @@
 
 #include "app/GridFillStart.h"
 #include "app/NativeFile.h"
+#include "bench/RoadMeasures.h"
+#include "bench/RoadWindow.h"
+#include "bench/ShapeRoad.h"
 #include "fill/AutoFill.h"
 #include "fill/FillDialogChoices.h"
 #include "fill/FillHost.h"
@@ -10,18 +13,13 @@
 #include "model/GridLibrary.h"
 #include "model/HeadlessMain.h"
 #include "platform/MessageBox.h"
-#include "words/SList.h"
 #include "words/WordList.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,14 +31,12 @@ const std::string DefaultListName = "Default";
 const std::string DefaultListFile = QV_STAGE_DIR "/Word Lists/Default.lst";
 const std::string TemplateFolder = QV_STAGE_DIR "/Templates";
 const std::string LibraryFolder = QV_STAGE_DIR "/Templates/Grids";
-/// The longest entry any shipped pattern has room for.
-constexpr int LongestEntry = 25;
 /// What a run of a pattern may take at most, by the median and the worst seed.
 constexpr double MedianGoalSeconds = 2;
 constexpr double WorstGoalSeconds = 10;
 
-/// A shipped grid library and the template of the kind of puzzle the new-puzzle wizard makes
-/// from it.
+/// A shipped grid library of crossword patterns and the template of the kind of puzzle the
+/// new-puzzle wizard makes from it (the shape library takes roads of its own, see ShapeRoad.h).
 struct TShippedLibrary
 {
     const char *Library;
@@ -51,7 +47,6 @@ const TShippedLibrary ShippedLibraries[] = {
     {"American", "American"},
     {"Standard", "Standard"},
     {"Barred", "Barred"},
-    {"Shapes", "Shape"},
 };
 
 double processSeconds()
@@ -59,76 +54,6 @@ double processSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-/// The puzzle window of the fill: this thread runs what the filler thread posts to it.
-class RoadWindow : public TFillHost
-{
-public:
-    void Post(std::function<void()> call) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(call));
-        }
-        posted_.notify_all();
-    }
-    int AskUser(const std::string &, const std::string &, unsigned) override { return IDOK; }
-    void PaintProgress(const std::vector<TFillPreview> &) override {}
-
-    /// Runs posted calls until done() holds or the deadline passes; whether done() holds.
-    bool PumpUntil(const std::function<bool()> &done, Clock::time_point deadline)
-    {
-        while (!done()) {
-            std::function<void()> call;
-            {
-                std::unique_lock lock(mutex_);
-                if (!posted_.wait_for(lock, std::chrono::milliseconds(2),
-                                      [&] { return !queue_.empty(); })) {
-                    if (Clock::now() > deadline)
-                        return done();
-                    continue;
-                }
-                call = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            call();
-        }
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<std::function<void()>> queue_;
-};
-
-/// The words of the staged list with their scores, in the form the grid holds them (the
-/// fill's candidate form: letters mapped, the score byte after the letters).
-std::map<std::string, int> listScores(TWordList &list)
-{
-    std::map<std::string, int> scores;
-    for (int letters = 2; letters <= LongestEntry; ++letters) {
-        std::unique_ptr<TStrListLen> words;
-        list.LoadLengthList(letters, 0, words);
-        for (int i = 0; words && i < words->Count(); ++i) {
-            const auto *word = reinterpret_cast<const char *>(words->Word(i));
-            scores[std::string(word, letters)] = static_cast<unsigned char>(word[letters]);
-        }
-    }
-    return scores;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double largest(const std::vector<double> &values)
-{
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 /// The grid's across and down entries of two letters or more, as they read: a bar ends an
@@ -280,10 +205,10 @@ TPatternRow runPattern(const TGridLibrary &library, int pattern, const TRoadSett
         row.Repeats += run.Repeats;
         row.Bad += run.Repeats > 0 || run.Unknown > 0 ? 1 : 0;
     }
-    row.Median = median(seconds);
-    row.Worst = largest(seconds);
-    row.WallMedian = median(wall);
-    row.MeanScore = median(meanScores);
+    row.Median = Median(seconds);
+    row.Worst = Largest(seconds);
+    row.WallMedian = Median(wall);
+    row.MeanScore = Median(meanScores);
     return row;
 }
 
@@ -322,8 +247,8 @@ int runSize(const TShippedLibrary &shipped, const TRoadSetting &setting, int wid
     }
     std::printf("== %s %dx%d: %d patterns, median of medians %.3f s, largest median %.3f s, "
                 "worst %.3f s, filled %d/%d runs, %d over the goal\n\n",
-                shipped.Library, width, height, count, median(medians), largest(medians),
-                largest(worsts), filled, runs, overGoal);
+                shipped.Library, width, height, count, Median(medians), Largest(medians),
+                Largest(worsts), filled, runs, overGoal);
     std::fflush(stdout);
     return bad;
 }
@@ -359,7 +284,7 @@ int RunFillRoad(int seeds, std::chrono::seconds timeLimit, int patterns,
                 const std::string &onlyLibrary)
 {
     TWordList list(DefaultListFile);
-    const std::map<std::string, int> scores = listScores(list);
+    const std::map<std::string, int> scores = ListScores(list);
     std::printf("The program's road: %s (%zu words), %d seeds a pattern, %lld s a run at most; "
                 "seconds are the process's processor time from the fill's start to its first "
                 "fill or its end; the goal is a median of %.0f s and a worst of %.0f s\n\n",
@@ -369,5 +294,8 @@ int RunFillRoad(int seeds, std::chrono::seconds timeLimit, int patterns,
     for (const TShippedLibrary &shipped : ShippedLibraries)
         if (onlyLibrary.empty() || onlyLibrary == shipped.Library)
             bad += runLibrary(shipped, list, scores, seeds, timeLimit, patterns);
+    if (onlyLibrary.empty() || onlyLibrary == "Shapes")
+        bad +=
+            TShapeRoad(list, DefaultListName, scores, QV_STAGE_DIR).Run(seeds, timeLimit, patterns);
     return bad;
 }

@@ -9,6 +9,9 @@
 /// every pattern of every shipped library (or of the one named) and prints a row per pattern:
 /// the median and worst processor and wall-clock seconds over the seeds, how the runs ended
 /// (filled, proved unfillable, out of time), the fills' mean word score and the words used
-/// twice. Returns the number of bad fills (a word used twice, or a word not in the list).
+/// twice. The shape library, whose outlines the wizard offers only to the vocabulary-puzzle and
+/// word-search builders, goes down those two roads instead (see ShapeRoad.h). Returns the number
+/// of bad fills (a word used twice, or a word not in the list) and of shape runs that failed or
+/// whose layout failed its check.
 int RunFillRoad(int seeds, std::chrono::seconds timeLimit, int patterns,
                 const std::string &onlyLibrary);
