@@ -458,7 +458,7 @@ int runOne(const std::string &gridPath, const std::string &listPath, uint32_t se
 
 std::string cellName(const TGridFile &grid, int cell)
 {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "c%02d%02d", cell / grid.Width + 1, cell % grid.Width + 1);
     return name;
 }
