@@ -127,16 +127,7 @@ std::unique_ptr<TVocabFiller> TShapeRoad::makeBuilder(TKind kind, RoadWindow &wi
         auto builder =
             std::make_unique<TWordSearchFiller>(window, grid, &list_, settings.MinScore,
                                                 std::vector<std::string>{}, settings.MinLength);
-        TWordSearchOptions &options = builder->Options;
-        options.Diagonal = settings.Diagonal;
-        options.Backwards = settings.Backwards;
-        options.AllowOverlaps = settings.AllowOverlaps;
-        options.MustLink = settings.MustLink;
-        options.AvoidSubWords = settings.AvoidWordSearchSubWords;
-        options.CheckSubstrings = settings.WordSearchCheckSubstrings;
-        options.SubstringLength = settings.WordSearchSubstringLength;
-        options.MaxWords = settings.MaxWords;
-        options.CheckAccidental = settings.CheckAccidental;
+        builder->Options = WordSearchOptionsFrom(settings);
         if (settings.CheckAccidental)
             builder->LoadBlacklistFile(BlacklistFile(stageFolder_ + "/Word Lists/Themes"));
         return builder;

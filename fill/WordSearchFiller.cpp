@@ -7,6 +7,7 @@
 #include "common/WordFormat.h"
 #include "common/WordStringList.h"
 #include "fill/GridFillSearch.h"
+#include "fill/VocabFillSettings.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "platform/MessageBox.h"
@@ -649,6 +650,20 @@ void TWordSearchFiller::finishFill()
     if (static_cast<int>(Grid.KeyWords.size()) > keyWordCountBefore_)
         Grid.KeyWords.resize(keyWordCountBefore_);
     Host.ShowStatus({});
+}
+
+TWordSearchOptions WordSearchOptionsFrom(const TVocabFillSettings &settings)
+{
+    return {.Diagonal = settings.Diagonal,
+            .Backwards = settings.Backwards,
+            .AllowOverlaps = settings.AllowOverlaps,
+            .MustLink = settings.MustLink,
+            .AvoidSubWords = settings.AvoidWordSearchSubWords,
+            .CheckSubstrings = settings.WordSearchCheckSubstrings,
+            .SubstringLength = settings.WordSearchSubstringLength,
+            .MaxWords = settings.MaxWords,
+            .CheckAccidental = settings.CheckAccidental,
+            .HiddenMessage = {}};
 }
 
 std::string HiddenMessageTooLong(int letters, int freeSquares)

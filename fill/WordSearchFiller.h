@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct TVocabFillSettings;
+
 class TAutoWordList;
 
 /// The options of a word-search build, complete before the thread starts.
@@ -28,6 +30,9 @@ struct TWordSearchOptions
     /// without ignored characters; empty for random filler letters.
     std::string HiddenMessage;
 };
+
+/// The options the vocabulary dialog's settings give a word search, all but the hidden message.
+TWordSearchOptions WordSearchOptionsFrom(const TVocabFillSettings &settings);
 
 /// The refusal of a hidden message that leaves too few of the grid's free squares for a word.
 std::string HiddenMessageTooLong(int letters, int freeSquares);

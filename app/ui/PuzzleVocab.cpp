@@ -259,19 +259,11 @@ void TCWWin::WordSearchMenClick(bool fromMenu)
     auto builder = std::make_unique<TWordSearchFiller>(FillHost(), *grid_, list, settings.MinScore,
                                                        std::move(strings), settings.MinLength);
     TWordSearchOptions &options = builder->Options;
+    options = WordSearchOptionsFrom(settings);
     options.HiddenMessage =
         MapStringForCharset(StripIgnored(phrase), grid_->Charset(), LCMAP_UPPERCASE);
     grid_->HiddenWordText = phrase;
     grid_->HiddenWordLetters = options.HiddenMessage;
-    options.Diagonal = settings.Diagonal;
-    options.Backwards = settings.Backwards;
-    options.AllowOverlaps = settings.AllowOverlaps;
-    options.MustLink = settings.MustLink;
-    options.AvoidSubWords = settings.AvoidWordSearchSubWords;
-    options.CheckSubstrings = settings.WordSearchCheckSubstrings;
-    options.SubstringLength = settings.WordSearchSubstringLength;
-    options.MaxWords = settings.MaxWords;
-    options.CheckAccidental = settings.CheckAccidental;
     if (settings.CheckAccidental && settings.BlacklistFromList)
         builder->LoadBlacklistFromWordList(listNamed(main_.WordLists(), settings.AccidentalList),
                                            settings.MaxCheckScore);
