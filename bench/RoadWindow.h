@@ -1,12 +1,10 @@
 #pragma once
 
 #include "fill/FillHost.h"
+#include "tests/support/PostedCalls.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,21 +13,22 @@
 class RoadWindow : public TFillHost
 {
 public:
-    void Post(std::function<void()> call) override;
+    void Post(std::function<void()> call) override { calls_.Post(std::move(call)); }
     int AskUser(const std::string &text, const std::string &caption, unsigned style) override;
     void PaintProgress(const std::vector<TFillPreview> &) override {}
     void ShowCrashReport(const std::string &message, int, uint32_t) override;
 
     /// Runs posted calls until done() holds or the deadline passes; whether done() holds.
     bool PumpUntil(const std::function<bool()> &done,
-                   std::chrono::steady_clock::time_point deadline);
+                   std::chrono::steady_clock::time_point deadline)
+    {
+        return calls_.PumpUntil(done, deadline);
+    }
 
     /// The messages the builder showed the user, in order.
     const std::vector<std::string> &Told() const { return told_; }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<std::function<void()>> queue_;
+    PostedCalls calls_;
     std::vector<std::string> told_;
 };

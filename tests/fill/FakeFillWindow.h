@@ -3,12 +3,11 @@
 #include "fill/FillHost.h"
 #include "model/Grid.h"
 #include "platform/MessageBox.h"
+#include "tests/support/PostedCalls.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,14 +31,7 @@ public:
 
     explicit FakeFillWindow(TGrid &grid) : grid_(grid) {}
 
-    void Post(std::function<void()> call) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(call));
-        }
-        posted_.notify_all();
-    }
+    void Post(std::function<void()> call) override { calls_.Post(std::move(call)); }
     int AskUser(const std::string &text, const std::string &caption, unsigned style) override
     {
         Boxes.push_back({text, caption, style});
@@ -74,48 +66,16 @@ public:
     bool PumpUntil(const std::function<bool()> &done,
                    std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            std::function<void()> call;
-            {
-                // The condition may come true without a posted call (the thread ends), so the
-                // wait looks at it again every few milliseconds.
-                std::unique_lock lock(mutex_);
-                if (!posted_.wait_for(lock, std::chrono::milliseconds(2),
-                                      [&] { return !queue_.empty(); })) {
-                    if (std::chrono::steady_clock::now() > deadline)
-                        return done();
-                    continue;
-                }
-                call = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            call();
-        }
-        return true;
+        return calls_.PumpUntil(done, std::chrono::steady_clock::now() + timeout);
     }
     /// Waits, running nothing, until a call is posted: a thread that synchronises then waits on
     /// the window. False when none comes within the timeout.
     bool WaitForPost(std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
-        std::unique_lock lock(mutex_);
-        return posted_.wait_for(lock, timeout, [&] { return !queue_.empty(); });
+        return calls_.WaitForPost(timeout);
     }
     /// Runs the calls posted so far.
-    void PumpPending()
-    {
-        for (;;) {
-            std::function<void()> call;
-            {
-                std::lock_guard lock(mutex_);
-                if (queue_.empty())
-                    return;
-                call = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            call();
-        }
-    }
+    void PumpPending() { calls_.PumpPending(); }
 
     /// What the window does with a message once it is recorded, such as show a box.
     std::function<void(const Message &)> OnMessage;
@@ -130,7 +90,5 @@ public:
 
 private:
     TGrid &grid_;
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<std::function<void()>> queue_;
+    PostedCalls calls_;
 };
