@@ -264,14 +264,20 @@ bool TWordSearchFiller::placeWords(int k)
     return placeFree(k, directions);
 }
 
-void TWordSearchFiller::wordWindow(int k, bool crossing, int &first, int &last)
+TWordSearchFiller::TWordRange TWordSearchFiller::CandidateWindow(int k, int total, int shift)
+{
+    return {k + shift, std::min(k + shift + WindowSize, total - 1)};
+}
+
+// Past the first levels the window starts at a random place among the unplaced words, so that
+// each level looks at no more than a window of words however long the list is.
+TWordSearchFiller::TWordRange TWordSearchFiller::wordWindow(int k)
 {
     const int n = TotalWords();
     int shift = 0;
     if (k > 2 && k + WindowSize < n - 1)
         shift = static_cast<int>(random_.Below(static_cast<uint32_t>(n - k - WindowSize - 1)));
-    first = crossing ? k + shift : k;
-    last = std::min(k + shift + WindowSize, n - 1);
+    return CandidateWindow(k, n, shift);
 }
 
 bool TWordSearchFiller::placeCrossing(int k, const std::vector<int> &directions)
@@ -281,9 +287,7 @@ bool TWordSearchFiller::placeCrossing(int k, const std::vector<int> &directions)
         order[i] = i;
     for (int i = static_cast<int>(order.size()) - 1; i >= 2; --i)
         std::swap(order[i], order[random_.Below(static_cast<uint32_t>(i + 1))]);
-    int first = 0;
-    int last = 0;
-    wordWindow(k, true, first, last);
+    const auto [first, last] = wordWindow(k);
     for (const int p : order) {
         // The entry may move when deeper levels take words back, so it is copied.
         const TKwdList::TEntry across = placed_[p];
@@ -318,9 +322,7 @@ bool TWordSearchFiller::placeFree(int k, const std::vector<int> &directions)
     const int width = work_.Width();
     const int cells = width * work_.Height();
     const int from = static_cast<int>(random_.Below(static_cast<uint32_t>(cells)));
-    int first = 0;
-    int last = 0;
-    wordWindow(k, false, first, last);
+    const auto [first, last] = wordWindow(k);
     for (int n = 0; n < cells; ++n) {
         const int at = (from + n) % cells;
         const TPoint start{at % width, at / width};

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TVocabFillSettings;
@@ -92,6 +93,12 @@ public:
     /// upper-cased, without blanks, control characters and the characters words ignore.
     static std::string FillerLetters(const std::string &alphabet, int charset);
 
+    /// The first and last index of the words a level looks at.
+    using TWordRange = std::pair<int, int>;
+    /// The words that level k of a list of `total` words looks at, `shift` places past the
+    /// first unplaced word: at most WindowSize + 1 of them.
+    static TWordRange CandidateWindow(int k, int total, int shift);
+
 protected:
     void Execute() override;
     void WriteFillLetters() override;
@@ -109,7 +116,7 @@ private:
     bool placeWords(int k);
     bool placeCrossing(int k, const std::vector<int> &directions);
     bool placeFree(int k, const std::vector<int> &directions);
-    void wordWindow(int k, bool crossing, int &first, int &last);
+    TWordRange wordWindow(int k);
     /// Places word `index` at level k unless it would lie along a placed word (without overlaps
     /// allowed) or fails the word checks, and goes on to the next level.
     TLayoutEnd tryWord(int k, int index, TPoint start, int direction);

@@ -108,6 +108,25 @@ TEST(WordSearchFiller, FillerLettersAreTheAlphabetsLettersOnce)
     EXPECT_EQ(LettersOutsideAlphabet("HELLO2YOU", "HELOYU"), "2");
 }
 
+// A level that looked at every word up to the end of a shifted window scanned most of a long
+// list at every square and direction, so a large grid showed no layout for many seconds.
+TEST(WordSearchFiller, EachLevelLooksAtOneWindowOfWordsHoweverLongTheList)
+{
+    struct Case
+    {
+        int Level, Total, Shift, First, Last;
+    } cases[] = {{0, 100, 0, 0, 99},
+                 {3, 436000, 0, 3, 503},
+                 {10, 436000, 200000, 200010, 200510},
+                 {40, 436000, 435458, 435498, 435998}};
+    for (const Case &c : cases) {
+        const auto [first, last] = TWordSearchFiller::CandidateWindow(c.Level, c.Total, c.Shift);
+        EXPECT_EQ(first, c.First) << c.Level << " " << c.Shift;
+        EXPECT_EQ(last, c.Last) << c.Level << " " << c.Shift;
+        EXPECT_LE(last - first, TWordSearchFiller::WindowSize);
+    }
+}
+
 // --- Builds --------------------------------------------------------------------------------------
 
 /// A word-search window that keeps every layout the build showed.
