@@ -196,18 +196,28 @@ TEST_F(AutoFillTest, StopBeforeTheFirstFillKeepsThePlacedWordsAsOneStepAndSaysSo
     const std::map<std::string, int> words = DictionaryWords(1, 7);
     const std::unique_ptr<TWordList> list = MakeWordList(folder_->File("square.lst"), words);
     constexpr int Side = 7;
-    Make(std::vector<std::string>(Side, std::string(Side, '.')));
-    const std::string before = Letters();
-    auto fill = Start(list.get());
-    ASSERT_TRUE(window_->PumpUntil([&] {
-        int shown = 0;
-        for (int i = 0; i < grid_->Grid->SquareCount(); ++i)
-            shown += grid_->Grid->SquareAtIndex(i).PreviewLetter > UnfilledLetterCode;
-        return shown >= 2 * Side || fill->Finished();
-    }));
-    ASSERT_FALSE(fill->Finished());
-    fill->SendCommand(fcAccept);
-    WaitForEnd(*fill);
+    const std::string stopped = "Fill stopped: ";
+    // The letters on show trail the search, and a restart may take its words back just before
+    // Stop reaches it; Stop is tried again until it finds words placed.
+    int placed = 0;
+    std::unique_ptr<TAutoFill> fill;
+    for (int tries = 0; tries < 5 && placed < 2; ++tries) {
+        Make(std::vector<std::string>(Side, std::string(Side, '.')));
+        fill = Start(list.get());
+        ASSERT_TRUE(window_->PumpUntil([&] {
+            int shown = 0;
+            for (int i = 0; i < grid_->Grid->SquareCount(); ++i)
+                shown += grid_->Grid->SquareAtIndex(i).PreviewLetter > UnfilledLetterCode;
+            return shown >= 2 * Side || fill->Finished();
+        }));
+        ASSERT_FALSE(fill->Finished());
+        fill->SendCommand(fcAccept);
+        WaitForEnd(*fill);
+        ASSERT_FALSE(window_->Statuses.empty());
+        ASSERT_TRUE(window_->Statuses.back().starts_with(stopped)) << window_->Statuses.back();
+        placed = std::stoi(window_->Statuses.back().substr(stopped.size()));
+    }
+    EXPECT_TRUE(window_->Statuses.back().ends_with(" of 14 words placed and kept"));
     EXPECT_EQ(fill->HistoryCount(), 1);
     const std::string kept = Letters();
     int complete = 0;
@@ -221,15 +231,13 @@ TEST_F(AutoFillTest, StopBeforeTheFirstFillKeepsThePlacedWordsAsOneStepAndSaysSo
             ++complete;
             EXPECT_TRUE(words.count(word)) << word;
         }
-    EXPECT_GE(complete, 2);
+    EXPECT_GE(placed, 2);
+    EXPECT_GE(complete, placed);
     EXPECT_NE(kept.find(UnfilledLetterCode), std::string::npos);
-    ASSERT_FALSE(window_->Statuses.empty());
-    EXPECT_TRUE(window_->Statuses.back().starts_with("Fill stopped: ")) << window_->Statuses.back();
-    EXPECT_TRUE(window_->Statuses.back().ends_with(" of 14 words placed and kept"));
     // The first Undo shows where the step lies; the second takes it back.
     grid_->Grid->Undo();
     grid_->Grid->Undo();
-    EXPECT_EQ(Letters(), before);
+    EXPECT_EQ(Letters(), std::string(Side * Side, UnfilledLetterCode));
 }
 
 TEST_F(AutoFillTest, AnAcceptedWordGetsItsFormatFromTheListsDisplayForm)
