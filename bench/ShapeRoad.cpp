@@ -132,16 +132,9 @@ std::unique_ptr<TVocabFiller> TShapeRoad::makeBuilder(TKind kind, RoadWindow &wi
             builder->LoadBlacklistFile(BlacklistFile(stageFolder_ + "/Word Lists/Themes"));
         return builder;
     }
-    TVocabOptions options;
-    options.VoidsAround = settings.SquareTypes == 1;
-    options.AdjacencyAllowed = settings.AllowAdjacent == 0;
-    options.MinLength = settings.MinLength;
-    options.FixedGrid = outlined(grid);
-    options.CheckSubstrings = settings.VocabCheckSubstrings;
-    options.SubstringLength = settings.VocabSubstringLength;
-    options.AvoidSubWords = settings.AvoidVocabSubWords;
     return std::make_unique<TVocabFiller>(window, grid, &list_, settings.MinScore,
-                                          std::vector<std::string>{}, options);
+                                          std::vector<std::string>{},
+                                          VocabOptionsFrom(settings, vpWordList, outlined(grid)));
 }
 
 TShapeRoad::TOutcome TShapeRoad::buildOn(TGrid &grid, TKind kind, uint32_t seed,

@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "common/ValueRollback.h"
 #include "fill/GridFillSearch.h"
+#include "fill/VocabFillSettings.h"
 #include "model/Grid.h"
 #include "model/GridHost.h"
 #include "model/HistList.h"
@@ -44,6 +45,21 @@ std::string wordLetters(const TAutoWordList &list, int word)
 } // namespace
 
 // --- Shared by the layout builders -------------------------------------------------------------
+
+TVocabOptions VocabOptionsFrom(const TVocabFillSettings &settings, TVocabPage page, bool fixedGrid)
+{
+    TVocabOptions options;
+    options.VoidsAround = settings.SquareTypes == 1;
+    options.AdjacencyAllowed =
+        settings.AllowAdjacent == 0 || (settings.AllowAdjacent == 2 && page != vpWordList);
+    options.MinLength = settings.MinLength;
+    options.WordsWithClues = page == vpClues;
+    options.FixedGrid = fixedGrid;
+    options.CheckSubstrings = settings.VocabCheckSubstrings;
+    options.SubstringLength = settings.VocabSubstringLength;
+    options.AvoidSubWords = settings.AvoidVocabSubWords;
+    return options;
+}
 
 TVocabFiller::TVocabFiller(TFillHost &host, TGrid &grid, int minScore)
     : TFillThread(host, grid, nullptr, minScore), SearchSeed(Seed), random_(Seed)

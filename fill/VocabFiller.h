@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fill/FillThread.h"
+#include "fill/VocabFillSettings.h"
 #include "model/RandomGenerator.h"
 
 #include <array>
@@ -30,6 +31,10 @@ struct TVocabOptions
     /// No word contains a placed word or lies inside one.
     bool AvoidSubWords = false;
 };
+
+/// The options the vocabulary dialog's settings give a build from words of the chosen page, into
+/// the grid's own pattern when fixedGrid.
+TVocabOptions VocabOptionsFrom(const TVocabFillSettings &settings, TVocabPage page, bool fixedGrid);
 
 /// The vocabulary puzzle builder: the thread that lays as many words of a set as it can into a
 /// crossing layout that fits the puzzle's width and height (or into the grid's own pattern),

@@ -204,16 +204,7 @@ void TCWWin::VocabMenClick(bool fromMenu)
     auto [list, strings] = chosenWords(dialog, main_.WordLists(), true);
     if (page == vpWordList ? !list : strings.empty())
         return;
-    TVocabOptions options;
-    options.VoidsAround = settings.SquareTypes == 1;
-    options.AdjacencyAllowed =
-        settings.AllowAdjacent == 0 || (settings.AllowAdjacent == 2 && page != vpWordList);
-    options.MinLength = settings.MinLength;
-    options.WordsWithClues = page == vpClues;
-    options.FixedGrid = fixedGrid;
-    options.CheckSubstrings = settings.VocabCheckSubstrings;
-    options.SubstringLength = settings.VocabSubstringLength;
-    options.AvoidSubWords = settings.AvoidVocabSubWords;
+    const TVocabOptions options = VocabOptionsFrom(settings, page, fixedGrid);
     grid_->SetSymmetry(symNone);
     auto builder = std::make_unique<TVocabFiller>(FillHost(), *grid_, list, settings.MinScore,
                                                   std::move(strings), options);
