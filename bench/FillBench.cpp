@@ -20,9 +20,11 @@
 //   of the grid and the list (see tests/support/FillSatProblem.h), within --proof-limit seconds
 //   (default 600): column "proof" says "unsat" when the solver agrees, "unsat-pruned" when pruning
 //   each slot's words by its crossings, before the solver, already leaves a slot without words,
-//   "FILLABLE" with a checked fill of the solver's when ours was wrong, "unknown" when the solver
-//   ran out of time. --prove-timeouts asks the solver about the grids that no seed of ours decided
-//   (out of time or undecided), too.
+//   "FILLABLE" with a checked fill of the solver's when ours was wrong. When the solver runs out
+//   of time on the whole grid, the proof goes by cases (see tests/support/FillSatSplit.h), each
+//   case within the same limit, all processors at once: "unsat-split(N)" when all N cases of the
+//   split slot's words are unsatisfiable, else "unknown". --prove-timeouts asks the solver about
+//   the grids that no seed of ours decided (out of time or undecided), too.
 //   --road runs the program's own road instead (see FillRoad.h): every pattern (or the first N
 //   of each size) of every staged grid library (or of the one named), the Grid Filling dialog's
 //   settings of the kind's template, the staged default word list with its scores; it fails
@@ -52,6 +54,7 @@
 #include "fill/GridFillSearch.h"
 #include "model/RandomGenerator.h"
 #include "tests/support/FillSatProblem.h"
+#include "tests/support/FillSatSplit.h"
 #include "words/WordList.h"
 #include "words/WordListBlock.h"
 #include "words/WordListIndex.h"
@@ -598,6 +601,22 @@ TSeedRuns runOursOverSeeds(const TGridFile &grid, const std::string &listPath,
     return result;
 }
 
+/// The proof by cases of a grid that the solver did not decide whole: "unsat-split" with the
+/// split slot's word count, or "unknown".
+std::string proveByCases(const std::string &letters, const std::vector<std::vector<int>> &slots,
+                         const std::vector<std::string> &words, const std::set<std::string> &used,
+                         const std::string &folder)
+{
+    // Four crossings reach far enough on the 15 x 15 to 22 x 22 grids that their cases are
+    // unsatisfiable where the grid is, and near enough that the solver decides each in seconds.
+    const FillSatSplit split(letters, slots, words, used, 4);
+    const FillSatSplit::TResult result = split.Solve(
+        folder, Options.ProofLimit, static_cast<int>(std::thread::hardware_concurrency()));
+    if (result.Answer != FillSatProblem::TAnswer::Unfillable)
+        return "unknown";
+    return "unsat-split(" + std::to_string(result.Cases) + ")";
+}
+
 /// What the SAT solver says of the grid with the list: "unsat", "unsat-pruned" (the pruning of
 /// the slots' words before the solver left a slot without words), "FILLABLE" (the solver's fill
 /// checked like ours), "BAD-PROOF" (a fill of the solver's that is none) or "unknown".
@@ -619,7 +638,8 @@ std::string proveVerdict(const TGridFile &grid, const TList &list, const std::st
         else
             slots.push_back(entry.Cells);
     }
-    const FillSatProblem problem(letters, slots, {list.Words.begin(), list.Words.end()}, used);
+    const std::vector<std::string> words(list.Words.begin(), list.Words.end());
+    const FillSatProblem problem(letters, slots, words, used);
     const FillSatProblem::TSolution proof = problem.Solve(folder, Options.ProofLimit);
     switch (proof.Answer) {
     case FillSatProblem::TAnswer::Unfillable:
@@ -627,7 +647,7 @@ std::string proveVerdict(const TGridFile &grid, const TList &list, const std::st
     case FillSatProblem::TAnswer::Fillable:
         return validFill(grid, proof.Letters, list.Words) ? "FILLABLE" : "BAD-PROOF";
     default:
-        return "unknown";
+        return proveByCases(letters, slots, words, used, folder);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "FillTestSupport.h"
 #include "fill/GridFillSearch.h"
 #include "tests/support/FillSatProblem.h"
+#include "tests/support/FillSatSplit.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -41,10 +42,10 @@ std::string LettersOf(const TFillGridImage &image)
     return letters;
 }
 
-TEST(GridFillVerdicts, EqualTheSatSolversOnATableOfGrids)
+// Every step-th word of the list makes fillable grids unfillable as the step grows.
+const std::vector<VerdictCase> &VerdictCases()
 {
-    // Every step-th word of the list makes fillable grids unfillable as the step grows.
-    const VerdictCase cases[] = {
+    static const std::vector<VerdictCase> cases = {
         {{"....", "....", "....", "...."}, 3, 4, true},
         {{"....", "....", "....", "...."}, 8, 4, false},
         {{".....", ".....", ".....", ".....", "....."}, 2, 5, true},
@@ -56,8 +57,13 @@ TEST(GridFillVerdicts, EqualTheSatSolversOnATableOfGrids)
          7,
          false},
     };
+    return cases;
+}
+
+TEST(GridFillVerdicts, EqualTheSatSolversOnATableOfGrids)
+{
     FillTempFolder folder;
-    for (const VerdictCase &c : cases) {
+    for (const VerdictCase &c : VerdictCases()) {
         const TFillGridImage image = CursorOnFirstBlank(c.Rows);
         const std::map<std::string, int> words = DictionaryWords(c.Step, c.Longest);
         const auto list = MakeWordList(folder.File("words.lst"), words);
@@ -91,6 +97,33 @@ TEST(GridFillVerdicts, EqualTheSatSolversOnATableOfGrids)
                     EXPECT_TRUE(oracle.IsValidFill(run.Fill));
                 }
             }
+    }
+}
+
+TEST(GridFillVerdicts, ProofsByCasesAreSoundAndWholeWhereTheyReachEverySlot)
+{
+    // Near slots only: a fillable grid must never come out unfillable. Every slot: each case is
+    // the whole grid with the split slot's word given, so an unfillable grid must be proved.
+    FillTempFolder folder;
+    for (const VerdictCase &c : VerdictCases()) {
+        const TFillGridImage image = CursorOnFirstBlank(c.Rows);
+        const FillOracle oracle(image, DictionaryWords(c.Step, c.Longest), 0);
+        for (const int radius : {1, 2, 8}) {
+            const FillSatSplit split(LettersOf(image), oracle.Slots(), oracle.Words(),
+                                     oracle.CompleteWords(), radius);
+            const FillSatSplit::TResult proof = split.Solve(folder.File(""), 120, 2);
+            std::string grid;
+            for (const auto &row : c.Rows)
+                grid += row + "/";
+            SCOPED_TRACE(grid + " step " + std::to_string(c.Step) + " radius " +
+                         std::to_string(radius));
+            const bool unfillable = proof.Answer == FillSatProblem::TAnswer::Unfillable;
+            if (c.Fillable) {
+                EXPECT_FALSE(unfillable);
+            } else if (radius == 8) {
+                EXPECT_TRUE(unfillable);
+            }
+        }
     }
 }
 

@@ -49,14 +49,11 @@ public:
     /// squares of each incomplete entry, as indices into letters; used: complete entries.
     FillSatProblem(std::string letters, std::vector<std::vector<int>> slots,
                    const std::vector<std::string> &words, const std::set<std::string> &used)
-        : letters_(std::move(letters)), slots_(std::move(slots))
+        : letters_(std::move(letters)), slots_(std::move(slots)), words_(FreeWords(words, used))
     {
-        for (const std::string &word : words)
-            if (!used.count(word))
-                words_.push_back(word);
-        std::sort(words_.begin(), words_.end());
-        words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
-        candidates_ = SlotWordPruning(letters_, slots_, words_, fittingWords()).Candidates();
+        candidates_ =
+            SlotWordPruning(letters_, slots_, words_, FittingWords(letters_, slots_, words_))
+                .Candidates();
         if (!EmptiedBySlotPruning())
             addClauses();
     }
@@ -98,28 +95,6 @@ public:
     }
 
 private:
-    std::vector<std::vector<int>> fittingWords() const
-    {
-        std::vector<std::vector<int>> fitting(slots_.size());
-        for (size_t s = 0; s < slots_.size(); ++s)
-            for (int w = 0; w < static_cast<int>(words_.size()); ++w)
-                if (fits(words_[w], slots_[s]))
-                    fitting[s].push_back(w);
-        return fitting;
-    }
-
-    bool fits(const std::string &word, const std::vector<int> &slot) const
-    {
-        if (word.size() != slot.size())
-            return false;
-        for (size_t p = 0; p < slot.size(); ++p) {
-            const char given = letters_[slot[p]];
-            if (given != UnfilledLetterCode && given != word[p])
-                return false;
-        }
-        return true;
-    }
-
     int wordVariable(size_t slot, size_t k) const
     {
         return firstVariable_[slot] + static_cast<int>(k);

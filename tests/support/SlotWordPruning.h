@@ -2,9 +2,11 @@
 
 #include "common/WordFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,3 +130,37 @@ private:
     std::vector<std::vector<TLetterCounts>> counts_;
     std::vector<std::vector<bool>> alive_;
 };
+
+/// The words of the list that no complete entry uses, sorted, each once.
+inline std::vector<std::string> FreeWords(const std::vector<std::string> &words,
+                                          const std::set<std::string> &used)
+{
+    std::vector<std::string> free;
+    for (const std::string &word : words)
+        if (!used.count(word))
+            free.push_back(word);
+    std::sort(free.begin(), free.end());
+    free.erase(std::unique(free.begin(), free.end()), free.end());
+    return free;
+}
+
+/// Per slot the words (indices into words) of its length that keep its given letters.
+inline std::vector<std::vector<int>> FittingWords(const std::string &letters,
+                                                  const std::vector<std::vector<int>> &slots,
+                                                  const std::vector<std::string> &words)
+{
+    const auto fits = [&](const std::string &word, const std::vector<int> &slot) {
+        if (word.size() != slot.size())
+            return false;
+        for (size_t p = 0; p < slot.size(); ++p)
+            if (letters[slot[p]] != UnfilledLetterCode && letters[slot[p]] != word[p])
+                return false;
+        return true;
+    };
+    std::vector<std::vector<int>> fitting(slots.size());
+    for (size_t s = 0; s < slots.size(); ++s)
+        for (int w = 0; w < static_cast<int>(words.size()); ++w)
+            if (fits(words[w], slots[s]))
+                fitting[s].push_back(w);
+    return fitting;
+}
