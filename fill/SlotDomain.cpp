@@ -7,6 +7,16 @@
 #include <array>
 #include <atomic>
 
+// Debian builds for x86-64 processors without a popcount instruction, so std::popcount is a call
+// into the compiler's library, and counting candidates took a seventh of a hard fill's time. Each
+// function that counts bits is built twice, with and without the instruction, and the loader
+// picks the one the processor runs.
+#if defined(__x86_64__)
+#define QV_COUNTS_BITS [[gnu::target_clones("popcnt", "default")]]
+#else
+#define QV_COUNTS_BITS
+#endif
+
 namespace {
 
 constexpr auto Blank = static_cast<unsigned char>(UnfilledLetterCode);
@@ -18,7 +28,8 @@ int popcount(uint64_t bits)
 
 } // namespace
 
-TSlotDomain TSlotDomain::Matching(const TLetterIndex &index, const std::string &pattern)
+QV_COUNTS_BITS TSlotDomain TSlotDomain::Matching(const TLetterIndex &index,
+                                                 const std::string &pattern)
 {
     TSlotDomain domain;
     const TAutoWordList &list = index.List();
@@ -73,7 +84,7 @@ bool TSlotDomain::Remove(int word)
     return true;
 }
 
-bool TSlotDomain::KeepLetter(const TLetterIndex &index, int pos, unsigned char c)
+QV_COUNTS_BITS bool TSlotDomain::KeepLetter(const TLetterIndex &index, int pos, unsigned char c)
 {
     const int letter = index.LetterNumber(pos, c);
     const int before = count_;
@@ -123,7 +134,8 @@ bool TSlotDomain::HasLetterOutside(const TLetterIndex &index, int pos,
     return false;
 }
 
-bool TSlotDomain::KeepLetters(const TLetterIndex &index, int pos, const TLetterSet &allowed)
+QV_COUNTS_BITS bool TSlotDomain::KeepLetters(const TLetterIndex &index, int pos,
+                                             const TLetterSet &allowed)
 {
     TLetterNumbers kept;
     TLetterNumbers refused;
@@ -156,8 +168,8 @@ bool TSlotDomain::KeepLetters(const TLetterIndex &index, int pos, const TLetterS
     return true;
 }
 
-int TSlotDomain::CountWithLetter(const TLetterIndex &index, int pos, unsigned char c,
-                                 int limit) const
+QV_COUNTS_BITS int TSlotDomain::CountWithLetter(const TLetterIndex &index, int pos, unsigned char c,
+                                                int limit) const
 {
     const int letter = index.LetterNumber(pos, c);
     if (letter < 0)
@@ -168,7 +180,8 @@ int TSlotDomain::CountWithLetter(const TLetterIndex &index, int pos, unsigned ch
     return count;
 }
 
-int TSlotDomain::OnlyWithLetter(const TLetterIndex &index, int pos, unsigned char c) const
+QV_COUNTS_BITS int TSlotDomain::OnlyWithLetter(const TLetterIndex &index, int pos,
+                                               unsigned char c) const
 {
     const int letter = index.LetterNumber(pos, c);
     int found = -1;
@@ -183,7 +196,7 @@ int TSlotDomain::OnlyWithLetter(const TLetterIndex &index, int pos, unsigned cha
     return found;
 }
 
-TLetterSet TSlotDomain::LettersAt(const TLetterIndex &index, int pos) const
+QV_COUNTS_BITS TLetterSet TSlotDomain::LettersAt(const TLetterIndex &index, int pos) const
 {
     // Block by block until every letter has been seen: a block with fewer words than letters
     // still unseen is read word by word, any other by the bit sets of the unseen letters.
