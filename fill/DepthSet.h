@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,15 @@ public:
             return true;
         const auto word = static_cast<size_t>(depth) / 64;
         return word < bits_.size() && ((bits_[word] >> (depth % 64)) & 1) != 0;
+    }
+    /// The depths of the set, smallest first (none for "every depth").
+    std::vector<int> Depths() const
+    {
+        std::vector<int> depths;
+        for (size_t i = 0; !every_ && i < bits_.size(); ++i)
+            for (uint64_t rest = bits_[i]; rest != 0; rest &= rest - 1)
+                depths.push_back(static_cast<int>(i * 64) + std::countr_zero(rest));
+        return depths;
     }
     void Add(int depth)
     {

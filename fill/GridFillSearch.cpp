@@ -279,7 +279,8 @@ bool TGridFillSearch::propagate(TWordSlot &slot, TDepthSet &failure)
 bool TGridFillSearch::tryCandidate(TWordSlot &slot, int depth, int word, TDepthSet &failure)
 {
     return narrowCrossings(slot, depth, word, failure) &&
-           removeUsedWord(slot, depth, word, failure) && propagate(slot, failure);
+           removeUsedWord(slot, depth, word, failure) &&
+           removeLearnedWords(slot, depth, word, failure) && propagate(slot, failure);
 }
 
 // --- Slot order and placing ------------------------------------------------------------------
@@ -433,12 +434,77 @@ TSearchOutcome TGridFillSearch::run(int64_t budget, TGridFillEvents &events)
     return searchSlot(0, events);
 }
 
-void TGridFillSearch::refuteIfUnconditional(const TWordSlot &slot, int depth, int word,
-                                            TDepthSet reason)
+void TGridFillSearch::recordRefutation(const TWordSlot &slot, int depth, int word, TDepthSet reason)
 {
     reason.Remove(depth);
-    if (restartsAllowed_ && reason.Empty())
+    if (!restartsAllowed_)
+        return;
+    if (reason.Empty()) {
         refuted_.emplace_back(slot.Id, word);
+        return;
+    }
+    const std::vector<int> depths = reason.Depths();
+    // "Every depth" (a fill or the user's steering below) is no refutation.
+    if (depths.empty() || depths.size() > MaxLearnedPlacements || depths.back() >= depth ||
+        learnedCopies_ >= MaxLearnedCopies)
+        return;
+    TLearnedRefutation learned{{}, depths.size(), slot.Id, word};
+    for (size_t i = 0; i < depths.size(); ++i) {
+        const TWordSlot &placed = *slots_[order_[depths[i]]];
+        learned.Placements[i] = {placed.Id, placed.Word};
+    }
+    for (size_t i = 0; i < depths.size(); ++i) {
+        const auto [id, placedWord] = learned.Placements[i];
+        learned_[placementKey(id, placedWord)].push_back(learned);
+    }
+    learnedCopies_ += depths.size();
+}
+
+uint64_t TGridFillSearch::placementKey(int slot, int word)
+{
+    return (static_cast<uint64_t>(slot) << 32) | static_cast<uint32_t>(word);
+}
+
+bool TGridFillSearch::removeLearnedWords(const TWordSlot &slot, int depth, int word,
+                                         TDepthSet &failure)
+{
+    const auto found = learned_.find(placementKey(slot.Id, word));
+    if (found == learned_.end())
+        return true;
+    for (const TLearnedRefutation &learned : found->second) {
+        TWordSlot &other = *slots_[learned.Slot];
+        TDepthSet reason;
+        if (other.Placed || !other.Domain.Contains(learned.Word) ||
+            !othersPlaced(learned, slot.Id, reason))
+            continue;
+        save(other.Id);
+        other.Domain.Remove(learned.Word);
+        other.Conflicts.Add(depth);
+        other.Conflicts.Merge(reason);
+        if (other.Domain.Empty()) {
+            ++other.FailureWeight;
+            failure.Merge(other.Conflicts);
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether the placements of the refutation other than the slot's own hold now; adds their
+/// depths.
+bool TGridFillSearch::othersPlaced(const TLearnedRefutation &learned, int slot,
+                                   TDepthSet &depths) const
+{
+    for (size_t i = 0; i < learned.PlacementCount; ++i) {
+        const auto [id, word] = learned.Placements[i];
+        if (id == slot)
+            continue;
+        const TWordSlot &placed = *slots_[id];
+        if (!placed.Placed || placed.Word != word)
+            return false;
+        depths.Add(placed.Depth);
+    }
+    return true;
 }
 
 bool TGridFillSearch::dropRefutedWords()
@@ -545,7 +611,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
             continue;
         TDepthSet reason;
         if (refusedLetter(slot, word, reason)) {
-            refuteIfUnconditional(slot, depth, word, reason);
+            recordRefutation(slot, depth, word, reason);
             failure.Merge(reason);
             continue;
         }
@@ -553,7 +619,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         if (!tryCandidate(slot, depth, word, reason)) {
             popLevel();
             noteFailure();
-            refuteIfUnconditional(slot, depth, word, reason);
+            recordRefutation(slot, depth, word, reason);
             failure.Merge(reason);
             continue;
         }
@@ -608,7 +674,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         }
         if (chronological_ || below.Contains(depth)) {
             below.Remove(depth);
-            refuteIfUnconditional(slot, depth, word, below);
+            recordRefutation(slot, depth, word, below);
             failure.Merge(below);
             continue;
         }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,19 @@ private:
     /// failures; a probe of 4 units proves it over a few probes, each keeping what it refuted,
     /// while longer probes cost an open fillable grid more than they save.
     static constexpr int64_t ProbeUnits = 4;
+    /// Bounds the memory of learned refutations: a copy under each placement, some 40 bytes a
+    /// copy, 40 MB at the most.
+    static constexpr size_t MaxLearnedCopies = 1'000'000;
+    /// A refutation that rests on more placed words than this is seldom met again.
+    static constexpr size_t MaxLearnedPlacements = 3;
+    /// A word refuted in a slot, and the placed words (slot, word) that the refutation rests on.
+    struct TLearnedRefutation
+    {
+        std::array<std::pair<int, int>, MaxLearnedPlacements> Placements;
+        size_t PlacementCount;
+        int Slot;
+        int Word;
+    };
     /// A short run from the slot that failed most for its candidates (see SlotOrderScore),
     /// which then gives the first place back unless the run ended the search. A grid with no
     /// fill often fails there whatever the other slots hold: a run from it proves that at once,
@@ -190,6 +204,9 @@ private:
     TSearchOutcome searchSlot(int depth, TGridFillEvents &events);
     bool prepareForward(TWordSlot &slot, int depth, TDepthSet &conflict);
     bool tryCandidate(TWordSlot &slot, int depth, int word, TDepthSet &failure);
+    bool removeLearnedWords(const TWordSlot &slot, int depth, int word, TDepthSet &failure);
+    bool othersPlaced(const TLearnedRefutation &learned, int slot, TDepthSet &depths) const;
+    static uint64_t placementKey(int slot, int word);
     bool narrowCrossings(TWordSlot &slot, int depth, int word, TDepthSet &failure);
     bool propagate(TWordSlot &slot, TDepthSet &failure);
     bool removeUsedWord(TWordSlot &slot, int depth, int word, TDepthSet &failure);
@@ -210,9 +227,10 @@ private:
                         TGridFillEvents &events);
     void addOpenCrossingConflicts(const TWordSlot &slot, TDepthSet &failure) const;
     bool refusedLetter(const TWordSlot &slot, int word, TDepthSet &failure) const;
-    /// A candidate failed for reasons that rest on no placed slot but its own: the slot can
-    /// never take the word, whatever the others hold, and the next run starts without it.
-    void refuteIfUnconditional(const TWordSlot &slot, int depth, int word, TDepthSet reason);
+    /// A candidate failed. When the reasons rest on no placed slot but its own, the slot can
+    /// never take the word, whatever the others hold, and the next run starts without it; when
+    /// they rest on a few placed words, the word goes whenever those are placed again.
+    void recordRefutation(const TWordSlot &slot, int depth, int word, TDepthSet reason);
     /// Takes the refuted words out before a run; false when that leaves a slot without words
     /// (the grid has no fill).
     bool dropRefutedWords();
@@ -284,6 +302,11 @@ private:
     /// (slot, word) pairs refuted in this run, taken out of the slots' words before the next:
     /// what one run proved, the runs after it need not prove again.
     std::vector<std::pair<int, int>> refuted_;
+    /// Words refuted while a few placed words stood under them, each kept under every one of
+    /// those placements (slot and word): whenever the last of them is placed again, in this run
+    /// or a later one, the refuted word goes at once instead of being refuted again.
+    std::unordered_map<uint64_t, std::vector<TLearnedRefutation>> learned_;
+    size_t learnedCopies_ = 0;
     bool restartsAllowed_ = true;
 
     int scoreThreshold_ = -1;
