@@ -211,16 +211,22 @@ bool TGridFillSearch::removeUsedWord(TWordSlot &slot, int depth, int word, TDept
         TWordSlot &other = *slots_[id];
         if (other.Placed || other.Length != slot.Length || !other.Domain.Contains(word))
             continue;
-        save(id);
-        other.Domain.Remove(word);
-        other.Conflicts.Add(depth);
-        if (other.Domain.Empty()) {
-            ++other.FailureWeight;
-            failure.Merge(other.Conflicts);
+        if (!takeWordOut(other, word, depth, failure))
             return false;
-        }
     }
     return true;
+}
+
+bool TGridFillSearch::takeWordOut(TWordSlot &slot, int word, int depth, TDepthSet &failure)
+{
+    save(slot.Id);
+    slot.Domain.Remove(word);
+    slot.Conflicts.Add(depth);
+    if (!slot.Domain.Empty())
+        return true;
+    ++slot.FailureWeight;
+    failure.Merge(slot.Conflicts);
+    return false;
 }
 
 bool TGridFillSearch::propagate(TWordSlot &slot, TDepthSet &failure)
@@ -478,14 +484,9 @@ bool TGridFillSearch::removeLearnedWords(const TWordSlot &slot, int depth, int w
             !othersPlaced(learned, slot.Id, reason))
             continue;
         save(other.Id);
-        other.Domain.Remove(learned.Word);
-        other.Conflicts.Add(depth);
         other.Conflicts.Merge(reason);
-        if (other.Domain.Empty()) {
-            ++other.FailureWeight;
-            failure.Merge(other.Conflicts);
+        if (!takeWordOut(other, learned.Word, depth, failure))
             return false;
-        }
     }
     return true;
 }

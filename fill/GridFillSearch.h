@@ -210,6 +210,9 @@ private:
     bool narrowCrossings(TWordSlot &slot, int depth, int word, TDepthSet &failure);
     bool propagate(TWordSlot &slot, TDepthSet &failure);
     bool removeUsedWord(TWordSlot &slot, int depth, int word, TDepthSet &failure);
+    /// Takes the word out of the slot's words because of the placement at depth; false when
+    /// that leaves the slot none (failure then holds its reasons).
+    bool takeWordOut(TWordSlot &slot, int word, int depth, TDepthSet &failure);
     bool revise(TWordSlot &target, TWordSlot &source, int targetPos);
     void chooseNextSlot(int depth);
     /// Counts a dead end at the slot as a failure of the slot (see noteFailure).
