@@ -127,4 +127,48 @@ TEST(GridFillVerdicts, ProofsByCasesAreSoundAndWholeWhereTheyReachEverySlot)
     }
 }
 
+TEST(GridFillVerdicts, FindTheFewFillsALeanListLeavesWhateverTheRestartsLearn)
+{
+    // The words of one fill hidden among every fifth word: the grid has a fill or two (and their
+    // mirror images), so a refutation kept past the placements it rests on, which takes a word
+    // that those fills need, shows as a seed that finds nothing. Short restart units make the
+    // search restart, and reuse what it learned, hundreds of times.
+    const std::vector<std::string> rows = {"...#...", "...#...", ".......", "##...##",
+                                           ".......", "...#...", "...#..."};
+    const TFillGridImage image = CursorOnFirstBlank(rows);
+    FillTempFolder folder;
+    for (const int every : {3, 4}) {
+        FillOracle finder(image, DictionaryWords(every, 7), 0);
+        std::string hidden;
+        finder.Enumerate(1, [&](const std::string &fill) {
+            hidden = fill;
+            return false;
+        });
+        ASSERT_FALSE(hidden.empty());
+        std::map<std::string, int> words = DictionaryWords(5, 7);
+        for (const auto &slot : finder.Slots()) {
+            std::string word;
+            for (const int cell : slot)
+                word += hidden[cell];
+            words[word] = 50;
+        }
+        const auto list = MakeWordList(folder.File("words.lst"), words);
+        const FillOracle oracle(image, words, 0);
+        for (const int64_t restartUnit : {int64_t{1}, int64_t{2}, int64_t{5}})
+            for (uint32_t seed = 1; seed <= 10; ++seed) {
+                TGridFillOptions options;
+                options.RestartUnit = restartUnit;
+                std::atomic<int32_t> command{0};
+                std::atomic<int32_t> refill{0};
+                TGridFillSearch search(image, options, SeededRandom(seed), command, refill);
+                FirstFill run(search);
+                SCOPED_TRACE("every " + std::to_string(every) + " seed " + std::to_string(seed) +
+                             " restart unit " + std::to_string(restartUnit));
+                ASSERT_EQ(search.BuildWordSlots(*list, run), srReady);
+                ASSERT_EQ(search.Search(run), TSearchOutcome::Accepted);
+                EXPECT_TRUE(oracle.IsValidFill(run.Fill));
+            }
+    }
+}
+
 } // namespace
