@@ -25,6 +25,22 @@ private:
     const TGridFillSearch &search_;
 };
 
+/// The first fill of a search from the seed with the restart unit, or "" when it found none.
+std::string SearchedFill(const TFillGridImage &image, TWordList &list, int64_t restartUnit,
+                         uint32_t seed)
+{
+    TGridFillOptions options;
+    options.RestartUnit = restartUnit;
+    std::atomic<int32_t> command{0};
+    std::atomic<int32_t> refill{0};
+    TGridFillSearch search(image, options, SeededRandom(seed), command, refill);
+    FirstFill run(search);
+    if (search.BuildWordSlots(list, run) != srReady ||
+        search.Search(run) != TSearchOutcome::Accepted)
+        return {};
+    return run.Fill;
+}
+
 struct VerdictCase
 {
     std::vector<std::string> Rows;
@@ -82,19 +98,13 @@ TEST(GridFillVerdicts, EqualTheSatSolversOnATableOfGrids)
         }
         for (const int64_t restartUnit : {TGridFillOptions().RestartUnit, int64_t{1}})
             for (uint32_t seed = 1; seed <= 3; ++seed) {
-                TGridFillOptions options;
-                options.RestartUnit = restartUnit;
-                std::atomic<int32_t> command{0};
-                std::atomic<int32_t> refill{0};
-                TGridFillSearch search(image, options, SeededRandom(seed), command, refill);
-                FirstFill run(search);
-                const bool filled = search.BuildWordSlots(*list, run) == srReady &&
-                                    search.Search(run) == TSearchOutcome::Accepted;
+                const std::string fill = SearchedFill(image, *list, restartUnit, seed);
+                const bool filled = !fill.empty();
                 SCOPED_TRACE("seed " + std::to_string(seed) + " restart unit " +
                              std::to_string(restartUnit));
                 EXPECT_EQ(filled, c.Fillable);
                 if (filled) {
-                    EXPECT_TRUE(oracle.IsValidFill(run.Fill));
+                    EXPECT_TRUE(oracle.IsValidFill(fill));
                 }
             }
     }
@@ -156,17 +166,11 @@ TEST(GridFillVerdicts, FindTheFewFillsALeanListLeavesWhateverTheRestartsLearn)
         const FillOracle oracle(image, words, 0);
         for (const int64_t restartUnit : {int64_t{1}, int64_t{2}, int64_t{5}})
             for (uint32_t seed = 1; seed <= 10; ++seed) {
-                TGridFillOptions options;
-                options.RestartUnit = restartUnit;
-                std::atomic<int32_t> command{0};
-                std::atomic<int32_t> refill{0};
-                TGridFillSearch search(image, options, SeededRandom(seed), command, refill);
-                FirstFill run(search);
                 SCOPED_TRACE("every " + std::to_string(every) + " seed " + std::to_string(seed) +
                              " restart unit " + std::to_string(restartUnit));
-                ASSERT_EQ(search.BuildWordSlots(*list, run), srReady);
-                ASSERT_EQ(search.Search(run), TSearchOutcome::Accepted);
-                EXPECT_TRUE(oracle.IsValidFill(run.Fill));
+                const std::string fill = SearchedFill(image, *list, restartUnit, seed);
+                ASSERT_FALSE(fill.empty());
+                EXPECT_TRUE(oracle.IsValidFill(fill));
             }
     }
 }
