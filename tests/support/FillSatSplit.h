@@ -27,13 +27,8 @@ public:
     struct TResult
     {
         FillSatProblem::TAnswer Answer = FillSatProblem::TAnswer::Unknown;
-        /// The split slot (an index into the slots), or -1 when the pruning alone decided.
-        int SplitSlot = -1;
-        int NearSlots = 0;
-        /// The split slot's words that the cases tried, and of those the cases decided by pruning
-        /// the near slots' words before any solver ran.
+        /// The split slot's words, a case each (none when the pruning alone decided).
         int Cases = 0;
-        int CasesByPruning = 0;
     };
 
     /// As FillSatProblem; radius: how many crossings away from the split slot a slot may be to
@@ -60,25 +55,19 @@ public:
     TResult Solve(const std::string &folder, int secondsPerCase, int threads) const
     {
         TResult result;
-        result.SplitSlot = splitSlot_;
         if (splitSlot_ < 0) {
             result.Answer = FillSatProblem::TAnswer::Unfillable;
             return result;
         }
-        result.NearSlots = static_cast<int>(nearSlots_.size());
         std::atomic<size_t> next{0};
-        std::atomic<int> decidedByPruning{0};
         std::atomic<bool> unproved{false};
         const auto work = [&](int thread) {
             const std::string caseFolder = folder + "/case-" + std::to_string(thread);
             std::filesystem::create_directories(caseFolder);
             for (size_t k = next++; k < splitWords_.size() && !unproved; k = next++) {
-                const FillSatProblem::TSolution proof =
-                    caseProblem(splitWords_[k]).Solve(caseFolder, secondsPerCase);
-                if (proof.Answer != FillSatProblem::TAnswer::Unfillable)
+                if (caseProblem(splitWords_[k]).Solve(caseFolder, secondsPerCase).Answer !=
+                    FillSatProblem::TAnswer::Unfillable)
                     unproved = true;
-                else if (proof.ByPruning)
-                    ++decidedByPruning;
             }
         };
         std::vector<std::thread> workers;
@@ -87,7 +76,6 @@ public:
         for (std::thread &worker : workers)
             worker.join();
         result.Cases = static_cast<int>(splitWords_.size());
-        result.CasesByPruning = decidedByPruning;
         if (!unproved)
             result.Answer = FillSatProblem::TAnswer::Unfillable;
         return result;
