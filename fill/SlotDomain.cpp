@@ -198,34 +198,42 @@ QV_COUNTS_BITS int TSlotDomain::OnlyWithLetter(const TLetterIndex &index, int po
 
 QV_COUNTS_BITS TLetterSet TSlotDomain::LettersAt(const TLetterIndex &index, int pos) const
 {
-    // Block by block until every letter has been seen: a block with fewer words than letters
-    // still unseen is read word by word, any other by the bit sets of the unseen letters.
-    const int letterCount = index.LetterCount(pos);
-    std::array<bool, 256> seen{};
-    int unseen = letterCount;
-    const auto see = [&](int n) {
-        if (!seen[n]) {
-            seen[n] = true;
-            --unseen;
-        }
-    };
-    for (size_t k = 0; k < blocks_.size() && unseen > 0; ++k) {
-        const uint64_t bits = bits_[k];
-        if (popcount(bits) < unseen) {
-            for (uint64_t rest = bits; rest != 0; rest &= rest - 1)
-                see(index.WordLetterNumber(
-                    static_cast<int>(blocks_[k] * 64 + std::countr_zero(rest)), pos));
-            continue;
-        }
-        const uint64_t *letters = index.BlockBits(pos, static_cast<int>(blocks_[k]));
-        for (int n = 0; n < letterCount; ++n)
-            if ((bits & letters[n]) != 0)
-                see(n);
+    // Block by block until every letter has been seen, each block tested only for the letters
+    // still unseen: after the first blocks those are the few that no word left has there, which
+    // every block must then rule out. A block with fewer words than letters unseen is read word
+    // by word.
+    TLetterNumbers unseen;
+    // Where each letter number stands in unseen, -1 once seen.
+    std::array<int16_t, 256> at{};
+    for (int n = 0; n < index.LetterCount(pos); ++n) {
+        at[n] = static_cast<int16_t>(n);
+        unseen.Add(n);
     }
     TLetterSet letters;
-    for (int n = 0; n < letterCount; ++n)
-        if (seen[n])
-            letters.set(index.NumberedLetter(pos, n));
+    const auto see = [&](int i) {
+        const int n = unseen.Numbers[i];
+        letters.set(index.NumberedLetter(pos, n));
+        const int last = unseen.Numbers[--unseen.Count];
+        unseen.Numbers[i] = static_cast<uint8_t>(last);
+        at[last] = static_cast<int16_t>(i);
+        at[n] = -1;
+    };
+    for (size_t k = 0; k < blocks_.size() && unseen.Count > 0; ++k) {
+        const uint64_t bits = bits_[k];
+        if (popcount(bits) < unseen.Count) {
+            for (uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+                const int n = index.WordLetterNumber(
+                    static_cast<int>(blocks_[k] * 64 + std::countr_zero(rest)), pos);
+                if (at[n] >= 0)
+                    see(at[n]);
+            }
+            continue;
+        }
+        const uint64_t *blockLetters = index.BlockBits(pos, static_cast<int>(blocks_[k]));
+        for (int i = unseen.Count - 1; i >= 0; --i)
+            if ((bits & blockLetters[unseen.Numbers[i]]) != 0)
+                see(i);
+    }
     return letters;
 }
 
