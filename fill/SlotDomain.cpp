@@ -89,15 +89,10 @@ QV_COUNTS_BITS bool TSlotDomain::KeepLetter(const TLetterIndex &index, int pos, 
     const int letter = index.LetterNumber(pos, c);
     const int before = count_;
     count_ = 0;
-    for (size_t k = 0; k < blocks_.size(); ++k) {
-        bits_[k] &= letter < 0 ? 0 : index.BlockBits(pos, static_cast<int>(blocks_[k]))[letter];
-        count_ += popcount(bits_[k]);
-    }
-    if (count_ == before)
-        return false;
-    compact();
-    changed();
-    return true;
+    size_t kept = 0;
+    for (size_t k = 0; k < blocks_.size() && letter >= 0; ++k)
+        keepBlock(k, bits_[k] & index.BlockBits(pos, static_cast<int>(blocks_[k]))[letter], kept);
+    return endFilter(kept, before);
 }
 
 void TSlotDomain::splitLetters(const TLetterIndex &index, int pos, const TLetterSet &allowed,
@@ -147,9 +142,10 @@ QV_COUNTS_BITS bool TSlotDomain::KeepLetters(const TLetterIndex &index, int pos,
     const bool byKept = kept.Count <= refused.Count;
     const int before = count_;
     count_ = 0;
+    size_t keptBlocks = 0;
     for (size_t k = 0; k < blocks_.size(); ++k) {
         const uint64_t *letters = index.BlockBits(pos, static_cast<int>(blocks_[k]));
-        uint64_t &bits = bits_[k];
+        uint64_t bits = bits_[k];
         if (byKept) {
             uint64_t mask = 0;
             for (int i = 0; i < kept.Count; ++i)
@@ -159,11 +155,27 @@ QV_COUNTS_BITS bool TSlotDomain::KeepLetters(const TLetterIndex &index, int pos,
             for (int i = 0; i < refused.Count && bits != 0; ++i)
                 bits &= ~letters[refused.Numbers[i]];
         }
-        count_ += popcount(bits);
+        keepBlock(k, bits, keptBlocks);
     }
+    return endFilter(keptBlocks, before);
+}
+
+void TSlotDomain::keepBlock(size_t k, uint64_t bits, size_t &kept)
+{
+    if (bits == 0)
+        return;
+    blocks_[kept] = blocks_[k];
+    bits_[kept] = bits;
+    ++kept;
+    count_ += popcount(bits);
+}
+
+bool TSlotDomain::endFilter(size_t kept, int before)
+{
+    blocks_.resize(kept);
+    bits_.resize(kept);
     if (count_ == before)
         return false;
-    compact();
     changed();
     return true;
 }

@@ -58,6 +58,12 @@ private:
     };
     static void splitLetters(const TLetterIndex &index, int pos, const TLetterSet &allowed,
                              TLetterNumbers &kept, TLetterNumbers &refused);
+    /// A filter's step: keeps block k's words that passed (bits), moved down to the kept
+    /// blocks' end, and counts them.
+    void keepBlock(size_t k, uint64_t bits, size_t &kept);
+    /// Ends a filter of count_ words before: drops the blocks past the kept ones; whether any
+    /// word went.
+    bool endFilter(size_t kept, int before);
     void compact();
     void changed();
 
