@@ -1,8 +1,10 @@
 #include "fill/WordSlot.h"
 
 #include "common/WordFormat.h"
+#include "words/AutoWordList.h"
 
 #include <algorithm>
+#include <array>
 
 TWordSlot::TWordSlot(int x, int y, TWordDirection d, std::string pattern, std::vector<int> cells)
     : X(x), Y(y), Direction(d),
@@ -30,9 +32,30 @@ int TWordSlot::CrossingPosition(const TWordSlot &slot, const TWordSlot &other)
 const TLetterSet &TWordSlot::LettersAt(int pos)
 {
     TPosition &position = Positions[pos];
-    if (position.LettersVersion != Domain.Version()) {
+    if (position.LettersVersion == Domain.Version())
+        return position.Letters;
+    if (Domain.Count() <= FewWords) {
+        readCrossedLetters(pos);
+    } else {
         position.Letters = Domain.LettersAt(*Index, pos);
         position.LettersVersion = Domain.Version();
     }
     return position.Letters;
+}
+
+void TWordSlot::readCrossedLetters(int asked)
+{
+    std::array<int, MaxLength> read{};
+    int count = 0;
+    for (int p = 0; p < Length; ++p)
+        if (Positions[p].Crossing >= 0 || p == asked) {
+            Positions[p].Letters.reset();
+            Positions[p].LettersVersion = Domain.Version();
+            read[count++] = p;
+        }
+    Domain.ForEach([&](int word) {
+        const unsigned char *letters = List->Word(word);
+        for (int i = 0; i < count; ++i)
+            Positions[read[i]].Letters.set(letters[read[i]]);
+    });
 }

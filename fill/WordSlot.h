@@ -48,6 +48,10 @@ public:
 
     /// The letters the candidates have at pos, read again only after Domain has changed.
     const TLetterSet &LettersAt(int pos);
+    /// Up to this many candidates, the letters at every crossed square are read in one pass
+    /// over the words: the crossings ask for them one after another, and a few words are
+    /// cheaper to read whole than the letter index is for each square.
+    static constexpr int FewWords = 512;
 
     /// The slot's number in its filler's list of slots.
     int Id = -1;
@@ -84,4 +88,9 @@ public:
     /// after a restart the slot order prefers the slots that failed most (they are the hard
     /// part of the grid).
     int64_t FailureWeight = 1;
+
+private:
+    /// Reads the letters of every crossed square and of the square asked for, for the domain
+    /// as it is now.
+    void readCrossedLetters(int asked);
 };

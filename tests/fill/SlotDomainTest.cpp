@@ -1,6 +1,7 @@
 #include "fill/SlotDomain.h"
 
 #include "FillTestSupport.h"
+#include "fill/WordSlot.h"
 #include "words/AutoWordList.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,15 @@ protected:
                 EXPECT_EQ(domain.HasLetterOutside(*index_, pos, without), letters.test(c));
             }
         }
+        // A slot crossed at every square reads the letters its own way once few words are left.
+        TWordSlot slot(0, 0, wdAcross, std::string(Length, UnfilledLetterCode), {});
+        for (auto &position : slot.Positions)
+            position.Crossing = 0;
+        slot.List = list_.get();
+        slot.Index = index_.get();
+        slot.Domain = domain;
+        for (int pos = Length - 1; pos >= 0; --pos)
+            EXPECT_EQ(slot.LettersAt(pos), naive.LettersAt(pos)) << "slot position " << pos;
         for (int c = 'A'; c <= 'Z'; ++c) {
             int count = 0;
             int only = -1;
@@ -95,7 +105,8 @@ protected:
 };
 
 // Filters from a whole list down to a handful of words, through dense and sparse domains, each
-// step checked against filtering word by word; the version changes exactly when the words do.
+// step checked against filtering word by word (and a slot's letters read from its few words);
+// the version changes exactly when the words do.
 TEST_F(SlotDomainTest, FiltersAgreeWithWordByWordFiltering)
 {
     const struct
