@@ -58,7 +58,11 @@ bool TGridFillSearch::revise(TWordSlot &target, TWordSlot &source, int targetPos
         position.AgreedCrossingVersion == source.Domain.Version() && position.AgreedVersion != 0)
         return false;
     const TLetterSet &allowed = source.LettersAt(position.CrossingPos);
-    const bool narrows = target.Domain.HasLetterOutside(*target.Index, targetPos, allowed);
+    // The target's own letters there, when they are known for its words as they are, tell at
+    // once; otherwise its words are read.
+    const bool narrows = position.LettersVersion == target.Domain.Version()
+                             ? (position.Letters & ~allowed).any()
+                             : target.Domain.HasLetterOutside(*target.Index, targetPos, allowed);
     if (narrows) {
         save(target.Id);
         target.Domain.KeepLetters(*target.Index, targetPos, allowed);
