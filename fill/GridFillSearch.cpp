@@ -73,7 +73,7 @@ bool TGridFillSearch::revise(TWordSlot &target, TWordSlot &source, int targetPos
         return false;
     target.Conflicts.Merge(source.Conflicts);
     if (source.Placed)
-        target.Conflicts.Add(source.Depth);
+        addSquare(target.Conflicts, target.Cells[targetPos]);
     return true;
 }
 
@@ -106,7 +106,7 @@ int64_t TGridFillSearch::SlotOrderScore(const TWordSlot &slot) const
 
 // --- Forward checking --------------------------------------------------------------------------
 
-bool TGridFillSearch::prepareForward(TWordSlot &slot, int depth, TDepthSet &conflict)
+bool TGridFillSearch::prepareForward(TWordSlot &slot, int depth, TReasonSet &conflict)
 {
     slot.Placed = true;
     slot.Depth = depth;
@@ -154,6 +154,9 @@ bool TGridFillSearch::prepareForward(TWordSlot &slot, int depth, TDepthSet &conf
 void TGridFillSearch::undoPlacement(TWordSlot &slot)
 {
     popLevel();
+    for (const int cell : slot.Cells)
+        if (fixedAt_[cell] == slot.Depth)
+            fixedAt_[cell] = -1;
     for (int p = 0; p < slot.Length; ++p) {
         const int crossing = slot.Positions[p].Crossing;
         if (crossing >= 0 && letters_[slot.Cells[p]] == Blank)
@@ -163,7 +166,7 @@ void TGridFillSearch::undoPlacement(TWordSlot &slot)
     slot.Depth = -1;
 }
 
-bool TGridFillSearch::refusedLetter(const TWordSlot &slot, int word, TDepthSet &failure) const
+bool TGridFillSearch::refusedLetter(const TWordSlot &slot, int word, TReasonSet &failure) const
 {
     const unsigned char *letters = slot.List->Word(word);
     for (int p = 0; p < slot.Length; ++p) {
@@ -177,7 +180,7 @@ bool TGridFillSearch::refusedLetter(const TWordSlot &slot, int word, TDepthSet &
     return false;
 }
 
-bool TGridFillSearch::narrowCrossings(TWordSlot &slot, int depth, int word, TDepthSet &failure)
+bool TGridFillSearch::narrowCrossings(TWordSlot &slot, int word, TReasonSet &failure)
 {
     const unsigned char *letters = slot.List->Word(word);
     for (int p = 0; p < slot.Length; ++p) {
@@ -204,28 +207,33 @@ bool TGridFillSearch::narrowCrossings(TWordSlot &slot, int depth, int word, TDep
         }
         save(crossing.Id);
         crossing.Domain.KeepLetter(*crossing.Index, q, c);
-        crossing.Conflicts.Add(depth);
+        addSquare(crossing.Conflicts, slot.Cells[p]);
     }
     return true;
 }
 
-bool TGridFillSearch::removeUsedWord(TWordSlot &slot, int depth, int word, TDepthSet &failure)
+bool TGridFillSearch::removeUsedWord(TWordSlot &slot, int word, TReasonSet &failure)
 {
+    // The word is the slot's letters: those squares are why no other slot may take it.
+    TReasonSet placedWord;
+    for (const int cell : slot.Cells)
+        addSquare(placedWord, cell);
     for (const int id : order_) {
         TWordSlot &other = *slots_[id];
         if (other.Placed || other.Length != slot.Length || !other.Domain.Contains(word))
             continue;
-        if (!takeWordOut(other, word, depth, failure))
+        if (!takeWordOut(other, word, placedWord, failure))
             return false;
     }
     return true;
 }
 
-bool TGridFillSearch::takeWordOut(TWordSlot &slot, int word, int depth, TDepthSet &failure)
+bool TGridFillSearch::takeWordOut(TWordSlot &slot, int word, const TReasonSet &reason,
+                                  TReasonSet &failure)
 {
     save(slot.Id);
     slot.Domain.Remove(word);
-    slot.Conflicts.Add(depth);
+    slot.Conflicts.Merge(reason);
     if (!slot.Domain.Empty())
         return true;
     ++slot.FailureWeight;
@@ -233,7 +241,7 @@ bool TGridFillSearch::takeWordOut(TWordSlot &slot, int word, int depth, TDepthSe
     return false;
 }
 
-bool TGridFillSearch::propagate(TWordSlot &slot, TDepthSet &failure)
+bool TGridFillSearch::propagate(TWordSlot &slot, TReasonSet &failure)
 {
     // The region: the slot's open crossings and their open crossings.
     std::vector<int> region;
@@ -286,10 +294,9 @@ bool TGridFillSearch::propagate(TWordSlot &slot, TDepthSet &failure)
     return true;
 }
 
-bool TGridFillSearch::tryCandidate(TWordSlot &slot, int depth, int word, TDepthSet &failure)
+bool TGridFillSearch::tryCandidate(TWordSlot &slot, int depth, int word, TReasonSet &failure)
 {
-    return narrowCrossings(slot, depth, word, failure) &&
-           removeUsedWord(slot, depth, word, failure) &&
+    return narrowCrossings(slot, word, failure) && removeUsedWord(slot, word, failure) &&
            removeLearnedWords(slot, depth, word, failure) && propagate(slot, failure);
 }
 
@@ -409,6 +416,7 @@ TSearchOutcome TGridFillSearch::Search(TGridFillEvents &events)
 {
     if (order_.empty())
         return TSearchOutcome::Failed;
+    fixedAt_.assign(letters_.size(), -1);
     scoring_ = options_.Mode == foMaximum || options_.Mode == foFillReliability ||
                (options_.Mode == foThemeWords && options_.ThemeLevel > 0);
     TSearchOutcome outcome = run(options_.RestartUnit, events);
@@ -438,78 +446,107 @@ TSearchOutcome TGridFillSearch::run(int64_t budget, TGridFillEvents &events)
     restarting_ = false;
     failures_ = 0;
     budget_ = budget;
-    lastFailure_ = TDepthSet();
+    lastFailure_ = TReasonSet();
     if (!dropRefutedWords())
         return TSearchOutcome::Failed;
     return searchSlot(0, events);
 }
 
-void TGridFillSearch::recordRefutation(const TWordSlot &slot, int depth, int word, TDepthSet reason)
+void TGridFillSearch::recordRefutation(const TWordSlot &slot, int depth, int word,
+                                       TReasonSet reason)
 {
-    reason.Remove(depth);
-    if (!restartsAllowed_)
+    forgetDepth(reason, depth);
+    // The slot's own squares hold the word's letters whenever it takes the word again.
+    for (const int cell : slot.Cells)
+        reason.Remove(cell);
+    if (!restartsAllowed_ || reason.IsEvery())
         return;
     if (reason.Empty()) {
         refuted_.emplace_back(slot.Id, word);
         return;
     }
-    const std::vector<int> depths = reason.Depths();
-    // "Every depth" (a fill or the user's steering below) is no refutation.
-    if (depths.empty() || depths.size() > MaxLearnedPlacements || depths.back() >= depth ||
-        learnedCopies_ >= MaxLearnedCopies)
+    const std::vector<int> cells = reason.Squares();
+    if (cells.size() > MaxLearnedSquares || learnedCopies_ >= MaxLearnedCopies)
         return;
-    TLearnedRefutation learned{{}, depths.size(), slot.Id, word};
-    for (size_t i = 0; i < depths.size(); ++i) {
-        const TWordSlot &placed = *slots_[order_[depths[i]]];
-        learned.Placements[i] = {placed.Id, placed.Word};
+    TLearnedRefutation learned{{}, cells.size(), slot.Id, word};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const char letter = letters_[cells[i]];
+        if (letter == Blank)
+            return;
+        learned.Squares[i] = {cells[i], static_cast<unsigned char>(letter)};
     }
-    for (size_t i = 0; i < depths.size(); ++i) {
-        const auto [id, placedWord] = learned.Placements[i];
-        learned_[placementKey(id, placedWord)].push_back(learned);
-    }
-    learnedCopies_ += depths.size();
+    for (size_t i = 0; i < cells.size(); ++i)
+        learned_[squareKey(learned.Squares[i].first, learned.Squares[i].second)].push_back(learned);
+    learnedCopies_ += cells.size();
 }
 
-uint64_t TGridFillSearch::placementKey(int slot, int word)
+uint64_t TGridFillSearch::squareKey(int cell, unsigned char letter)
 {
-    return (static_cast<uint64_t>(slot) << 32) | static_cast<uint32_t>(word);
+    return (static_cast<uint64_t>(cell) << 8) | letter;
 }
 
 bool TGridFillSearch::removeLearnedWords(const TWordSlot &slot, int depth, int word,
-                                         TDepthSet &failure)
+                                         TReasonSet &failure)
 {
-    const auto found = learned_.find(placementKey(slot.Id, word));
-    if (found == learned_.end())
-        return true;
-    for (const TLearnedRefutation &learned : found->second) {
-        TWordSlot &other = *slots_[learned.Slot];
-        TDepthSet reason;
-        if (other.Placed || !other.Domain.Contains(learned.Word) ||
-            !othersPlaced(learned, slot.Id, reason))
+    const unsigned char *letters = slot.List->Word(word);
+    for (int p = 0; p < slot.Length; ++p) {
+        if (fixedAt_[slot.Cells[p]] != depth)
             continue;
-        save(other.Id);
-        other.Conflicts.Merge(reason);
-        if (!takeWordOut(other, learned.Word, depth, failure))
+        const auto found = learned_.find(squareKey(slot.Cells[p], letters[p]));
+        if (found == learned_.end())
+            continue;
+        for (const TLearnedRefutation &learned : found->second) {
+            TWordSlot &other = *slots_[learned.Slot];
+            if (other.Placed || other.Id == slot.Id || !other.Domain.Contains(learned.Word) ||
+                !lettersHold(learned, slot, letters))
+                continue;
+            TReasonSet reason;
+            for (size_t i = 0; i < learned.SquareCount; ++i)
+                addSquare(reason, learned.Squares[i].first);
+            if (!takeWordOut(other, learned.Word, reason, failure))
+                return false;
+        }
+    }
+    return true;
+}
+
+/// Whether every square of the refutation holds its letter, with the slot's word placed.
+bool TGridFillSearch::lettersHold(const TLearnedRefutation &learned, const TWordSlot &slot,
+                                  const unsigned char *letters) const
+{
+    for (size_t i = 0; i < learned.SquareCount; ++i) {
+        const auto [cell, letter] = learned.Squares[i];
+        const auto at = std::find(slot.Cells.begin(), slot.Cells.end(), cell);
+        const unsigned char has = at != slot.Cells.end()
+                                      ? letters[at - slot.Cells.begin()]
+                                      : static_cast<unsigned char>(letters_[cell]);
+        if (has != letter)
             return false;
     }
     return true;
 }
 
-/// Whether the placements of the refutation other than the slot's own hold now; adds their
-/// depths.
-bool TGridFillSearch::othersPlaced(const TLearnedRefutation &learned, int slot,
-                                   TDepthSet &depths) const
+void TGridFillSearch::addSquare(TReasonSet &reason, int cell) const
 {
-    for (size_t i = 0; i < learned.PlacementCount; ++i) {
-        const auto [id, word] = learned.Placements[i];
-        if (id == slot)
-            continue;
-        const TWordSlot &placed = *slots_[id];
-        if (!placed.Placed || placed.Word != word)
-            return false;
-        depths.Add(placed.Depth);
-    }
-    return true;
+    if (fixedAt_[cell] >= 0)
+        reason.Add(cell);
+}
+
+bool TGridFillSearch::dependsOnDepth(const TReasonSet &reason, int depth) const
+{
+    if (reason.IsEvery())
+        return true;
+    for (const int cell : slots_[order_[depth]]->Cells)
+        if (fixedAt_[cell] == depth && reason.Contains(cell))
+            return true;
+    return false;
+}
+
+void TGridFillSearch::forgetDepth(TReasonSet &reason, int depth) const
+{
+    for (const int cell : slots_[order_[depth]]->Cells)
+        if (fixedAt_[cell] == depth)
+            reason.Remove(cell);
 }
 
 bool TGridFillSearch::dropRefutedWords()
@@ -574,13 +611,16 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
     // The pattern of the slot as the depth is entered: the crossings placed above fixed some of
     // its letters.
     std::string entered(slot.Length, Blank);
-    for (int p = 0; p < slot.Length; ++p)
+    for (int p = 0; p < slot.Length; ++p) {
         entered[p] = letters_[slot.Cells[p]];
+        if (entered[p] == Blank)
+            fixedAt_[slot.Cells[p]] = depth;
+    }
     pushLevel();
-    TDepthSet failure;
+    TReasonSet failure;
     if (!prepareForward(slot, depth, failure)) {
         noteDeadEnd(slot);
-        failure.Remove(depth);
+        forgetDepth(failure, depth);
         lastFailure_ = std::move(failure);
         undoPlacement(slot);
         return TSearchOutcome::Failed;
@@ -614,7 +654,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         }
         if (ignored_[slot.Length][word])
             continue;
-        TDepthSet reason;
+        TReasonSet reason;
         if (refusedLetter(slot, word, reason)) {
             recordRefutation(slot, depth, word, reason);
             failure.Merge(reason);
@@ -632,7 +672,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         slot.Word = word;
         placeWord(std::string(reinterpret_cast<const char *>(slot.List->Word(word)), slot.Length),
                   slot, depth, true, events);
-        TDepthSet below;
+        TReasonSet below;
         if (depth == last) {
             if (pangramComplete() && (scoreThreshold_ < 0 || TotalScore() > scoreThreshold_)) {
                 // Painting runs one word behind the search; the user is asked about the fill
@@ -645,13 +685,13 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
                 chronological_ =
                     command_.compare_exchange_strong(next, fcNone, std::memory_order_acq_rel);
             }
-            below = TDepthSet::Every();
+            below = TReasonSet::Every();
         } else {
             const TSearchOutcome outcome = searchSlot(depth + 1, events);
             currentDepth_ = depth;
             if (outcome == TSearchOutcome::Accepted || outcome == TSearchOutcome::Stopped)
                 return outcome;
-            below = outcome == TSearchOutcome::Failed ? lastFailure_ : TDepthSet::Every();
+            below = outcome == TSearchOutcome::Failed ? lastFailure_ : TReasonSet::Every();
         }
         command = command_.load(std::memory_order_acquire);
         if (command == fcAccept)
@@ -667,7 +707,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
             }
             int32_t refill = fcRefillFromSlot;
             command_.compare_exchange_strong(refill, fcNone, std::memory_order_acq_rel);
-            failure = TDepthSet::Every();
+            failure = TReasonSet::Every();
             continue;
         }
         if (command == fcAccept)
@@ -677,8 +717,8 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
             restoreLetters(slot, entered, depth, events);
             return TSearchOutcome::Abandoned;
         }
-        if (chronological_ || below.Contains(depth)) {
-            below.Remove(depth);
+        if (chronological_ || dependsOnDepth(below, depth)) {
+            forgetDepth(below, depth);
             recordRefutation(slot, depth, word, below);
             failure.Merge(below);
             continue;
@@ -691,7 +731,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
     }
     noteDeadEnd(slot);
     failure.Merge(slot.Conflicts);
-    failure.Remove(depth);
+    forgetDepth(failure, depth);
     lastFailure_ = std::move(failure);
     undoPlacement(slot);
     restoreLetters(slot, entered, depth, events);
@@ -710,7 +750,7 @@ void TGridFillSearch::restoreLetters(TWordSlot &slot, const std::string &entered
     placeWord(entered, slot, depth, false, events);
 }
 
-void TGridFillSearch::addOpenCrossingConflicts(const TWordSlot &slot, TDepthSet &failure) const
+void TGridFillSearch::addOpenCrossingConflicts(const TWordSlot &slot, TReasonSet &failure) const
 {
     for (int p = 0; p < slot.Length; ++p) {
         const int id = slot.Positions[p].Crossing;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/AutoFillRec.h"
-#include "fill/DepthSet.h"
 #include "fill/FillGridImage.h"
 #include "fill/LetterIndex.h"
+#include "fill/ReasonSet.h"
 #include "fill/WordSlot.h"
 #include "words/AutoWordList.h"
 #include "words/SList.h"
@@ -153,7 +153,7 @@ private:
     {
         int Slot;
         TSlotDomain Domain;
-        TDepthSet Conflicts;
+        TReasonSet Conflicts;
         int Stamp;
     };
 
@@ -182,16 +182,18 @@ private:
     /// failures; a probe of 4 units proves it over a few probes, each keeping what it refuted,
     /// while longer probes cost an open fillable grid more than they save.
     static constexpr int64_t ProbeUnits = 4;
-    /// Bounds the memory of learned refutations: a copy under each placement, some 40 bytes a
-    /// copy, 40 MB at the most.
+    /// Bounds the memory of learned refutations: a copy under each of its squares, some 80
+    /// bytes a copy, 80 MB at the most.
     static constexpr size_t MaxLearnedCopies = 1'000'000;
-    /// A refutation that rests on more placed words than this is seldom met again.
-    static constexpr size_t MaxLearnedPlacements = 3;
-    /// A word refuted in a slot, and the placed words (slot, word) that the refutation rests on.
+    /// A refutation that rests on the letters of more squares than this is seldom met again:
+    /// on the open test grid with the SCOWL words, 4 and 16 took longer to prove it than 8.
+    static constexpr size_t MaxLearnedSquares = 8;
+    /// A word refuted in a slot, and the letters (cell, letter) that the refutation rests on:
+    /// whichever words put those letters there again, the slot cannot take the word.
     struct TLearnedRefutation
     {
-        std::array<std::pair<int, int>, MaxLearnedPlacements> Placements;
-        size_t PlacementCount;
+        std::array<std::pair<int, unsigned char>, MaxLearnedSquares> Squares;
+        size_t SquareCount;
         int Slot;
         int Word;
     };
@@ -202,17 +204,27 @@ private:
     /// holds the whole proof.
     TSearchOutcome probeHardestSlot(TGridFillEvents &events);
     TSearchOutcome searchSlot(int depth, TGridFillEvents &events);
-    bool prepareForward(TWordSlot &slot, int depth, TDepthSet &conflict);
-    bool tryCandidate(TWordSlot &slot, int depth, int word, TDepthSet &failure);
-    bool removeLearnedWords(const TWordSlot &slot, int depth, int word, TDepthSet &failure);
-    bool othersPlaced(const TLearnedRefutation &learned, int slot, TDepthSet &depths) const;
-    static uint64_t placementKey(int slot, int word);
-    bool narrowCrossings(TWordSlot &slot, int depth, int word, TDepthSet &failure);
-    bool propagate(TWordSlot &slot, TDepthSet &failure);
-    bool removeUsedWord(TWordSlot &slot, int depth, int word, TDepthSet &failure);
-    /// Takes the word out of the slot's words because of the placement at depth; false when
-    /// that leaves the slot none (failure then holds its reasons).
-    bool takeWordOut(TWordSlot &slot, int word, int depth, TDepthSet &failure);
+    bool prepareForward(TWordSlot &slot, int depth, TReasonSet &conflict);
+    bool tryCandidate(TWordSlot &slot, int depth, int word, TReasonSet &failure);
+    /// Takes out the learned refutations that the word completes: those whose squares all hold
+    /// their letters with the word placed, one of them in the slot's newly lettered squares.
+    bool removeLearnedWords(const TWordSlot &slot, int depth, int word, TReasonSet &failure);
+    bool lettersHold(const TLearnedRefutation &learned, const TWordSlot &slot,
+                     const unsigned char *letters) const;
+    static uint64_t squareKey(int cell, unsigned char letter);
+    /// Adds a square to a reason, unless its letter came with the grid (it holds whatever the
+    /// search does).
+    void addSquare(TReasonSet &reason, int cell) const;
+    /// Whether the reason rests on a square that the placement at depth lettered.
+    bool dependsOnDepth(const TReasonSet &reason, int depth) const;
+    /// Takes the squares that the placement at depth lettered out of the reason.
+    void forgetDepth(TReasonSet &reason, int depth) const;
+    bool narrowCrossings(TWordSlot &slot, int word, TReasonSet &failure);
+    bool propagate(TWordSlot &slot, TReasonSet &failure);
+    bool removeUsedWord(TWordSlot &slot, int word, TReasonSet &failure);
+    /// Takes the word out of the slot's words for the reason; false when that leaves the slot
+    /// none (failure then holds its reasons).
+    bool takeWordOut(TWordSlot &slot, int word, const TReasonSet &reason, TReasonSet &failure);
     bool revise(TWordSlot &target, TWordSlot &source, int targetPos);
     void chooseNextSlot(int depth);
     /// Counts a dead end at the slot as a failure of the slot (see noteFailure).
@@ -228,12 +240,13 @@ private:
     /// Puts back the letters the slot had when its depth was entered, and paints them.
     void restoreLetters(TWordSlot &slot, const std::string &entered, int depth,
                         TGridFillEvents &events);
-    void addOpenCrossingConflicts(const TWordSlot &slot, TDepthSet &failure) const;
-    bool refusedLetter(const TWordSlot &slot, int word, TDepthSet &failure) const;
-    /// A candidate failed. When the reasons rest on no placed slot but its own, the slot can
+    void addOpenCrossingConflicts(const TWordSlot &slot, TReasonSet &failure) const;
+    bool refusedLetter(const TWordSlot &slot, int word, TReasonSet &failure) const;
+    /// A candidate failed. When the reasons rest on no square but the slot's own, the slot can
     /// never take the word, whatever the others hold, and the next run starts without it; when
-    /// they rest on a few placed words, the word goes whenever those are placed again.
-    void recordRefutation(const TWordSlot &slot, int depth, int word, TDepthSet reason);
+    /// they rest on the letters of a few other squares, the word goes whenever placed words
+    /// put those letters there again.
+    void recordRefutation(const TWordSlot &slot, int depth, int word, TReasonSet reason);
     /// Takes the refuted words out before a run; false when that leaves a slot without words
     /// (the grid has no fill).
     bool dropRefutedWords();
@@ -305,17 +318,19 @@ private:
     /// (slot, word) pairs refuted in this run, taken out of the slots' words before the next:
     /// what one run proved, the runs after it need not prove again.
     std::vector<std::pair<int, int>> refuted_;
-    /// Words refuted while a few placed words stood under them, each kept under every one of
-    /// those placements (slot and word): whenever the last of them is placed again, in this run
-    /// or a later one, the refuted word goes at once instead of being refuted again.
+    /// Words refuted while a few squares held certain letters, each kept under every one of
+    /// those (cell, letter) pairs: whenever placed words put the last of them there again, in
+    /// this run or a later one, the refuted word goes at once instead of being refuted again.
     std::unordered_map<uint64_t, std::vector<TLearnedRefutation>> learned_;
     size_t learnedCopies_ = 0;
+    /// The depth whose placement gave each square its letter; -1 for blanks and given letters.
+    std::vector<int> fixedAt_;
     bool restartsAllowed_ = true;
 
     int scoreThreshold_ = -1;
     bool chronological_ = false;
-    /// The depths the last dead end rests on.
-    TDepthSet lastFailure_;
+    /// The squares the last dead end rests on.
+    TReasonSet lastFailure_;
     bool scoring_ = false;
     int currentDepth_ = 0;
     int lastPaintedDepth_ = 0;

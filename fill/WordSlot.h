@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fill/DepthSet.h"
 #include "fill/LetterIndex.h"
+#include "fill/ReasonSet.h"
 #include "fill/SlotDomain.h"
 #include "model/GridTypes.h"
 
@@ -26,10 +26,10 @@ public:
         int Crossing = -1;
         /// The 0-based position at which this slot lies in the crossing slot.
         int CrossingPos = -1;
-        /// Letters refused here for the rest of the slot's visit at its depth, and the depths
+        /// Letters refused here for the rest of the slot's visit at its depth, and the squares
         /// those refusals rest on.
         TLetterSet Refused;
-        TDepthSet RefusalReasons;
+        TReasonSet RefusalReasons;
         /// The letters Domain had here when its version was LettersVersion (0: never read).
         TLetterSet Letters;
         uint64_t LettersVersion = 0;
@@ -71,8 +71,8 @@ public:
     TAutoWordList *List = nullptr;
     const TLetterIndex *Index = nullptr;
     TSlotDomain Domain;
-    /// The depths of the placed slots whose words took candidates out of Domain.
-    TDepthSet Conflicts;
+    /// The squares whose letters took candidates out of Domain.
+    TReasonSet Conflicts;
 
     bool Placed = false;
     bool Collected = false;

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
-/// A set of search depths: the placed slots that a dead end depends on. "Every depth" stands for
-/// an outcome that is not a dead end (a fill was found below, or the user steered the search),
-/// which no depth may be jumped over for.
-class TDepthSet
+/// Why the search met a dead end: the squares (cell numbers) whose letters, as the placed words
+/// have them, leave no fill. "Every square" stands for an outcome that is not a dead end (a fill
+/// was found below, or the user steered the search), which no placement may be jumped over for.
+class TReasonSet
 {
 public:
-    static TDepthSet Every()
+    static TReasonSet Every()
     {
-        TDepthSet set;
+        TReasonSet set;
         set.every_ = true;
         return set;
     }
@@ -28,38 +28,38 @@ public:
                 return false;
         return true;
     }
-    bool Contains(int depth) const
+    bool Contains(int square) const
     {
         if (every_)
             return true;
-        const auto word = static_cast<size_t>(depth) / 64;
-        return word < bits_.size() && ((bits_[word] >> (depth % 64)) & 1) != 0;
+        const auto word = static_cast<size_t>(square) / 64;
+        return word < bits_.size() && ((bits_[word] >> (square % 64)) & 1) != 0;
     }
-    /// The depths of the set, smallest first (none for "every depth").
-    std::vector<int> Depths() const
+    /// The squares of the set, smallest first (none for "every square").
+    std::vector<int> Squares() const
     {
-        std::vector<int> depths;
+        std::vector<int> squares;
         for (size_t i = 0; !every_ && i < bits_.size(); ++i)
             for (uint64_t rest = bits_[i]; rest != 0; rest &= rest - 1)
-                depths.push_back(static_cast<int>(i * 64) + std::countr_zero(rest));
-        return depths;
+                squares.push_back(static_cast<int>(i * 64) + std::countr_zero(rest));
+        return squares;
     }
-    void Add(int depth)
+    void Add(int square)
     {
-        if (every_ || depth < 0)
+        if (every_ || square < 0)
             return;
-        const auto word = static_cast<size_t>(depth) / 64;
+        const auto word = static_cast<size_t>(square) / 64;
         if (word >= bits_.size())
             bits_.resize(word + 1, 0);
-        bits_[word] |= uint64_t{1} << (depth % 64);
+        bits_[word] |= uint64_t{1} << (square % 64);
     }
-    void Remove(int depth)
+    void Remove(int square)
     {
-        const auto word = static_cast<size_t>(depth) / 64;
+        const auto word = static_cast<size_t>(square) / 64;
         if (!every_ && word < bits_.size())
-            bits_[word] &= ~(uint64_t{1} << (depth % 64));
+            bits_[word] &= ~(uint64_t{1} << (square % 64));
     }
-    void Merge(const TDepthSet &other)
+    void Merge(const TReasonSet &other)
     {
         if (every_)
             return;
