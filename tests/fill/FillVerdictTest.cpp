@@ -68,7 +68,7 @@ const std::vector<VerdictCase> &VerdictCases()
         {{"#....", ".....", ".....", ".....", "....#"}, 6, 5, false},
         {{"##...", "#....", ".....", "....#", "...##"}, 5, 5, true},
         {{"##...", "#....", ".....", "....#", "...##"}, 10, 5, false},
-        // Caught a learned refutation applied without the depths it rests on, which jumped
+        // Caught a learned refutation applied without the reasons it rests on, which jumped
         // back over the only placements that led to fills.
         {{"....#", ".....", ".###.", ".....", "#...."}, 5, 5, true},
         {{"...#...", "...#...", ".......", "##...##", ".......", "...#...", "...#..."},
