@@ -497,7 +497,7 @@ bool TGridFillSearch::removeLearnedWords(const TWordSlot &slot, int depth, int w
             continue;
         for (const TLearnedRefutation &learned : found->second) {
             TWordSlot &other = *slots_[learned.Slot];
-            if (other.Placed || other.Id == slot.Id || !other.Domain.Contains(learned.Word) ||
+            if (other.Placed || !other.Domain.Contains(learned.Word) ||
                 !lettersHold(learned, slot, letters))
                 continue;
             TReasonSet reason;
