@@ -452,11 +452,10 @@ TSearchOutcome TGridFillSearch::run(int64_t budget, TGridFillEvents &events)
     return searchSlot(0, events);
 }
 
-void TGridFillSearch::recordRefutation(const TWordSlot &slot, int depth, int word,
-                                       TReasonSet reason)
+void TGridFillSearch::recordRefutation(const TWordSlot &slot, int word, TReasonSet reason)
 {
-    forgetDepth(reason, depth);
-    // The slot's own squares hold the word's letters whenever it takes the word again.
+    // The slot's own squares hold the word's letters whenever it takes the word again (the
+    // squares its placement lettered are among them).
     for (const int cell : slot.Cells)
         reason.Remove(cell);
     if (!restartsAllowed_ || reason.IsEvery())
@@ -656,7 +655,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
             continue;
         TReasonSet reason;
         if (refusedLetter(slot, word, reason)) {
-            recordRefutation(slot, depth, word, reason);
+            recordRefutation(slot, word, reason);
             failure.Merge(reason);
             continue;
         }
@@ -664,7 +663,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         if (!tryCandidate(slot, depth, word, reason)) {
             popLevel();
             noteFailure();
-            recordRefutation(slot, depth, word, reason);
+            recordRefutation(slot, word, reason);
             failure.Merge(reason);
             continue;
         }
@@ -719,7 +718,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         }
         if (chronological_ || dependsOnDepth(below, depth)) {
             forgetDepth(below, depth);
-            recordRefutation(slot, depth, word, below);
+            recordRefutation(slot, word, below);
             failure.Merge(below);
             continue;
         }

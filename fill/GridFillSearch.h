@@ -246,7 +246,7 @@ private:
     /// never take the word, whatever the others hold, and the next run starts without it; when
     /// they rest on the letters of a few other squares, the word goes whenever placed words
     /// put those letters there again.
-    void recordRefutation(const TWordSlot &slot, int depth, int word, TReasonSet reason);
+    void recordRefutation(const TWordSlot &slot, int word, TReasonSet reason);
     /// Takes the refuted words out before a run; false when that leaves a slot without words
     /// (the grid has no fill).
     bool dropRefutedWords();
