@@ -424,7 +424,7 @@ TSearchOutcome TGridFillSearch::Search(TGridFillEvents &events)
     while (restartDue(outcome)) {
         ++restarts_;
         if (std::has_single_bit(static_cast<unsigned>(restarts_))) {
-            outcome = probeHardestSlot(events);
+            outcome = probe(events);
             if (!restartDue(outcome))
                 break;
         }
@@ -461,6 +461,7 @@ void TGridFillSearch::recordRefutation(const TWordSlot &slot, int word, TReasonS
     if (!restartsAllowed_ || reason.IsEvery())
         return;
     if (reason.Empty()) {
+        budget_ += refutationBonus_;
         refuted_.emplace_back(slot.Id, word);
         return;
     }
@@ -556,13 +557,25 @@ bool TGridFillSearch::dropRefutedWords()
     return reviseAll() < 0;
 }
 
-TSearchOutcome TGridFillSearch::probeHardestSlot(TGridFillEvents &events)
+TSearchOutcome TGridFillSearch::probe(TGridFillEvents &events)
 {
-    const int first = order_.front();
-    putEasiestSlotFirst();
-    if (order_.front() == first)
+    const TSearchOutcome outcome = probeFrom(easiestSlot(), 0, events);
+    if (!restartDue(outcome))
+        return outcome;
+    return probeFrom(fewestWordsSlot(), ProbeUnitsPerRefutation, events);
+}
+
+TSearchOutcome TGridFillSearch::probeFrom(std::vector<int>::iterator slot,
+                                          int64_t unitsPerRefutation, TGridFillEvents &events)
+{
+    // The first slot's own runs already start from it: no probe (the restart stays due).
+    if (slot == order_.begin() || slot == order_.end())
         return TSearchOutcome::Abandoned;
+    const int first = order_.front();
+    std::rotate(order_.begin(), slot, slot + 1);
+    refutationBonus_ = options_.RestartUnit * unitsPerRefutation;
     const TSearchOutcome outcome = run(options_.RestartUnit * ProbeUnits, events);
+    refutationBonus_ = 0;
     if (restartDue(outcome)) {
         const auto at = std::find(order_.begin(), order_.end(), first);
         std::rotate(order_.begin(), at, at + 1);

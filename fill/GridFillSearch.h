@@ -166,6 +166,11 @@ private:
     void markCompleteWords();
     bool primeCandidates(TGridFillEvents &events);
     void putEasiestSlotFirst();
+    /// The slot of the order that SlotOrderScore puts first (the order's end when it is empty).
+    std::vector<int>::iterator easiestSlot();
+    /// The slot with the fewest words after the first of the order (the order's end when there
+    /// is none).
+    std::vector<int>::iterator fewestWordsSlot();
     bool initialFilter(TGridFillEvents &events);
     /// Makes every slot's words agree with its crossings' letters; the slot left without words,
     /// or -1.
@@ -182,6 +187,10 @@ private:
     /// failures; a probe of 4 units proves it over a few probes, each keeping what it refuted,
     /// while longer probes cost an open fillable grid more than they save.
     static constexpr int64_t ProbeUnits = 4;
+    /// What a probe from the slot with the fewest words gains, in units, for each word it
+    /// refutes for good: a probe that keeps refuting is proving the grid unfillable and goes on,
+    /// while one that refutes nothing ends as short as the other probes.
+    static constexpr int64_t ProbeUnitsPerRefutation = 4;
     /// Bounds the memory of learned refutations: a copy under each of its squares, some 80
     /// bytes a copy, 80 MB at the most.
     static constexpr size_t MaxLearnedCopies = 1'000'000;
@@ -197,12 +206,18 @@ private:
         int Slot;
         int Word;
     };
-    /// A short run from the slot that failed most for its candidates (see SlotOrderScore),
-    /// which then gives the first place back unless the run ended the search. A grid with no
-    /// fill often fails there whatever the other slots hold: a run from it proves that at once,
-    /// where the runs from the first slot prove it again from scratch until one run's budget
-    /// holds the whole proof.
-    TSearchOutcome probeHardestSlot(TGridFillEvents &events);
+    /// Short runs from other slots than the first, at the restarts numbered by powers of two.
+    /// First from the slot that failed most for its candidates (see SlotOrderScore): a grid
+    /// with no fill often fails there whatever the other slots hold, and a run from it proves
+    /// that at once, where the runs from the first slot prove it again from scratch until one
+    /// run's budget holds the whole proof. Then from the slot with the fewest words: refuting
+    /// each of them proves the grid unfillable, and on a large grid whose runs all start from
+    /// one long slot and stop learning, that is the proof they never reach.
+    TSearchOutcome probe(TGridFillEvents &events);
+    /// A run from the slot, which then gives the first place back unless the run ended the
+    /// search; each word refuted for good lengthens it by unitsPerRefutation units.
+    TSearchOutcome probeFrom(std::vector<int>::iterator slot, int64_t unitsPerRefutation,
+                             TGridFillEvents &events);
     TSearchOutcome searchSlot(int depth, TGridFillEvents &events);
     bool prepareForward(TWordSlot &slot, int depth, TReasonSet &conflict);
     bool tryCandidate(TWordSlot &slot, int depth, int word, TReasonSet &failure);
@@ -311,8 +326,11 @@ private:
     // the same generator, so a fill stays reproducible from its seed.
     int64_t failures_ = 0;
     /// The failures this run may meet: the options' unit times the Luby term of the restart;
-    /// ProbeUnits for a probe (at the restarts numbered by powers of two).
+    /// ProbeUnits for a probe (at the restarts numbered by powers of two), and more while a
+    /// probe from the slot with the fewest words refutes them (see refutationBonus_).
     int64_t budget_ = 0;
+    /// Failures a probe's budget gains for each word it refutes for good (0 outside probes).
+    int64_t refutationBonus_ = 0;
     int restarts_ = 0;
     bool restarting_ = false;
     /// (slot, word) pairs refuted in this run, taken out of the slots' words before the next:

@@ -191,13 +191,29 @@ bool TGridFillSearch::primeCandidates(TGridFillEvents &events)
 
 void TGridFillSearch::putEasiestSlotFirst()
 {
-    if (order_.empty())
-        return;
+    const auto best = easiestSlot();
+    if (best != order_.end())
+        std::rotate(order_.begin(), best, best + 1);
+}
+
+std::vector<int>::iterator TGridFillSearch::easiestSlot()
+{
     auto best = order_.begin();
     for (auto it = order_.begin(); it != order_.end(); ++it)
         if (SlotOrderScore(*slots_[*it]) < SlotOrderScore(*slots_[*best]))
             best = it;
-    std::rotate(order_.begin(), best, best + 1);
+    return best;
+}
+
+std::vector<int>::iterator TGridFillSearch::fewestWordsSlot()
+{
+    if (order_.size() < 2)
+        return order_.end();
+    auto fewest = order_.begin() + 1;
+    for (auto it = fewest; it != order_.end(); ++it)
+        if (slots_[*it]->Domain.Count() < slots_[*fewest]->Domain.Count())
+            fewest = it;
+    return fewest;
 }
 
 bool TGridFillSearch::initialFilter(TGridFillEvents &events)
