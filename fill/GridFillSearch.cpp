@@ -560,7 +560,7 @@ bool TGridFillSearch::dropRefutedWords()
 TSearchOutcome TGridFillSearch::probe(TGridFillEvents &events)
 {
     const TSearchOutcome outcome = probeFrom(easiestSlot(), 0, events);
-    if (!restartDue(outcome))
+    if (!restartDue(outcome) || restarts_ > LastFewestWordsProbe)
         return outcome;
     return probeFrom(fewestWordsSlot(), ProbeUnitsPerRefutation, events);
 }

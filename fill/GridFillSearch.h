@@ -191,6 +191,10 @@ private:
     /// refutes for good: a probe that keeps refuting is proving the grid unfillable and goes on,
     /// while one that refutes nothing ends as short as the other probes.
     static constexpr int64_t ProbeUnitsPerRefutation = 4;
+    /// The restart of the last probe from the slot with the fewest words. Those probes proved
+    /// the large open test grid only while few restarts had weighted the slots (by restart 8 in
+    /// most seeds that proved it), and later ones kept a fillable grid from its fill.
+    static constexpr int LastFewestWordsProbe = 8;
     /// Bounds the memory of learned refutations: a copy under each of its squares, some 80
     /// bytes a copy, 80 MB at the most.
     static constexpr size_t MaxLearnedCopies = 1'000'000;
@@ -210,9 +214,10 @@ private:
     /// First from the slot that failed most for its candidates (see SlotOrderScore): a grid
     /// with no fill often fails there whatever the other slots hold, and a run from it proves
     /// that at once, where the runs from the first slot prove it again from scratch until one
-    /// run's budget holds the whole proof. Then from the slot with the fewest words: refuting
-    /// each of them proves the grid unfillable, and on a large grid whose runs all start from
-    /// one long slot and stop learning, that is the proof they never reach.
+    /// run's budget holds the whole proof. Then, up to LastFewestWordsProbe, from the slot with
+    /// the fewest words: refuting each of them proves the grid unfillable, and on a large grid
+    /// whose runs all start from one long slot and stop learning, that is the proof they never
+    /// reach.
     TSearchOutcome probe(TGridFillEvents &events);
     /// A run from the slot, which then gives the first place back unless the run ended the
     /// search; each word refuted for good lengthens it by unitsPerRefutation units.
