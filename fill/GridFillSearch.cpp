@@ -461,7 +461,10 @@ void TGridFillSearch::recordRefutation(const TWordSlot &slot, int word, TReasonS
     if (!restartsAllowed_ || reason.IsEvery())
         return;
     if (reason.Empty()) {
-        budget_ += refutationBonus_;
+        // Only the first slot's words count: each is tried once a run, so the bonus is bounded,
+        // where a word of a deeper slot may be refuted again in every branch that reaches it.
+        if (slot.Id == order_.front())
+            budget_ += refutationBonus_;
         refuted_.emplace_back(slot.Id, word);
         return;
     }

@@ -187,9 +187,9 @@ private:
     /// failures; a probe of 4 units proves it over a few probes, each keeping what it refuted,
     /// while longer probes cost an open fillable grid more than they save.
     static constexpr int64_t ProbeUnits = 4;
-    /// What a probe from the slot with the fewest words gains, in units, for each word it
-    /// refutes for good: a probe that keeps refuting is proving the grid unfillable and goes on,
-    /// while one that refutes nothing ends as short as the other probes.
+    /// What a probe from the slot with the fewest words gains, in units, for each word of that
+    /// slot it refutes for good: a probe that keeps refuting is proving the grid unfillable and
+    /// goes on, while one that refutes nothing ends as short as the other probes.
     static constexpr int64_t ProbeUnitsPerRefutation = 4;
     /// The restart of the last probe from the slot with the fewest words. Those probes proved
     /// the large open test grid only while few restarts had weighted the slots (by restart 8 in
@@ -334,7 +334,8 @@ private:
     /// ProbeUnits for a probe (at the restarts numbered by powers of two), and more while a
     /// probe from the slot with the fewest words refutes them (see refutationBonus_).
     int64_t budget_ = 0;
-    /// Failures a probe's budget gains for each word it refutes for good (0 outside probes).
+    /// Failures a probe's budget gains for each word of its first slot it refutes for good (0
+    /// outside probes).
     int64_t refutationBonus_ = 0;
     int restarts_ = 0;
     bool restarting_ = false;
