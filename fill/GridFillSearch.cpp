@@ -417,6 +417,7 @@ TSearchOutcome TGridFillSearch::Search(TGridFillEvents &events)
     if (order_.empty())
         return TSearchOutcome::Failed;
     fixedAt_.assign(letters_.size(), -1);
+    fewestWordsWeights_.assign(slots_.size(), 1);
     scoring_ = options_.Mode == foMaximum || options_.Mode == foFillReliability ||
                (options_.Mode == foThemeWords && options_.ThemeLevel > 0);
     TSearchOutcome outcome = run(options_.RestartUnit, events);
@@ -562,10 +563,22 @@ bool TGridFillSearch::dropRefutedWords()
 
 TSearchOutcome TGridFillSearch::probe(TGridFillEvents &events)
 {
-    const TSearchOutcome outcome = probeFrom(easiestSlot(), 0, events);
-    if (!restartDue(outcome) || restarts_ > LastFewestWordsProbe)
+    TSearchOutcome outcome = probeFrom(easiestSlot(), 0, events);
+    if (!restartDue(outcome))
         return outcome;
-    return probeFrom(fewestWordsSlot(), ProbeUnitsPerRefutation, events);
+    const bool ownWeights = restarts_ >= FewestWordsWeightsFrom;
+    if (ownWeights)
+        swapFailureWeights(fewestWordsWeights_);
+    outcome = probeFrom(fewestWordsSlot(), ProbeUnitsPerRefutation, events);
+    if (ownWeights)
+        swapFailureWeights(fewestWordsWeights_);
+    return outcome;
+}
+
+void TGridFillSearch::swapFailureWeights(std::vector<int64_t> &weights)
+{
+    for (size_t i = 0; i < slots_.size(); ++i)
+        std::swap(slots_[i]->FailureWeight, weights[i]);
 }
 
 TSearchOutcome TGridFillSearch::probeFrom(std::vector<int>::iterator slot,
