@@ -90,6 +90,12 @@ void TWebExporter::refuseUnknownSolution() const
                               "Export");
 }
 
+void TWebExporter::refuseDiagram() const
+{
+    if (grid_.PuzFileForm.Diagramless)
+        throw ECaptionedError(DiagramlessRefusal, "Export");
+}
+
 bool TWebExporter::UsesWideButtons() const
 {
     if (props_->WideButtons)
@@ -249,6 +255,7 @@ void TWebExporter::copyPlayer(const std::string &pageFile)
 std::string TWebExporter::WriteAppletXml(const std::string &fileName, bool zipped,
                                          std::vector<std::string> *answers, bool upload)
 {
+    refuseDiagram();
     refuseUnknownSolution();
     const TJavaAppProps &p = *props_;
     CalcAppletSize();

@@ -140,6 +140,8 @@ TWebExporter::TWebExporter(TWebExportHost &host, TJavaAppProps *props, TGrid &gr
 void TWebExporter::ExportPage(const std::string &templateFile, const std::string &pageFile,
                               bool legacy, const TWebPageOptions &options, bool applet)
 {
+    if (applet || options.PuzzlePicture || options.ClueColumns || options.PdfLink)
+        refuseDiagram();
     files_.clear();
     options_ = &options;
     templateFile_ = templateFile;

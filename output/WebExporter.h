@@ -145,6 +145,7 @@ private:
     TWebExportSettings settings_;
     bool hintLinksShown() const;
     void refuseUnknownSolution() const;
+    void refuseDiagram() const;
     /// The data of the player's element: its settings as attributes, and the data file's bytes.
     struct TPlayerData
     {
@@ -165,6 +166,14 @@ private:
     bool pageExisted_ = false;
     std::vector<std::string> files_;
 };
+
+/// Why a diagramless puzzle is published without its grid: its solvers find where the blocks
+/// go, and a page cannot draw the grid without them.
+inline constexpr const char *DiagramlessRefusal =
+    "This is a diagramless puzzle: its solvers find where the blocks go, and a web page would "
+    "show the grid with its blocks and numbers, which gives the puzzle away.\r\r"
+    "An interactive page cannot be made of it. A printable page can hold its clues and its "
+    "solution, without the puzzle's picture, its columns or a PDF.";
 
 /// The solving player's script, shipped beside the interactive templates.
 inline constexpr const char *PlayerScriptName = "qvplayer.js";

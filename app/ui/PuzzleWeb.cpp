@@ -4,6 +4,7 @@
 #include "common/ValueRollback.h"
 #include "model/Grid.h"
 #include "output/ClueListFormatter.h"
+#include "output/WebExporter.h"
 #include "output/ui/AppletExportDi.h"
 #include "output/ui/ExportWebStaticDi.h"
 #include "platform/MessageBox.h"
@@ -30,6 +31,8 @@ struct TRefusal
 
 TRefusal interactiveRefusal(const TGrid &grid)
 {
+    if (grid.PuzFileForm.Diagramless)
+        return {DiagramlessRefusal, "Export"};
     if (!grid.IsWordSearch() && grid.KeyWords.size() >= 2)
         return {"The solving applet only supports one key word per puzzle.", "Key Words", true};
     if (grid.IsWordSearch() && grid.KeyWords.empty() && grid.CountLetterSquares(true) == 0)

@@ -27,6 +27,8 @@
 .qvp-clues{flex:1 1 var(--qvp-clue-width,200px);max-width:var(--qvp-clue-width,200px);
   min-width:min(var(--qvp-clue-width,200px),100%);overflow:auto;max-height:var(--qvp-clue-height,none)}
 .qvp-below .qvp-clues{max-width:none;width:100%;flex-basis:auto}
+.qvp-right .qvp-clues,.qvp-left .qvp-clues{width:var(--qvp-clue-width,200px);contain:size;align-self:stretch;
+  min-height:15em}
 .qvp-clues h3{font-size:1.05em;margin:6px 0 2px}
 .qvp-clues ol{list-style:none;margin:0;padding:0}
 .qvp-clue{cursor:pointer;padding:1px 3px;display:flex;gap:.4em}
@@ -39,9 +41,10 @@
 .qvp-alphabet{display:flex;flex-wrap:wrap;gap:2px;margin-top:4px;font-family:monospace}
 .qvp-alphabet span{width:1.4em;text-align:center;border:1px solid #999}
 .qvp-alphabet span.qvp-used{text-decoration:line-through;color:#999}
-.qvp-message{margin:6px 0;font-weight:bold;min-height:1em}
+.qvp-status{display:flex;flex-wrap:wrap;align-items:baseline;gap:0 1em;margin:6px 0}
+.qvp-message{font-weight:bold;min-height:1em}
 .qvp-copyright{font-size:12px;margin-top:4px}
-.qvp-timer{font-family:monospace;margin:4px 0}
+.qvp-timer{font-family:monospace}
 .qvp-error{color:#b00;font-weight:bold}
 .qvp-cluebar{display:none}
 @media ${TOUCH_MEDIA}{
@@ -49,11 +52,14 @@
 .qvp-gridcolumn{min-width:0;max-width:100%}
 .qvp-grid{max-width:none;min-width:var(--qvp-touch-width,0)}
 .qvp-buttons-left{flex-direction:column}
+.qvp-buttons-left>.qvp-body{align-self:stretch}
 .qvp-buttons-left>.qvp-actions{flex-direction:row}
-.qvp-clues{max-width:none;flex-basis:100%}
-.qvp:focus-within .qvp-cluebar{display:flex;position:fixed;left:0;right:0;bottom:var(--qvp-keyboard,0px);
-  z-index:10;gap:.5em;align-items:center;padding:6px 8px;background:#fff;border-top:1px solid #888;
+.qvp-clues,.qvp-right .qvp-clues,.qvp-left .qvp-clues{max-width:none;flex-basis:100%;contain:none;min-height:0}
+.qvp:focus-within .qvp-cluebar{display:flex;flex-wrap:wrap;position:fixed;left:0;right:0;bottom:var(--qvp-keyboard,0px);
+  z-index:10;gap:0 .5em;align-items:center;padding:6px 8px;background:#fff;border-top:1px solid #888;
   font-size:16px}
+.qvp-cluebar-status{flex-basis:100%;display:flex;gap:1em;font-weight:bold}
+.qvp-cluebar-message:empty{display:none}
 .qvp-cluebar-text{flex:1;max-height:3em;overflow:auto}
 .qvp-cluebar button{font:inherit;min-height:36px}
 }
@@ -489,6 +495,7 @@
       const gridColumn = element('div', 'qvp-gridcolumn');
       gridColumn.append(this.gridBox);
       if (s.showAlphabet || this.puzzle.coded) gridColumn.append(this.buildAlphabet());
+      gridColumn.append(this.buildStatus());
       body.append(gridColumn);
       if (s.clues && this.puzzle.clueGroups.some((g) => g.clues.length)) body.append(this.buildClues());
       this.actions = this.buildButtons();
@@ -500,14 +507,33 @@
         host.append(body);
         if (this.actions) host.append(this.actions);
       }
-      if (s.timer) {
-        this.timerView = element('div', 'qvp-timer', '0:00');
-        host.append(this.timerView);
-      }
-      this.message = element('div', 'qvp-message');
-      this.message.setAttribute('role', 'status');
-      host.append(this.message, this.buildClueBar());
+      host.append(this.buildClueBar());
       if (s.copyright) host.append(element('div', 'qvp-copyright', s.copyright));
+    }
+
+    // The timer and the messages stand under the grid, where the solver looks, not under a
+    // clue list that may be longer than the screen; a phone shows them in the clue bar too.
+    buildStatus() {
+      const status = element('div', 'qvp-status');
+      this.timerViews = [];
+      this.messageViews = [];
+      if (this.settings.timer) status.append(this.addTimerView());
+      this.message = this.addMessageView('qvp-message');
+      this.message.setAttribute('role', 'status');
+      status.append(this.message);
+      return status;
+    }
+
+    addTimerView() {
+      const view = element('span', 'qvp-timer', '0:00');
+      this.timerViews.push(view);
+      return view;
+    }
+
+    addMessageView(className) {
+      const view = element('div', className);
+      this.messageViews.push(view);
+      return view;
     }
 
     buildGrid() {
@@ -700,7 +726,10 @@
         this.rebusEntry();
         this.focus();
       });
-      bar.append(this.clueBarText, rebus);
+      const status = element('div', 'qvp-cluebar-status');
+      if (this.settings.timer) status.append(this.addTimerView());
+      status.append(this.addMessageView('qvp-cluebar-message'));
+      bar.append(status, this.clueBarText, rebus);
       const viewport = window.visualViewport;
       if (viewport) {
         const place = () => bar.style.setProperty('--qvp-keyboard',
@@ -824,11 +853,9 @@
         item.classList.toggle('qvp-selected', !!selected);
         item.style.background = selected ? c.selection : '';
         item.style.color = selected ? contrastingText(c.selection) : '';
-        if (!selected) continue;
-        // On a phone the clues stand below the grid: scrolling the page to one would take the
-        // grid out of view.
-        if (matchMedia(TOUCH_MEDIA).matches) scrollWithin(this.clueBox, item);
-        else item.scrollIntoView({ block: 'nearest' });
+        // The list scrolls, never the page: scrolling the page to a clue would take the grid,
+        // and the message under it, out of view.
+        if (selected) scrollWithin(this.clueBox, item);
       }
     }
 
@@ -1124,7 +1151,8 @@
     }
 
     say(text) {
-      this.message.textContent = text;
+      for (const view of this.messageViews) view.textContent = text;
+      if (!matchMedia(TOUCH_MEDIA).matches) this.message.scrollIntoView({ block: 'nearest' });
     }
 
     isFull() {
@@ -1148,7 +1176,7 @@
       }
       this.say(c.message || (this.isCorrect() ? 'Congratulations! The puzzle is solved correctly.'
         : 'The grid is full.'));
-      this.message.classList.add('qvp-complete');
+      for (const view of this.messageViews) view.classList.add('qvp-complete');
     }
 
     startTimer() {
@@ -1158,7 +1186,7 @@
         ++this.seconds;
         const m = Math.floor(this.seconds / 60);
         const s = String(this.seconds % 60).padStart(2, '0');
-        if (this.timerView) this.timerView.textContent = `${m}:${s}`;
+        for (const view of this.timerViews) view.textContent = `${m}:${s}`;
       }, 1000);
     }
 

@@ -5,6 +5,7 @@
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
+#include "formats/PuzImport.h"
 #include "model/XmlPuzzle.h"
 #include "model/ZipArchive.h"
 #include "output/AppletBinary.h"
@@ -14,8 +15,10 @@
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/app/ImportTestTarget.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -266,6 +269,60 @@ TEST_F(AppletFixture, UnknownLettersAreNeverTakenForTheSolution)
     EXPECT_TRUE(std::filesystem::exists(pageFile));
     const std::string xml = ReadWholeFile(folder + "/locked.xml");
     EXPECT_EQ(xml.find("solution="), std::string::npos) << xml;
+}
+
+// A diagramless puzzle (a real one, read from its .puz file) is never published with its grid:
+// its interactive page and its upload are refused, saying why, before any file is written, as
+// is a printable page with the puzzle's picture, its columns or a PDF; a printable page of its
+// clues and its solution is made.
+TEST_F(AppletFixture, DiagramlessPuzzlesArePublishedWithoutTheirGrid)
+{
+    QtTestApplication();
+    ImportTestTarget target;
+    TGrid &grid =
+        *ImportPuzData(target, {"diagramless.puz", "", false},
+                       ReadWholeFile(std::string(QV_TESTDATA_DIR) + "/puz/diagramless.puz"))
+             .Grid;
+    ASSERT_TRUE(grid.PuzFileForm.Diagramless);
+    TJavaAppProps p = sampleProps();
+    p.GotoUrl = false;
+    TWebExporter exporter(host, &p, grid, {"", {}});
+    const auto refusal = [](const std::function<void()> &exportIt) {
+        try {
+            exportIt();
+        } catch (const ECaptionedError &error) {
+            return error.Caption() + ": " + error.what();
+        }
+        return std::string("no refusal");
+    };
+    const std::string sources = QV_TEST_SOURCE_DIR "/../../resources/templates/";
+    const std::string pageFile = folder + "/diagramless.html";
+    for (const bool binary : {false, true})
+        EXPECT_EQ(refusal([&] {
+                      exporter.ExportPage(sources + "Java/Default.html", pageFile, binary, {},
+                                          true);
+                  }),
+                  std::string("Export: ") + DiagramlessRefusal);
+    EXPECT_EQ(refusal([&] { exporter.WriteAppletXml("", true, nullptr, true); }),
+              std::string("Export: ") + DiagramlessRefusal);
+    TWebPageOptions options;
+    for (bool TWebPageOptions::*showsGrid :
+         {&TWebPageOptions::PuzzlePicture, &TWebPageOptions::ClueColumns,
+          &TWebPageOptions::PdfLink}) {
+        options.*showsGrid = true;
+        EXPECT_NE(refusal([&] {
+                      exporter.ExportPage(sources + "HTML/Default.html", pageFile, false, options,
+                                          false);
+                  }).find("diagramless puzzle"),
+                  std::string::npos);
+        options.*showsGrid = false;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    options.Clues = true;
+    options.SolutionLink = true;
+    exporter.ExportPage(sources + "HTML/Default.html", pageFile, false, options, false);
+    EXPECT_EQ(exporter.Files(),
+              (std::vector<std::string>{"diagramless.html", "diagramless_sol.png"}));
 }
 
 // The upload's document: friendly submit, and no script addresses.

@@ -1,11 +1,14 @@
 // Interactive pages in a real browser: each page is exported with the shipped template and
 // player, opened from its file in headless Chromium, and solved through real clicks and key
-// presses by tests/output/player/solve-page.mjs, which also receives the Save and Submit posts.
+// presses by tests/output/player/solve-page.mjs, which also receives the Save and Submit posts,
+// or measured on a desktop and on phones by tests/output/player/fit-page.mjs.
 #include "OutputFixture.h"
+#include "formats/PuzImport.h"
 #include "model/ClueSquare.h"
 #include "output/JavaAppProps.h"
 #include "output/WebExporter.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/app/ImportTestTarget.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -79,10 +82,9 @@ TJavaAppProps playerProps(int port)
     return p;
 }
 
-// What the script needs to know of the puzzle and the settings. The binary data file carries
-// one letter a square, so a square of several letters is solved by its first there.
-std::string caseFile(TGrid &grid, const TJavaAppProps &p, const std::string &page, int port,
-                     const std::string &screenshot, bool binary)
+// The squares the solver types, with their solutions, as a JSON list. The binary data file
+// carries one letter a square, so a square of several letters is solved by its first there.
+std::string cellList(TGrid &grid, bool binary)
 {
     std::string cells;
     for (int i = 0; i < grid.SquareCount(); ++i) {
@@ -94,8 +96,15 @@ std::string caseFile(TGrid &grid, const TJavaAppProps &p, const std::string &pag
                  quoted(grid.GridTextToUtf8(binary ? std::string(1, s.Letter) : s.GetEntryText())) +
                  "}";
     }
+    return "[" + cells + "]";
+}
+
+// What the script needs to know of the puzzle and the settings.
+std::string caseFile(TGrid &grid, const TJavaAppProps &p, const std::string &page, int port,
+                     const std::string &screenshot, bool binary)
+{
     return "{\"page\":" + quoted(page) + ",\"port\":" + std::to_string(port) +
-           ",\"screenshot\":" + quoted(screenshot) + ",\"cells\":[" + cells + "]" +
+           ",\"screenshot\":" + quoted(screenshot) + ",\"cells\":" + cellList(grid, binary) +
            ",\"solutionString\":" + quoted(grid.GridTextToUtf8(grid.GetSolutionString())) +
            ",\"hiddenButtons\":[\"revert\",\"solution\",\"pencil\"]" +
            ",\"captions\":{\"reveal-word\":\"Show word\",\"check\":\"Check it\",\"submit\":"
@@ -130,7 +139,8 @@ struct PlayerCase
     bool Binary;
 };
 
-class WebPlayer : public testing::TestWithParam<PlayerCase>
+// A folder with the shipped template and the shipped player beside it, as installed.
+class PlayerFolder : public testing::Test
 {
 protected:
     void SetUp() override
@@ -138,7 +148,6 @@ protected:
         if (!HasProgram("node") || !fs::exists("/usr/bin/chromium"))
             GTEST_SKIP() << "node and chromium are installed by tools/setup-deps";
         folder = dir.path().toStdString();
-        // The shipped template with the shipped player beside it, as installed.
         fs::create_directories(folder + "/Java");
         fs::copy_file(QV_TEST_SOURCE_DIR "/../../resources/templates/Java/Default.html",
                       folder + "/Java/Default.html");
@@ -146,9 +155,20 @@ protected:
                       folder + "/Java/qvplayer.js");
     }
 
+    // Screenshots for a person to look at, when asked for.
+    static std::string screenshotFolder()
+    {
+        const char *folder = std::getenv("QV_SCREENSHOTS");
+        return folder ? folder : "";
+    }
+
     QTemporaryDir dir;
     std::string folder;
     TWebExportHost host;
+};
+
+class WebPlayer : public PlayerFolder, public testing::WithParamInterface<PlayerCase>
+{
 };
 
 TEST_P(WebPlayer, ASolverSolvesThePageInABrowser)
@@ -165,10 +185,8 @@ TEST_P(WebPlayer, ASolverSolvesThePageInABrowser)
     exporter.ExportPage(folder + "/Java/Default.html", pageFile, c.Binary, options, true);
     EXPECT_TRUE(fs::exists(folder + "/out/qvplayer.js"));
     EXPECT_EQ(exporter.Files().back(), "qvplayer.js");
-    // Screenshots for a person to look at, when asked for.
-    const char *screenshots = std::getenv("QV_SCREENSHOTS");
     const std::string screenshot =
-        screenshots ? std::string(screenshots) + "/web-player-" + c.Name + ".png" : "";
+        screenshotFolder().empty() ? "" : screenshotFolder() + "/web-player-" + c.Name + ".png";
     const std::string testCase = folder + "/case.json";
     WriteWholeFile(testCase, caseFile(*puzzle->Grid, p, pageFile, port, screenshot, c.Binary));
     int status = 0;
@@ -192,5 +210,61 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// Clues of one short word each: a list narrower than the clue viewer's width.
+void shortenClues(TGrid &grid)
+{
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (TClue *clue = grid.SquareAtIndex(i).Clue(d)) {
+                clue->Text = "Word";
+                clue->PlainText = true;
+            }
+}
+
+// Pages of real puzzles of 5 x 5 (also with clues shorter than the clue viewer is wide), 15 x 15
+// and 21 x 21 squares with the clues right of the grid, the buttons left of it and the timer,
+// on a desktop and on two phones (fit-page.mjs): the clues stay right of the grid on the
+// desktop, no page is wider than the screen, squares stay 24 pixels or more, a grid wider than a
+// phone scrolls in its own box, and when the last letter is typed the completion message, the timer
+// and the phone's Rebus button are on the screen.
+TEST_F(PlayerFolder, PagesFitDesktopsAndPhones)
+{
+    TJavaAppProps p = playerProps(0);
+    p.Buttons = abRevealWord | abCheck | abRevealLetter | abTimer;
+    p.TimerOnLoad = true;
+    p.SquareSize = 26;
+    std::string pages;
+    const struct
+    {
+        const char *Name, *File;
+        bool ShortClues;
+    } cases[] = {{"5x5", "kw-test.puz", false},
+                 {"5x5-short-clues", "kw-test.puz", true},
+                 {"15x15", "cs080904.puz", false},
+                 {"21x21", "nyt_v1_4.puz", false}};
+    for (const auto &[name, file, shortClues] : cases) {
+        ImportTestTarget target;
+        TGrid &grid = *ImportPuzData(target, {file, "", false},
+                                     ReadWholeFile(std::string(QV_TESTDATA_DIR "/puz/") + file))
+                           .Grid;
+        if (shortClues)
+            shortenClues(grid);
+        const std::string pageFile = folder + "/" + name + ".html";
+        ScriptedMessageBoxes boxes({IDOK, IDOK, IDOK});
+        TWebExporter exporter(host, &p, grid, {"(no clue)", {}});
+        exporter.ExportPage(folder + "/Java/Default.html", pageFile, false, {}, true);
+        pages += std::string(pages.empty() ? "" : ",") + "{\"name\":" + quoted(name) +
+                 ",\"page\":" + quoted(pageFile) + ",\"cells\":" + cellList(grid, false) + "}";
+    }
+    const std::string testCase = folder + "/fit.json";
+    WriteWholeFile(testCase, "{\"pages\":[" + pages +
+                                 "],\"screenshots\":" + quoted(screenshotFolder()) +
+                                 ",\"completion\":\"Solved \xE2\x80\x93 well done!\"}");
+    int status = 0;
+    const std::string report =
+        RunAndRead({"node", QV_TEST_SOURCE_DIR "/player/fit-page.mjs", testCase}, status, folder);
+    EXPECT_EQ(status, 0) << report;
+}
 
 } // namespace
