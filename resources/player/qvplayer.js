@@ -41,14 +41,15 @@
 .qvp-alphabet{display:flex;flex-wrap:wrap;gap:2px;margin-top:4px;font-family:monospace}
 .qvp-alphabet span{width:1.4em;text-align:center;border:1px solid #999}
 .qvp-alphabet span.qvp-used{text-decoration:line-through;color:#999}
-.qvp-status{display:flex;flex-wrap:wrap;align-items:baseline;gap:0 1em;margin:6px 0}
+/* The status takes the grid's width and never widens its column. */
+.qvp-status{display:flex;flex-wrap:wrap;align-items:baseline;gap:0 1em;margin:6px 0;width:0;min-width:100%}
 .qvp-message{font-weight:bold;min-height:1em}
 .qvp-copyright{font-size:12px;margin-top:4px}
 .qvp-timer{font-family:monospace}
 .qvp-error{color:#b00;font-weight:bold}
 .qvp-cluebar{display:none}
 @media ${TOUCH_MEDIA}{
-.qvp{padding-bottom:3.5em}
+.qvp{padding-bottom:6em}
 .qvp-gridcolumn{min-width:0;max-width:100%}
 .qvp-grid{max-width:none;min-width:var(--qvp-touch-width,0)}
 .qvp-buttons-left{flex-direction:column}
@@ -718,6 +719,7 @@
     // letters in a square that a keyboard without an Insert key lacks.
     buildClueBar() {
       const bar = element('div', 'qvp-cluebar');
+      this.clueBar = bar;
       this.clueBarText = element('div', 'qvp-cluebar-text');
       const rebus = element('button', 'qvp-rebus', 'Rebus');
       rebus.type = 'button';
@@ -843,6 +845,17 @@
       Object.assign(this.input.style, { left: left + 'px', top: top + 'px', width: SIZE * unit + 'px',
         height: SIZE * unit + 'px' });
       keepInView(this.gridBox, left, top, SIZE * unit);
+      this.keepAboveClueBar();
+    }
+
+    // A phone's clue bar covers the foot of the screen: the page scrolls so that the cursor
+    // square stands above it.
+    keepAboveClueBar() {
+      const bar = this.clueBar.getBoundingClientRect();
+      if (bar.height === 0) return;
+      const square = this.input.getBoundingClientRect();
+      if (square.bottom > bar.top) window.scrollBy(0, square.bottom - bar.top);
+      else if (square.top < 0) window.scrollBy(0, square.top);
     }
 
     paintClues(word) {

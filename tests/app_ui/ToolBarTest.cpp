@@ -8,6 +8,7 @@
 #include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "model/ui/GridWidget.h"
+#include "output/WebExporter.h"
 #include "output/ui/AppletExportDi.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/output/LoopbackServer.h"
@@ -253,6 +254,26 @@ TEST_F(ToolBarTest, WebPublishWithTwoKeyWordsOpensTheKeyWordsDialog)
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
     EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Key Words");
     EXPECT_TRUE(opened);
+}
+
+// A diagramless puzzle's page would show where its blocks go: publishing refuses, saying why,
+// before the dialog opens.
+TEST_F(ToolBarTest, WebPublishRefusesADiagramlessPuzzle)
+{
+    TCWWin *window = open(9);
+    ASSERT_NE(window, nullptr);
+    window->Grid().PuzFileForm.Diagramless = true;
+    ScriptedMessageBoxes boxes;
+    bool opened = false;
+    OnModalDialog<TAppletExportDi>([&opened](TAppletExportDi &dialog) {
+        opened = true;
+        dialog.reject();
+    });
+    QTest::mouseClick(button("TabPanel", "WebPubBut"), Qt::LeftButton);
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].caption, "Export");
+    EXPECT_EQ(boxes.ShownBoxes()[0].text, DiagramlessRefusal);
+    EXPECT_FALSE(opened);
 }
 
 // Publishing sends the puzzle to the service at the address of the settings.

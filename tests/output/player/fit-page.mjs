@@ -2,9 +2,9 @@
 // checks that each fits the screen: the page is no wider than the screen, a square is at least
 // 24 pixels wide, a grid wider than the screen scrolls in its own box, the clues stand to the
 // right of the grid on the desktop, and when the solver types the last letter (real clicks and
-// key presses on the desktop, taps and typed text on a phone) the completion message, the timer
-// and the Rebus button are on the screen. Reads one case file (written by the C++ test that
-// exported the pages) and exits non-zero with the failures listed.
+// key presses on the desktop, taps and typed text on a phone) the completion message, the timer,
+// the cursor square and the Rebus button are on the screen. Reads one case file (written by the
+// C++ test that exported the pages) and exits non-zero with the failures listed.
 //
 // usage: node fit-page.mjs case.json
 import { readFileSync } from 'node:fs';
@@ -143,6 +143,7 @@ async function solveLastWord(page, screen, testPage, name) {
   expect(await onScreen(page, '.qvp-message, .qvp-cluebar-message', screen.viewport),
     `${name}: the completion message is on the screen`);
   expect(await onScreen(page, '.qvp-timer', screen.viewport), `${name}: the timer is on the screen`);
+  expect(await onScreen(page, 'g.qvp-current rect', screen.viewport), `${name}: the cursor square is on the screen`);
   if (screen.phone)
     expect(await onScreen(page, '.qvp-cluebar .qvp-rebus', screen.viewport), `${name}: the Rebus button is on the screen`);
   await checkFit(page, screen, name + ', solved', testPage.cells);
