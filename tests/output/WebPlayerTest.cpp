@@ -155,6 +155,21 @@ protected:
                       folder + "/Java/qvplayer.js");
     }
 
+    // Runs a script of player/ on a case file; the browser's home and settings are the test's
+    // own. Gives what it reports, empty when all is well.
+    std::string runScript(const std::string &script, const std::string &caseText)
+    {
+        const std::string caseFile = folder + "/case.json";
+        WriteWholeFile(caseFile, caseText);
+        int status = 0;
+        const std::string report =
+            RunAndRead({"env", "HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config",
+                        "XDG_CACHE_HOME=" + folder + "/cache", "node",
+                        QV_TEST_SOURCE_DIR "/player/" + script, caseFile},
+                       status, folder);
+        return status == 0 ? "" : "exit status " + std::to_string(status) + "\n" + report;
+    }
+
     // Screenshots for a person to look at, when asked for.
     static std::string screenshotFolder()
     {
@@ -187,12 +202,9 @@ TEST_P(WebPlayer, ASolverSolvesThePageInABrowser)
     EXPECT_EQ(exporter.Files().back(), "qvplayer.js");
     const std::string screenshot =
         screenshotFolder().empty() ? "" : screenshotFolder() + "/web-player-" + c.Name + ".png";
-    const std::string testCase = folder + "/case.json";
-    WriteWholeFile(testCase, caseFile(*puzzle->Grid, p, pageFile, port, screenshot, c.Binary));
-    int status = 0;
-    const std::string report =
-        RunAndRead({"node", QV_TEST_SOURCE_DIR "/player/solve-page.mjs", testCase}, status, folder);
-    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(runScript("solve-page.mjs",
+                        caseFile(*puzzle->Grid, p, pageFile, port, screenshot, c.Binary)),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,14 +269,10 @@ TEST_F(PlayerFolder, PagesFitDesktopsAndPhones)
         pages += std::string(pages.empty() ? "" : ",") + "{\"name\":" + quoted(name) +
                  ",\"page\":" + quoted(pageFile) + ",\"cells\":" + cellList(grid, false) + "}";
     }
-    const std::string testCase = folder + "/fit.json";
-    WriteWholeFile(testCase, "{\"pages\":[" + pages +
-                                 "],\"screenshots\":" + quoted(screenshotFolder()) +
-                                 ",\"completion\":\"Solved \xE2\x80\x93 well done!\"}");
-    int status = 0;
-    const std::string report =
-        RunAndRead({"node", QV_TEST_SOURCE_DIR "/player/fit-page.mjs", testCase}, status, folder);
-    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(runScript("fit-page.mjs", "{\"pages\":[" + pages +
+                                            "],\"screenshots\":" + quoted(screenshotFolder()) +
+                                            ",\"completion\":\"Solved \xE2\x80\x93 well done!\"}"),
+              "");
 }
 
 } // namespace
