@@ -55,7 +55,8 @@
 .qvp-buttons-left{flex-direction:column}
 .qvp-buttons-left>.qvp-body{align-self:stretch}
 .qvp-buttons-left>.qvp-actions{flex-direction:row}
-.qvp-clues,.qvp-right .qvp-clues,.qvp-left .qvp-clues{max-width:none;flex-basis:100%;contain:none;min-height:0}
+.qvp-clues,.qvp-right .qvp-clues,.qvp-left .qvp-clues{width:auto;max-width:none;flex-basis:100%;contain:none;
+  min-height:0}
 .qvp:focus-within .qvp-cluebar{display:flex;flex-wrap:wrap;position:fixed;left:0;right:0;bottom:var(--qvp-keyboard,0px);
   z-index:10;gap:0 .5em;align-items:center;padding:6px 8px;background:#fff;border-top:1px solid #888;
   font-size:16px}
