@@ -5,8 +5,10 @@
 #include "install/StartUp.h"
 #include "install/Uninstall.h"
 #include "platform/CommandChannel.h"
+#include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/SettingsLock.h"
 #include "tests/support/ReaderRefusal.h"
 
 #include <gtest/gtest.h>
@@ -188,4 +190,65 @@ TEST(InstallChoicesTest, NothingStartsWhileTheProgramRuns)
     EXPECT_EQ(refusal.Caption, "Install");
     EXPECT_EQ(refusal.Style, unsigned(MB_OK | MB_ICONERROR));
     EXPECT_EQ(refusal.BoxesShown, 0u);
+
+    // A copy that no channel reaches still holds the lock of the settings.
+    const TSettingsLock running(RegistryFolder(HKEY_CURRENT_USER));
+    ASSERT_TRUE(running.Held());
+    const ReaderRefusal locked = RefusalOf(RefuseWhileProgramRuns);
+    EXPECT_TRUE(locked.Refused);
+    EXPECT_EQ(locked.Text, "Close Quorvane before installing");
+}
+
+// A program folder that another user may change, or above which another user may rename
+// folders, would let that user change what is installed and what the uninstaller removes.
+TEST(InstallChoicesTest, AFolderOthersMayChangeOrTheDesktopCannotStartFromIsRefused)
+{
+    InstallHome home;
+    const fs::path source = home.Path("src");
+    fs::create_directories(source);
+    const auto folder = [&](const char *name, fs::perms perms) {
+        const fs::path path = home.Path(name);
+        fs::create_directories(path);
+        fs::permissions(path, perms);
+        return path;
+    };
+    const fs::perms mine = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    const fs::path open = folder("open", fs::perms::all);
+    const fs::path sticky = folder("sticky", fs::perms::all | fs::perms::sticky_bit);
+    const fs::path groupWritable = folder("group", mine | fs::perms::group_write);
+    folder("own", mine);
+    fs::create_directory_symlink(open, home.Path("link-to-open"));
+    const std::string others = "can be written by other users";
+    const struct
+    {
+        fs::path folder;
+        std::string problem;
+    } cases[] = {
+        {home.Path("own/Quorvane"), ""},
+        {home.Path("own"), ""},
+        {sticky / "Quorvane", ""},
+        {open, others},
+        {open / "Quorvane", others},
+        {sticky, others},
+        {groupWritable / "Quorvane", others},
+        {home.Path("link-to-open/Quorvane"), others},
+        {home.Path("own/100% puzzles"), "whose name holds \"%\""},
+    };
+    for (const auto &c : cases) {
+        const std::optional<std::string> problem = ProgramFolderProblem(c.folder, source.string());
+        if (c.problem.empty())
+            EXPECT_EQ(problem, std::nullopt) << c.folder;
+        else
+            EXPECT_NE(problem.value_or("").find(c.problem), std::string::npos)
+                << c.folder << ": " << problem.value_or("");
+    }
+    if (::geteuid() != 0)
+        return;
+    // Another user's folder, even one only its owner may write.
+    const fs::path theirs = folder("theirs", mine);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    const std::optional<std::string> problem = ProgramFolderProblem(theirs / "Quorvane", source);
+    EXPECT_NE(problem.value_or("").find("belongs to another user"), std::string::npos)
+        << problem.value_or("");
 }
