@@ -246,8 +246,11 @@ void removeFolders(const TInstallManifest &manifest, const TUninstallScope &scop
     });
     for (const fs::path &folder : folders) {
         std::error_code error;
-        if (fs::is_directory(fs::symlink_status(folder, error)))
-            fs::remove(folder, error);
+        if (!fs::is_directory(fs::symlink_status(folder, error)))
+            continue;
+        // An installation killed while it wrote a file left its temporary file.
+        RemoveLeftoverTemporaries(folder.string());
+        fs::remove(folder, error);
     }
 }
 

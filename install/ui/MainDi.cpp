@@ -137,6 +137,7 @@ void TMainInstallDi::InstallClick()
     ui_->DirEdit->setText(QString::fromStdString(folder));
     if (const auto problem = ProgramFolderProblem(folder, sourceFolder_)) {
         RunMessageBox(nullptr, *problem, "Install", MB_OK | MB_ICONERROR);
+        ui_->DirEdit->setFocus();
         return;
     }
     try {
@@ -157,7 +158,12 @@ void TMainInstallDi::InstallClick()
         setNext(QStringLiteral("&Install"), &TMainInstallDi::EnglishVarietyClick);
         return;
     }
-    back_->RemoveOldShortcuts();
+    try {
+        back_->RemoveOldShortcuts();
+    } catch (const std::exception &error) {
+        failInstallation(error);
+        return;
+    }
     ShowPage(ui_->ShortcutsGroup);
     setNext(QStringLiteral("&Install"), &TMainInstallDi::ShortcutsClick);
 }
