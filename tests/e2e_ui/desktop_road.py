@@ -13,6 +13,7 @@ walked as the user "nobody", and the user "daemon" plays the other user.
 Usage: desktop_road.py STAGED_FOLDER
 """
 
+import fcntl
 import os
 import pwd
 import shutil
@@ -33,6 +34,7 @@ WIZARD_TITLE = "Create New Puzzle"
 INSTALLER_TITLE = "Quorvane Installation"
 UNINSTALL_TITLE = "Quorvane uninstall"
 REFUSAL_TITLE = "Install"
+PRODUCT_TITLE = "Quorvane"
 ERROR_TITLE = "Error"
 # What the program installs into its folder first and last but one.
 UNINSTALLER = "uninstall"
@@ -370,6 +372,21 @@ class Road:
                 UNINSTALL_TITLE))
         self.check(uninstaller.returncode == 0, "the uninstaller ends well")
 
+    def start_on_held_settings(self, root):
+        """A copy the channel does not reach holds the settings: a new start says so and ends."""
+        folder = os.path.join(self.env["XDG_CONFIG_HOME"], "quorvane")
+        held = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            program = self.desktop.start(os.path.join(root, PROGRAM))
+            box = self.desktop.window(PRODUCT_TITLE)
+            self.check(not os.path.exists(self.channel), "the refused start leaves no channel")
+            self.desktop.press(None, "Return", box)
+            program.wait(TIMEOUT)
+            self.check(program.returncode == 1, "the start ends when the settings are held")
+        finally:
+            os.close(held)
+
     def foreign_lines(self, root, writer):
         """Lines naming the user's own files, added to the install record by the writer."""
         precious = os.path.join(self.home, "precious.txt")
@@ -413,6 +430,7 @@ class Road:
         self.restart_after_resize(root, main)
         self.start_from_menu()
         self.open_from_desktop(puzzles)
+        self.start_on_held_settings(root)
         self.foreign_lines(root, append)
         self.uninstall(root)
         self.check_home(before, "the uninstallation")
