@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>

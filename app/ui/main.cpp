@@ -136,6 +136,13 @@ TChannel claimChannel(const std::string &service, const std::vector<std::string>
     return channel;
 }
 
+// A channel a start made leads nowhere once the start ends: it goes with the start.
+void leaveChannel(const TChannel &channel)
+{
+    if (channel.ListenSocket >= 0)
+        ::unlink(channel.Path.c_str());
+}
+
 // Two copies must never share one settings file. A copy that ends lets go of its settings before
 // its channel, so a start that finds them held has no copy to hand anything over to: it says so
 // at once and ends. Settings that cannot be locked at all are told, and the start goes on only
@@ -150,13 +157,14 @@ bool settingsInUse(std::optional<TSettingsLock> &lock, const TChannel &channel)
                                  ".\r\rWithout this lock two copies of " + ProductName() +
                                  " could use the same settings at once, and one would undo what "
                                  "the other saved. Start all the same?";
-        return RunMessageBox(nullptr, text, ProductName(), MB_YESNO | MB_ICONWARNING) != IDYES;
+        if (RunMessageBox(nullptr, text, ProductName(), MB_YESNO | MB_ICONWARNING) == IDYES)
+            return false;
+        leaveChannel(channel);
+        return true;
     }
     if (lock->Held())
         return false;
-    // A channel this start made leads nowhere: it goes with the start.
-    if (channel.ListenSocket >= 0)
-        ::unlink(channel.Path.c_str());
+    leaveChannel(channel);
     std::string text = ProductName() + " is already running with these settings (" + folder + ").";
     if (!channel.Problem.empty())
         text += "\r\r" + channel.Problem;

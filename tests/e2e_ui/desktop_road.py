@@ -387,6 +387,25 @@ class Road:
         finally:
             os.close(held)
 
+    def start_on_unlockable_settings(self, root):
+        """Settings that cannot be locked (here a file where their folder belongs): the start
+        asks, and ends when the user says No."""
+        folder = os.path.join(self.env["XDG_CONFIG_HOME"], "quorvane")
+        os.rename(folder, folder + ".kept")
+        try:
+            with open(folder, "w") as file:
+                file.write("not a folder")
+            program = self.desktop.start(os.path.join(root, PROGRAM))
+            box = self.desktop.window(PRODUCT_TITLE)
+            self.desktop.press(None, "Escape", box)
+            program.wait(TIMEOUT)
+            self.check(program.returncode == 1, "the start ends when the user will not go on "
+                       "without the lock")
+            self.check(not os.path.exists(self.channel), "the ended start leaves no channel")
+        finally:
+            os.remove(folder)
+            os.rename(folder + ".kept", folder)
+
     def foreign_lines(self, root, writer):
         """Lines naming the user's own files, added to the install record by the writer."""
         precious = os.path.join(self.home, "precious.txt")
@@ -431,6 +450,7 @@ class Road:
         self.start_from_menu()
         self.open_from_desktop(puzzles)
         self.start_on_held_settings(root)
+        self.start_on_unlockable_settings(root)
         self.foreign_lines(root, append)
         self.uninstall(root)
         self.check_home(before, "the uninstallation")
