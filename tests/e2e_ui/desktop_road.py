@@ -520,14 +520,21 @@ class Road:
         return as_daemon
 
     def killed_installers(self, before):
-        """An installer killed while it copies: uninstalled, or installed over."""
-        for number, road in ((signal.SIGKILL, "uninstall"), (signal.SIGTERM, "install"),
-                             (signal.SIGHUP, "uninstall")):
+        """An installer killed while it copies, or at its shortcuts page: uninstalled, or
+        installed over."""
+        for number, road, page in ((signal.SIGKILL, "uninstall", "copy"),
+                                   (signal.SIGTERM, "install", "copy"),
+                                   (signal.SIGHUP, "uninstall", "shortcuts")):
             installer = self.start_installer()
             self.desktop.press(INSTALLER_TITLE, "Return")
             root = self.installed_root()
             wait_for("the uninstaller to be installed",
                      lambda: os.path.exists(os.path.join(root, UNINSTALLER)))
+            if page == "shortcuts":
+                wait_for("the installed files", lambda: "Use Count" in self.user_settings(), 120)
+                self.desktop.press(INSTALLER_TITLE, "Return")  # the variety of English
+                wait_for("the variety of English",
+                         lambda: "British English" in self.user_settings())
             installer.send_signal(number)
             installer.wait(TIMEOUT)
             if road == "install":
@@ -535,8 +542,8 @@ class Road:
                            "one went")
                 self.close_started_program()
             self.uninstall(root)
-            self.check_home(before, "an installer killed with %s, then the %s," % (
-                signal.Signals(number).name, road))
+            self.check_home(before, "an installer killed with %s at the %s page, then the %s," % (
+                signal.Signals(number).name, page, road))
         tmp = self.env["TMPDIR"]
         self.check(os.listdir(tmp) == [], "nothing the killed installers set aside is left: %s"
                    % os.listdir(tmp))
