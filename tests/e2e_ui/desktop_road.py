@@ -574,14 +574,21 @@ def as_daemon(script, *arguments, data=None):
 
 def prepare_other_user(work, user):
     """A folder of the user "daemon", with an install record in it that names the user's files,
-    and a way for the road to have daemon add lines to a record."""
+    and a way for the road to have daemon add lines to a record; nothing where runuser cannot
+    start daemon's shell."""
     theirs = os.path.join(work, "apps", "theirs")
     os.mkdir(theirs, 0o755)
     daemon = pwd.getpwnam("daemon")
     os.chown(theirs, daemon.pw_uid, daemon.pw_gid)
-    as_daemon('mkdir "$1" && printf "Quorvane install manifest 1\\nfolder\\t%s\\n" "$2" '
-              '> "$1/install.manifest"', os.path.join(theirs, "Quorvane"),
-              os.path.join(work, "home", "Projects"))
+    try:
+        as_daemon('mkdir "$1" && printf "Quorvane install manifest 1\\nfolder\\t%s\\n" "$2" '
+                  '> "$1/install.manifest"', os.path.join(theirs, "Quorvane"),
+                  os.path.join(work, "home", "Projects"))
+    except (OSError, subprocess.CalledProcessError) as error:
+        print("runuser cannot act as daemon here (%s): the user plays the other user" % error,
+              flush=True)
+        shutil.rmtree(theirs)
+        return
     requests = os.path.join(work, "as-daemon")
     os.mkdir(requests, 0o700)
     os.chown(requests, user.pw_uid, user.pw_gid)
