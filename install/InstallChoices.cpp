@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,19 @@ bool isInsideOrSame(const fs::path &inner, const fs::path &outer)
     return !relative.empty() && *relative.begin() != "..";
 }
 
+// A group that only this user belongs to (the user's private group) lets no one else write.
+bool groupOfUserAlone(gid_t gid)
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    const group *members = ::getgrgid(gid);
+    if (!user || !members || gid != user->pw_gid || std::string(members->gr_name) != user->pw_name)
+        return false;
+    for (char **member = members->gr_mem; *member; ++member)
+        if (std::string(*member) != user->pw_name)
+            return false;
+    return true;
+}
+
 // Why another user could change what goes into the folder, judging one folder of its path as
 // lstat sees it; nothing when no other user can. A folder above the program folder may be one
 // that others write into (the temporary folder) when only owners may remove or rename in it.
@@ -96,7 +111,8 @@ std::optional<std::string> foreignWriter(const fs::path &folder, bool programFol
         return problem("belongs to another user");
     if (S_ISLNK(status.st_mode))
         return std::nullopt;
-    const bool othersWrite = status.st_mode & (S_IWGRP | S_IWOTH);
+    const bool othersWrite = (status.st_mode & S_IWOTH) ||
+                             ((status.st_mode & S_IWGRP) && !groupOfUserAlone(status.st_gid));
     if (othersWrite && (programFolder || !(status.st_mode & S_ISVTX)))
         return problem("can be written by other users");
     return std::nullopt;

@@ -11,7 +11,9 @@
 #include "platform/SettingsLock.h"
 #include "tests/support/ReaderRefusal.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -216,32 +218,41 @@ TEST(InstallChoicesTest, AFolderOthersMayChangeOrTheDesktopCannotStartFromIsRefu
                            fs::perms::others_read | fs::perms::others_exec;
     const fs::path open = folder("open", fs::perms::all);
     const fs::path sticky = folder("sticky", fs::perms::all | fs::perms::sticky_bit);
-    const fs::path groupWritable = folder("group", mine | fs::perms::group_write);
+    // Written by the group of the user alone, as a user private group with umask 002 makes it.
+    const fs::path privateGroup = folder("private", mine | fs::perms::group_write);
+    const passwd *user = ::getpwuid(::geteuid());
+    const group *own = user ? ::getgrgid(user->pw_gid) : nullptr;
+    const bool userPrivateGroup = own && std::string(own->gr_name) == user->pw_name &&
+                                  !*own->gr_mem &&
+                                  ::chown(privateGroup.c_str(), -1, own->gr_gid) == 0;
     folder("own", mine);
     fs::create_directory_symlink(open, home.Path("link-to-open"));
     const std::string others = "can be written by other users";
-    const struct
-    {
-        fs::path folder;
-        std::string problem;
-    } cases[] = {
+    // Each folder and what the refusal says; nothing for a folder that is taken.
+    std::vector<std::pair<fs::path, std::string>> table = {
         {home.Path("own/Quorvane"), ""},
         {home.Path("own"), ""},
         {sticky / "Quorvane", ""},
         {open, others},
         {open / "Quorvane", others},
         {sticky, others},
-        {groupWritable / "Quorvane", others},
         {home.Path("link-to-open/Quorvane"), others},
         {home.Path("own/100% puzzles"), "whose name holds \"%\""},
     };
-    for (const auto &c : cases) {
-        const std::optional<std::string> problem = ProgramFolderProblem(c.folder, source.string());
-        if (c.problem.empty())
-            EXPECT_EQ(problem, std::nullopt) << c.folder;
+    if (userPrivateGroup)
+        table.emplace_back(privateGroup / "Quorvane", "");
+    // Written by a group others belong to: only root can give a folder to such a group here.
+    const fs::path shared = folder("shared", mine | fs::perms::group_write);
+    if (const group *daemons = ::getgrnam("daemon");
+        daemons && ::chown(shared.c_str(), -1, daemons->gr_gid) == 0)
+        table.emplace_back(shared / "Quorvane", others);
+    for (const auto &[path, expected] : table) {
+        const std::optional<std::string> problem = ProgramFolderProblem(path, source.string());
+        if (expected.empty())
+            EXPECT_EQ(problem, std::nullopt) << path;
         else
-            EXPECT_NE(problem.value_or("").find(c.problem), std::string::npos)
-                << c.folder << ": " << problem.value_or("");
+            EXPECT_NE(problem.value_or("").find(expected), std::string::npos)
+                << path << ": " << problem.value_or("");
     }
     if (::geteuid() != 0)
         return;
