@@ -34,9 +34,10 @@ TEnglishVariety VarietyOfLocale(const std::string &locale);
 bool ProgramFileIsOld(const std::string &programFile, std::time_t now);
 
 /// Why the folder cannot be the program folder, or nothing when it can: a relative path or one
-/// holding a control character, the root, home or a folder above home, the installer's own
-/// folder (or a folder inside it or around it), or an existing folder that holds files but no
-/// earlier installation of ours.
+/// holding a control character or "%", the root, home or a folder above home, a folder another
+/// user owns or may write (or one above it that lets others rename what it holds), the
+/// installer's own folder (or a folder inside it or around it), or an existing folder that holds
+/// files but no earlier installation of ours.
 std::optional<std::string> ProgramFolderProblem(const std::string &folder,
                                                 const std::string &sourceFolder);
 

@@ -1,6 +1,7 @@
 #include "install/InstallJournal.h"
 
 #include "common/Exceptions.h"
+#include "common/Md5.h"
 #include "install/DesktopFiles.h"
 #include "platform/RegHive.h"
 #include "platform/SafeFile.h"
@@ -9,12 +10,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char *BackupPrefix = "qvinstall-";
 
 std::optional<std::string> readWhole(const std::string &file)
 {
@@ -24,7 +31,58 @@ std::optional<std::string> readWhole(const std::string &file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string digestOf(std::string_view content)
+{
+    TMd5Digest digest;
+    Md5OfBuffer(content.data(), content.size(), digest);
+    return DigestToHex(digest);
+}
+
+// A lock on the folder that lasts as long as the descriptor; -1 when it is held already.
+int lockFolder(const fs::path &folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+void addOnce(std::vector<fs::path> &list, const fs::path &path)
+{
+    if (std::find(list.begin(), list.end(), path) == list.end())
+        list.push_back(path);
+}
+
+bool isOwnFolder(const fs::path &folder)
+{
+    struct stat status
+    {
+    };
+    return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid();
+}
+
 } // namespace
+
+void RemoveAbandonedJournalCopies()
+{
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    for (auto it = fs::directory_iterator(temporary, error);
+         !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::path folder = it->path();
+        if (folder.filename().string().rfind(BackupPrefix, 0) != 0 || !isOwnFolder(folder))
+            continue;
+        const int lock = lockFolder(folder);
+        if (lock < 0)
+            continue;
+        std::error_code removal;
+        fs::remove_all(folder, removal);
+        ::close(lock);
+    }
+}
 
 TInstallJournal::TInstallJournal() = default;
 
@@ -32,17 +90,47 @@ TInstallJournal::~TInstallJournal()
 {
     if (!finished_)
         Rollback();
+    dropBackup();
 }
 
 fs::path TInstallJournal::backupFolder()
 {
     if (!backup_) {
-        std::string pattern = (fs::temp_directory_path() / "qvinstall-XXXXXX").string();
+        std::string pattern =
+            (fs::temp_directory_path() / (std::string(BackupPrefix) + "XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))
             throw EQvError("Cannot make a temporary folder: " + std::string(std::strerror(errno)));
         backup_ = pattern;
+        backupLock_ = lockFolder(pattern);
     }
     return *backup_;
+}
+
+void TInstallJournal::dropBackup()
+{
+    std::error_code error;
+    if (backup_)
+        fs::remove_all(*backup_, error);
+    backup_.reset();
+    if (backupLock_ >= 0)
+        ::close(backupLock_);
+    backupLock_ = -1;
+}
+
+void TInstallJournal::writeRecord()
+{
+    if (recordFile_ && !finished_)
+        record_.Write(*recordFile_);
+}
+
+void TInstallJournal::KeepRecord(const fs::path &recordFile)
+{
+    TInstallManifest record = TInstallManifest::Read(recordFile);
+    BeforeFileChange(recordFile);
+    recordFile_ = recordFile;
+    record.Merge(record_);
+    record_ = std::move(record);
+    writeRecord();
 }
 
 void TInstallJournal::MakeFolders(const fs::path &folder)
@@ -54,6 +142,8 @@ void TInstallJournal::MakeFolders(const fs::path &folder)
             break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        addOnce(record_.Folders, *it);
+        writeRecord();
         fs::create_directory(*it);
         folders_.push_back(*it);
     }
@@ -71,6 +161,17 @@ void TInstallJournal::BeforeFileChange(const fs::path &file, TFileOwner owner)
         change.Saved = saved;
     }
     files_.push_back(change);
+    if (owner == TFileOwner::Shared) {
+        record_.EditedFiles.insert(file);
+        writeRecord();
+    }
+}
+
+void TInstallJournal::BeforeFileWrite(const fs::path &file, std::string_view content)
+{
+    BeforeFileChange(file);
+    record_.Files[file] = digestOf(content);
+    writeRecord();
 }
 
 void TInstallJournal::BeforeRegistryChange(HKEY root)
@@ -80,12 +181,17 @@ void TInstallJournal::BeforeRegistryChange(HKEY root)
     FlushRegistry();
     MakeFolders(RegistryFolder(root));
     hives_[root] = readWhole(RegistryFileName(root));
+    record_.Hives.insert(root);
+    writeRecord();
 }
 
 void TInstallJournal::NoteGeneratedFolder(const fs::path &folder)
 {
-    if (std::find(generated_.begin(), generated_.end(), folder) == generated_.end())
-        generated_.push_back(folder);
+    if (std::find(generated_.begin(), generated_.end(), folder) != generated_.end())
+        return;
+    generated_.push_back(folder);
+    addOnce(record_.GeneratedFolders, folder);
+    writeRecord();
 }
 
 void TInstallJournal::restoreFiles()
@@ -127,8 +233,7 @@ void TInstallJournal::Rollback()
         RemoveGeneratedMimeFolder(folder.string());
     for (auto it = folders_.rbegin(); it != folders_.rend(); ++it)
         fs::remove(*it, error);
-    if (backup_)
-        fs::remove_all(*backup_, error);
+    dropBackup();
 }
 
 TInstallManifest TInstallJournal::changes() const
@@ -140,6 +245,8 @@ TInstallManifest TInstallJournal::changes() const
         manifest.Hives.insert(root);
     for (const FileChange &change : files_) {
         std::error_code error;
+        if (change.File == recordFile_)
+            continue;
         if (change.Owner == TFileOwner::Shared)
             manifest.EditedFiles.insert(change.File);
         else if (fs::is_regular_file(change.File, error))
@@ -148,20 +255,17 @@ TInstallManifest TInstallJournal::changes() const
     return manifest;
 }
 
-void TInstallJournal::Commit(const fs::path &manifestFile)
+void TInstallJournal::Commit()
 {
     FlushRegistry();
-    TInstallManifest manifest = TInstallManifest::Read(manifestFile);
-    manifest.Merge(changes());
+    record_.Merge(changes());
     // Files this installation deleted (a word list of the other English) are no longer ours.
     for (const FileChange &change : files_) {
         std::error_code error;
         if (change.Owner == TFileOwner::Ours && !fs::exists(change.File, error))
-            manifest.Files.erase(change.File);
+            record_.Files.erase(change.File);
     }
-    manifest.Write(manifestFile);
+    writeRecord();
     finished_ = true;
-    std::error_code error;
-    if (backup_)
-        fs::remove_all(*backup_, error);
+    dropBackup();
 }

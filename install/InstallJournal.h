@@ -8,13 +8,16 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// What one installation changed, so that a failed or cancelled installation can put the machine
-/// back as it was, and a finished one leaves a manifest for the uninstaller. Every file the
+/// back as it was, and any other leaves a record for the uninstaller. Every file the
 /// installation writes, replaces or deletes, every folder it makes and every registry hive it
 /// changes goes through here first. Replaced and deleted files are copied aside until the
-/// installation is committed or rolled back.
+/// installation is committed or rolled back. Once the record has its place, it is on disk before
+/// each change is made, so that an installation cut short (killed, logged out, the machine
+/// switched off) is still removed by its uninstaller and replaced by the next installation.
 class TInstallJournal
 {
 public:
@@ -23,8 +26,12 @@ public:
     TInstallJournal(const TInstallJournal &) = delete;
     TInstallJournal &operator=(const TInstallJournal &) = delete;
 
-    /// Makes the folder and the folders above it that are missing, recording each one made.
-    /// Throws std::filesystem::filesystem_error when one cannot be made.
+    /// Keeps the record in the file from now on, taking in the record an earlier installation
+    /// left there, and writes it at once. Throws EQvError when the earlier record is damaged and
+    /// std::system_error when the record cannot be written.
+    void KeepRecord(const std::filesystem::path &recordFile);
+    /// Makes the folder and the folders above it that are missing, recording each one before it
+    /// is made. Throws std::filesystem::filesystem_error when one cannot be made.
     void MakeFolders(const std::filesystem::path &folder);
     /// Whether a changed file becomes the installation's own (removed by the uninstaller) or
     /// stays a shared file that only holds entries of ours.
@@ -36,6 +43,9 @@ public:
     /// Call before a file is written, replaced or deleted: the first time, its old content is
     /// copied aside (or its absence noted). Throws when the copy cannot be made.
     void BeforeFileChange(const std::filesystem::path &file, TFileOwner owner = TFileOwner::Ours);
+    /// Call before a file of ours is given this content: as BeforeFileChange, and the record
+    /// names the file with the digest of the content before the file holds it.
+    void BeforeFileWrite(const std::filesystem::path &file, std::string_view content);
     /// Call before a registry hive is first changed: its file is kept as it was.
     void BeforeRegistryChange(HKEY root);
     /// Notes a generated folder (the desktop's type database) that exists only because of files
@@ -44,9 +54,8 @@ public:
 
     /// Puts back every file, folder and hive as it was before, newest change first. Never throws.
     void Rollback();
-    /// Keeps the changes: writes the manifest (merged with the one an earlier installation left
-    /// there) and drops the copies set aside.
-    void Commit(const std::filesystem::path &manifestFile);
+    /// Keeps the changes: the record names every file as it now is, and the copies set aside go.
+    void Commit();
 
 private:
     struct FileChange
@@ -58,8 +67,10 @@ private:
     };
 
     std::filesystem::path backupFolder();
+    void dropBackup();
     void restoreFiles();
     void restoreHives();
+    void writeRecord();
     TInstallManifest changes() const;
 
     std::vector<FileChange> files_;
@@ -68,5 +79,15 @@ private:
     std::vector<std::filesystem::path> generated_;
     std::map<HKEY, std::optional<std::string>> hives_;
     std::optional<std::filesystem::path> backup_;
+    /// Held on the backup folder while this installation lives, so that a later installer tells
+    /// it from one a killed installation left.
+    int backupLock_ = -1;
+    std::optional<std::filesystem::path> recordFile_;
+    /// The record as it is on disk: the earlier installation's and what this one did so far.
+    TInstallManifest record_;
     bool finished_ = false;
 };
+
+/// Removes the folders of copies set aside that installations left when they were killed: the
+/// user's own in the temporary folder that no running installer holds.
+void RemoveAbandonedJournalCopies();

@@ -5,13 +5,13 @@
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
 #include "install/DesktopFiles.h"
+#include "install/DesktopPlaces.h"
 #include "model/NativeFileHeader.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -95,19 +95,6 @@ fs::path withoutSlash(const std::string &folder)
     return text;
 }
 
-// The first of $XDG_CONFIG_DIRS, where machine-wide menus and default applications live.
-fs::path machineConfigFolder()
-{
-    const char *dirs = std::getenv("XDG_CONFIG_DIRS");
-    const std::string first = dirs ? std::string(dirs).substr(0, std::string(dirs).find(':')) : "";
-    return !first.empty() && first[0] == '/' ? fs::path(first) : fs::path("/etc/xdg");
-}
-
-fs::path userConfigFolder()
-{
-    return withoutSlash(GetSpecialFolder(6)).parent_path();
-}
-
 } // namespace
 
 void UnscrambleStoredBytes(std::string &bytes)
@@ -124,6 +111,7 @@ TBack::TBack(IInstallUi &ui, std::string sourceFolder, std::string installerFile
 void TBack::MakeProgramFolder(const std::string &folder)
 {
     journal_.MakeFolders(withoutSlash(folder));
+    journal_.KeepRecord(withoutSlash(folder) / TInstallManifest::FileName);
 }
 
 void TBack::SetPlace(const TInstallPlace &place)
@@ -317,7 +305,7 @@ void TBack::copyInto(const fs::path &source, const fs::path &destination)
     if (isStored(source.extension().string()))
         UnscrambleStoredBytes(bytes);
     journal_.MakeFolders(destination.parent_path());
-    journal_.BeforeFileChange(destination);
+    journal_.BeforeFileWrite(destination, bytes);
     WriteFileSafely(destination.string(), bytes, status.st_mode & 0777);
     const timespec times[2] = {status.st_atim, status.st_mtim};
     ::utimensat(AT_FDCWD, destination.c_str(), times, 0);
@@ -358,10 +346,11 @@ void TBack::InstallFile(const fs::path &source, const std::string &targetName)
                              ProgressRange, copiedBytes_ * ProgressRange / EstimatedTotalBytes)));
         step = 19;
     } catch (const std::exception &error) {
-        ui_.Tell({"An error occurred copying " + source.string() +
-                      ".\r\rError code:" + std::to_string(step) +
-                      ", directory:" + destination.parent_path().string() + "\r\r" + error.what(),
-                  "Error", MB_OK | MB_ICONERROR});
+        // An installation without one of its files is no installation: it is put back whole.
+        throw ECaptionedError("An error occurred copying " + source.string() +
+                                  ".\r\rError code:" + std::to_string(step) + ", directory:" +
+                                  destination.parent_path().string() + "\r\r" + error.what(),
+                              "Error");
     }
 }
 
@@ -380,15 +369,14 @@ void TBack::CopyAllFiles()
             continue;
         files.push_back(path);
     }
-    if (files.empty()) {
-        ui_.Tell({"Error copying files from " + sourceFolder_, "Install",
-                  MB_OK | MB_ICONERROR | MB_TASKMODAL});
-        return;
-    }
+    if (files.empty())
+        throw ECaptionedError("Error copying files from " + sourceFolder_, "Install",
+                              MB_OK | MB_ICONERROR | MB_TASKMODAL);
     std::sort(files.begin(), files.end());
+    // The uninstaller comes first: an installation cut short can be removed from then on.
+    InstallFile(installer, "uninstall");
     for (const fs::path &file : files)
         InstallFile(file);
-    InstallFile(installer, "uninstall");
 }
 
 void TBack::writeSettings()
@@ -452,7 +440,7 @@ void TBack::registerExtension(const std::string &extension, bool always)
 void TBack::writeFile(const fs::path &file, const std::string &text, mode_t mode)
 {
     journal_.MakeFolders(file.parent_path());
-    journal_.BeforeFileChange(file);
+    journal_.BeforeFileWrite(file, text);
     WriteFileSafely(file.string(), text, mode);
 }
 
@@ -477,8 +465,7 @@ void TBack::writeDesktopEntry(bool inMenu)
     if (ownsJpz_)
         entry.MimeTypes.push_back(JpzType);
     entry.InMenu = inMenu;
-    writeFile(dataHome() / "applications" / (DesktopName() + ".desktop"), DesktopEntryText(entry),
-              0644);
+    writeFile(TDesktopPlaces::For(place_.MachineWide).MenuEntry, DesktopEntryText(entry), 0644);
 }
 
 void TBack::writeAssociations()
@@ -517,22 +504,13 @@ void TBack::writeAssociations()
     writeDesktopTypes();
 }
 
-fs::path TBack::dataHome() const
-{
-    return withoutSlash(GetSpecialFolder(place_.MachineWide ? 17 : 3)).parent_path();
-}
-
-fs::path TBack::configHome() const
-{
-    return place_.MachineWide ? machineConfigFolder() : userConfigFolder();
-}
-
 // The file types as the desktop knows them: a type package, the program's entry naming the
 // types, and the program as their default application.
 void TBack::writeDesktopTypes()
 {
-    const fs::path mime = dataHome() / "mime";
-    const fs::path package = mime / "packages" / (DesktopName() + ".xml");
+    const TDesktopPlaces places = TDesktopPlaces::For(place_.MachineWide);
+    const fs::path &mime = places.MimeFolder;
+    const fs::path &package = places.MimePackage;
     std::error_code error;
     // ".jpz" is taken only when no other type claims it (or an earlier installation of ours did).
     ownsJpz_ = fs::exists(package, error) || !MimeGlobClaimed("*.jpz", DesktopDataFolders());
@@ -545,7 +523,7 @@ void TBack::writeDesktopTypes()
     writeFile(package, MimePackageText(types), 0644);
     writeDesktopEntry(false);
 
-    const fs::path list = configHome() / "mimeapps.list";
+    const fs::path &list = places.MimeAppsList;
     std::string text;
     if (fs::exists(list, error))
         text = readWhole(list);
@@ -560,9 +538,23 @@ void TBack::writeDesktopTypes()
     UpdateMimeDatabase(mime.string());
 }
 
+// The settings name the program folder before anything is copied, so that the uninstaller finds
+// an installation that was cut short.
+void TBack::writeInstallRoot()
+{
+    {
+        TRegistry reg(hive());
+        if (!reg.OpenKey(ProductKey(), true))
+            throw EQvError("Cannot create the settings key " + ProductKey());
+        reg.WriteString("InstallRoot", place_.InstallRoot);
+    }
+    FlushRegistry();
+}
+
 void TBack::PerformInstall()
 {
     journal_.BeforeRegistryChange(hive());
+    writeInstallRoot();
     const std::string &data = place_.DataFolder;
     const std::string &puzzles = place_.PuzzlesFolder;
     const std::string root = place_.InstallRoot;
@@ -622,27 +614,21 @@ void TBack::ApplyEnglishVariety(TEnglishVariety variety)
 
 void TBack::RemoveOldShortcuts()
 {
-    const std::string name = DesktopName();
     // The desktop shortcut and the menu folder of an earlier installation, the user's and,
     // where this user may change them, the machine's.
-    std::vector<std::pair<int, fs::path>> places = {{0, userConfigFolder()}};
-    if (CanWriteLocalMachine())
-        places.emplace_back(15, machineConfigFolder());
-    for (const auto &[desktopCode, config] : places) {
-        const bool machine = desktopCode == 15;
-        try {
-            deleteFile(withoutSlash(GetSpecialFolder(desktopCode)) / (name + ".desktop"));
-        } catch (const EQvError &) {
-        }
-        deleteFile(config / "menus/applications-merged" / (name + ".menu"));
-        deleteFile(withoutSlash(GetSpecialFolder(machine ? 17 : 3)).parent_path() /
-                   "desktop-directories" / (name + ".directory"));
+    for (const bool machine : {false, true}) {
+        if (machine && !CanWriteLocalMachine())
+            continue;
+        const TDesktopPlaces places = TDesktopPlaces::For(machine);
+        for (const fs::path &file : {places.DesktopIcon, places.MenuFolder, places.MenuDirectory})
+            if (!file.empty())
+                deleteFile(file);
     }
 }
 
 void TBack::CreateProgramShortcuts(unsigned places)
 {
-    const std::string name = DesktopName();
+    const TDesktopPlaces desktop = TDesktopPlaces::For(place_.MachineWide);
     const bool inMenu = places & (spStartMenu | spPrograms | spProgramFolder);
     const auto tryShortcut = [](const std::function<void()> &make) {
         try {
@@ -651,25 +637,21 @@ void TBack::CreateProgramShortcuts(unsigned places)
         }
     };
     tryShortcut([&] { writeDesktopEntry(inMenu); });
-    if (places & spDesktop)
-        tryShortcut([&] {
-            const fs::path desktop = withoutSlash(GetSpecialFolder(place_.MachineWide ? 15 : 0));
-            const fs::path entry = dataHome() / "applications" / (name + ".desktop");
-            writeFile(desktop / (name + ".desktop"), readWhole(entry), 0755);
-        });
+    if (places & spDesktop && !desktop.DesktopIcon.empty())
+        tryShortcut([&] { writeFile(desktop.DesktopIcon, readWhole(desktop.MenuEntry), 0755); });
     if (places & spProgramFolder)
         tryShortcut([&] {
-            writeFile(dataHome() / "desktop-directories" / (name + ".directory"),
-                      MenuDirectoryText(GetDisplayName()), 0644);
-            writeFile(configHome() / "menus/applications-merged" / (name + ".menu"),
-                      MenuFolderText(GetDisplayName(), name + ".directory", name + ".desktop"),
+            writeFile(desktop.MenuDirectory, MenuDirectoryText(GetDisplayName()), 0644);
+            writeFile(desktop.MenuFolder,
+                      MenuFolderText(GetDisplayName(), DesktopName() + ".directory",
+                                     DesktopName() + ".desktop"),
                       0644);
         });
 }
 
 void TBack::Commit()
 {
-    journal_.Commit(withoutSlash(place_.InstallRoot) / TInstallManifest::FileName);
+    journal_.Commit();
 }
 
 void TBack::Rollback()

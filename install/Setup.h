@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/ReadReport.h"
 #include "install/InstallJournal.h"
 #include "platform/RegTypes.h"
 
@@ -26,8 +25,8 @@ enum class TReplaceListAnswer
     RenameOld
 };
 
-/// What the install engine needs of the windows: the progress page, the two replace dialogs
-/// and the message boxes of what went wrong; the engine shows nothing itself.
+/// What the install engine needs of the windows: the progress page and the two replace dialogs;
+/// the engine shows nothing itself, and what goes wrong it throws.
 class IInstallUi
 {
 public:
@@ -36,8 +35,6 @@ public:
     virtual void ShowProgress(const std::string &fileName, int position) = 0;
     virtual TReplaceAnswer AskReplace(const std::string &fileName) = 0;
     virtual TReplaceListAnswer AskReplaceList(const std::string &listName) = 0;
-    /// Tells the user of a failure the installation goes on after, in a message box.
-    virtual void Tell(const TReadNotice &notice) = 0;
 };
 
 /// Where the wizard decided the installation goes.
@@ -87,16 +84,19 @@ public:
     TBack(IInstallUi &ui, std::string sourceFolder, std::string installerFile);
 
     /// Makes the program folder (and the folders above it that are missing) as part of the
-    /// installation, so that a rollback removes it again.
+    /// installation, so that a rollback removes it again, and starts the installation's record
+    /// in it.
     void MakeProgramFolder(const std::string &folder);
     void SetPlace(const TInstallPlace &place);
     const TInstallPlace &Place() const { return place_; }
     /// The longest file-name component the program folder's volume takes.
     void SetMaxComponentLength(long length) { maxComponentLength_ = length; }
 
+    /// Throws, and the installation is to be rolled back, when a file cannot be installed.
     void PerformInstall();
     void CopyAllFiles();
-    /// Installs one file; targetName replaces the file's base name when given.
+    /// Installs one file; targetName replaces the file's base name when given. ECaptionedError
+    /// says which file could not be installed, where and why.
     void InstallFile(const std::filesystem::path &source, const std::string &targetName = {});
     void ApplyEnglishVariety(TEnglishVariety variety);
     void RemoveOldShortcuts();
@@ -130,14 +130,13 @@ private:
     bool mayReplace(const std::filesystem::path &source, const std::filesystem::path &destination,
                     int &step);
     void copyInto(const std::filesystem::path &source, const std::filesystem::path &destination);
+    void writeInstallRoot();
     void writeSettings();
     void writeUninstallEntry();
     void registerExtension(const std::string &extension, bool always);
     void writeAssociations();
     void writeDesktopEntry(bool inMenu);
     void writeDesktopTypes();
-    std::filesystem::path dataHome() const;
-    std::filesystem::path configHome() const;
     void writeFile(const std::filesystem::path &file, const std::string &text, mode_t mode);
     void deleteFile(const std::filesystem::path &file);
 

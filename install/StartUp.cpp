@@ -4,6 +4,8 @@
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
 #include "platform/CommandChannel.h"
+#include "platform/RegHive.h"
+#include "platform/SettingsLock.h"
 
 #include <algorithm>
 
@@ -35,7 +37,9 @@ TInstallerJob ChooseInstallerJob(const std::vector<std::string> &arguments)
 
 void RefuseWhileProgramRuns()
 {
-    // The built-in program name, whatever config.ini says, and this edition's.
-    if (answers("qvn") || (LanguageProgram() != "qvn" && answers(LanguageProgram())))
+    // The built-in program name, whatever config.ini says, and this edition's; and a copy that
+    // no channel reaches still holds the lock of the settings.
+    if (answers("qvn") || (LanguageProgram() != "qvn" && answers(LanguageProgram())) ||
+        TSettingsLock::HeldElsewhere(RegistryFolder(HKEY_CURRENT_USER)))
         throw ECaptionedError("Close Quorvane before installing", "Install");
 }

@@ -17,5 +17,6 @@ enum class TInstallerJob
 TInstallerJob ChooseInstallerJob(const std::vector<std::string> &arguments);
 
 /// Refuses to go on while the main program runs (for this user): it is asked over its command
-/// channel to come forward, and ECaptionedError tells the user to close it first.
+/// channel to come forward, or found by the lock it holds on the user's settings, and
+/// ECaptionedError tells the user to close it first.
 void RefuseWhileProgramRuns();

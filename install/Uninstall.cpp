@@ -6,6 +6,7 @@
 #include "install/DesktopFiles.h"
 #include "install/InstallManifest.h"
 #include "install/Setup.h"
+#include "install/UninstallScope.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <strings.h>
 #include <unistd.h>
@@ -47,20 +49,30 @@ fs::path normal(const std::string &path)
     return result.parent_path();
 }
 
-bool isInside(const fs::path &file, const fs::path &folder)
+bool isInside(const fs::path &file, const std::string &folder)
 {
-    if (folder.empty())
-        return false;
-    const fs::path relative = file.lexically_relative(folder);
-    return !relative.empty() && *relative.begin() != "..";
+    return !folder.empty() && TUninstallScope::IsInside(file, normal(folder));
 }
 
-/// The settings key of the installation and the hive it was found in.
+/// The settings key of the installation and the hives that hold it.
 struct TProgramKey
 {
     HKEY Root = HKEY_CURRENT_USER;
     std::string InstallRoot, ListDir, TemplateDir, DatabaseDir, PuzzleDir, SettingsFile;
+    /// The machine's settings name this installation: it is for every user.
+    bool MachineWide = false;
 };
+
+std::optional<std::string> installRootIn(HKEY root)
+{
+    try {
+        TRegistry reg(root);
+        if (reg.OpenKeyReadOnly(ProductKey()))
+            return reg.ReadString("InstallRoot");
+    } catch (const std::exception &) {
+    }
+    return std::nullopt;
+}
 
 std::optional<TProgramKey> openProgramKey()
 {
@@ -69,18 +81,26 @@ std::optional<TProgramKey> openProgramKey()
             TRegistry reg(root);
             if (!reg.OpenKeyReadOnly(ProductKey()))
                 continue;
-            return TProgramKey{root,
-                               reg.ReadString("InstallRoot"),
-                               reg.ReadString("List Dir"),
-                               reg.ReadString("Template Dir"),
-                               reg.ReadString("Database Dir"),
-                               reg.ReadString("Puzzle Dir"),
-                               reg.ReadString("Settings File")};
+            TProgramKey key{root,
+                            reg.ReadString("InstallRoot"),
+                            reg.ReadString("List Dir"),
+                            reg.ReadString("Template Dir"),
+                            reg.ReadString("Database Dir"),
+                            reg.ReadString("Puzzle Dir"),
+                            reg.ReadString("Settings File")};
+            // A user who started a program installed for everyone has a key of their own.
+            const std::optional<std::string> machineRoot = installRootIn(HKEY_LOCAL_MACHINE);
+            key.MachineWide = machineRoot && TUninstallScope::Resolved(normal(*machineRoot)) ==
+                                                 TUninstallScope::Resolved(normal(key.InstallRoot));
+            return key;
         } catch (const std::exception &) {
         }
     }
     return std::nullopt;
 }
+
+/// The lines of the record that were not acted on, in the record's own words.
+using TLeftAlone = std::vector<std::string>;
 
 bool unchanged(const fs::path &file, const std::string &digest)
 {
@@ -120,14 +140,15 @@ private:
     std::optional<bool> answer_;
 };
 
-/// Removes the recorded files: unchanged ones, and changed ones of user data when the user says
-/// so; a changed template stays.
+/// Removes the recorded files that the installation can have made: unchanged ones, and changed
+/// ones of user data when the user says so; other changed files stay.
 class TFileRemoval
 {
 public:
     TFileRemoval(const TProgramKey &key, const TInstallManifest &manifest,
-                 const TUninstallQuestion &ask)
-        : key_(key), manifest_(manifest), lists_(ask, "Do you want to delete all your word lists?"),
+                 const TUninstallScope &scope, const TUninstallQuestion &ask, TLeftAlone &left)
+        : key_(key), manifest_(manifest), scope_(scope), left_(left),
+          lists_(ask, "Do you want to delete all your word lists?"),
           puzzles_(ask, "Do you want to delete all your puzzles?"),
           databases_(ask, "Do you want to delete your clue databases?")
     {
@@ -146,29 +167,33 @@ private:
         std::error_code error;
         if (!fs::exists(fs::symlink_status(file, error)))
             return;
+        if (!scope_.HoldsFile(file)) {
+            left_.push_back("file\t" + file.string());
+            return;
+        }
         const std::string ext = file.extension().string();
         const bool same = unchanged(file, digest);
-        if (isInside(file, normal(key_.DatabaseDir)) && strcasecmp(ext.c_str(), ".csv") == 0) {
+        if (isInside(file, key_.DatabaseDir) && strcasecmp(ext.c_str(), ".csv") == 0) {
             if (same || isEmptyFile(file) || databases_.MayDelete())
                 removeDatabase(file);
             return;
         }
-        if (isInside(file, normal(key_.ListDir))) {
+        if (isInside(file, key_.ListDir)) {
             if (same || lists_.MayDelete())
                 removeFile(file);
             return;
         }
-        if (isInside(file, normal(key_.PuzzleDir))) {
+        if (isInside(file, key_.PuzzleDir)) {
+            // The puzzles folder is the user's too: only the shipped samples go unasked.
             const std::string stem = file.stem().string();
             const bool sample = stem.rfind("Blank", 0) == 0 ||
                                 (stem.size() >= 4 && stem.substr(stem.size() - 4) == "Demo");
-            if (same || sample || puzzles_.MayDelete())
+            if ((same && sample) || puzzles_.MayDelete())
                 removeFile(file);
             return;
         }
-        if (isInside(file, normal(key_.TemplateDir)) && !same)
-            return;
-        removeFile(file);
+        if (same)
+            removeFile(file);
     }
 
     void removeDatabase(const fs::path &file)
@@ -186,10 +211,7 @@ private:
             return;
         const fs::path settings = normal(key_.SettingsFile);
         const fs::path folder = settings.parent_path();
-        const bool ours = std::find(manifest_.Folders.begin(), manifest_.Folders.end(), folder) !=
-                              manifest_.Folders.end() ||
-                          folder == normal(key_.InstallRoot);
-        if (!ours)
+        if (!scope_.HoldsFile(settings))
             return;
         removeFile(settings);
         removeFile(folder / "iconcache.bin");
@@ -201,20 +223,33 @@ private:
 
     const TProgramKey &key_;
     const TInstallManifest &manifest_;
+    const TUninstallScope &scope_;
+    TLeftAlone &left_;
     TAskedKind lists_;
     TAskedKind puzzles_;
     TAskedKind databases_;
 };
 
-void removeFolders(const TInstallManifest &manifest)
+// A folder goes only when it is empty: what others put into it keeps it.
+void removeFolders(const TInstallManifest &manifest, const TUninstallScope &scope, TLeftAlone &left)
 {
-    std::vector<fs::path> folders = manifest.Folders;
+    std::vector<fs::path> folders;
+    for (const fs::path &folder : manifest.Folders) {
+        if (scope.HoldsFolder(folder))
+            folders.push_back(folder);
+        else
+            left.push_back("folder\t" + folder.string());
+    }
     // Deepest first, so that a parent is tried once its children are gone.
     std::sort(folders.begin(), folders.end(), [](const fs::path &a, const fs::path &b) {
         return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
     });
     for (const fs::path &folder : folders) {
         std::error_code error;
+        if (!fs::is_directory(fs::symlink_status(folder, error)))
+            continue;
+        // An installation killed while it wrote a file left its temporary file.
+        RemoveLeftoverTemporaries(folder.string());
         fs::remove(folder, error);
     }
 }
@@ -300,11 +335,16 @@ std::string readText(const fs::path &file)
     return text.str();
 }
 
-void removeDesktopEntries(const TInstallManifest &manifest)
+void removeDesktopEntries(const TInstallManifest &manifest, const TUninstallScope &scope,
+                          TLeftAlone &left)
 {
     const std::string entry = TBack::DesktopName() + ".desktop";
     for (const fs::path &list : manifest.EditedFiles) {
         std::error_code error;
+        if (!scope.HoldsEditedFile(list)) {
+            left.push_back("edited\t" + list.string());
+            continue;
+        }
         if (!fs::is_regular_file(list, error))
             continue;
         const std::string text = readText(list);
@@ -318,11 +358,16 @@ void removeDesktopEntries(const TInstallManifest &manifest)
         } catch (const std::exception &) {
         }
     }
-    for (const fs::path &mime : manifest.GeneratedFolders)
-        RemoveGeneratedMimeFolder(mime.string());
+    for (const fs::path &mime : manifest.GeneratedFolders) {
+        if (scope.HoldsGeneratedFolder(mime))
+            RemoveGeneratedMimeFolder(mime.string());
+        else
+            left.push_back("generated\t" + mime.string());
+    }
     for (const auto &[file, digest] : manifest.Files) {
         const fs::path folder = file.parent_path();
-        if (folder.filename() == "packages" && folder.parent_path().filename() == "mime") {
+        if (folder.filename() == "packages" && folder.parent_path().filename() == "mime" &&
+            scope.HoldsFile(file)) {
             std::error_code error;
             if (fs::exists(folder.parent_path(), error))
                 UpdateMimeDatabase(folder.parent_path().string());
@@ -355,11 +400,14 @@ bool IsAcceptableProgramFolder(const std::string &folder)
 {
     if (folder.empty() || folder[0] != '/')
         return false;
-    const fs::path path = normal(folder);
+    const fs::path path = TUninstallScope::Resolved(normal(folder));
     if (path == path.root_path())
         return false;
     const std::string home = homeFolder();
-    return home.empty() || !(path == normal(home) || isInside(normal(home), path));
+    if (home.empty())
+        return true;
+    const fs::path resolvedHome = TUninstallScope::Resolved(normal(home));
+    return !(path == resolvedHome || TUninstallScope::IsInside(resolvedHome, path));
 }
 
 void StartUninstall(const std::string &selfFile, const std::string &programFolder,
@@ -389,6 +437,37 @@ void StartUninstall(const std::string &selfFile, const std::string &programFolde
     refuse("Cannot start " + copy.string());
 }
 
+namespace {
+
+// The hives that hold the installation's settings; a hive the record names besides them is not
+// the installation's to clean.
+std::set<HKEY> settingsHives(const TProgramKey &key, const TInstallManifest &manifest,
+                             TLeftAlone &left)
+{
+    std::set<HKEY> hives = {key.Root};
+    if (key.MachineWide)
+        hives.insert(HKEY_LOCAL_MACHINE);
+    for (const HKEY hive : manifest.Hives)
+        if (!hives.count(hive))
+            left.push_back(std::string("hive\t") +
+                           (hive == HKEY_LOCAL_MACHINE ? "machine" : "user"));
+    return hives;
+}
+
+TReadNotice completion(const TLeftAlone &left)
+{
+    const unsigned style = MB_OK | MB_TASKMODAL;
+    if (left.empty())
+        return {"Uninstall complete.", caption(), style | MB_ICONINFORMATION};
+    std::string text = "Uninstall complete.\r\rThe install record also named these, which the "
+                       "installation did not make; they were left as they are:";
+    for (const std::string &line : left)
+        text += "\r" + line;
+    return {text, caption(), style | MB_ICONWARNING};
+}
+
+} // namespace
+
 TReadNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
                          const TUninstallQuestion &ask)
 {
@@ -397,7 +476,10 @@ TReadNotice RunUninstall(const std::string &programFolder, const std::string &se
     const fs::path root = key ? normal(key->InstallRoot) : fs::path();
     const fs::path manifestFile = root / TInstallManifest::FileName;
     std::error_code error;
-    if (!key || !IsAcceptableProgramFolder(root.string()) || root != normal(programFolder) ||
+    // The folder the settings name and the one this uninstaller came from, links resolved: a home
+    // or a program folder reached through a link is one folder under two names.
+    if (!key || !IsAcceptableProgramFolder(root.string()) ||
+        TUninstallScope::Resolved(root) != TUninstallScope::Resolved(normal(programFolder)) ||
         !fs::exists(manifestFile, error))
         refuse("Seems to be uninstalled already.");
     TInstallManifest manifest;
@@ -406,13 +488,14 @@ TReadNotice RunUninstall(const std::string &programFolder, const std::string &se
     } catch (const std::exception &failure) {
         refuse(failure.what());
     }
-    TFileRemoval(*key, manifest, ask).Run();
-    removeDesktopEntries(manifest);
-    manifest.Hives.insert(key->Root);
-    for (const HKEY hive : manifest.Hives)
+    const TUninstallScope scope(root, key->MachineWide);
+    TLeftAlone left;
+    TFileRemoval(*key, manifest, scope, ask, left).Run();
+    removeDesktopEntries(manifest, scope, left);
+    for (const HKEY hive : settingsHives(*key, manifest, left))
         removeRegistry(hive, TBack::ProgId());
     removeProgramState();
     removeFile(manifestFile);
-    removeFolders(manifest);
-    return {"Uninstall complete.", caption(), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL};
+    removeFolders(manifest, scope, left);
+    return completion(left);
 }

@@ -27,8 +27,10 @@ void StartUninstall(const std::string &selfFile, const std::string &programFolde
 /// settings key: the files the installation recorded (asking before it deletes word lists,
 /// puzzles and clue databases the user changed), the folders it made when they are empty, its
 /// settings, file types, menu entries and shortcuts. Files the installation did not record are
-/// never deleted. selfFile: the running copy. Returns what to tell the user at the end; throws
-/// ECaptionedError, deleting nothing, when there is no installation or its record is damaged.
+/// never deleted, nor recorded paths that the installer cannot have made (TUninstallScope).
+/// selfFile: the running copy. Returns what to tell the user at the end, which names the lines
+/// of the record that were left alone; throws ECaptionedError, deleting nothing, when there is
+/// no installation or its record is damaged.
 TReadNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
                          const TUninstallQuestion &ask);
 

@@ -93,20 +93,6 @@ void removeIfNoWriterHolds(const fs::path &file)
     ::close(descriptor);
 }
 
-// Saves killed before they could finish leave their temporary files behind; the next write in
-// the folder removes them, so a folder holds at most the temporary files of the writers that are
-// running. This is housekeeping: a folder that cannot be read is left alone.
-void removeLeftoverTemporaries(const std::string &folder)
-{
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        if (hasTemporaryName(entries->path().filename().string()) &&
-            entries->is_regular_file(error))
-            removeIfNoWriterHolds(entries->path());
-    }
-}
-
 // True when the descriptor holds the lock of the file that still has the name: another writer's
 // housekeeping may have removed the file between its making and the lock.
 bool lockedUnderItsName(int descriptor, const std::string &name)
@@ -179,7 +165,7 @@ SafeFile::SafeFile(const std::string &fileName, std::optional<mode_t> mode)
 {
     refuseWhatIsNotARegularFile(fileName_);
     const std::string folder = folderOf(fileName_);
-    removeLeftoverTemporaries(folder);
+    RemoveLeftoverTemporaries(folder);
     for (int tries = 0; descriptor_ < 0; ++tries) {
         if (tries == temporaryTries) {
             errno = EBUSY;
@@ -322,4 +308,15 @@ void CopyFileSafely(const std::string &source, const std::string &target)
         throw;
     }
     ::close(input);
+}
+
+void RemoveLeftoverTemporaries(const std::string &folder)
+{
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        if (hasTemporaryName(entries->path().filename().string()) &&
+            entries->is_regular_file(error))
+            removeIfNoWriterHolds(entries->path());
+    }
 }

@@ -62,3 +62,8 @@ bool CreateFileSafely(const std::string &fileName, std::string_view data,
 
 /// Replaces target with a copy of source, taking the source's permission bits.
 void CopyFileSafely(const std::string &source, const std::string &target);
+
+/// Removes the temporary files that writers killed before they could finish left in the folder;
+/// those of running writers stay. Every SafeFile does so in its folder; a folder about to be
+/// removed is tidied so. A folder that cannot be read is left alone.
+void RemoveLeftoverTemporaries(const std::string &folder);

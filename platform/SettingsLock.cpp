@@ -49,3 +49,17 @@ TSettingsLock::~TSettingsLock()
     if (descriptor_ >= 0)
         ::close(descriptor_);
 }
+
+bool TSettingsLock::HeldElsewhere(const std::string &folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    int result = 0;
+    do
+        result = ::flock(descriptor, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    const bool held = result != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
+}

@@ -18,6 +18,9 @@ public:
 
     /// False when another process holds the lock.
     bool Held() const { return held_; }
+    /// Whether a process holds the lock of the folder now; false when there is no such folder.
+    /// Nothing is made and nothing is kept.
+    static bool HeldElsewhere(const std::string &folder);
 
 private:
     int descriptor_ = -1;

@@ -602,14 +602,18 @@ void TMain::UpdateUndoButton()
     ui_->UndoBut->setEnabled(possible);
 }
 
-void TMain::StartupContinue(const QStringList &arguments)
+void TMain::StartupContinue(const QStringList &startArguments)
 {
-    if (!arguments.isEmpty() && arguments.first().toUpper() == "-E") {
+    // The desktop's "-E" comes with the files the user opened; from the menu or the desktop icon
+    // it comes alone, and that start is a plain one.
+    const bool switched = !startArguments.isEmpty() && startArguments.first().toUpper() == "-E";
+    if (switched && startArguments.size() > 1) {
         ShowEditingTools(false);
         finishStartup();
-        openDesktopFiles(arguments);
+        openDesktopFiles(startArguments);
         return;
     }
+    const QStringList arguments = switched ? QStringList() : startArguments;
     // The main window is not shown yet, so neither are the puzzles opened meanwhile: each is
     // shown once it is, the last one opened in front.
     // What the files tell the user is shown once the puzzles it concerns are to be seen.

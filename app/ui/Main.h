@@ -129,10 +129,11 @@ public:
 
     /// The start-up work once the message loop runs: opens the files of the command line (or a
     /// new puzzle), then, when the splash has been up long enough, shows the main window. A
-    /// first argument "-E" asks for no start-up puzzle: the desktop starts the program so with
-    /// the files the user opened, which are then opened as a running copy opens the files it
-    /// is handed. File names are whole paths.
-    void StartupContinue(const QStringList &arguments);
+    /// first argument "-E" followed by files asks for no start-up puzzle: the desktop starts the
+    /// program so with the files the user opened, which are then opened as a running copy opens
+    /// the files it is handed. "-E" alone starts as a start with no argument does. File names
+    /// are whole paths.
+    void StartupContinue(const QStringList &startArguments);
 
     TCWWin *ActivePuzzleWindow() const;
     TGrid *ActiveGrid() const;

@@ -19,13 +19,11 @@
 #include <QDir>
 #include <QIcon>
 #include <QTimer>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -35,9 +33,6 @@ namespace {
 constexpr int ActivateTimeoutMs = 10000;
 // How long it waits for the running copy to open its files, which may ask the user first.
 constexpr int HandOverTimeoutMs = 60000;
-// How long a start that took the channel waits for a copy that is ending to let go of the
-// settings.
-constexpr auto EndingCopyWait = std::chrono::seconds(10);
 
 // The folder of the program file, without a final separator.
 std::string programFolder()
@@ -141,35 +136,38 @@ TChannel claimChannel(const std::string &service, const std::vector<std::string>
     return channel;
 }
 
-// Two copies must never share one settings file: a start that finds its settings in use and
-// cannot reach the copy that uses them says so and ends.
+// A channel a start made leads nowhere once the start ends: it goes with the start.
+void leaveChannel(const TChannel &channel)
+{
+    if (channel.ListenSocket >= 0)
+        ::unlink(channel.Path.c_str());
+}
+
+// Two copies must never share one settings file. A copy that ends lets go of its settings before
+// its channel, so a start that finds them held has no copy to hand anything over to: it says so
+// at once and ends. Settings that cannot be locked at all are told, and the start goes on only
+// when the user chooses to.
 bool settingsInUse(std::optional<TSettingsLock> &lock, const TChannel &channel)
 {
+    const std::string folder = RegistryFolder(HKEY_CURRENT_USER);
     try {
-        lock.emplace(RegistryFolder(HKEY_CURRENT_USER));
-        // A copy that has given up the channel may still be writing the settings as it ends.
-        const auto deadline = std::chrono::steady_clock::now() + EndingCopyWait;
-        while (!lock->Held() && channel.ListenSocket >= 0 &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            lock.emplace(RegistryFolder(HKEY_CURRENT_USER));
-        }
+        lock.emplace(folder);
     } catch (const std::exception &error) {
-        // Settings that cannot be locked cannot be kept either: the start tells why when it
-        // reads them.
-        std::fprintf(stderr, "%s\n", error.what());
-        return false;
+        const std::string text = std::string(error.what()) +
+                                 ".\r\rWithout this lock two copies of " + ProductName() +
+                                 " could use the same settings at once, and one would undo what "
+                                 "the other saved. Start all the same?";
+        if (RunMessageBox(nullptr, text, ProductName(), MB_YESNO | MB_ICONWARNING) == IDYES)
+            return false;
+        leaveChannel(channel);
+        return true;
     }
     if (lock->Held())
         return false;
-    // A channel this start made leads nowhere: it goes with the start.
-    if (channel.ListenSocket >= 0)
-        ::unlink(channel.Path.c_str());
-    const std::string text =
-        ProductName() +
-        " is already running with your settings, and this start cannot hand anything over to "
-        "it: " +
-        (channel.Problem.empty() ? "it does not answer." : channel.Problem);
+    leaveChannel(channel);
+    std::string text = ProductName() + " is already running with these settings (" + folder + ").";
+    if (!channel.Problem.empty())
+        text += "\r\r" + channel.Problem;
     std::fprintf(stderr, "%s\n", text.c_str());
     RunMessageBox(nullptr, text, ProductName(), MB_OK | MB_ICONERROR);
     return true;
@@ -219,13 +217,21 @@ int main(int argc, char *argv[])
         RunMessageBox(nullptr, error.what(), "Error", MB_OK | MB_ICONERROR);
         return 1;
     }
+    std::unique_ptr<TDdeServer> server;
     if (channel.ListenSocket >= 0) {
-        auto *server = new TDdeServer(*mainWindow, channel.ListenSocket, channel.Path);
-        QObject::connect(mainWindow.get(), &TMain::startupFinished, server, &TDdeServer::SetReady);
+        server = std::make_unique<TDdeServer>(*mainWindow, channel.ListenSocket, channel.Path);
+        QObject::connect(mainWindow.get(), &TMain::startupFinished, server.get(),
+                         &TDdeServer::SetReady);
     }
     QTimer::singleShot(0, mainWindow.get(),
                        [&mainWindow, arguments] { mainWindow->StartupContinue(arguments); });
     const int result = QApplication::exec();
+    // The main window writes the settings as it goes; the lock goes next and the channel last,
+    // so that a start meanwhile waits for this copy to end rather than find its settings held.
+    if (server)
+        server->setParent(nullptr);
     mainWindow.reset();
+    settingsLock.reset();
+    server.reset();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "install/ui/MainDi.h"
 
+#include "common/Exceptions.h"
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
@@ -136,6 +137,7 @@ void TMainInstallDi::InstallClick()
     ui_->DirEdit->setText(QString::fromStdString(folder));
     if (const auto problem = ProgramFolderProblem(folder, sourceFolder_)) {
         RunMessageBox(nullptr, *problem, "Install", MB_OK | MB_ICONERROR);
+        ui_->DirEdit->setFocus();
         return;
     }
     try {
@@ -156,7 +158,12 @@ void TMainInstallDi::InstallClick()
         setNext(QStringLiteral("&Install"), &TMainInstallDi::EnglishVarietyClick);
         return;
     }
-    back_->RemoveOldShortcuts();
+    try {
+        back_->RemoveOldShortcuts();
+    } catch (const std::exception &error) {
+        failInstallation(error);
+        return;
+    }
     ShowPage(ui_->ShortcutsGroup);
     setNext(QStringLiteral("&Install"), &TMainInstallDi::ShortcutsClick);
 }
@@ -168,12 +175,16 @@ void TMainInstallDi::setInstalling(bool installing)
     ui_->CancelBtn->setEnabled(!installing);
 }
 
-// An installation that cannot go on is put back, and the installer ends.
+// An installation that cannot go on is put back, and the installer ends with one message that
+// says why.
 void TMainInstallDi::failInstallation(const std::exception &error)
 {
     back_->Rollback();
-    RunMessageBox(nullptr, std::string("Error installing: ") + error.what(), "Install",
-                  MB_OK | MB_ICONERROR);
+    if (const auto *captioned = dynamic_cast<const ECaptionedError *>(&error))
+        RunMessageBox(nullptr, captioned->what(), captioned->Caption(), captioned->Style());
+    else
+        RunMessageBox(nullptr, std::string("Error installing: ") + error.what(), "Install",
+                      MB_OK | MB_ICONERROR);
     back_ = nullptr;
     close();
 }
@@ -187,8 +198,13 @@ void TMainInstallDi::EnglishVarietyClick()
         variety = evCanadian;
     else if (ui_->AustralasianBtn->isChecked())
         variety = evAustralasian;
-    back_->ApplyEnglishVariety(variety);
-    back_->RemoveOldShortcuts();
+    try {
+        back_->ApplyEnglishVariety(variety);
+        back_->RemoveOldShortcuts();
+    } catch (const std::exception &error) {
+        failInstallation(error);
+        return;
+    }
     ShowPage(ui_->ShortcutsGroup);
     setNext(QStringLiteral("&Install"), &TMainInstallDi::ShortcutsClick);
 }
@@ -234,7 +250,10 @@ void TMainInstallDi::CancelBtnClick()
 void TMainInstallDi::startProgram()
 {
     const QString root = QString::fromStdString(back_->Place().InstallRoot);
-    QProcess::startDetached(root + QString::fromStdString(LanguageProgram()), {}, root);
+    const QString program = root + QString::fromStdString(LanguageProgram());
+    if (!QProcess::startDetached(program, {}, root))
+        RunMessageBox(nullptr, "Could not start " + program.toStdString(), "Install",
+                      MB_OK | MB_ICONERROR);
 }
 
 void TMainInstallDi::reject()
@@ -281,9 +300,4 @@ TReplaceListAnswer TMainInstallDi::AskReplaceList(const std::string &listName)
     TReplaceListDi dialog(listName, this);
     dialog.exec();
     return dialog.Answer();
-}
-
-void TMainInstallDi::Tell(const TReadNotice &notice)
-{
-    RunMessageBox(this, notice.Text, notice.Caption, notice.Style);
 }

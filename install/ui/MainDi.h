@@ -30,7 +30,6 @@ public:
     void ShowProgress(const std::string &fileName, int position) override;
     TReplaceAnswer AskReplace(const std::string &fileName) override;
     TReplaceListAnswer AskReplaceList(const std::string &listName) override;
-    void Tell(const TReadNotice &notice) override;
 
     bool Finished() const { return finished_; }
 

@@ -1,5 +1,6 @@
 #include "common/Exceptions.h"
 #include "common/LangSet.h"
+#include "install/InstallJournal.h"
 #include "install/StartUp.h"
 #include "install/Uninstall.h"
 #include "install/ui/MainDi.h"
@@ -67,6 +68,8 @@ int main(int argc, char *argv[])
         tell({error.what(), error.Caption(), error.Style()});
         return 1;
     }
+    // What an installation that was killed set aside is of no use once its record is on disk.
+    RemoveAbandonedJournalCopies();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::string self = programFile();
     const std::string folder = std::filesystem::path(self).parent_path().string();

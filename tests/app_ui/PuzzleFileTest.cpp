@@ -453,9 +453,14 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
     ASSERT_EQ(once.ShownBoxes().size(), 1u);
     EXPECT_EQ(once.ShownBoxes()[0].text, "Not a valid Quorvane file");
 
-    auto plain = makeMain();
-    plain->StartupContinue({"-e"});
-    EXPECT_TRUE(plain->PuzzleWindows().empty());
+    // The menu entry and the desktop icon start the program with the desktop's switch and no
+    // file: that is a plain start.
+    for (const QString &alone : {QStringLiteral("-E"), QStringLiteral("-e")}) {
+        auto plain = makeMain();
+        plain->StartupContinue({alone});
+        ASSERT_EQ(plain->PuzzleWindows().size(), 1u) << alone.toStdString();
+        EXPECT_EQ(plain->PuzzleWindows()[0]->Caption(), "Untitled");
+    }
 }
 
 // The desktop starts the program with "-E" and the files the user opened: with no copy running

@@ -113,6 +113,16 @@ protected:
         return false;
     }
 
+    // A puzzle of the user's, as the desktop would hand it to the program.
+    fs::path puzzle(const std::string &name)
+    {
+        const fs::path staged = fs::path(stagedProgram()).parent_path() / "Templates/Default.ctm";
+        const fs::path file = home_.Path("home/" + name + ".qvn");
+        fs::create_directories(file.parent_path());
+        fs::copy_file(staged, file);
+        return file;
+    }
+
     // What the running program shows, without the leading "OK".
     std::string state()
     {
@@ -129,18 +139,18 @@ protected:
 
 TEST_F(SingleInstanceTest, SecondStartHandsItsFilesToTheFirstAndQuitEndsTheFirst)
 {
-    const pid_t first = startProgram({"-E"});
+    const pid_t first = startProgram({"-E", puzzle("first").string()});
     ASSERT_TRUE(answers());
-    const fs::path staged = fs::path(stagedProgram()).parent_path() / "Templates/Default.ctm";
-    const fs::path file = home_.Path("home/handed.qvn");
-    fs::create_directories(file.parent_path());
-    fs::copy_file(staged, file);
-    const pid_t second = startProgram({"-E", file.string()});
+    const pid_t second = startProgram({"-E", puzzle("handed").string()});
     EXPECT_EQ(waitForExit(second, 20s), 0);
     EXPECT_EQ(waitForExit(first, 0ms), -1) << "the first copy must still run";
     const std::string shown = state();
-    EXPECT_EQ(shown.rfind("shown\t*", 0), 0u) << shown;
-    EXPECT_NE(shown.find("handed (unmodified) 15x15"), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("shown\t", 0), 0u) << shown;
+    EXPECT_NE(shown.find("first (unmodified) 15x15"), std::string::npos) << shown;
+    const size_t active = shown.find("\t*");
+    EXPECT_NE(active, std::string::npos) << shown;
+    EXPECT_NE(shown.find("handed (unmodified) 15x15", active), std::string::npos)
+        << "the handed puzzle is in front: " << shown;
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
     EXPECT_EQ(waitForExit(first, 20s), 0);
     EXPECT_FALSE(fs::exists(path_)) << "the channel goes with the program";
@@ -168,15 +178,16 @@ std::vector<int> openIdleConnections(const std::string &path, size_t count)
 
 TEST_F(SingleInstanceTest, AFloodOfConnectionsLeavesOneCopyThatStillAnswers)
 {
-    const pid_t first = startProgram({"-E"}, 128);
+    const pid_t first = startProgram({"-E", puzzle("first").string()}, 128);
     ASSERT_TRUE(answers());
+    const std::string before = state();
     const std::vector<int> flood = openIdleConnections(path_, 200);
     EXPECT_EQ(flood.size(), 200u);
     const pid_t second = startProgram({});
     EXPECT_EQ(waitForExit(second, 30s), 0) << "a second start hands over to the first";
     for (int socket : flood)
         ::close(socket);
-    EXPECT_EQ(state(), "shown") << "the first copy still serves the channel";
+    EXPECT_EQ(state(), before) << "the first copy still serves the channel";
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
     EXPECT_EQ(waitForExit(first, 20s), 0);
 }
@@ -200,20 +211,19 @@ TEST_F(SingleInstanceTest, FirstStartShowsANewUntitledPuzzle)
 
 TEST_F(SingleInstanceTest, OpenOverTheChannelOpensTheFileInTheRunningProgram)
 {
-    const pid_t first = startProgram({"-E"});
+    const pid_t first = startProgram({"-E", puzzle("first").string()});
     ASSERT_TRUE(answers());
-    EXPECT_EQ(state(), "shown");
-    const fs::path staged = fs::path(stagedProgram()).parent_path() / "Templates/Default.ctm";
-    const fs::path file = home_.Path("home/odd \"name\" [1].qvn");
-    fs::create_directories(file.parent_path());
-    fs::copy_file(staged, file);
+    const std::string before = state();
+    EXPECT_EQ(before.rfind("shown\t*", 0), 0u) << before;
+    const fs::path file = puzzle("odd \"name\" [1]");
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", MakeDdeOpenCommand(file.string()), 10000), "OK");
     const std::string shown = state();
-    EXPECT_EQ(shown.rfind("shown\t*", 0), 0u) << shown;
-    EXPECT_NE(shown.find("odd \"name\" [1]"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(" 15x15"), std::string::npos) << shown;
+    const size_t active = shown.find("\t*");
+    EXPECT_NE(active, std::string::npos) << shown;
+    EXPECT_NE(shown.find("odd \"name\" [1] (unmodified) 15x15", active), std::string::npos)
+        << "the opened puzzle is in front: " << shown;
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[CLOSE()]", 10000), "OK");
-    EXPECT_EQ(state(), "shown");
+    EXPECT_EQ(state(), before);
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
     EXPECT_EQ(waitForExit(first, 20s), 0);
 }
@@ -230,12 +240,12 @@ TEST_F(SingleInstanceTest, WithoutAChannelASecondStartTellsTheUserAndRunsNoSecon
     fs::permissions(channelFolder, fs::perms(0755));
     const fs::path settings = home_.Path("home/.config/quorvane/user.reg");
 
-    const pid_t first = startProgram({"-E"});
+    const pid_t first = startProgram({});
     ASSERT_TRUE(test_support::WaitUntil([&] { return fs::exists(settings); }, 30s));
     const fs::path errors = home_.Path("second-errors.txt");
     const pid_t second = startProgram({}, 0, errors.string());
     const auto told = [&] {
-        return app_test::ReadFile(errors).find("is already running with your settings") !=
+        return app_test::ReadFile(errors).find("is already running with these settings") !=
                std::string::npos;
     };
     EXPECT_TRUE(test_support::WaitUntil(told, 30s)) << app_test::ReadFile(errors);

@@ -310,10 +310,12 @@ TEST_F(ToolBarTest, TheStatusBarShowsTheLongHintOfTheControlUnderTheMouse)
 }
 
 // Started with -E (as the desktop starts it to open a file), the program shows no editing tools
-// until a puzzle opens.
+// until a puzzle opens; none does when the file cannot be opened.
 TEST_F(ToolBarTest, StartingWithMinusEHidesTheEditingTools)
 {
-    main_->StartupContinue({"-E"});
+    ScriptedMessageBoxes boxes;
+    main_->StartupContinue({"-E", "/nonexistent/missing.qvn"});
+    ASSERT_TRUE(app_test::RunEventsUntil([&] { return !boxes.ShownBoxes().empty(); }));
     EXPECT_TRUE(main_->PuzzleWindows().empty());
     for (const char *hidden :
          {"Save1", "Saveas1", "Close1", "Export1", "Print1", "Pagesetup1", "Printersetup1",

@@ -2,15 +2,22 @@
 """The ordinary user's road with the staged program folder, on a real X server under a window
 manager: install into a private home as a user who is not root, open puzzles from the desktop with
 no copy running and then with one, check that the first window shows all its menus and its tool
-bar, restart after a resize and find the new-puzzle wizard on top, then uninstall and find the home
-as it was. Run as root (as CI does), the road is walked as the user "nobody".
+bar, restart after a resize and from the menu entry and find the new-puzzle wizard on top, then
+uninstall and find the home as it was, though the install record named the user's own files.
+Then the roads off the main one: folders the installer refuses (another user's, a name with "%",
+one on a disk too small), a home and a program folder behind links with a record another user
+added to, and installers killed with SIGKILL, SIGTERM and SIGHUP, each followed by an uninstall
+or a new installation; the home is as it was after each. Run as root (as CI does), the road is
+walked as the user "nobody", and the user "daemon" plays the other user.
 
 Usage: desktop_road.py STAGED_FOLDER
 """
 
+import fcntl
 import os
 import pwd
 import shutil
+import signal
 import socket
 import stat
 import subprocess
@@ -26,6 +33,12 @@ MAIN_TITLE = r"Quorvane( - \[.*\])?"
 WIZARD_TITLE = "Create New Puzzle"
 INSTALLER_TITLE = "Quorvane Installation"
 UNINSTALL_TITLE = "Quorvane uninstall"
+REFUSAL_TITLE = "Install"
+PRODUCT_TITLE = "Quorvane"
+ERROR_TITLE = "Error"
+# What the program installs into its folder first and last but one.
+UNINSTALLER = "uninstall"
+PROGRAM = "qvn"
 # What others make in a home while the road is walked: the window manager's own state and the
 # font cache, which the system makes for any program that draws text.
 NOT_OURS = (".cache/openbox", ".cache/fontconfig", ".local/state/openbox")
@@ -108,15 +121,23 @@ class Desktop:
         return window
 
     def open_file(self, file):
-        """Opens a file as the file manager does; the program it starts keeps no pipe of ours."""
+        """Opens a file as the file manager does."""
+        self.gio("open", file)
+
+    def launch(self, entry):
+        """Starts a desktop entry as the menu does."""
+        self.gio("launch", entry)
+
+    def gio(self, command, path):
+        """The desktop's own tool; the program it starts keeps no pipe of ours."""
         try:
-            opened = subprocess.run(["gio", "open", file], env=self.env, timeout=TIMEOUT,
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
+            done = subprocess.run(["gio", command, path], env=self.env, timeout=TIMEOUT,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
         except subprocess.TimeoutExpired:
-            raise RoadError("gio open did not end")
-        if opened.returncode != 0:
-            raise RoadError("gio open could not open " + file)
+            raise RoadError("gio %s did not end" % command)
+        if done.returncode != 0:
+            raise RoadError("gio %s failed for %s" % (command, path))
 
     def active_window(self):
         text = self.run("xprop", "-root", "_NET_ACTIVE_WINDOW")
@@ -143,21 +164,29 @@ class Desktop:
 
 class Road:
     def __init__(self, work, stage):
+        self.work = work
         self.home = os.path.join(work, "home")
         self.stage = stage
         runtime = os.path.join(work, "run")
         self.env = {
             "PATH": "/usr/bin:/bin",
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "XDG_RUNTIME_DIR": runtime,
             "LANG": "C.UTF-8",
+            "XDG_RUNTIME_DIR": runtime,
+            "TMPDIR": os.path.join(work, "tmp"),
         }
+        self.set_home(self.home)
         self.channel = os.path.join(runtime, "qvn.control")
         self.desktop = Desktop(self.env)
         self.failures = []
+
+    def set_home(self, home):
+        """The home as the programs started from now on see it: maybe through a link."""
+        self.env.update({
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        })
 
     def check(self, condition, message):
         if not condition:
@@ -205,24 +234,59 @@ class Road:
         except OSError:
             return ""
 
-    def install(self):
-        installer = self.desktop.start(os.path.join(self.stage, "install"), "setup")
-        # Welcome, Next; the folder offered, Install: the settings then name the new folder.
-        self.desktop.press(INSTALLER_TITLE, "Return")
-        self.desktop.press(INSTALLER_TITLE, "Return")
+    def installed_root(self):
         settings = wait_for("the installed settings",
                             lambda: "InstallRoot" in self.user_settings() and self.user_settings())
-        root = settings.split('"InstallRoot"="', 1)[1].split('"', 1)[0]
-        self.check(root.startswith(self.home + "/"), "the program goes into the home: " + root)
+        return settings.split('"InstallRoot"="', 1)[1].split('"', 1)[0].rstrip("/")
+
+    def start_installer(self):
+        """The installer at its folder page."""
+        installer = self.desktop.start(os.path.join(self.stage, "install"), "setup")
+        self.desktop.press(INSTALLER_TITLE, "Return")  # Welcome, Next
+        return installer
+
+    def enter_folder(self, folder):
+        """Types the folder over the one offered, and presses Install."""
+        window = self.desktop.press(INSTALLER_TITLE, "ctrl+a")
+        self.desktop.run("xdotool", "type", "--delay", "0", folder)
+        self.desktop.press(None, "Return", window)
+
+    def refused(self, folder, title=REFUSAL_TITLE):
+        """The box that refuses the folder, answered; the folder page stays."""
+        self.enter_folder(folder)
+        box = self.desktop.window(title)
+        self.desktop.press(None, "Return", box)
+        wait_for("the refusal to close", lambda: box not in self.desktop.windows(title))
+
+    def install(self, folder=None, installer=None):
+        """Installs into the folder offered or the one given, and closes the installer, which
+        starts the program."""
+        installer = installer or self.start_installer()
+        if folder:
+            self.enter_folder(folder)
+        else:
+            self.desktop.press(INSTALLER_TITLE, "Return")
+        root = self.installed_root()
+        if folder:
+            self.check(root == folder, "the program goes where the user said: " + root)
+        else:
+            self.check(root.startswith(self.home + "/"), "the program goes into the home: " + root)
+        # The last setting of the copy, after which the installer shows its next page.
+        wait_for("the installed files", lambda: "Use Count" in self.user_settings(), 120)
         self.desktop.press(INSTALLER_TITLE, "Return")  # the variety of English
         wait_for("the variety of English", lambda: "British English" in self.user_settings())
         self.desktop.press(INSTALLER_TITLE, "Return")  # the shortcuts
-        wait_for("the installation's record",
-                 lambda: os.path.exists(os.path.join(root, "install.manifest")))
+        wait_for("the desktop icon", lambda: os.path.exists(self.desktop_icon()))
         self.desktop.press(INSTALLER_TITLE, "Return")  # Close starts the program
         wait_for("the installer to end", lambda: installer.poll() is not None)
         self.check(installer.returncode == 0, "the installer ends well")
         return root
+
+    def desktop_icon(self):
+        return os.path.join(self.home, "Desktop", "quorvane-8.desktop")
+
+    def menu_entry(self):
+        return os.path.join(self.home, ".local/share/applications/quorvane-8.desktop")
 
     def first_window(self):
         wait_for("the installed program to start", lambda: self.state())
@@ -244,6 +308,25 @@ class Road:
         stack = self.desktop.stacking()
         self.check(stack.index(wizard) > stack.index(main), "the wizard is over the main "
                    "window " + when)
+
+    def start_from_menu(self):
+        """The menu entry, started as the desktop starts it: with no file, as a plain start."""
+        self.desktop.launch(self.menu_entry())
+        wait_for("the program started from the menu", lambda: self.state())
+        main = self.desktop.window(MAIN_TITLE)
+        wizard = self.desktop.window(WIZARD_TITLE)
+        self.check("\t" in self.state(), "a start from the menu shows a puzzle: " + self.state())
+        self.check_on_top(wizard, main, "after a start from the menu")
+        self.desktop.press(WIZARD_TITLE, "Escape")
+        wait_for("the wizard to close", lambda: not self.desktop.windows(WIZARD_TITLE))
+        self.quit_program()
+
+    def close_started_program(self):
+        """The program the installer's Close started, ended."""
+        wait_for("the installed program to start", lambda: self.state())
+        self.desktop.press(WIZARD_TITLE, "Escape")
+        wait_for("the wizard to close", lambda: not self.desktop.windows(WIZARD_TITLE))
+        self.quit_program()
 
     def restart_after_resize(self, root, main):
         self.desktop.run("xdotool", "windowsize", "--sync", str(main), "1000", "800")
@@ -278,7 +361,7 @@ class Road:
 
     def uninstall(self, root):
         """Yes to each question of the uninstaller, and OK to its last box."""
-        uninstaller = self.desktop.start(os.path.join(root, "uninstall"))
+        uninstaller = self.desktop.start(os.path.join(root, UNINSTALLER))
         while True:
             box = wait_for("the uninstaller's next box", lambda: uninstaller.poll() is not None or
                            self.desktop.windows(UNINSTALL_TITLE))
@@ -289,6 +372,67 @@ class Road:
                 UNINSTALL_TITLE))
         self.check(uninstaller.returncode == 0, "the uninstaller ends well")
 
+    def start_on_held_settings(self, root):
+        """A copy the channel does not reach holds the settings: a new start says so and ends."""
+        folder = os.path.join(self.env["XDG_CONFIG_HOME"], "quorvane")
+        held = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            program = self.desktop.start(os.path.join(root, PROGRAM))
+            box = self.desktop.window(PRODUCT_TITLE)
+            self.check(not os.path.exists(self.channel), "the refused start leaves no channel")
+            self.desktop.press(None, "Return", box)
+            program.wait(TIMEOUT)
+            self.check(program.returncode == 1, "the start ends when the settings are held")
+        finally:
+            os.close(held)
+
+    def start_on_unlockable_settings(self, root):
+        """Settings that cannot be locked (here a file where their folder belongs): the start
+        asks, and ends when the user says No."""
+        folder = os.path.join(self.env["XDG_CONFIG_HOME"], "quorvane")
+        os.rename(folder, folder + ".kept")
+        try:
+            with open(folder, "w") as file:
+                file.write("not a folder")
+            program = self.desktop.start(os.path.join(root, PROGRAM))
+            box = self.desktop.window(PRODUCT_TITLE)
+            self.desktop.press(None, "Escape", box)
+            program.wait(TIMEOUT)
+            self.check(program.returncode == 1, "the start ends when the user will not go on "
+                       "without the lock")
+            self.check(not os.path.exists(self.channel), "the ended start leaves no channel")
+        finally:
+            os.remove(folder)
+            os.rename(folder + ".kept", folder)
+
+    def foreign_lines(self, root, writer):
+        """Lines naming the user's own files, added to the install record by the writer."""
+        precious = os.path.join(self.home, "precious.txt")
+        lines = "".join("%s\t%s\n" % (kind, path) for kind, path in (
+            ("file\t" + "0" * 32, precious),
+            ("folder", os.path.join(self.home, "Projects")),
+            ("generated", os.path.join(self.home, "Projects")),
+            ("edited", os.path.join(self.home, ".profile"))))
+        record = os.path.join(root, "install.manifest")
+        writer(record, lines)
+        with open(record) as file:
+            self.check(lines in file.read(), "the record holds the lines that name the user's files")
+
+    def own_files(self):
+        with open(os.path.join(self.home, "precious.txt"), "w") as file:
+            file.write("mine")
+        os.mkdir(os.path.join(self.home, "Projects"))
+        with open(os.path.join(self.home, "Projects", "plan.txt"), "w") as file:
+            file.write("my plan")
+        with open(os.path.join(self.home, ".profile"), "w") as file:
+            file.write("PATH=/usr/bin:/bin\n")
+
+    def check_home(self, before, when):
+        after = self.snapshot()
+        self.check(after == before, "%s leaves the home as it was; left: %s, gone: %s" % (
+            when, sorted(after - before), sorted(before - after)))
+
     def walk(self):
         self.desktop.open_display()
         puzzles = os.path.join(self.home, "My puzzles")
@@ -298,15 +442,116 @@ class Road:
                             os.path.join(puzzles, name + ".qvn"))
         with open(os.path.join(puzzles, "damaged.qvn"), "wb") as file:
             file.write(b"not a puzzle at all")
+        self.own_files()
         before = self.snapshot()
         root = self.install()
         main = self.first_window()
         self.restart_after_resize(root, main)
+        self.start_from_menu()
         self.open_from_desktop(puzzles)
+        self.start_on_held_settings(root)
+        self.start_on_unlockable_settings(root)
+        self.foreign_lines(root, append)
         self.uninstall(root)
-        after = self.snapshot()
-        self.check(after == before, "the uninstallation leaves the home as it was; left: %s, "
-                   "gone: %s" % (sorted(after - before), sorted(before - after)))
+        self.check_home(before, "the uninstallation")
+        installer = self.refused_folders(before)
+        self.linked_folders(before, installer)
+        self.killed_installers(before)
+
+    def refused_folders(self, before):
+        """Folders no installation can go into: each refused, and the installation goes on, or
+        fails whole on a disk that fills. Gives the installer when it is still at its folder
+        page."""
+        installer = self.start_installer()
+        theirs = os.path.join(self.work, "apps", "theirs", "Quorvane")
+        if os.path.isdir(theirs):
+            self.refused(theirs)
+            self.check(os.listdir(theirs) == ["install.manifest"], "another user's folder, and "
+                       "the record they put there, stay as they were")
+        percent = os.path.join(self.work, "apps", "100% puzzles")
+        self.refused(percent)
+        self.check(not os.path.exists(percent), "a name the desktop cannot start from is refused")
+        small = os.path.join(self.work, "small")
+        if not os.path.ismount(small):
+            print("a small disk could not be mounted here: the full disk is tried by the "
+                  "install tests alone", flush=True)
+            return installer
+        self.enter_folder(os.path.join(small, "Quorvane"))
+        box = self.desktop.window(ERROR_TITLE)
+        self.desktop.press(None, "Return", box)
+        wait_for("the installer to end after the full disk", lambda: installer.poll() is not None)
+        self.check(os.listdir(small) == [], "a full disk leaves nothing of the installation on it")
+        self.check_home(before, "an installation that filled the disk")
+        return None
+
+    def linked_folders(self, before, installer):
+        """A home and a program folder reached through links; another user adds lines to the
+        record."""
+        linked_home = os.path.join(self.work, "apps", "linked-home")
+        os.symlink(self.home, linked_home)
+        real = os.path.join(self.work, "apps", "real")
+        os.mkdir(real)
+        linked_root = os.path.join(self.work, "apps", "linked")
+        os.symlink(real, linked_root)
+        self.set_home(linked_home)
+        try:
+            root = self.install(linked_root, installer)
+            self.close_started_program()
+            self.foreign_lines(root, self.other_user_writer())
+            self.uninstall(root)
+        finally:
+            self.set_home(self.home)
+        self.check(os.listdir(real) == [], "the program folder behind a link is emptied")
+        self.check_home(before, "an installation through links")
+
+    def other_user_writer(self):
+        """Appends as another user when the road is walked as root's guest, else as the user."""
+        request = os.path.join(self.work, "as-daemon")
+        if not os.path.isdir(request):
+            return append
+
+        def as_daemon(record, lines):
+            os.chmod(record, 0o666)  # the user's slip: a record others may write
+            with open(os.path.join(request, "lines"), "w") as file:
+                file.write(record + "\n" + lines)
+            os.rename(os.path.join(request, "lines"), os.path.join(request, "request"))
+            wait_for("the other user's lines",
+                     lambda: not os.path.exists(os.path.join(request, "request")))
+        return as_daemon
+
+    def killed_installers(self, before):
+        """An installer killed while it copies, or at its shortcuts page: uninstalled, or
+        installed over."""
+        for number, road, page in ((signal.SIGKILL, "uninstall", "copy"),
+                                   (signal.SIGTERM, "install", "copy"),
+                                   (signal.SIGHUP, "uninstall", "shortcuts")):
+            installer = self.start_installer()
+            self.desktop.press(INSTALLER_TITLE, "Return")
+            root = self.installed_root()
+            wait_for("the uninstaller to be installed",
+                     lambda: os.path.exists(os.path.join(root, UNINSTALLER)))
+            if page == "shortcuts":
+                wait_for("the installed files", lambda: "Use Count" in self.user_settings(), 120)
+                self.desktop.press(INSTALLER_TITLE, "Return")  # the variety of English
+                wait_for("the variety of English",
+                         lambda: "British English" in self.user_settings())
+            installer.send_signal(number)
+            installer.wait(TIMEOUT)
+            if road == "install":
+                self.check(self.install() == root, "a new installation goes where the killed "
+                           "one went")
+                self.close_started_program()
+            self.uninstall(root)
+            self.check_home(before, "an installer killed with %s at the %s page, then the %s," % (
+                signal.Signals(number).name, page, road))
+        tmp = self.env["TMPDIR"]
+        self.check(os.listdir(tmp) == [], "nothing the killed installers set aside is left: %s"
+                   % os.listdir(tmp))
+
+
+def append(record, lines):
+    with open(record, "a") as file:
+        file.write(lines)
 
 
 def walk_as_user(work, stage):
@@ -322,6 +567,60 @@ def walk_as_user(work, stage):
     return 1 if road.failures else 0
 
 
+def as_daemon(script, *arguments, data=None):
+    subprocess.run(["runuser", "-u", "daemon", "--", "sh", "-c", script, "sh"] + list(arguments),
+                   input=data, text=True, check=True, env={"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"})
+
+
+def prepare_other_user(work, user):
+    """A folder of the user "daemon", with an install record in it that names the user's files,
+    and a way for the road to have daemon add lines to a record; nothing where runuser cannot
+    start daemon's shell."""
+    theirs = os.path.join(work, "apps", "theirs")
+    os.mkdir(theirs, 0o755)
+    daemon = pwd.getpwnam("daemon")
+    os.chown(theirs, daemon.pw_uid, daemon.pw_gid)
+    try:
+        as_daemon('mkdir "$1" && printf "Quorvane install manifest 1\\nfolder\\t%s\\n" "$2" '
+                  '> "$1/install.manifest"', os.path.join(theirs, "Quorvane"),
+                  os.path.join(work, "home", "Projects"))
+    except (OSError, subprocess.CalledProcessError) as error:
+        print("runuser cannot act as daemon here (%s): the user plays the other user" % error,
+              flush=True)
+        shutil.rmtree(theirs)
+        return
+    requests = os.path.join(work, "as-daemon")
+    os.mkdir(requests, 0o700)
+    os.chown(requests, user.pw_uid, user.pw_gid)
+
+
+def mount_small_disk(work, stage, user):
+    """A disk with room for the uninstaller but not for the program; False where no disk can be
+    mounted."""
+    small = os.path.join(work, "small")
+    os.mkdir(small)
+    room = os.path.getsize(os.path.join(stage, "install")) + \
+        os.path.getsize(os.path.join(stage, "qvn")) // 2
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d,mode=755" % room, "tmpfs",
+                              small], capture_output=True).returncode == 0
+    if mounted:
+        os.chown(small, user.pw_uid, user.pw_gid)
+    return mounted
+
+
+def serve_other_user(work, road):
+    """Adds, as daemon, the lines the road asks for to the record it names, until it ends."""
+    request = os.path.join(work, "as-daemon", "request")
+    while road.poll() is None:
+        if os.path.exists(request):
+            with open(request) as file:
+                record, lines = file.read().split("\n", 1)
+            as_daemon('cat >> "$1"', record, data=lines)
+            os.remove(request)
+        time.sleep(0.1)
+    return road.returncode
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--as-user":
         return walk_as_user(sys.argv[2], sys.argv[3])
@@ -330,10 +629,12 @@ def main():
         print("the staged program folder is not built")
         return 0
     work = tempfile.mkdtemp(prefix="qvroad-")
+    small = os.path.join(work, "small")
     try:
         if os.geteuid() != 0:
-            for name in ("home", "run"):
+            for name in ("home", "run", "tmp"):
                 os.mkdir(os.path.join(work, name), 0o700)
+            os.mkdir(os.path.join(work, "apps"), 0o755)
             return walk_as_user(work, stage)
         # The staged folder where the user may read it, and a home of the user's own.
         user = pwd.getpwnam("nobody")
@@ -345,14 +646,19 @@ def main():
             for name in files:
                 path = os.path.join(folder, name)
                 os.chmod(path, os.stat(path).st_mode | stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
-        for name in ("home", "run"):
-            os.mkdir(os.path.join(work, name), 0o700)
+        for name, mode in (("home", 0o700), ("run", 0o700), ("tmp", 0o700), ("apps", 0o755)):
+            os.mkdir(os.path.join(work, name), mode)
             os.chown(os.path.join(work, name), user.pw_uid, user.pw_gid)
-        return subprocess.run(
+        prepare_other_user(work, user)
+        mount_small_disk(work, copy, user)
+        road = subprocess.Popen(
             ["setpriv", "--reuid", str(user.pw_uid), "--regid", str(user.pw_gid),
              "--clear-groups", sys.executable, os.path.abspath(__file__), "--as-user", work, copy],
-            env={"PATH": "/usr/bin:/bin"}).returncode
+            env={"PATH": "/usr/bin:/bin"})
+        return serve_other_user(work, road)
     finally:
+        if os.path.ismount(small):
+            subprocess.run(["umount", small])
         shutil.rmtree(work, ignore_errors=True)
 
 

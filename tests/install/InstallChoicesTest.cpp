@@ -5,11 +5,15 @@
 #include "install/StartUp.h"
 #include "install/Uninstall.h"
 #include "platform/CommandChannel.h"
+#include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "platform/SettingsLock.h"
 #include "tests/support/ReaderRefusal.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -188,4 +192,74 @@ TEST(InstallChoicesTest, NothingStartsWhileTheProgramRuns)
     EXPECT_EQ(refusal.Caption, "Install");
     EXPECT_EQ(refusal.Style, unsigned(MB_OK | MB_ICONERROR));
     EXPECT_EQ(refusal.BoxesShown, 0u);
+
+    // A copy that no channel reaches still holds the lock of the settings.
+    const TSettingsLock running(RegistryFolder(HKEY_CURRENT_USER));
+    ASSERT_TRUE(running.Held());
+    const ReaderRefusal locked = RefusalOf(RefuseWhileProgramRuns);
+    EXPECT_TRUE(locked.Refused);
+    EXPECT_EQ(locked.Text, "Close Quorvane before installing");
+}
+
+// A program folder that another user may change, or above which another user may rename
+// folders, would let that user change what is installed and what the uninstaller removes.
+TEST(InstallChoicesTest, AFolderOthersMayChangeOrTheDesktopCannotStartFromIsRefused)
+{
+    InstallHome home;
+    const fs::path source = home.Path("src");
+    fs::create_directories(source);
+    const auto folder = [&](const char *name, fs::perms perms) {
+        const fs::path path = home.Path(name);
+        fs::create_directories(path);
+        fs::permissions(path, perms);
+        return path;
+    };
+    const fs::perms mine = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    const fs::path open = folder("open", fs::perms::all);
+    const fs::path sticky = folder("sticky", fs::perms::all | fs::perms::sticky_bit);
+    // Written by the group of the user alone, as a user private group with umask 002 makes it.
+    const fs::path privateGroup = folder("private", mine | fs::perms::group_write);
+    const passwd *user = ::getpwuid(::geteuid());
+    const group *own = user ? ::getgrgid(user->pw_gid) : nullptr;
+    const bool userPrivateGroup = own && std::string(own->gr_name) == user->pw_name &&
+                                  !*own->gr_mem &&
+                                  ::chown(privateGroup.c_str(), -1, own->gr_gid) == 0;
+    folder("own", mine);
+    fs::create_directory_symlink(open, home.Path("link-to-open"));
+    const std::string others = "can be written by other users";
+    // Each folder and what the refusal says; nothing for a folder that is taken.
+    std::vector<std::pair<fs::path, std::string>> table = {
+        {home.Path("own/Quorvane"), ""},
+        {home.Path("own"), ""},
+        {sticky / "Quorvane", ""},
+        {open, others},
+        {open / "Quorvane", others},
+        {sticky, others},
+        {home.Path("link-to-open/Quorvane"), others},
+        {home.Path("own/100% puzzles"), "whose name holds \"%\""},
+    };
+    if (userPrivateGroup)
+        table.emplace_back(privateGroup / "Quorvane", "");
+    // Written by a group others belong to: only root can give a folder to such a group here.
+    const fs::path shared = folder("shared", mine | fs::perms::group_write);
+    if (const group *daemons = ::getgrnam("daemon");
+        daemons && ::chown(shared.c_str(), -1, daemons->gr_gid) == 0)
+        table.emplace_back(shared / "Quorvane", others);
+    for (const auto &[path, expected] : table) {
+        const std::optional<std::string> problem = ProgramFolderProblem(path, source.string());
+        if (expected.empty())
+            EXPECT_EQ(problem, std::nullopt) << path;
+        else
+            EXPECT_NE(problem.value_or("").find(expected), std::string::npos)
+                << path << ": " << problem.value_or("");
+    }
+    if (::geteuid() != 0)
+        return;
+    // Another user's folder, even one only its owner may write.
+    const fs::path theirs = folder("theirs", mine);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    const std::optional<std::string> problem = ProgramFolderProblem(theirs / "Quorvane", source);
+    EXPECT_NE(problem.value_or("").find("belongs to another user"), std::string::npos)
+        << problem.value_or("");
 }

@@ -62,7 +62,6 @@ public:
     std::deque<TReplaceAnswer> ReplaceAnswers;
     std::deque<TReplaceListAnswer> ListAnswers;
     std::vector<std::string> AskedReplace, AskedList, Progress;
-    std::vector<TReadNotice> Told;
     int LastPosition = 0;
 
     void ShowProgress(const std::string &fileName, int position) override
@@ -88,7 +87,6 @@ public:
             ListAnswers.pop_front();
         return answer;
     }
-    void Tell(const TReadNotice &notice) override { Told.push_back(notice); }
 };
 
 /// The user at the uninstaller's questions: records each and answers from a script, Yes when
