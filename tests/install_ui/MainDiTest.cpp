@@ -224,15 +224,22 @@ TEST_F(MainDiTest, RefusesFoldersThatHoldOtherThings)
 TEST_F(MainDiTest, AChangedFileIsReplacedOnlyWhenTheUserSaysSo)
 {
     home_.Write("home/.local/share/Quorvane 8/Templates/Default.ctm", "my own");
+    // The copy keeps the window painted while it works, so the question comes some turns of
+    // the event loop after Install: answer it once it is there.
     const auto answerWith = [](const char *button) {
-        QTimer::singleShot(0, [button] {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, button] {
             QWidget *dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog || !dialog->findChild<QLabel *>("Message"))
+                return;
+            poll->stop();
+            poll->deleteLater();
             EXPECT_EQ(dialog->windowTitle(), "Install");
             EXPECT_TRUE(dialog->findChild<QLabel *>("Message")->text().contains(
                 "A file named default.ctm already exists. Replace it?"));
             dialog->findChild<QPushButton *>(button)->click();
         });
+        poll->start(10);
     };
     answerWith("NoBtn");
     installInto(home_.Path("opt/QV"));
