@@ -259,7 +259,9 @@ public:
     /// its grid size as width "x" height, the active window marked by a leading "*".
     std::string DescribeState() const;
     /// Opens a file for another program, with a template's settings when one is named; false
-    /// when it cannot be opened, which the user is told once the caller has its answer.
+    /// when it cannot be opened. The user at the screen asked for the file: what it tells, or
+    /// why it could not be opened, is shown as File > Open shows it, once the caller has its
+    /// answer.
     bool OpenDdeFile(const std::string &fileName, const std::string &templateName);
 
     /// The one clue editor of the program, made on first use and kept until exit.
@@ -430,6 +432,7 @@ private:
     bool runOutputCommand(const TDdeCommand &command);
     std::optional<std::string> runChannelOutputCommand(const TDdeCommand &command);
     void tellCouldNotOpenLater(const std::string &fileName, std::exception_ptr failure);
+    void showReadNoticesLater(const TReadReport &notices);
     bool copyClipboardPosition(TCWWin &window, int position);
     void setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys);
     void openOneFile(const std::string &fileName, TOpenKeys keys);
