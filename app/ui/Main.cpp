@@ -602,9 +602,9 @@ void TMain::UpdateUndoButton()
     ui_->UndoBut->setEnabled(possible);
 }
 
-void TMain::StartupContinue(const QStringList &arguments)
+void TMain::StartupContinue(const std::vector<std::string> &arguments)
 {
-    if (!arguments.isEmpty() && arguments.first().toUpper() == "-E") {
+    if (!arguments.empty() && (arguments.front() == "-E" || arguments.front() == "-e")) {
         ShowEditingTools(false);
         finishStartup();
         openDesktopFiles(arguments);
@@ -615,8 +615,7 @@ void TMain::StartupContinue(const QStringList &arguments)
     // What the files tell the user is shown once the puzzles it concerns are to be seen.
     std::vector<QPointer<TCWWin>> opened;
     TReadReport notices;
-    for (const QString &argument : arguments) {
-        const std::string name = argument.toStdString();
+    for (const std::string &name : arguments) {
         try {
             TCWWin *file = nullptr;
             notices.Append(OpenPuzzleFile(name, file));
@@ -667,14 +666,11 @@ void TMain::StartupContinue(const QStringList &arguments)
 
 // The desktop's open request that no running copy was there to take: the files behind "-E" are
 // opened as the channel's open command opens them, each failure told to the user.
-void TMain::openDesktopFiles(const QStringList &arguments)
+void TMain::openDesktopFiles(const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> names;
-    for (const QString &argument : arguments)
-        names.push_back(argument.toStdString());
     std::error_code error;
     const std::string macro =
-        SecondStartMacro(names, std::filesystem::current_path(error).string());
+        SecondStartMacro(arguments, std::filesystem::current_path(error).string());
     if (!macro.empty())
         ExecuteDdeMacro(macro);
 }

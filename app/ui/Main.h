@@ -132,7 +132,7 @@ public:
     /// first argument "-E" asks for no start-up puzzle: the desktop starts the program so with
     /// the files the user opened, which are then opened as a running copy opens the files it
     /// is handed. File names are whole paths.
-    void StartupContinue(const QStringList &arguments);
+    void StartupContinue(const std::vector<std::string> &arguments);
 
     TCWWin *ActivePuzzleWindow() const;
     TGrid *ActiveGrid() const;
@@ -445,7 +445,7 @@ private:
     void widenForWholeBars();
     int statusBarHeight() const;
     void finishStartup();
-    void openDesktopFiles(const QStringList &arguments);
+    void openDesktopFiles(const std::vector<std::string> &arguments);
     void loadWordLists();
     std::shared_ptr<TClueDatabase> openClueDatabase(const std::string &path, bool quiet);
     void buildMenus();

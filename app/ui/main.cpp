@@ -16,9 +16,9 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -74,17 +74,6 @@ struct TChannel
     /// Why the channel could not be had, when it could not.
     std::string Problem;
 };
-
-// The files of the command line as whole paths: the start leaves the folder it began in for the
-// puzzle folder before it opens them. A leading "-E" or "-e" stays as it is.
-QStringList wholeFileNames(QStringList arguments)
-{
-    const QDir startFolder = QDir::current();
-    for (qsizetype i = 0; i < arguments.size(); ++i)
-        if (i > 0 || arguments[i].toUpper() != "-E")
-            arguments[i] = startFolder.absoluteFilePath(arguments[i]);
-    return arguments;
-}
 
 std::vector<std::string> commandLine(int argc, char *argv[])
 {
@@ -179,8 +168,9 @@ bool settingsInUse(std::optional<TSettingsLock> &lock, const TChannel &channel)
 
 int main(int argc, char *argv[])
 {
-    const TChannel channel =
-        claimChannel(serviceName(argc > 0 ? argv[0] : nullptr), commandLine(argc, argv));
+    // The files are taken from the command line byte for byte: a name need not be UTF-8.
+    const std::vector<std::string> arguments = commandLine(argc, argv);
+    const TChannel channel = claimChannel(serviceName(argc > 0 ? argv[0] : nullptr), arguments);
     if (channel.HandedOver)
         return channel.FilesOpened ? 0 : 1;
 
@@ -188,14 +178,17 @@ int main(int argc, char *argv[])
     // the write fails instead of raising SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     ApplyLocaleOfEnvironment();
-    QApplication application(argc, argv);
+    // Every argument names a file, or is the leading "-E": Qt sees none of them, or it would
+    // take a file such as "-reverse" for an option of its own.
+    int programNameOnly = std::min(argc, 1);
+    QApplication application(programNameOnly, argv);
     InstallQtPlatform();
     InstallDesktopUrlOpener();
     QApplication::setApplicationName(QString::fromStdString(ProductName()));
     QApplication::setWindowIcon(TMain::ProgramIcon());
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    arguments = wholeFileNames(arguments);
+    std::error_code noFolder;
+    const std::vector<std::string> files =
+        WholeFileNames(arguments, std::filesystem::current_path(noFolder).string());
 
     std::optional<TSettingsLock> settingsLock;
     if (settingsInUse(settingsLock, channel))
@@ -224,7 +217,7 @@ int main(int argc, char *argv[])
         QObject::connect(mainWindow.get(), &TMain::startupFinished, server, &TDdeServer::SetReady);
     }
     QTimer::singleShot(0, mainWindow.get(),
-                       [&mainWindow, arguments] { mainWindow->StartupContinue(arguments); });
+                       [&mainWindow, files] { mainWindow->StartupContinue(files); });
     const int result = QApplication::exec();
     mainWindow.reset();
     return result;

@@ -438,7 +438,7 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
     EXPECT_EQ(main_->UntitledCounter, 1);
 
     auto other = makeMain();
-    other->StartupContinue({QString::fromStdString(home_.Path("home/missing.qvn").string())});
+    other->StartupContinue({home_.Path("home/missing.qvn").string()});
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
     EXPECT_EQ(boxes.ShownBoxes()[0].text,
               "Couldn't open " + home_.Path("home/missing.qvn").string());
@@ -449,7 +449,7 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
     auto third = makeMain();
     const std::string bad = home_.Write("home/bad.qvn", "not a puzzle").string();
     ScriptedMessageBoxes once;
-    third->StartupContinue({QString::fromStdString(bad)});
+    third->StartupContinue({bad});
     ASSERT_EQ(once.ShownBoxes().size(), 1u);
     EXPECT_EQ(once.ShownBoxes()[0].text, "Not a valid Quorvane file");
 
@@ -472,7 +472,7 @@ TEST_F(PuzzleFileTest, ADesktopStartOpensTheFilesAfterItsSwitch)
     }
     auto started = makeMain();
     ScriptedMessageBoxes boxes;
-    started->StartupContinue({"-E", QString::fromStdString(file), QString::fromStdString(missing)});
+    started->StartupContinue({"-E", file, missing});
     ASSERT_EQ(started->PuzzleWindows().size(), 1u);
     EXPECT_EQ(started->PuzzleWindows()[0]->Grid().FileName, file);
     EXPECT_TRUE(started->PuzzleWindows()[0]->isVisible());
@@ -494,7 +494,7 @@ TEST_F(PuzzleFileTest, EveryFileOfTheCommandLineIsShownAndTheLastIsActive)
     }
     auto started = makeMain();
     ScriptedMessageBoxes boxes;
-    started->StartupContinue({QString::fromStdString(files[0]), QString::fromStdString(files[1])});
+    started->StartupContinue({files[0], files[1]});
     const std::vector<TCWWin *> windows = started->PuzzleWindows();
     ASSERT_EQ(windows.size(), 2u);
     for (const TCWWin *window : windows)
