@@ -459,11 +459,11 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
 }
 
 // The desktop starts the program with "-E" and the files the user opened: with no copy running
-// to take them, this one opens them, and tells of those it cannot.
+// to take them, this one opens them, and tells of those it cannot by their whole names.
 TEST_F(PuzzleFileTest, ADesktopStartOpensTheFilesAfterItsSwitch)
 {
-    const std::string file = home_.Path("home/desktop.qvn").string();
-    const std::string missing = home_.Path("home/missing.qvn").string();
+    const std::string file = home_.Path("home/desk\ntop \xff.qvn").string();
+    const std::string missing = home_.Path("home/-missing\r\n\xfe.qvn").string();
     TCWWin *window = newPuzzle();
     saveNames_ = {file};
     {
