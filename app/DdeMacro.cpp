@@ -1,6 +1,7 @@
 #include "app/DdeMacro.h"
 
 #include "common/TextUtils.h"
+#include "platform/CommandChannel.h"
 
 #include <cctype>
 #include <filesystem>
@@ -235,13 +236,20 @@ std::vector<std::string> WholeFileNames(std::vector<std::string> arguments,
     return arguments;
 }
 
-std::string SecondStartMacro(const std::vector<std::string> &arguments,
-                             const std::string &startFolder)
+std::vector<std::string> SecondStartMacros(const std::vector<std::string> &arguments,
+                                           const std::string &startFolder)
 {
-    std::string macro;
+    constexpr size_t largest =
+        TChannelRequestReader::MaxRequestSize - std::string_view("EXECUTE\n").size();
+    std::vector<std::string> macros;
     const std::vector<std::string> files = WholeFileNames(arguments, startFolder);
-    for (size_t i = 0; i < files.size(); ++i)
-        if (i > 0 || !isNoStartUpPuzzle(files[i]))
-            macro += MakeDdeOpenCommand(files[i]);
-    return macro;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (i == 0 && isNoStartUpPuzzle(files[i]))
+            continue;
+        const std::string command = MakeDdeOpenCommand(files[i]);
+        if (macros.empty() || macros.back().size() + command.size() > largest)
+            macros.emplace_back();
+        macros.back() += command;
+    }
+    return macros;
 }

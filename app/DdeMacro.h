@@ -58,8 +58,9 @@ std::string MakeDdeOpenCommand(const std::string &fileName, const std::string &t
 std::vector<std::string> WholeFileNames(std::vector<std::string> arguments,
                                         const std::string &startFolder);
 
-/// What a second start hands to the running copy: a macro that opens each file of its command
-/// line (names relative to the folder it started in made whole); a leading "-e" or "-E" asks
-/// only for no start-up puzzle and is left out. Empty when no file was named.
-std::string SecondStartMacro(const std::vector<std::string> &arguments,
-                             const std::string &startFolder);
+/// What a second start hands to the running copy: macros that open each file of its command
+/// line in order (names relative to the folder it started in made whole), as many as the
+/// channel needs to carry them, each within what it takes in one request; a leading "-e" or "-E"
+/// asks only for no start-up puzzle and is left out. None when no file was named.
+std::vector<std::string> SecondStartMacros(const std::vector<std::string> &arguments,
+                                           const std::string &startFolder);

@@ -669,10 +669,10 @@ void TMain::StartupContinue(const std::vector<std::string> &arguments)
 void TMain::openDesktopFiles(const std::vector<std::string> &arguments)
 {
     std::error_code error;
-    const std::string macro =
-        SecondStartMacro(arguments, std::filesystem::current_path(error).string());
-    if (!macro.empty())
-        ExecuteDdeMacro(macro);
+    for (const std::string &macro :
+         SecondStartMacros(arguments, std::filesystem::current_path(error).string()))
+        if (ExecuteDdeMacro(macro) != "OK")
+            return;
 }
 
 void TMain::ShowCouldNotOpen(const std::string &fileName)

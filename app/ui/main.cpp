@@ -90,17 +90,22 @@ void handOver(TChannel &channel, const std::vector<std::string> &arguments)
     const std::optional<std::string> activated =
         SendChannelRequestWhenFree(channel.Path, "ACTIVATE", "", ActivateTimeoutMs);
     channel.HandedOver = activated.has_value();
-    std::error_code error;
-    const std::string macro =
-        SecondStartMacro(arguments, std::filesystem::current_path(error).string());
-    if (!channel.HandedOver || macro.empty())
+    if (!channel.HandedOver)
         return;
-    const std::optional<std::string> opened =
-        SendChannelRequestWhenFree(channel.Path, "EXECUTE", macro, HandOverTimeoutMs);
-    channel.FilesOpened = opened == "OK";
-    if (!channel.FilesOpened)
-        std::fprintf(stderr, "The running copy did not open the files: %s\n",
-                     opened ? opened->c_str() : "no answer");
+    std::error_code error;
+    // The files after one that the running copy could not open stay closed, as they do when the
+    // open dialog stops at a file.
+    for (const std::string &macro :
+         SecondStartMacros(arguments, std::filesystem::current_path(error).string())) {
+        const std::optional<std::string> opened =
+            SendChannelRequestWhenFree(channel.Path, "EXECUTE", macro, HandOverTimeoutMs);
+        channel.FilesOpened = opened == "OK";
+        if (!channel.FilesOpened) {
+            std::fprintf(stderr, "The running copy did not open the files: %s\n",
+                         opened ? opened->c_str() : "no answer");
+            return;
+        }
+    }
 }
 
 // A copy that runs already may still be starting (a box of its start waits on the user) and

@@ -1,5 +1,7 @@
 #include "app/DdeMacro.h"
 
+#include "platform/CommandChannel.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +77,25 @@ TEST(DdeQuoteTest, HostileNamesStayOneCommand)
     }
 }
 
+// The files that the requests of a second start open, each request read as the running copy
+// reads it.
+std::vector<std::string> handedOver(const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> files;
+    for (const std::string &macro : SecondStartMacros(arguments, "/start/dir")) {
+        TChannelRequestReader request;
+        const std::string bytes = "EXECUTE\n" + macro + '\0';
+        EXPECT_EQ(request.Feed(bytes.data(), bytes.size()), TChannelRequestReader::Complete);
+        const TDdeMacro parsed = ParseDdeMacro(request.Macro());
+        EXPECT_TRUE(parsed.Complete);
+        for (const TDdeCommand &command : parsed.Commands) {
+            EXPECT_EQ(command.Kind, TDdeCommand::Open);
+            files.push_back(command.File);
+        }
+    }
+    return files;
+}
+
 TEST(SecondStartMacroTest, SecondStartHandsOverEachFileByItsWholeName)
 {
     const struct
@@ -95,17 +116,18 @@ TEST(SecondStartMacroTest, SecondStartHandsOverEachFileByItsWholeName)
         {{" ", " lead and trail .qvn ", ""},
          {"/start/dir/ ", "/start/dir/ lead and trail .qvn ", "/start/dir/"}},
     };
-    for (const auto &test : cases) {
-        const std::string macro = SecondStartMacro(test.arguments, "/start/dir");
-        const TDdeMacro parsed = ParseDdeMacro(macro);
-        std::vector<std::string> files;
-        for (const TDdeCommand &command : parsed.Commands) {
-            EXPECT_EQ(command.Kind, TDdeCommand::Open);
-            files.push_back(command.File);
-        }
-        EXPECT_TRUE(parsed.Complete);
-        EXPECT_EQ(files, test.files) << macro;
-    }
+    for (const auto &test : cases)
+        EXPECT_EQ(handedOver(test.arguments), test.files);
+}
+
+// The channel takes a request of a bounded size: a long list of files goes in several, each
+// request whole, every file in its place.
+TEST(SecondStartMacroTest, ALongListOfFilesGoesInRequestsTheChannelTakes)
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < 300; ++i)
+        arguments.push_back("/" + std::string(1000, 'a' + i % 26) + std::to_string(i) + ".qvn");
+    EXPECT_EQ(handedOver(arguments), arguments);
 }
 
 } // namespace
