@@ -1,6 +1,7 @@
 #include "app/DdeMacro.h"
 
 #include "common/TextUtils.h"
+#include "platform/CommandChannel.h"
 
 #include <cctype>
 #include <filesystem>
@@ -143,8 +144,19 @@ std::optional<TDdeCommand> parseCommand(std::string_view text)
     return std::nullopt;
 }
 
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+bool isNoStartUpPuzzle(const std::string &argument)
+{
+    return argument == "-E" || argument == "-e";
+}
+
 /// The end of the command that starts after the "[" at start: the first "]" outside quotes, or
-/// npos when the command never ends.
+/// npos when the command never ends. A line end inside quotes belongs to the quoted text, as in a
+/// file name; outside them it ends the line, and with it a command still open.
 size_t commandEnd(const std::string &text, size_t start)
 {
     bool quoted = false;
@@ -154,10 +166,18 @@ size_t commandEnd(const std::string &text, size_t start)
             quoted = !quoted; // a doubled quote toggles twice and stays inside
         else if (!quoted && c == ']')
             return i;
-        else if (c == '\n' || c == '\r')
+        else if (!quoted && isLineEnd(c))
             return std::string::npos;
     }
     return std::string::npos;
+}
+
+/// The first position from pos that holds neither a blank nor a control character.
+size_t skipBlanksAndControls(const std::string &text, size_t pos)
+{
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) <= ' ')
+        ++pos;
+    return pos;
 }
 
 } // namespace
@@ -165,22 +185,21 @@ size_t commandEnd(const std::string &text, size_t start)
 TDdeMacro ParseDdeMacro(const std::string &text)
 {
     TDdeMacro macro;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t lineEnd = std::min(text.find_first_of("\r\n", pos), text.size());
-        const std::string line(TrimBlanksAndControls(text.substr(pos, lineEnd - pos)));
-        pos = lineEnd + 1;
-        size_t at = 0;
-        while (at < line.size() && line[at] == '[') {
-            const size_t end = commandEnd(line, at + 1);
+    size_t at = skipBlanksAndControls(text, 0);
+    while (at < text.size()) {
+        while (at < text.size() && text[at] == '[') {
+            const size_t end = commandEnd(text, at + 1);
             if (end == std::string::npos) {
                 macro.Complete = false;
                 return macro;
             }
-            if (auto command = parseCommand(std::string_view(line).substr(at + 1, end - at - 1)))
+            if (auto command = parseCommand(std::string_view(text).substr(at + 1, end - at - 1)))
                 macro.Commands.push_back(std::move(*command));
             at = end + 1;
         }
+        // The rest of the line, after its last command, is not read.
+        at = std::min(text.find_first_of("\r\n", at), text.size());
+        at = skipBlanksAndControls(text, at);
     }
     return macro;
 }
@@ -204,18 +223,33 @@ std::string MakeDdeOpenCommand(const std::string &fileName, const std::string &t
     return command + ")]";
 }
 
-std::string SecondStartMacro(const std::vector<std::string> &arguments,
-                             const std::string &startFolder)
+std::vector<std::string> WholeFileNames(std::vector<std::string> arguments,
+                                        const std::string &startFolder)
 {
-    std::string macro;
     for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &argument = arguments[i];
-        if (i == 0 && (argument == "-E" || argument == "-e"))
+        if (i == 0 && isNoStartUpPuzzle(arguments[i]))
             continue;
-        std::filesystem::path file(argument);
+        const std::filesystem::path file(arguments[i]);
         if (file.is_relative())
-            file = std::filesystem::path(startFolder) / file;
-        macro += MakeDdeOpenCommand(file.lexically_normal().string());
+            arguments[i] = (std::filesystem::path(startFolder) / file).lexically_normal().string();
     }
-    return macro;
+    return arguments;
+}
+
+std::vector<std::string> SecondStartMacros(const std::vector<std::string> &arguments,
+                                           const std::string &startFolder)
+{
+    constexpr size_t largest =
+        TChannelRequestReader::MaxRequestSize - std::string_view("EXECUTE\n").size();
+    std::vector<std::string> macros;
+    const std::vector<std::string> files = WholeFileNames(arguments, startFolder);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (i == 0 && isNoStartUpPuzzle(files[i]))
+            continue;
+        const std::string command = MakeDdeOpenCommand(files[i]);
+        if (macros.empty() || macros.back().size() + command.size() > largest)
+            macros.emplace_back();
+        macros.back() += command;
+    }
+    return macros;
 }

@@ -41,9 +41,9 @@ constexpr int DdeClipboardItemCount = 13;
 
 /// Reads the commands of a macro: lines of bracketed commands written one after another. A
 /// string argument is in double quotes, with a double quote inside it written twice, so no file
-/// name can end its command early or add one; brackets inside quotes are plain text. Command
-/// names are matched in any letter case; a command that does not fit its form exactly, or that
-/// is not known, is left out.
+/// name can end its command early or add one; brackets and line ends inside quotes are plain
+/// text. Command names are matched in any letter case; a command that does not fit its form
+/// exactly, or that is not known, is left out.
 TDdeMacro ParseDdeMacro(const std::string &text);
 
 /// A text as a string argument of a macro: in double quotes, inner quotes doubled.
@@ -52,8 +52,15 @@ std::string DdeQuote(const std::string &text);
 /// The macro that opens a file, with a template's settings when one is named.
 std::string MakeDdeOpenCommand(const std::string &fileName, const std::string &templateName = {});
 
-/// What a second start hands to the running copy: a macro that opens each file of its command
-/// line (names relative to the folder it started in made whole); a leading "-e" or "-E" asks
-/// only for no start-up puzzle and is left out. Empty when no file was named.
-std::string SecondStartMacro(const std::vector<std::string> &arguments,
-                             const std::string &startFolder);
+/// The arguments of a command line with the files as whole paths: names relative to the folder
+/// the program started in are made whole, byte for byte, whatever they hold. A leading "-e" or
+/// "-E", which asks only for no start-up puzzle, stays as it is.
+std::vector<std::string> WholeFileNames(std::vector<std::string> arguments,
+                                        const std::string &startFolder);
+
+/// What a second start hands to the running copy: macros that open each file of its command
+/// line in order (names relative to the folder it started in made whole), as many as the
+/// channel needs to carry them, each within what it takes in one request; a leading "-e" or "-E"
+/// asks only for no start-up puzzle and is left out. None when no file was named.
+std::vector<std::string> SecondStartMacros(const std::vector<std::string> &arguments,
+                                           const std::string &startFolder);

@@ -1,12 +1,14 @@
 #include "app/GridFillStart.h"
 
+#include "common/Exceptions.h"
+#include "common/StreamUtils.h"
+#include "common/TextUtils.h"
 #include "common/WordFormat.h"
 #include "fill/AutoFill.h"
 #include "fill/ThemeListPath.h"
 #include "model/Grid.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
@@ -71,14 +73,16 @@ std::optional<TPoint> FirstLetterSquareFrom(const TGrid &grid, TPoint start)
 
 std::vector<std::string> ReadThemeFile(const std::string &path)
 {
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!StripWordPunctuation(line).empty())
-            lines.push_back(line);
+    std::string text;
+    try {
+        text = ReadFileToString(path, false);
+    } catch (const EFileError &) {
+        return {};
     }
+    std::vector<std::string> lines;
+    for (std::string &line : SplitTextLines(text))
+        if (!StripWordPunctuation(line).empty())
+            lines.push_back(std::move(line));
     return lines;
 }
 

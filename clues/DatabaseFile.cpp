@@ -2,6 +2,7 @@
 
 #include "clues/ClueIndexFile.h"
 #include "common/Exceptions.h"
+#include "common/RegularFile.h"
 #include "platform/SafeFile.h"
 
 #include <cerrno>
@@ -35,7 +36,7 @@ TFileIdentity IdentityOfStatus(const struct stat &status)
 
 TOpenFile::TOpenFile(const std::string &path, bool missingIsAbort) : path_(path)
 {
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    descriptor_ = OpenRegularFile(path, O_RDONLY);
     if (descriptor_ >= 0)
         return;
     if (missingIsAbort && errno == ENOENT)

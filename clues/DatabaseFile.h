@@ -13,8 +13,8 @@ class SafeFile;
 class TOpenFile
 {
 public:
-    /// Opens the file; throws EFileError when it cannot, or with missingIsAbort EAbort when it
-    /// does not exist.
+    /// Opens the file; throws EFileError when it cannot or when it is not a regular file, or with
+    /// missingIsAbort EAbort when it does not exist.
     explicit TOpenFile(const std::string &path, bool missingIsAbort = false);
     ~TOpenFile();
     TOpenFile(const TOpenFile &) = delete;

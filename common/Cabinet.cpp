@@ -1,13 +1,16 @@
 #include "common/Cabinet.h"
 
 #include "common/Exceptions.h"
+#include "common/RegularFile.h"
 #include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cctype>
+#include <fcntl.h>
 #include <filesystem>
 #include <libgcab.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -216,8 +219,16 @@ TSTCabReader::TSTCabReader(std::unique_ptr<TData> data) : data_(std::move(data))
 TSTCabReader::TSTCabReader(const std::string &cabinetPath)
     : TSTCabReader([&] {
           auto data = std::make_unique<TData>();
-          TGObject<GFile> file(g_file_new_for_path(cabinetPath.c_str()));
+          // The cabinet is read through its descriptor's own name, which stays the regular file
+          // that was checked whatever is put in the path's place meanwhile; GLib's stream of it
+          // can seek, as the cabinet reader needs.
+          const int descriptor = OpenRegularFile(cabinetPath, O_RDONLY);
+          if (descriptor < 0)
+              return data;
+          const std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
+          TGObject<GFile> file(g_file_new_for_path(opened.c_str()));
           data->Stream.Object = G_INPUT_STREAM(g_file_read(file.Object, nullptr, nullptr));
+          ::close(descriptor);
           return data;
       }())
 {

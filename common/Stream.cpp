@@ -1,11 +1,11 @@
 #include "common/Stream.h"
 
 #include "common/Exceptions.h"
+#include "common/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -138,23 +138,11 @@ TFileStream::TFileStream(const std::string &path, Mode mode) : path_(path)
     const int access = mode == Mode::Read     ? O_RDONLY
                        : mode == Mode::Create ? O_RDWR | O_CREAT | O_TRUNC
                                               : O_RDWR;
-    // Opened without waiting: a pipe would hold the program until someone wrote into it. Only a
-    // regular file is taken.
-    const int descriptor = ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (descriptor < 0 && errno != EISDIR) {
+    const int descriptor = OpenRegularFile(path, access);
+    if (descriptor < 0) {
         const std::string verb = mode == Mode::Create ? "create" : "open";
         throw EFileError("Cannot " + verb + " file \"" + path + "\". " + systemError());
     }
-    struct stat status
-    {
-    };
-    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        throw EFileError("Cannot open file \"" + path +
-                         "\". It is not a file but a folder, a pipe or a device.");
-    }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     file_ = ::fdopen(descriptor, mode == Mode::Read ? "rb" : "r+b");
     if (!file_) {
         const std::string error = systemError();

@@ -1,12 +1,10 @@
 #include "formats/ExportSettings.h"
 
+#include "common/StreamUtils.h"
 #include "common/TextUtils.h"
 #include "platform/SafeFile.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 
 TExportSettings TExportSettings::Load(const std::string &fileName)
@@ -63,17 +61,8 @@ int TExportSettings::NumberOr(const std::string &name, int defaultValue) const
 
 std::vector<std::string> ReadExportListFile(const std::string &fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        throw EFileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-    std::string text(MaxExportListFileSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad())
-        throw EFileError("Cannot read file \"" + fileName + "\"");
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > MaxExportListFileSize)
-        throw EFileError("File \"" + fileName + "\" is too large");
-    return SplitTextLines(text);
+    return SplitTextLines(
+        ReadBoundedFile(fileName, MaxExportListFileSize, "File \"" + fileName + "\" is too large"));
 }
 
 void WriteExportListFile(const std::string &fileName, const std::vector<std::string> &lines)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
@@ -29,6 +30,53 @@ void jumpOnError(j_common_ptr info)
     std::longjmp(reinterpret_cast<JumpingError *>(info->err)->Jump, 1);
 }
 
+/// The coefficients a scan decodes: those of its band in each block of its components. A scan
+/// of a sequential picture decodes all of them, whatever band it names.
+uint64_t scanWork(const jpeg_decompress_struct &info)
+{
+    uint64_t blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        blocks += uint64_t{info.cur_comp_info[i]->width_in_blocks} *
+                  info.cur_comp_info[i]->height_in_blocks;
+    const int band = info.progressive_mode ? std::max(info.Se - info.Ss + 1, 0) : DCTSIZE2;
+    return blocks * static_cast<uint64_t>(band);
+}
+
+/// The coefficients of the whole picture, in every component.
+uint64_t pictureCoefficients(const jpeg_decompress_struct &info)
+{
+    uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+    return blocks * DCTSIZE2;
+}
+
+/// Ends the decoding, as an error does, once the picture's scans exceed MaxJpegScans or would
+/// decode more than MaxJpegPassesOverCoefficients times its coefficients.
+struct ScanLimit
+{
+    jpeg_progress_mgr Manager;
+    int CountedScan = 0;
+    uint64_t Work = 0;
+    bool Exceeded = false;
+};
+
+// Called before each step of the input, so at the start of every scan, whose SOS has been read.
+void stopPastScanLimit(j_common_ptr common)
+{
+    const auto &info = *reinterpret_cast<j_decompress_ptr>(common);
+    auto &limit = *reinterpret_cast<ScanLimit *>(common->progress);
+    if (info.input_scan_number == limit.CountedScan)
+        return;
+    limit.CountedScan = info.input_scan_number;
+    limit.Work += scanWork(info);
+    if (info.input_scan_number <= MaxJpegScans &&
+        limit.Work <= MaxJpegPassesOverCoefficients * pictureCoefficients(info))
+        return;
+    limit.Exceeded = true;
+    jumpOnError(common);
+}
+
 void ignoreMessage(j_common_ptr)
 {
 }
@@ -44,10 +92,14 @@ bool readHeader(jpeg_decompress_struct &info, JumpingError &error, std::string_v
     return true;
 }
 
-bool startDecoding(jpeg_decompress_struct &info, JumpingError &error)
+/// Starts decoding, which reads every scan of a progressive picture; false on any libjpeg error
+/// and past the scan limit.
+bool startDecoding(jpeg_decompress_struct &info, JumpingError &error, ScanLimit &limit)
 {
     if (setjmp(error.Jump))
         return false;
+    limit.Manager.progress_monitor = stopPastScanLimit;
+    info.progress = &limit.Manager;
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     return true;
@@ -110,6 +162,7 @@ TRasterImage DecodeJpeg(std::string_view file)
     bool ok = readHeader(info, error, file);
     // The size is checked before the decoder takes memory for the whole picture.
     std::vector<unsigned char> rgb;
+    ScanLimit limit{};
     if (ok) {
         try {
             CheckPictureSize(info.image_width, info.image_height);
@@ -117,13 +170,15 @@ TRasterImage DecodeJpeg(std::string_view file)
             jpeg_destroy_decompress(&info);
             throw;
         }
-        ok = startDecoding(info, error);
+        ok = startDecoding(info, error, limit);
     }
     if (ok) {
         rgb.resize(static_cast<size_t>(info.output_width) * info.output_height * 3);
         ok = readRows(info, error, rgb.data());
     }
     jpeg_destroy_decompress(&info);
+    if (limit.Exceeded)
+        throw EQvError("The JPEG picture has too many scans");
     if (!ok)
         throw EQvError("The JPEG picture is damaged");
     TRasterImage image(static_cast<int>(info.output_width), static_cast<int>(info.output_height));

@@ -1,12 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 class TRasterImage;
 struct TSize;
 
-/// Decodes a JPEG file through libjpeg. Throws EQvError for a damaged or too large picture.
+/// Each scan of a progressive picture is a pass over all of it, or over one colour plane, and a
+/// scan takes a dozen bytes: a small file of thousands of scans would hold the program for
+/// minutes. Encoders write about ten scans, which decode each coefficient two or three times.
+/// A picture of more scans than this, or whose scans decode its coefficients more often than
+/// this, is refused.
+constexpr int MaxJpegScans = 100;
+constexpr uint64_t MaxJpegPassesOverCoefficients = 6;
+
+/// Decodes a JPEG file through libjpeg. Throws EQvError for a damaged or too large picture, and
+/// for one of too many scans.
 TRasterImage DecodeJpeg(std::string_view file);
 
 /// The size of the picture a JPEG file holds, read from its header alone. Throws EQvError for a

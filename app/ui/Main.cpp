@@ -602,25 +602,26 @@ void TMain::UpdateUndoButton()
     ui_->UndoBut->setEnabled(possible);
 }
 
-void TMain::StartupContinue(const QStringList &startArguments)
+void TMain::StartupContinue(const std::vector<std::string> &startArguments)
 {
     // The desktop's "-E" comes with the files the user opened; from the menu or the desktop icon
     // it comes alone, and that start is a plain one.
-    const bool switched = !startArguments.isEmpty() && startArguments.first().toUpper() == "-E";
+    const bool switched = !startArguments.empty() &&
+                          (startArguments.front() == "-E" || startArguments.front() == "-e");
     if (switched && startArguments.size() > 1) {
         ShowEditingTools(false);
         finishStartup();
         openDesktopFiles(startArguments);
         return;
     }
-    const QStringList arguments = switched ? QStringList() : startArguments;
+    const std::vector<std::string> arguments =
+        switched ? std::vector<std::string>() : startArguments;
     // The main window is not shown yet, so neither are the puzzles opened meanwhile: each is
     // shown once it is, the last one opened in front.
     // What the files tell the user is shown once the puzzles it concerns are to be seen.
     std::vector<QPointer<TCWWin>> opened;
     TReadReport notices;
-    for (const QString &argument : arguments) {
-        const std::string name = argument.toStdString();
+    for (const std::string &name : arguments) {
         try {
             TCWWin *file = nullptr;
             notices.Append(OpenPuzzleFile(name, file));
@@ -671,16 +672,13 @@ void TMain::StartupContinue(const QStringList &startArguments)
 
 // The desktop's open request that no running copy was there to take: the files behind "-E" are
 // opened as the channel's open command opens them, each failure told to the user.
-void TMain::openDesktopFiles(const QStringList &arguments)
+void TMain::openDesktopFiles(const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> names;
-    for (const QString &argument : arguments)
-        names.push_back(argument.toStdString());
     std::error_code error;
-    const std::string macro =
-        SecondStartMacro(names, std::filesystem::current_path(error).string());
-    if (!macro.empty())
-        ExecuteDdeMacro(macro);
+    for (const std::string &macro :
+         SecondStartMacros(arguments, std::filesystem::current_path(error).string()))
+        if (ExecuteDdeMacro(macro) != "OK")
+            return;
 }
 
 void TMain::ShowCouldNotOpen(const std::string &fileName)

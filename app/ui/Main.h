@@ -133,7 +133,7 @@ public:
     /// program so with the files the user opened, which are then opened as a running copy opens
     /// the files it is handed. "-E" alone starts as a start with no argument does. File names
     /// are whole paths.
-    void StartupContinue(const QStringList &startArguments);
+    void StartupContinue(const std::vector<std::string> &startArguments);
 
     TCWWin *ActivePuzzleWindow() const;
     TGrid *ActiveGrid() const;
@@ -260,7 +260,9 @@ public:
     /// its grid size as width "x" height, the active window marked by a leading "*".
     std::string DescribeState() const;
     /// Opens a file for another program, with a template's settings when one is named; false
-    /// when it cannot be opened, which the user is told once the caller has its answer.
+    /// when it cannot be opened. The user at the screen asked for the file: what it tells, or
+    /// why it could not be opened, is shown as File > Open shows it, once the caller has its
+    /// answer.
     bool OpenDdeFile(const std::string &fileName, const std::string &templateName);
 
     /// The one clue editor of the program, made on first use and kept until exit.
@@ -431,6 +433,7 @@ private:
     bool runOutputCommand(const TDdeCommand &command);
     std::optional<std::string> runChannelOutputCommand(const TDdeCommand &command);
     void tellCouldNotOpenLater(const std::string &fileName, std::exception_ptr failure);
+    void showReadNoticesLater(const TReadReport &notices);
     bool copyClipboardPosition(TCWWin &window, int position);
     void setOpenFileName(TCWWin &window, const std::string &fileName, TOpenKeys keys);
     void openOneFile(const std::string &fileName, TOpenKeys keys);
@@ -443,7 +446,7 @@ private:
     void widenForWholeBars();
     int statusBarHeight() const;
     void finishStartup();
-    void openDesktopFiles(const QStringList &arguments);
+    void openDesktopFiles(const std::vector<std::string> &arguments);
     void loadWordLists();
     std::shared_ptr<TClueDatabase> openClueDatabase(const std::string &path, bool quiet);
     void buildMenus();

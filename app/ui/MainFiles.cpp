@@ -324,7 +324,9 @@ void TMain::openOneFile(const std::string &fileName, TOpenKeys keys)
 bool TMain::OpenDdeFile(const std::string &fileName, const std::string &templateName)
 {
     try {
-        OpenWithTemplate(fileName, templateName, {});
+        TReadReport notices;
+        OpenWithTemplate(fileName, templateName, {}, &notices);
+        showReadNoticesLater(notices);
         return true;
     } catch (const EAbort &) {
         // The user ended the opening on the way: there is nothing to tell.
@@ -335,8 +337,8 @@ bool TMain::OpenDdeFile(const std::string &fileName, const std::string &template
     }
 }
 
-// The sender, a second start above all, waits for the answer: the box comes once the failure
-// has been answered, so that nothing waits on a box the user may be slow to close.
+// The sender, a second start above all, waits for the answer: the boxes of an opening come once
+// it has been answered, so that nothing waits on a box the user may be slow to close.
 void TMain::tellCouldNotOpenLater(const std::string &fileName, std::exception_ptr failure)
 {
     QTimer::singleShot(0, this, [this, fileName, failure] {
@@ -349,6 +351,12 @@ void TMain::tellCouldNotOpenLater(const std::string &fileName, std::exception_pt
             ShowCouldNotOpen(fileName);
         }
     });
+}
+
+void TMain::showReadNoticesLater(const TReadReport &notices)
+{
+    if (!notices.Notices.empty())
+        QTimer::singleShot(0, this, [this, notices] { ShowReadNotices(notices); });
 }
 
 std::unique_ptr<TCWWin> TMain::ReadUnseen(const std::string &fileName)

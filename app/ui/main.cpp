@@ -16,9 +16,9 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -70,17 +70,6 @@ struct TChannel
     std::string Problem;
 };
 
-// The files of the command line as whole paths: the start leaves the folder it began in for the
-// puzzle folder before it opens them. A leading "-E" or "-e" stays as it is.
-QStringList wholeFileNames(QStringList arguments)
-{
-    const QDir startFolder = QDir::current();
-    for (qsizetype i = 0; i < arguments.size(); ++i)
-        if (i > 0 || arguments[i].toUpper() != "-E")
-            arguments[i] = startFolder.absoluteFilePath(arguments[i]);
-    return arguments;
-}
-
 std::vector<std::string> commandLine(int argc, char *argv[])
 {
     std::vector<std::string> arguments;
@@ -96,17 +85,22 @@ void handOver(TChannel &channel, const std::vector<std::string> &arguments)
     const std::optional<std::string> activated =
         SendChannelRequestWhenFree(channel.Path, "ACTIVATE", "", ActivateTimeoutMs);
     channel.HandedOver = activated.has_value();
-    std::error_code error;
-    const std::string macro =
-        SecondStartMacro(arguments, std::filesystem::current_path(error).string());
-    if (!channel.HandedOver || macro.empty())
+    if (!channel.HandedOver)
         return;
-    const std::optional<std::string> opened =
-        SendChannelRequestWhenFree(channel.Path, "EXECUTE", macro, HandOverTimeoutMs);
-    channel.FilesOpened = opened == "OK";
-    if (!channel.FilesOpened)
-        std::fprintf(stderr, "The running copy did not open the files: %s\n",
-                     opened ? opened->c_str() : "no answer");
+    std::error_code error;
+    // The files after one that the running copy could not open stay closed, as they do when the
+    // open dialog stops at a file.
+    for (const std::string &macro :
+         SecondStartMacros(arguments, std::filesystem::current_path(error).string())) {
+        const std::optional<std::string> opened =
+            SendChannelRequestWhenFree(channel.Path, "EXECUTE", macro, HandOverTimeoutMs);
+        channel.FilesOpened = opened == "OK";
+        if (!channel.FilesOpened) {
+            std::fprintf(stderr, "The running copy did not open the files: %s\n",
+                         opened ? opened->c_str() : "no answer");
+            return;
+        }
+    }
 }
 
 // A copy that runs already may still be starting (a box of its start waits on the user) and
@@ -177,8 +171,9 @@ bool settingsInUse(std::optional<TSettingsLock> &lock, const TChannel &channel)
 
 int main(int argc, char *argv[])
 {
-    const TChannel channel =
-        claimChannel(serviceName(argc > 0 ? argv[0] : nullptr), commandLine(argc, argv));
+    // The files are taken from the command line byte for byte: a name need not be UTF-8.
+    const std::vector<std::string> arguments = commandLine(argc, argv);
+    const TChannel channel = claimChannel(serviceName(argc > 0 ? argv[0] : nullptr), arguments);
     if (channel.HandedOver)
         return channel.FilesOpened ? 0 : 1;
 
@@ -186,14 +181,17 @@ int main(int argc, char *argv[])
     // the write fails instead of raising SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     ApplyLocaleOfEnvironment();
-    QApplication application(argc, argv);
+    // Every argument names a file, or is the leading "-E": Qt sees none of them, or it would
+    // take a file such as "-reverse" for an option of its own.
+    int programNameOnly = std::min(argc, 1);
+    QApplication application(programNameOnly, argv);
     InstallQtPlatform();
     InstallDesktopUrlOpener();
     QApplication::setApplicationName(QString::fromStdString(ProductName()));
     QApplication::setWindowIcon(TMain::ProgramIcon());
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    arguments = wholeFileNames(arguments);
+    std::error_code noFolder;
+    const std::vector<std::string> files =
+        WholeFileNames(arguments, std::filesystem::current_path(noFolder).string());
 
     std::optional<TSettingsLock> settingsLock;
     if (settingsInUse(settingsLock, channel))
@@ -224,7 +222,7 @@ int main(int argc, char *argv[])
                          &TDdeServer::SetReady);
     }
     QTimer::singleShot(0, mainWindow.get(),
-                       [&mainWindow, arguments] { mainWindow->StartupContinue(arguments); });
+                       [&mainWindow, files] { mainWindow->StartupContinue(files); });
     const int result = QApplication::exec();
     // The main window writes the settings as it goes; the lock goes next and the channel last,
     // so that a start meanwhile waits for this copy to end rather than find its settings held.

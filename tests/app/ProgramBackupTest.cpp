@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,6 +209,22 @@ std::string withDeclaredSize(std::string cabinet, const std::string &name, uint3
     for (int i = 0; i < 4; ++i)
         cabinet[at + i] = static_cast<char>(size >> (8 * i));
     return cabinet;
+}
+
+// A pipe named as the backup would hold the restore until someone wrote into it.
+TEST(ProgramBackup, ABackupThatIsNotARegularFileIsRefusedAtOnce)
+{
+    TempHome home;
+    const std::string pipe = home.Path("backup.cab").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string &named : {pipe, home.Path("").string(), std::string("/dev/zero")}) {
+        try {
+            TProgramBackupCabinet cabinet(named);
+            ADD_FAILURE() << named << " was read";
+        } catch (const ECaptionedError &error) {
+            EXPECT_STREQ(error.what(), "Invalid backup file.") << named;
+        }
+    }
 }
 
 TEST(ProgramBackup, HostileCabinetsAreRefusedWithNothingWritten)

@@ -3,11 +3,14 @@
 #include "ShellFixture.h"
 #include "app/DdeMacro.h"
 #include "app/ui/CWWin.h"
+#include "common/HintMask.h"
+#include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "platform/CommandChannel.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QLocalSocket>
 #include <QTimer>
 #include <atomic>
@@ -226,15 +229,69 @@ TEST_F(DdeServerTest, AClientThatLeavesWhileItsRequestWaitsOnADialogEndsNothing)
     EXPECT_EQ(send("ACTIVATE", ""), "OK") << "the program still answers";
 }
 
-// What a file tells the user on opening waits for no one on the channel: no one may be there
-// to close its box.
-TEST_F(DdeServerTest, OpenShowsNothingOfWhatTheFileTells)
+// The user at the screen asked for the files that the channel and the desktop's start open: what
+// a file tells on opening is shown as File > Open shows it, once the sender has its answer.
+TEST_F(DdeServerTest, OpenShowsWhatTheFileTellsAsFileOpenDoes)
 {
     server_->SetReady();
-    ScriptedMessageBoxes boxes;
-    EXPECT_EQ(send("EXECUTE", MakeDdeOpenCommand(QV_TESTDATA_DIR "/jpz/gaps.jpz")), "OK");
-    EXPECT_TRUE(boxes.ShownBoxes().empty());
-    EXPECT_EQ(main_->PuzzleWindows().size(), 1u);
+    main_->show();
+    const std::string lockedGrid = home_.Path("home/locked.qvn").string();
+    TCWWin *made = main_->NewPuzzleFromTemplate("Default", 0, 0);
+    ASSERT_NE(made, nullptr);
+    made->Grid().Locked = true;
+    main_->ChooseSaveName = [&](const std::string &, const std::string &) {
+        return std::optional<std::string>(lockedGrid);
+    };
+    ASSERT_TRUE(main_->SaveWindow(*made, false));
+    const struct
+    {
+        std::string file;
+        std::string shown; // caption and first line of the box
+    } cases[] = {
+        {QV_TESTDATA_DIR "/puz/nyt_locked.puz",
+         "File Open: The solution to this puzzle is restricted"},
+        {QV_TESTDATA_DIR "/jpz/gaps.jpz",
+         "File Open: These clues of the file have no place in the grid and were left out:"},
+        {lockedGrid, "Open Puzzle: This grid is locked so you can't edit it."},
+    };
+    // The caption and first line of each box and one-time hint shown, the hints closed as shown.
+    std::vector<std::string> shown;
+    const auto firstLine = [](const std::string &text) {
+        return text.substr(0, text.find_first_of("\r\n"));
+    };
+    QTimer hints;
+    QObject::connect(&hints, &QTimer::timeout, [&] {
+        if (!OpenHintForm)
+            return;
+        shown.push_back(
+            OpenHintForm->windowTitle().toStdString() + ": " +
+            firstLine(OpenHintForm->findChild<QLabel *>("Label1")->text().toStdString()));
+        OpenHintForm->done(THintForm::mrCancel);
+    });
+    hints.start(20);
+    const auto expectShown = [&](const ScriptedMessageBoxes &boxes, const std::string &expected) {
+        EXPECT_TRUE(RunEventsUntil([&] { return !shown.empty() || !boxes.ShownBoxes().empty(); }));
+        for (const auto &box : boxes.ShownBoxes())
+            shown.push_back(box.caption + ": " + firstLine(box.text));
+        EXPECT_EQ(shown, std::vector<std::string>{expected});
+        shown.clear();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        ShownHintsMask = 0;
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(send("EXECUTE", MakeDdeOpenCommand(c.file)), "OK");
+        expectShown(boxes, c.shown);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE("the desktop's start of " + c.file);
+        ShownHintsMask = 0;
+        ScriptedMessageBoxes boxes;
+        auto started = makeMain();
+        started->StartupContinue({"-E", c.file});
+        expectShown(boxes, c.shown);
+    }
+    ShownHintsMask = 0;
 }
 
 TEST_F(DdeServerTest, RunningOutOfDescriptorsLeavesTheChannelOpen)

@@ -438,7 +438,7 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
     EXPECT_EQ(main_->UntitledCounter, 1);
 
     auto other = makeMain();
-    other->StartupContinue({QString::fromStdString(home_.Path("home/missing.qvn").string())});
+    other->StartupContinue({home_.Path("home/missing.qvn").string()});
     ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
     EXPECT_EQ(boxes.ShownBoxes()[0].text,
               "Couldn't open " + home_.Path("home/missing.qvn").string());
@@ -449,7 +449,7 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
     auto third = makeMain();
     const std::string bad = home_.Write("home/bad.qvn", "not a puzzle").string();
     ScriptedMessageBoxes once;
-    third->StartupContinue({QString::fromStdString(bad)});
+    third->StartupContinue({bad});
     ASSERT_EQ(once.ShownBoxes().size(), 1u);
     EXPECT_EQ(once.ShownBoxes()[0].text, "Not a valid Quorvane file");
 
@@ -464,11 +464,11 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
 }
 
 // The desktop starts the program with "-E" and the files the user opened: with no copy running
-// to take them, this one opens them, and tells of those it cannot.
+// to take them, this one opens them, and tells of those it cannot by their whole names.
 TEST_F(PuzzleFileTest, ADesktopStartOpensTheFilesAfterItsSwitch)
 {
-    const std::string file = home_.Path("home/desktop.qvn").string();
-    const std::string missing = home_.Path("home/missing.qvn").string();
+    const std::string file = home_.Path("home/desk\ntop \xff.qvn").string();
+    const std::string missing = home_.Path("home/-missing\r\n\xfe.qvn").string();
     TCWWin *window = newPuzzle();
     saveNames_ = {file};
     {
@@ -477,7 +477,7 @@ TEST_F(PuzzleFileTest, ADesktopStartOpensTheFilesAfterItsSwitch)
     }
     auto started = makeMain();
     ScriptedMessageBoxes boxes;
-    started->StartupContinue({"-E", QString::fromStdString(file), QString::fromStdString(missing)});
+    started->StartupContinue({"-E", file, missing});
     ASSERT_EQ(started->PuzzleWindows().size(), 1u);
     EXPECT_EQ(started->PuzzleWindows()[0]->Grid().FileName, file);
     EXPECT_TRUE(started->PuzzleWindows()[0]->isVisible());
@@ -499,7 +499,7 @@ TEST_F(PuzzleFileTest, EveryFileOfTheCommandLineIsShownAndTheLastIsActive)
     }
     auto started = makeMain();
     ScriptedMessageBoxes boxes;
-    started->StartupContinue({QString::fromStdString(files[0]), QString::fromStdString(files[1])});
+    started->StartupContinue({files[0], files[1]});
     const std::vector<TCWWin *> windows = started->PuzzleWindows();
     ASSERT_EQ(windows.size(), 2u);
     for (const TCWWin *window : windows)

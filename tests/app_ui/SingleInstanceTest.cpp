@@ -4,6 +4,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -32,8 +33,10 @@ std::string stagedProgram()
     return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "stage/qvn").string();
 }
 
-// Starts a program; with an errors file, what it writes to its standard error goes there.
-pid_t start(const std::vector<std::string> &arguments, const std::string &errors = {})
+// Starts a program; with an errors file, what it writes to its standard error goes there; with
+// a folder, it starts in that folder.
+pid_t start(const std::vector<std::string> &arguments, const std::string &errors = {},
+            const std::string &folder = {})
 {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
@@ -44,6 +47,8 @@ pid_t start(const std::vector<std::string> &arguments, const std::string &errors
     if (!errors.empty())
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -96,7 +101,7 @@ protected:
         limited.rlim_cur = descriptors;
         if (descriptors)
             ::setrlimit(RLIMIT_NOFILE, &limited);
-        const pid_t pid = start(all, errors);
+        const pid_t pid = start(all, errors, StartFolder);
         ::setrlimit(RLIMIT_NOFILE, &normal);
         started_.push_back(pid);
         return pid;
@@ -135,6 +140,8 @@ protected:
     app_test::TempHome home_;
     std::string path_;
     std::vector<pid_t> started_;
+    /// The folder the program starts in; the test's own when empty.
+    std::string StartFolder;
 };
 
 TEST_F(SingleInstanceTest, SecondStartHandsItsFilesToTheFirstAndQuitEndsTheFirst)
@@ -154,6 +161,54 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsFilesToTheFirstAndQuitEndsTheFirst
     EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
     EXPECT_EQ(waitForExit(first, 20s), 0);
     EXPECT_FALSE(fs::exists(path_)) << "the channel goes with the program";
+}
+
+// The names a file manager may hand over, given relative to the folder the program starts in:
+// each is opened whole, by a first start and by a second, whatever bytes it holds, and Qt takes
+// none of them for an option of its own.
+TEST_F(SingleInstanceTest, EveryNameOfTheCommandLineIsOpenedWhole)
+{
+    const fs::path staged = fs::path(stagedProgram()).parent_path() / "Templates/Default.ctm";
+    const fs::path folder = home_.Path("home/odd names");
+    fs::create_directories(folder);
+    StartFolder = folder.string();
+    const struct
+    {
+        std::string argument;
+        std::string file;
+        std::string caption; // as the channel's STATE tells it, after the folder
+    } names[] = {
+        {"-reverse", "-reverse.qvn", "-reverse"},
+        {"-style=x.qvn", "-style=x.qvn", "-style=x"},
+        {"line\nend.qvn", "line\nend.qvn", "line?end"},
+        {"bytes \xff\xfe.qvn", "bytes \xff\xfe.qvn", "bytes \xEF\xBF\xBD\xEF\xBF\xBD"},
+        {" blank .qvn", " blank .qvn", " blank "},
+    };
+    std::vector<std::string> arguments;
+    for (const auto &name : names) {
+        fs::copy_file(staged, folder / name.file);
+        arguments.push_back(name.argument);
+    }
+    const auto expectAllShown = [&](const char *road) {
+        const std::string shown = state();
+        for (const auto &name : names)
+            EXPECT_NE(shown.find('/' + name.caption + " (unmodified) 15x15"), std::string::npos)
+                << road << ": " << name.caption << " in " << shown;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\t'), std::ssize(names)) << shown;
+        EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
+    };
+
+    const pid_t first = startProgram(arguments);
+    ASSERT_TRUE(answers());
+    expectAllShown("a first start");
+    EXPECT_EQ(waitForExit(first, 20s), 0);
+
+    const pid_t running = startProgram({"-E"});
+    ASSERT_TRUE(answers());
+    const pid_t second = startProgram(arguments);
+    EXPECT_EQ(waitForExit(second, 20s), 0);
+    expectAllShown("a second start");
+    EXPECT_EQ(waitForExit(running, 20s), 0);
 }
 
 // Connections that never send a request, as many as the channel takes within the time.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,6 +149,27 @@ TEST_F(ClueEditTest, MergeAddsTheLinesThisDatabaseLacks)
     ExpectIndexInStep(*database);
     database->MergeFile(path_);
     EXPECT_EQ(Text(), "TIGER,Cat\r\nLION,Cat\r\nAPE,Primate\r\nLION,Big cat\r\n");
+}
+
+// A pipe would hold the merge until someone wrote into it, a device for ever.
+TEST_F(ClueEditTest, MergeTakesOnlyARegularFile)
+{
+    const std::string fifo = folder_.File("Pipe.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = folder_.File("Folder.csv");
+    std::filesystem::create_directory(folder);
+    const auto database = Open("TIGER,Cat\r\n");
+    for (const std::string &other : {fifo, folder, std::string("/dev/zero")}) {
+        try {
+            database->MergeFile(other);
+            ADD_FAILURE() << other << " was merged";
+        } catch (const EFileError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot open file \"" + other +
+                          "\". It is not a file but a folder, a pipe or a device.");
+        }
+        EXPECT_EQ(Text(), "TIGER,Cat\r\n");
+    }
 }
 
 TEST_F(ClueEditTest, AMergeOnAFullDiskIsWholeOrNotAtAll)

@@ -13,7 +13,9 @@
 #include "model/PngCodec.h"
 #include "platform/RasterImage.h"
 #include "tests/common/ScratchFolder.h"
+#include "tests/model/ManyScansJpeg.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <time.h>
 
 namespace {
 
@@ -335,6 +338,61 @@ TEST_F(PictureCodecTest, DamagedAndHugePicturesAreRefused)
     std::string png = files[3];
     png.replace(16, 8, std::string("\0\0\x75\x30\0\0\x75\x30", 8));
     EXPECT_THROW(DecodePng(png), EQvError);
+}
+
+// The CPU time this thread has taken, which other work on the machine does not add to.
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Each scan of a progressive picture is a pass over all of it for a dozen bytes: a picture of
+// the largest size with thousands of them took minutes. Scans of a coefficient each count up to
+// the limit of scans; scans of all the others soon reach the limit of work. Within the limits a
+// picture decodes; past them it is refused in a moment, by its reader and as a picture file.
+TEST_F(PictureCodecTest, ProgressivePicturesOfTooManyScansAreRefusedInAMoment)
+{
+    using picture_test::RepeatedScan;
+    const struct
+    {
+        size_t scans;
+        RepeatedScan repeated;
+        bool decodes;
+    } cases[] = {
+        {MaxJpegScans, RepeatedScan::First, true},
+        {MaxJpegScans + 1, RepeatedScan::First, false},
+        {9, RepeatedScan::Last, true},
+        {10, RepeatedScan::Last, false},
+        {20000, RepeatedScan::Last, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.scans << (c.repeated == RepeatedScan::First ? " DC" : " AC"));
+        const std::string jpeg =
+            picture_test::manyScansJpeg(4096, 4096, c.scans, c.repeated, Folder);
+        ASSERT_EQ(picture_test::jpegScanStarts(jpeg).size(), c.scans);
+        const auto start = threadTime();
+        if (c.decodes) {
+            EXPECT_EQ(DecodeJpeg(jpeg).Width(), 4096);
+            EXPECT_LT(threadTime() - start, std::chrono::seconds(2));
+            continue;
+        }
+        try {
+            DecodeJpeg(jpeg);
+            ADD_FAILURE() << "decoded";
+        } catch (const EQvError &error) {
+            EXPECT_STREQ(error.what(), "The JPEG picture has too many scans");
+        }
+        EXPECT_LT(threadTime() - start, std::chrono::seconds(2));
+        try {
+            LoadPictureFile(Folder.Write("scans.jpg", jpeg));
+            ADD_FAILURE() << "loaded";
+        } catch (const EQvError &error) {
+            EXPECT_STREQ(error.what(), "The JPEG picture has too many scans");
+        }
+    }
 }
 
 TEST_F(PictureCodecTest, PictureFilesPastTheBoundsAreRefusedUnread)

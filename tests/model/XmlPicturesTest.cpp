@@ -13,6 +13,7 @@
 #include "platform/RasterImage.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
+#include "tests/model/ManyScansJpeg.h"
 #include "tests/support/ReaderRefusal.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,8 @@ TEST_F(XmlPicturesTest, PicturesTheDocumentCannotHoldStopTheWriter)
 TEST_F(XmlPicturesTest, DocumentPicturesAreCheckedAgainstTheGrid)
 {
     const std::string gif = EncodePictureBase64(flatPicture(4, 4), "GIF");
+    const std::string tooManyScans =
+        "The picture of the cell at x=2, y=2 cannot be read: The JPEG picture has too many scans.";
     const auto document = [&](const std::string &x, const std::string &y, const std::string &format,
                               const std::string &data) {
         return "<rectangular-puzzle><crossword><grid width=\"3\" height=\"3\">"
@@ -333,6 +336,10 @@ TEST_F(XmlPicturesTest, DocumentPicturesAreCheckedAgainstTheGrid)
          nullptr},
         {"2", "2", "JPG", "/9j/AAAA", "The picture of the cell at x=2, y=2 cannot be read",
          nullptr},
+        {"2", "2", "JPG",
+         Base64(picture_test::manyScansJpeg(512, 512, 20000, picture_test::RepeatedScan::Last,
+                                            Folder)),
+         tooManyScans.c_str(), nullptr},
     };
     for (const auto &c : cases) {
         GridFixture f(3, 3);
