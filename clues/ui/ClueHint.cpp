@@ -51,7 +51,8 @@ QString TClueHint::ShownText() const
 bool TClueHint::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &list_) {
-        if (event->type() == QEvent::FocusIn) {
+        // A combo box's list is entered each time it drops down.
+        if (event->type() == QEvent::FocusIn || (combo_ && event->type() == QEvent::Show)) {
             enabled_ = true;
             showForCurrent();
         } else if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {

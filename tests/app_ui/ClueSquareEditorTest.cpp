@@ -123,11 +123,20 @@ TEST_F(ClueSquareEditorTest, TheDatabaseCluesShowTheirDatesAndAHint)
             dates[combo->itemText(i).toStdString()] =
                 combo->itemData(i, ClueDateRole).toString().toStdString();
         drawnAsClues = dynamic_cast<TClueItemDelegate *>(combo->view()->itemDelegate());
-        combo->showPopup();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
-        combo->view()->setCurrentIndex(combo->model()->index(combo->findText("Feline"), 0));
-        app_test::RunEventsUntil([&hint] { return !(hint = shownHint()).empty(); });
-        combo->hidePopup();
+        // Each time the list drops down, the hint follows the clue chosen in it.
+        for (int time = 0; time < 2; ++time) {
+            combo->showPopup();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
+            const QAbstractItemModel &clues = *combo->model();
+            combo->view()->setCurrentIndex(clues.index(combo->findText("Purring pet"), 0));
+            EXPECT_EQ(shownHint(), "") << "a short clue with nothing more to tell has none";
+            combo->view()->setCurrentIndex(clues.index(combo->findText("Feline"), 0));
+            hint.clear();
+            app_test::RunEventsUntil([&hint] { return !(hint = shownHint()).empty(); });
+            EXPECT_EQ(hint, "Feline\n[Times] 5/6/01") << time;
+            combo->hidePopup();
+            EXPECT_EQ(shownHint(), "") << "the hint goes with the list";
+        }
         dialog->reject();
     });
     grid().Cursor = {1, 1};
