@@ -195,6 +195,17 @@ bool userAgreesToOpen(const std::string &url)
     return question && question(url);
 }
 
+void openWithOpener(const std::string &address)
+{
+    UrlOpener opener;
+    {
+        std::lock_guard lock(urlOpenerMutex);
+        opener = urlOpener;
+    }
+    if (opener)
+        opener(address);
+}
+
 struct MatchedFile
 {
     fs::path source;
@@ -358,13 +369,13 @@ void OpenAddress(const std::string &address)
 {
     if (address.empty() || (!opensWithoutAsking(address) && !userAgreesToOpen(address)))
         return;
-    UrlOpener opener;
-    {
-        std::lock_guard lock(urlOpenerMutex);
-        opener = urlOpener;
-    }
-    if (opener)
-        opener(address);
+    openWithOpener(address);
+}
+
+void OpenOwnFile(const std::string &fileName)
+{
+    if (!fileName.empty())
+        openWithOpener(fileName);
 }
 
 TRect FitFormToWorkArea(const TRect &form, const TRect &workArea)

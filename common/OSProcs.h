@@ -61,6 +61,10 @@ void OpenUrl(const std::string &address);
 /// Opens an address exactly as given, whatever NoUrls says: http, https and mailto addresses at
 /// once, anything else only after the user agreed.
 void OpenAddress(const std::string &address);
+/// Opens a file the program has just written for the user to look at (an exported web page)
+/// with the desktop's handler, at once: it comes from no outside source, so the user is not
+/// asked, and the "No URLs" option, which is about the web, does not hold it back.
+void OpenOwnFile(const std::string &fileName);
 
 /// The form's rectangle moved, at its size, into the work area: a left or top edge outside the
 /// area goes to the area's edge; otherwise a form reaching past the right or bottom edge ends

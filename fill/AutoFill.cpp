@@ -16,6 +16,7 @@ constexpr unsigned FillFailedMessage = 0x64A;
 constexpr unsigned SearchStartedMessage = 0x64E;
 constexpr int BeepAfterSeconds = 5;
 constexpr char Blank = UnfilledLetterCode;
+const char *const StoppedPrefix = "Fill stopped: ";
 
 std::string withNumber(const std::string &format, int number)
 {
@@ -291,18 +292,22 @@ void TAutoFill::finishSearch(bool accepted)
         PostWindowMessage(FillFailedMessage, 0, 1);
         return;
     }
+    const bool stopped = command == fcAccept;
+    if (stopped && HistoryCount() == 0) {
+        stopBeforeFirstFill();
+        return;
+    }
     bool declined = false;
-    if ((!accepted && command == fcNone) || (command == fcAccept && HistoryCount() > 0)) {
-        const bool show =
-            command == fcAccept || AskUser("No more fills found. Show last successful fill?",
-                                           "AutoFill", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+    if ((!accepted && command == fcNone) || stopped) {
+        const bool show = stopped || AskUser("No more fills found. Show last successful fill?",
+                                             "AutoFill", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
         if (show) {
             lastNavigable_.store(HistoryCount(), std::memory_order_release);
             // Stop has been acted on; the fill now waits for Accept or Cancel.
             int32_t stop = fcAccept;
             Command.compare_exchange_strong(stop, fcNone, std::memory_order_acq_rel);
             BeginPause();
-            Synchronize([this] { showLastFill(); });
+            Synchronize([this, stopped] { showLastFill(stopped); });
             Suspend();
         } else {
             // The fill on show keeps its clues: declining writes nothing.
@@ -313,32 +318,35 @@ void TAutoFill::finishSearch(bool accepted)
     if (declined || command == fcCancel) {
         Synchronize([this] { clearFillSquares(); });
     } else if (command == fcNone || command == fcAccept) {
-        if (ShownIndex() == 0) {
-            // Stop before the first fill: the words placed so far go into the grid.
-            storeFill();
-            endStatus_ = stoppedStatus();
-        }
+        if (stopped)
+            endStatus_ = StoppedPrefix + ("kept " + GetStatusText());
         Synchronize([this] { WriteFillToGrid(); });
     }
 }
 
-std::string TAutoFill::stoppedStatus() const
+void TAutoFill::stopBeforeFirstFill()
 {
+    // The slots of a fill are all joined through their crossings, so a fill short of complete
+    // leaves every word it placed crossed by one still open: kept, the words would leave
+    // fragments of words all over the grid.
     int placed = 0;
     for (int i = 0; i < search_->SlotCount(); ++i)
         placed += search_->SlotAt(i).Word >= 0;
-    return "Fill stopped: " + std::to_string(placed) + " of " +
-           std::to_string(search_->SlotCount()) + " words placed and kept";
+    endStatus_ = StoppedPrefix + std::string("no complete fill yet, nothing kept (") +
+                 std::to_string(placed) + " of " + std::to_string(search_->SlotCount()) +
+                 " words placed)";
+    Synchronize([this] { clearFillSquares(); });
 }
 
-void TAutoFill::showLastFill()
+void TAutoFill::showLastFill(bool stopped)
 {
     ShowStoredFill(std::max(ShownIndex(), 1));
     Host.SetFillTimer(false);
     Host.SetFillState(2);
     if (Host.IsActiveChild()) {
         Host.SetFillPanelState(2);
-        Host.ShowStatus(withNumber(GetStatusText(), HistoryCount()));
+        const std::string status = withNumber(GetStatusText(), HistoryCount());
+        Host.ShowStatus(stopped ? StoppedPrefix + ("showing " + status) : status);
     }
 }
 
@@ -366,7 +374,7 @@ void TAutoFill::endFill()
 {
     Grid.HasSelection = true;
     Host.SetFillPanelState(0);
-    Host.ShowStatus(endStatus_);
+    Host.ShowStatus({});
     if (Optimization == foThemeWords)
         Grid.ClearMarks();
     Grid.ClearPreviewLetters(true);
@@ -380,6 +388,9 @@ void TAutoFill::endFill()
                      MB_YESNO | MB_ICONQUESTION) == IDYES)
         BaseList->UpdateWords({}, ignored, {.Quiet = true});
     Host.SetFillState(0);
+    // Last, so that nothing the window does at the fill's end writes over it.
+    if (!endStatus_.empty())
+        Host.ShowStatus(endStatus_);
 }
 
 // --- Remembered fills and the grid
@@ -424,9 +435,19 @@ void TAutoFill::StepFill(bool forward)
 
 void TAutoFill::SaveUndoState()
 {
+    // The cursor's square goes last: Undo takes a step back at once when its newest square is
+    // the cursor's, and only shows where the step lies otherwise.
+    const TSquare *cursor = Grid.SquareAt(Grid.Cursor);
+    bool cursorFilled = false;
     for (const int cell : search_->FillCells())
-        if (const TSquare *square = Grid.SquareAt(image_.PointOf(cell)))
-            Grid.PushEmptyUndo(*square);
+        if (const TSquare *square = Grid.SquareAt(image_.PointOf(cell))) {
+            if (square == cursor)
+                cursorFilled = true;
+            else
+                Grid.PushEmptyUndo(*square);
+        }
+    if (cursorFilled)
+        Grid.PushEmptyUndo(*cursor);
 }
 
 void TAutoFill::WriteFillLetters()

@@ -71,8 +71,8 @@ private:
     void runSetUp();
     void reportSetUp();
     void finishSearch(bool accepted);
-    /// What the status says once a Stop before the first fill has kept the words placed.
-    std::string stoppedStatus() const;
+    /// Stop before the first fill: the grid stays as it was, and the status says so.
+    void stopBeforeFirstFill();
     void storeFill();
     void applyIgnoredWords();
     // On the user-interface thread.
@@ -81,7 +81,8 @@ private:
     /// Next with Ctrl held: the fill on show leaves the history.
     void dropShownFill();
     void showSearching();
-    void showLastFill();
+    /// Shows the fill the search ended on; after a Stop the status says so.
+    void showLastFill(bool stopped);
     void clearFillSquares();
     void endFill();
     std::vector<TFillPreview> previews(const std::string &letters) const;

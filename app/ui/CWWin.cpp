@@ -410,6 +410,9 @@ void TCWWin::FillWindowMessage(unsigned message, int wParam, int lParam)
                            "The program will now fill the words into the grid.\r\rUse the buttons "
                            "on the toolbar to stop the fill, or to accept it once it has finished.",
                            MB_OK, FillStartHintBit);
+        // The clock counts the search, which waits for the hint: the time spent reading it
+        // and setting the fill up is no part of the fill's time.
+        restartFillClock();
         return;
     }
     if (message != DeferredFillMessage)
@@ -442,6 +445,14 @@ void TCWWin::SetFillTimer(bool on)
         fillTimer_->start();
     else
         fillTimer_->stop();
+}
+
+void TCWWin::restartFillClock()
+{
+    fillSeconds_ = 0;
+    fillTimer_->start();
+    if (main_.ActivePuzzleWindow() == this)
+        ShowFillTime();
 }
 
 void TCWWin::ShowFillTime()

@@ -358,6 +358,8 @@ private:
     std::vector<TWordListEntry> autoFindLists();
     void openFindWordForSlot(const TAutoFindSlot &slot, int mode);
     void clearFillDisplay();
+    /// The fill clock starts again from 0 : 00.
+    void restartFillClock();
     void deleteCurrentWord(bool fromWordList);
     void deleteAllOfKind(void (TGrid::*clear)());
     void renumberCode();

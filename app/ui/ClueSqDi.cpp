@@ -3,6 +3,8 @@
 #include "app/ui/ClueDatabaseMenu.h"
 #include "clues/ClueDatabase.h"
 #include "clues/ui/AnsiText.h"
+#include "clues/ui/ClueHint.h"
+#include "clues/ui/ClueItemDelegate.h"
 #include "common/TextUtils.h"
 #include "common/ValueRollback.h"
 #include "common/WordFormat.h"
@@ -90,6 +92,8 @@ TClueSqDi::TClueSqDi(QWidget *parent, TGrid &grid, int defaultDatabaseClue)
     connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), this), &QShortcut::activated,
             this, [this] { DoOK(1); });
     connect(ui_->UseButton, &QPushButton::clicked, this, &TClueSqDi::useClue);
+    TClueItemDelegate::Install(*ui_->DataItems->view());
+    clueHint_ = std::make_unique<TClueHint>(*ui_->DataItems, clueList_);
     new TClueDatabaseMenu(*ui_->DataItems, clueList_,
                           [this] { return ui_->DataItems->currentIndex(); });
     clueList_.OnChanged = [this](TClueList &list) { lookUp(list.Word); };
@@ -173,7 +177,7 @@ void TClueSqDi::lookUp(const std::string &word)
         n = grid_.ClueDatabase->GetClues(word, clueList_, false, TDatabaseClueOrder{});
     });
     for (const auto &record : clueList_.Records)
-        ui_->DataItems->addItem(QStringOfAnsi(record->Clue));
+        AddClueItem(*ui_->DataItems, *record);
     if (n > 0)
         ui_->DataItems->setCurrentIndex(
             defaultDatabaseClue_ == 0   ? 0

@@ -11,6 +11,7 @@ class ClueSqDi;
 }
 class QCheckBox;
 class QToolButton;
+class TClueHint;
 class TClueSquare;
 class TGrid;
 
@@ -58,4 +59,5 @@ private:
     int moveRequest_ = 0;
     bool trimmingLines_ = false;
     TClueList clueList_;
+    std::unique_ptr<TClueHint> clueHint_;
 };

@@ -158,7 +158,7 @@ TEditDi::TEditDi(QWidget *parent, TMain &main)
     ui_->ClueText->SetSingleLine(true);
     ui_->TheLight->setAlignment(Qt::AlignCenter);
     ui_->NumberEdit->SetPlainText(true);
-    ui_->DataItems->setItemDelegate(new TClueItemDelegate(ui_->DataItems));
+    TClueItemDelegate::Install(*ui_->DataItems);
     clueHint_ = std::make_unique<TClueHint>(*ui_->DataItems, clueList_);
     connect(ui_->SpeedButton5, &QToolButton::clicked, this, &TEditDi::PreviousClue);
     connect(ui_->SpeedButton7, &QToolButton::clicked, this, &TEditDi::NextClue);

@@ -90,11 +90,12 @@ void TCWWin::ShowFillDialog(bool afterFailure)
     TAutoFillDi dialog(this, lists, themes);
     if (afterFailure) {
         main_.ShowHintOnce(
+            "Fill Grid",
             "The program couldn't fill the grid.\r\rThis may be because the grid contains words "
             "which are impossible to fill around, or because the grid is simply too hard. Try "
             "changing the words in the grid, using a larger word list, or changing the grid so "
             "there are less word intersections.",
-            "Fill Grid", MB_OK, NoFitHintBit);
+            MB_OK, NoFitHintBit);
         dialog.setWindowTitle("Grid Filling: No fit found. Try again?");
     }
     dialog.SetChoices(LoadFillChoices(grid_->Words.FillSettings, lists, themes));

@@ -5,6 +5,7 @@
 #include "clues/ui/ClueItemDelegate.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -13,9 +14,20 @@
 #include <QStyle>
 #include <QToolTip>
 
-TClueHint::TClueHint(QListWidget &list, const TClueList &clues) : list_(list), clues_(clues)
+TClueHint::TClueHint(QListWidget &list, const TClueList &clues) : TClueHint(list, nullptr, clues)
 {
-    connect(&list, &QListWidget::currentRowChanged, this, &TClueHint::showForCurrent);
+}
+
+TClueHint::TClueHint(QComboBox &combo, const TClueList &clues)
+    : TClueHint(*combo.view(), &combo, clues)
+{
+}
+
+TClueHint::TClueHint(QAbstractItemView &list, QComboBox *combo, const TClueList &clues)
+    : list_(list), combo_(combo), clues_(clues)
+{
+    connect(list.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TClueHint::showForCurrent);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state != Qt::ApplicationActive) {
@@ -39,7 +51,8 @@ QString TClueHint::ShownText() const
 bool TClueHint::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &list_) {
-        if (event->type() == QEvent::FocusIn) {
+        // A combo box's list is entered each time it drops down.
+        if (event->type() == QEvent::FocusIn || (combo_ && event->type() == QEvent::Show)) {
             enabled_ = true;
             showForCurrent();
         } else if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
@@ -63,7 +76,7 @@ bool TClueHint::clueCut(const QString &clue, bool dated) const
 
 void TClueHint::showForCurrent()
 {
-    const int row = list_.currentRow();
+    const int row = list_.currentIndex().row();
     if (!enabled_ || row < 0 || row >= clues_.Count()) {
         hide();
         return;
@@ -85,23 +98,33 @@ void TClueHint::showForCurrent()
     window_->setFont(list_.font());
     window_->setText(QStringOfAnsi(hint).replace("\r\n", "\n"));
     window_->adjustSize();
-    placeBelow(row);
-    window_->show();
+    if (placeBelow(row))
+        window_->show();
+    else
+        hide();
 }
 
-// Below the item, moved in from the list's left edge by half its width less a scroll bar, and
-// moved up when it would pass the list's bottom.
-void TClueHint::placeBelow(int row)
+// Below the item, moved in from the list's left edge by half its width less a scroll bar. Where
+// it would pass the list's bottom, a list box's hint moves up to end there; a combo box's is
+// left out when it would start more than 5 pixels past the dropped-down list and the combo box
+// together.
+bool TClueHint::placeBelow(int row)
 {
     const QFontMetrics metrics(list_.font());
     const int base =
         list_.viewport()->width() - list_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QRect item = list_.visualItemRect(list_.item(row));
+    const QRect item = list_.visualRect(list_.model()->index(row, 0));
     QPoint at = list_.viewport()->mapToGlobal(QPoint(base / 2, item.top() + metrics.height() + 8));
-    const int bottom = list_.mapToGlobal(QPoint(0, list_.height())).y();
-    if (at.y() + window_->height() > bottom)
+    const int top = list_.mapToGlobal(QPoint(0, 0)).y();
+    const int bottom = top + list_.height();
+    if (combo_) {
+        if (at.y() < top || at.y() > bottom + combo_->height() + 5)
+            return false;
+    } else if (at.y() + window_->height() > bottom) {
         at.setY(bottom - window_->height());
+    }
     window_->move(at);
+    return true;
 }
 
 void TClueHint::hide()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+class QAbstractItemView;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class TClueList;
@@ -15,7 +17,11 @@ class TClueList;
 class TClueHint : public QObject
 {
 public:
+    /// The hint of a list box: moved up where it would pass the list's bottom.
     TClueHint(QListWidget &list, const TClueList &clues);
+    /// The hint of a combo box's dropped-down list: left out where it would lie past the
+    /// list's extent.
+    TClueHint(QComboBox &combo, const TClueList &clues);
     ~TClueHint() override;
 
     /// The text of the hint on show; empty while none is.
@@ -25,12 +31,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TClueHint(QAbstractItemView &list, QComboBox *combo, const TClueList &clues);
     void showForCurrent();
     void hide();
     bool clueCut(const QString &clue, bool dated) const;
-    void placeBelow(int row);
+    /// Places the hint below the item; false when the hint has no place there.
+    bool placeBelow(int row);
 
-    QListWidget &list_;
+    QAbstractItemView &list_;
+    /// The combo box whose list this is; null for a list box.
+    QComboBox *combo_;
     const TClueList &clues_;
     std::unique_ptr<QLabel> window_;
     bool enabled_ = true;

@@ -4,8 +4,21 @@
 #include "clues/ui/AnsiText.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPainter>
+
+namespace {
+
+// The width of the control the item is drawn in: its visible width, however wide its items are.
+int controlWidth(const QStyleOptionViewItem &option)
+{
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        return view->viewport()->width();
+    return option.rect.right() + 1;
+}
+
+} // namespace
 
 void AddClueItem(QListWidget &list, const TClueData &record)
 {
@@ -13,9 +26,21 @@ void AddClueItem(QListWidget &list, const TClueData &record)
     item->setData(ClueDateRole, QStringOfAnsi(record.GetShortDate()));
 }
 
+void AddClueItem(QComboBox &combo, const TClueData &record)
+{
+    combo.addItem(QStringOfAnsi(record.Clue));
+    combo.setItemData(combo.count() - 1, QStringOfAnsi(record.GetShortDate()), ClueDateRole);
+}
+
 int ClueDateColumn(const QFontMetrics &metrics, int width)
 {
     return width - 7 * metrics.horizontalAdvance(QStringLiteral("00/00/00")) / 4;
+}
+
+void TClueItemDelegate::Install(QAbstractItemView &view)
+{
+    view.setItemDelegate(new TClueItemDelegate(&view));
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TClueItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -31,7 +56,8 @@ void TClueItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     const QFontMetrics metrics(option.font);
     const QRect rect = option.rect.adjusted(2, 0, 0, 0);
-    const int dateColumn = rect.left() + ClueDateColumn(metrics, rect.width());
+    const int width = controlWidth(option);
+    const int dateColumn = ClueDateColumn(metrics, width);
     const QString clue = index.data(Qt::DisplayRole).toString();
     painter->save();
     painter->setPen(option.palette.color(
@@ -42,7 +68,7 @@ void TClueItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         Qt::AlignLeft | Qt::AlignVCenter, clue);
     if (!date.isEmpty()) {
         const bool clueRunsOn = metrics.horizontalAdvance(clue) > dateColumn - rect.left();
-        painter->drawText(QRect(dateColumn, rect.top(), rect.right() - dateColumn, rect.height()),
+        painter->drawText(QRect(dateColumn, rect.top(), width - dateColumn, rect.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
                           (clueRunsOn ? QStringLiteral("...") : QStringLiteral("   ")) + date);
     }

@@ -69,7 +69,7 @@ TDataBrowser::TDataBrowser(QWidget *parent, TDataBrowserServices services)
       services_(std::move(services))
 {
     ui_->setupUi(this);
-    ui_->Clues->setItemDelegate(new TClueItemDelegate(ui_->Clues));
+    TClueItemDelegate::Install(*ui_->Clues);
     clueHint_ = std::make_unique<TClueHint>(*ui_->Clues, clueList_);
     for (QAction *action :
          {ui_->New1, ui_->DelMen, ui_->Openconvert1, ui_->MergeMen, ui_->AddMen, ui_->TidyMen,

@@ -50,7 +50,7 @@ void TUploadDi::viewPage()
                      "use the \"Publish to the Web\" feature (File menu) to upload directly to the "
                      "crossword hosting web site.",
                      whViewAppletPage, 0, 0);
-    OpenUrl(pageFile_);
+    OpenOwnFile(pageFile_);
     ui_->OKBtn->setFocus();
 }
 

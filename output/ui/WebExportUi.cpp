@@ -21,8 +21,14 @@
 
 namespace {
 
-std::string upper(std::string text)
+// A folder as the remembered folders are compared: without "." and ".." steps, doubled or
+// final "/", and in upper case, so that the default folder written with a final "/" is the
+// folder the file dialog gives back without one.
+std::string folderKey(const std::string &folder)
 {
+    std::string text = std::filesystem::path(folder).lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
@@ -173,7 +179,7 @@ std::string ChoosePageFile(QWidget *owner, const TGrid &grid, std::string *htmlE
             return {};
     }
     const std::string folder = std::filesystem::path(pageFile).parent_path().string();
-    if (open && upper(folder) != upper(remembered) &&
+    if (open && folderKey(folder) != folderKey(remembered) &&
         RunMessageBox(owner, question, "Export", MB_YESNO | MB_ICONQUESTION) == IDYES)
         reg.WriteString(folderValue, folder);
     return pageFile;

@@ -1,23 +1,40 @@
 #include "ShellFixture.h"
 #include "app/ui/CWWin.h"
 #include "app/ui/ClueSqDi.h"
+#include "clues/ui/ClueItemDelegate.h"
 #include "common/ui/MyRichEdit.h"
 #include "model/ClueSquare.h"
 #include "model/Grid.h"
 #include "platform/RecordingCanvas.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace {
+
+// The text of the clue hint on show; empty when none is.
+std::string shownHint()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *hint = qobject_cast<QLabel *>(window);
+            hint && hint->objectName() == "ClueHint" && hint->isVisible())
+            return hint->text().toStdString();
+    return {};
+}
 
 class ClueSquareEditorTest : public app_test::ShellTest
 {
@@ -79,6 +96,55 @@ TEST_F(ClueSquareEditorTest, ArrowsLinesAndOffsetsReachTheSquareAndAreDrawn)
     clueSquare().Draw(40, 10, canvas);
     const auto texts = canvas.Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"Feline"), texts.end());
+}
+
+// The database clues of the word an arrow points at are listed with their dates, and the one
+// chosen in the dropped-down list has its hint, as in the clue editor's list.
+TEST_F(ClueSquareEditorTest, TheDatabaseCluesShowTheirDatesAndAHint)
+{
+    std::filesystem::create_directories(main_->Settings.DatabaseDir);
+    std::ofstream(main_->Settings.DatabaseDir + "Pets.csv", std::ios::binary)
+        << "CAT,Purring pet\r\nCAT,Feline,2001-05-06,Times\r\n";
+    grid().SetClueDatabase("Pets");
+    ASSERT_NE(grid().ClueDatabase, nullptr);
+    for (int x = 2; x <= 4; ++x)
+        grid().SquareAt(x, 1)->Letter = "CAT"[x - 2];
+    std::map<std::string, std::string> dates;
+    bool drawnAsClues = false;
+    std::string hint;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TClueSqDi *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *arrow = dialog->findChild<QToolButton *>("RightClue");
+        arrow->setChecked(false);
+        arrow->setChecked(true);
+        auto *combo = dialog->findChild<QComboBox *>("DataItems");
+        for (int i = 0; i < combo->count(); ++i)
+            dates[combo->itemText(i).toStdString()] =
+                combo->itemData(i, ClueDateRole).toString().toStdString();
+        drawnAsClues = dynamic_cast<TClueItemDelegate *>(combo->view()->itemDelegate());
+        // Each time the list drops down, the hint follows the clue chosen in it.
+        for (int time = 0; time < 2; ++time) {
+            combo->showPopup();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
+            const QAbstractItemModel &clues = *combo->model();
+            combo->view()->setCurrentIndex(clues.index(combo->findText("Purring pet"), 0));
+            EXPECT_EQ(shownHint(), "") << "a short clue with nothing more to tell has none";
+            combo->view()->setCurrentIndex(clues.index(combo->findText("Feline"), 0));
+            hint.clear();
+            app_test::RunEventsUntil([&hint] { return !(hint = shownHint()).empty(); });
+            EXPECT_EQ(hint, "Feline\n[Times] 5/6/01") << time;
+            combo->hidePopup();
+            EXPECT_EQ(shownHint(), "") << "the hint goes with the list";
+        }
+        dialog->reject();
+    });
+    grid().Cursor = {1, 1};
+    window_->EditClueMenuClick();
+    EXPECT_EQ(dates,
+              (std::map<std::string, std::string>{{"Feline", "5/6/01"}, {"Purring pet", ""}}));
+    EXPECT_TRUE(drawnAsClues);
+    EXPECT_EQ(hint, "Feline\n[Times] 5/6/01");
 }
 
 TEST_F(ClueSquareEditorTest, CancelLeavesTheSquareAsItWas)

@@ -1,13 +1,21 @@
 #include "FillFixture.h"
+#include "common/ui/HintDlg.h"
 #include "fill/FillThread.h"
+#include "fill/GridFillSearch.h"
 #include "fill/ui/FillDi.h"
 #include "platform/ScriptedMessageBoxes.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <regex>
 #include <set>
 
 namespace {
@@ -45,6 +53,27 @@ protected:
         for (int i = 0; i < grid.SquareCount(); ++i)
             letters += static_cast<char>(grid.SquareAtIndex(i).Letter);
         return letters;
+    }
+
+    /// The text of a panel of the main window's status bar.
+    std::string statusPanel(int panel) const
+    {
+        const QList<QLabel *> panels = main_->statusBar()->findChildren<QLabel *>();
+        return panel < panels.size() ? panels[panel]->text().toStdString() : std::string();
+    }
+
+    /// Runs the pending events a pass at a time until the condition holds: a state that the
+    /// fill passes through between two of its calls is seen.
+    static bool eachEventUntil(const std::function<bool()> &condition)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition()) {
+            if (waited.elapsed() > 10000)
+                return false;
+            QCoreApplication::processEvents();
+        }
+        return true;
     }
 
     /// Every row and column of a side x side fill is a word of the list.
@@ -96,10 +125,8 @@ TEST_F(WindowFillTest, AFillFromTheWindowIsShownSteppedAcceptedAndUndone)
     EXPECT_FALSE(window->Grid().ShowingFill);
     EXPECT_TRUE(action("FillGridMenu")->isEnabled());
     ASSERT_TRUE(action("UndoBut")->isEnabled());
-    // The first Undo moves the cursor to where the step lies; the second takes it back.
     action("UndoBut")->trigger();
-    action("UndoBut")->trigger();
-    EXPECT_EQ(gridLetters(window->Grid()), before) << "one undo step takes the whole fill away";
+    EXPECT_EQ(gridLetters(window->Grid()), before) << "one Undo takes the whole fill away";
     EXPECT_FALSE(action("UndoBut")->isEnabled());
 }
 
@@ -212,6 +239,143 @@ TEST_F(WindowFillTest, AFillEndsCleanlyWhateverItIsDoingWhenItsWindowGoes)
         QCoreApplication::processEvents();
         EXPECT_EQ(gridLetters(window->Grid()), before);
     }
+}
+
+// Enter fills, also while the list of base word lists has the focus.
+TEST_F(WindowFillTest, EnterInTheFillDialogStartsTheFill)
+{
+    TCWWin *window = openPuzzle(3);
+    ASSERT_NE(window, nullptr);
+    app_test::OnModalDialog<TAutoFillDi>([](TAutoFillDi &dialog) {
+        auto *lists = dialog.findChild<QListWidget *>("TheLIsts");
+        dialog.activateWindow();
+        lists->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([lists] { return lists->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    action("FillGridMenu")->trigger();
+    ASSERT_NE(window->Filler(), nullptr) << "the dialog's Enter started the fill";
+    ASSERT_TRUE(waitForFillShown(window, 1));
+    clickFillButton("CancelBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler(); }));
+}
+
+// The one-time hint of a fill that found nothing, under the caption of the fill dialog it comes
+// with, and the dialog offered again.
+TEST_F(WindowFillTest, AFillWithNoFitExplainsUnderTheFillGridCaption)
+{
+    TCWWin *window = openPuzzle(4);
+    ASSERT_NE(window, nullptr);
+    // Below a row of Qs, the second row can only hold the letters after Q, none a word.
+    for (int x = 1; x <= 4; ++x)
+        window->Grid().SquareAt(x, 1)->Letter = 'Q';
+    window->Grid().Cursor = {1, 2};
+    constexpr int32_t NoFitHint = 0x20;
+    ShownHintsMask &= ~NoFitHint;
+    QString caption;
+    QString text;
+    QString dialogCaption;
+    app_test::OnModalDialog<THintForm>([&](THintForm &hint) {
+        caption = hint.windowTitle();
+        text = hint.findChild<QLabel *>("Label1")->text();
+        hint.findChild<QPushButton *>("OK")->click();
+    });
+    app_test::OnModalDialog<TAutoFillDi>([&](TAutoFillDi &dialog) {
+        dialogCaption = dialog.windowTitle();
+        dialog.reject();
+    });
+    action("AutoFillMenu")->trigger();
+    ASSERT_TRUE(RunEventsUntil([&] { return !dialogCaption.isEmpty(); }));
+    EXPECT_EQ(caption, "Fill Grid");
+    EXPECT_TRUE(text.startsWith("The program couldn't fill the grid.")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("less word intersections.")) << text.toStdString();
+    EXPECT_EQ(dialogCaption, "Grid Filling: No fit found. Try again?");
+}
+
+// The fill clock counts the search alone: the start hint, read before the search starts, adds
+// nothing to it.
+TEST_F(WindowFillTest, TheFillClockStartsWithTheSearchAfterTheStartHint)
+{
+    TCWWin *window = openPuzzle(3);
+    ASSERT_NE(window, nullptr);
+    constexpr int32_t FillStartHint = 16;
+    ShownHintsMask &= ~FillStartHint;
+    QElapsedTimer searching;
+    app_test::OnModalDialogWhen<THintForm>(
+        // The clock ran on while the hint was read.
+        [window](THintForm &) { return window->FillSeconds() >= 2; },
+        [&searching](THintForm &hint) {
+            searching.start();
+            hint.findChild<QPushButton *>("OK")->click();
+        });
+    action("AutoFillMenu")->trigger();
+    ASSERT_TRUE(waitForFillShown(window, 1));
+    ASSERT_TRUE(searching.isValid()) << "the hint was shown";
+    EXPECT_LE(window->FillSeconds(), searching.elapsed() / 1000 + 1);
+    clickFillButton("CancelBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler(); }));
+}
+
+// A grid that no short search fills: Stop before the first fill leaves it as it was, with no
+// fragments of the words placed and nothing to undo, and says so.
+TEST_F(WindowFillTest, StopBeforeTheFirstFillLeavesTheGridAsItWasAndSaysSo)
+{
+    app_test::WriteWordList(main_->Settings.ListDir + "/Sevens.lst",
+                            app_test::DictionaryWords(7, 7, 1));
+    main_->ReloadWordLists();
+    TCWWin *window = openPuzzle(7);
+    ASSERT_NE(window, nullptr);
+    window->Grid().Words.FillSettings.BaseList = "Sevens";
+    window->Grid().Words.FillSettings.MinScore = 0;
+    const std::string before = gridLetters(window->Grid());
+    action("AutoFillMenu")->trigger();
+    ASSERT_TRUE(RunEventsUntil([&] {
+        const std::string shown = shownLetters(window->Grid());
+        return std::count_if(shown.begin(), shown.end(), [](char c) { return c > ' '; }) >= 14 ||
+               !window->Filler();
+    }));
+    ASSERT_NE(window->Filler(), nullptr) << "the grid was filled or refused before Stop";
+    clickFillButton("AcceptBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler() && window->FillStateValue == 0; }));
+    EXPECT_EQ(gridLetters(window->Grid()), before);
+    EXPECT_EQ(shownLetters(window->Grid()), before) << "no tentative letters are left";
+    EXPECT_FALSE(action("UndoBut")->isEnabled()) << "nothing to undo";
+    const std::string status = statusPanel(1);
+    EXPECT_TRUE(std::regex_match(status, std::regex(R"(Fill stopped: no complete fill yet, )"
+                                                    R"(nothing kept \(\d+ of 14 words placed\))")))
+        << status;
+}
+
+// Stop after a fill was shown, while the next one is searched for: the fill on show waits with
+// the status saying so, and Accept keeps it as one undo step.
+TEST_F(WindowFillTest, StopAfterAFillShowsItAndAcceptKeepsItAsOneUndoStep)
+{
+    TCWWin *window = openPuzzle(3);
+    ASSERT_NE(window, nullptr);
+    const std::string before = gridLetters(window->Grid());
+    action("AutoFillMenu")->trigger();
+    ASSERT_TRUE(waitForFillShown(window, 1));
+    clickFillButton("NextBut");
+    // One event at a time: the fill searches between two of its calls, and Stop must come then.
+    ASSERT_TRUE(eachEventUntil([&] { return window->FillStateValue == 1; }));
+    main_->ClickFillButton(fcAccept);
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return window->Filler() && window->Filler()->Paused() &&
+               statusPanel(1).starts_with("Fill stopped: showing Fill No: ");
+    })) << statusPanel(1);
+    const std::string shownStatus =
+        statusPanel(1).substr(std::string("Fill stopped: showing ").size());
+    const std::string shown = shownLetters(window->Grid());
+    EXPECT_EQ(gridLetters(window->Grid()), before);
+    clickFillButton("AcceptBut");
+    ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler() && window->FillStateValue == 0; }));
+    EXPECT_EQ(statusPanel(1), "Fill stopped: kept " + shownStatus);
+    EXPECT_EQ(gridLetters(window->Grid()), shown);
+    expectWords(shown, 3, app_test::DictionaryWords(3, 5, 3));
+    ASSERT_TRUE(action("UndoBut")->isEnabled());
+    action("UndoBut")->trigger();
+    EXPECT_EQ(gridLetters(window->Grid()), before) << "one Undo takes the whole fill back";
+    EXPECT_FALSE(action("UndoBut")->isEnabled());
 }
 
 TEST_F(WindowFillTest, AnswerNoToTheCloseQuestionKeepsTheFillGoing)

@@ -2,6 +2,7 @@
 #include "clues/ClueDatabase.h"
 #include "clues/ClueLine.h"
 #include "clues/ui/ClueDatabaseBoxes.h"
+#include "clues/ui/ClueItemDelegate.h"
 #include "clues/ui/DataBrowser.h"
 #include "clues/ui/DataEditor.h"
 #include "clues/ui/UseDataCluesDi.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -139,6 +142,54 @@ TEST_F(ClueDialogsTest, BrowsingByStartingLetters)
     EXPECT_EQ(Selected(List("Words")), "ABC");
     browser_->LookupEditChange("abc");
     EXPECT_EQ(Selected(List("Words")), "ABC") << "no word begins with abc";
+}
+
+// The last column of a drawn row that holds anything but the row's background, which shows at
+// the list's right edge.
+int lastDrawnColumn(const QImage &image, const QRect &row)
+{
+    const QRgb background = image.pixel(image.width() - 1, row.center().y());
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = std::max(row.top(), 0); y <= row.bottom() && y < image.height(); ++y)
+            if (image.pixel(x, y) != background)
+                return x;
+    return -1;
+}
+
+// A clue far wider than the list runs under the date column: the date stays where a short
+// clue's date is, at its place from the list's right edge, in view.
+TEST_F(ClueDialogsTest, TheDateColumnKeepsItsPlaceBesideAVeryLongClue)
+{
+    const std::string longClue(400, 'W');
+    folder_.Write("Long.csv", "ABC,Short,2001-05-06\r\nABC," + longClue + ",2001-05-06\r\n");
+    browser_->FillDatabaseNames({"Clues", "Long"}, "Long");
+    browser_->SetDatabase(services_.UseDatabase("Long"));
+    browser_->resize(600, 400);
+    browser_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser_.get()));
+    Choose("StartLets", "AB");
+    Choose("Words", "ABC");
+    QListWidget &clues = List("Clues");
+    ASSERT_EQ(Items(clues), (Texts{"Short", longClue}));
+    clues.setCurrentRow(-1);
+    clues.clearSelection();
+    EXPECT_EQ(clues.horizontalScrollBar()->maximum(), 0) << "nothing to scroll to";
+    const QImage image = clues.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QFontMetrics metrics(clues.font());
+    const int dateColumn = ClueDateColumn(metrics, clues.viewport()->width());
+    ASSERT_GT(dateColumn, 0);
+    const QString date = clues.item(0)->data(ClueDateRole).toString();
+    ASSERT_FALSE(date.isEmpty());
+    const struct
+    {
+        int row;
+        QString prefix;
+    } rows[] = {{0, QStringLiteral("   ")}, {1, QStringLiteral("...")}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
+        const int end = dateColumn + metrics.horizontalAdvance(row.prefix + date);
+        EXPECT_NEAR(lastDrawnColumn(image, clues.visualItemRect(clues.item(row.row))), end, 3);
+    }
 }
 
 TEST_F(ClueDialogsTest, ChangesWaitForOk)

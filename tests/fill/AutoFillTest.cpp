@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <regex>
 #include <set>
 
 namespace {
@@ -182,62 +183,74 @@ TEST_F(AutoFillTest, AcceptWritesOneUndoStepAndUndoGivesBackTheGrid)
     const std::string filled = Letters();
     const TFillGridImage image = TFillGridImage::FromRows({"...", ".#.", "..."});
     EXPECT_TRUE(FillOracle(image, *words_, 0).IsValidFill(filled));
-    // The first Undo shows where the step lies; the second takes it back.
+    EXPECT_EQ(window_->Statuses.back(), "") << "an accepted fill needs no word";
     grid_->Grid->Undo();
-    grid_->Grid->Undo();
-    EXPECT_EQ(Letters(), before);
+    EXPECT_EQ(Letters(), before) << "one Undo takes the whole fill back";
     EXPECT_EQ(grid_->Grid->History().Count(), 0);
 }
 
-TEST_F(AutoFillTest, StopBeforeTheFirstFillKeepsThePlacedWordsAsOneStepAndSaysSo)
+TEST_F(AutoFillTest, StopBeforeTheFirstFillLeavesNoFragmentsOfWordsAndSaysSo)
 {
     // An open square of seven-letter words, every letter checked: no list has a fill for it
     // that a search finds or rules out soon, so it is still placing words when Stop comes.
     const std::map<std::string, int> words = DictionaryWords(1, 7);
     const std::unique_ptr<TWordList> list = MakeWordList(folder_->File("square.lst"), words);
     constexpr int Side = 7;
-    const std::string stopped = "Fill stopped: ";
-    // The letters on show trail the search, and a restart may take its words back just before
-    // Stop reaches it; Stop is tried again until it finds words placed.
-    int placed = 0;
-    std::unique_ptr<TAutoFill> fill;
-    for (int tries = 0; tries < 5 && placed < 2; ++tries) {
-        Make(std::vector<std::string>(Side, std::string(Side, '.')));
-        fill = Start(list.get());
-        ASSERT_TRUE(window_->PumpUntil([&] {
-            int shown = 0;
-            for (int i = 0; i < grid_->Grid->SquareCount(); ++i)
-                shown += grid_->Grid->SquareAtIndex(i).PreviewLetter > UnfilledLetterCode;
-            return shown >= 2 * Side || fill->Finished();
-        }));
-        ASSERT_FALSE(fill->Finished());
-        fill->SendCommand(fcAccept);
-        WaitForEnd(*fill);
-        ASSERT_FALSE(window_->Statuses.empty());
-        ASSERT_TRUE(window_->Statuses.back().starts_with(stopped)) << window_->Statuses.back();
-        placed = std::stoi(window_->Statuses.back().substr(stopped.size()));
-    }
-    EXPECT_TRUE(window_->Statuses.back().ends_with(" of 14 words placed and kept"));
-    EXPECT_EQ(fill->HistoryCount(), 1);
-    const std::string kept = Letters();
-    int complete = 0;
-    for (const bool across : {true, false})
-        for (int line = 0; line < Side; ++line) {
-            std::string word;
-            for (int k = 0; k < Side; ++k)
-                word += kept[across ? line * Side + k : k * Side + line];
-            if (word.find(UnfilledLetterCode) != std::string::npos)
-                continue;
-            ++complete;
-            EXPECT_TRUE(words.count(word)) << word;
-        }
-    EXPECT_GE(placed, 2);
-    EXPECT_GE(complete, placed);
-    EXPECT_NE(kept.find(UnfilledLetterCode), std::string::npos);
-    // The first Undo shows where the step lies; the second takes it back.
+    Make(std::vector<std::string>(Side, std::string(Side, '.')));
+    const std::string before = Letters();
+    auto fill = Start(list.get());
+    ASSERT_TRUE(window_->PumpUntil([&] {
+        int shown = 0;
+        for (int i = 0; i < grid_->Grid->SquareCount(); ++i)
+            shown += grid_->Grid->SquareAtIndex(i).PreviewLetter > UnfilledLetterCode;
+        return shown >= 2 * Side || fill->Finished();
+    }));
+    ASSERT_FALSE(fill->Finished());
+    fill->SendCommand(fcAccept);
+    WaitForEnd(*fill);
+    EXPECT_EQ(fill->HistoryCount(), 0);
+    // Every word placed crosses one still open: kept, it would leave fragments of words.
+    EXPECT_EQ(Letters(), before);
+    for (int i = 0; i < grid_->Grid->SquareCount(); ++i)
+        EXPECT_EQ(grid_->Grid->SquareAtIndex(i).PreviewLetter, 0) << "square " << i;
+    EXPECT_EQ(grid_->Grid->History().Count(), 0) << "nothing to undo";
+    ASSERT_FALSE(window_->Statuses.empty());
+    std::smatch said;
+    ASSERT_TRUE(std::regex_match(
+        window_->Statuses.back(), said,
+        std::regex(
+            R"(Fill stopped: no complete fill yet, nothing kept \((\d+) of 14 words placed\))")))
+        << window_->Statuses.back();
+    EXPECT_LT(std::stoi(said[1]), 14);
+}
+
+TEST_F(AutoFillTest, StopAfterAFillShowsItAndAcceptKeepsItAsOneUndoStep)
+{
+    Make({"...", ".#.", "..."});
+    const std::string before = Letters();
+    auto fill = Start();
+    WaitForFill(*fill, 1);
+    // Stop while the next fill is searched for; had the search paused at a second fill by
+    // then, Stop would end the search there all the same.
+    fill->SendCommand(fcNext);
+    fill->SendCommand(fcAccept);
+    const std::string showing = "Fill stopped: showing Fill No: ";
+    ASSERT_TRUE(window_->PumpUntil([&] {
+        return fill->Paused() && !window_->Statuses.empty() &&
+               window_->Statuses.back().starts_with(showing);
+    })) << (window_->Statuses.empty() ? "" : window_->Statuses.back());
+    const std::string shownStatus =
+        window_->Statuses.back().substr(std::string("Fill stopped: showing ").size());
+    EXPECT_EQ(fill->LastNavigableIndex(), fill->HistoryCount()) << "the search is over";
+    EXPECT_EQ(Letters(), before) << "nothing is written before Accept";
+    fill->SendCommand(fcNone);
+    WaitForEnd(*fill);
+    EXPECT_EQ(window_->Statuses.back(), "Fill stopped: kept " + shownStatus);
+    const TFillGridImage image = TFillGridImage::FromRows({"...", ".#.", "..."});
+    EXPECT_TRUE(FillOracle(image, *words_, 0).IsValidFill(Letters()));
     grid_->Grid->Undo();
-    grid_->Grid->Undo();
-    EXPECT_EQ(Letters(), std::string(Side * Side, UnfilledLetterCode));
+    EXPECT_EQ(Letters(), before) << "one Undo takes the whole fill back";
+    EXPECT_EQ(grid_->Grid->History().Count(), 0);
 }
 
 TEST_F(AutoFillTest, AnAcceptedWordGetsItsFormatFromTheListsDisplayForm)

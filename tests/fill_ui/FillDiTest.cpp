@@ -122,6 +122,21 @@ TEST_F(FillDiTest, FillAndDoubleClickRefuseTheSameChoices)
         }
 }
 
+TEST_F(FillDiTest, EnterFillsWhicheverControlHasTheFocus)
+{
+    for (const char *focused : {"TheLIsts", "MinScore", "PanAlph", "Opt2"})
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(focused);
+            SetUp();
+            QWidget *control = this->control<QWidget>(focused);
+            control->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }));
+            QTest::keyClick(control, key);
+            EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+            EXPECT_FALSE(dialog_->isVisible());
+        }
+}
+
 TEST_F(FillDiTest, TheDialogShowsAndReturnsItsChoices)
 {
     TFillDialogChoices choices;

@@ -1,8 +1,10 @@
 // The web page dialogs offscreen: the static page dialog's saved options and box rules, the HTML
 // options, and a page exported through the dialog into a temporary folder.
+#include "common/OSProcs.h"
 #include "common/StrConst.h"
 #include "output/ui/ExportWebStaticDi.h"
 #include "output/ui/HTMLOptDi.h"
+#include "output/ui/UploadDi.h"
 #include "output/ui/WebExportUi.h"
 #include "platform/RegHive.h"
 #include "platform/Registry.h"
@@ -134,6 +136,67 @@ TEST_F(WebDialogs, StaticPageBoxRulesAndTheExport)
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(ProductKey()));
     EXPECT_EQ(reg.ReadString("Web Folder"), folder + "/out");
+}
+
+// The default folder of a first start ends in "/", the file dialog's folder does not: the same
+// folder is no reason to ask.
+TEST_F(WebDialogs, TheDefaultFolderQuestionComesOnlyForAnotherFolder)
+{
+    PuzzleFixture puzzle("test.jpz");
+    const std::string question = "Save this folder as the default for exporting web pages?";
+    const struct Case
+    {
+        std::string kept;
+        bool asked;
+    } cases[] = {
+        {folder + "/out/", false},       {folder + "/out", false},   {folder + "//out/./", false},
+        {folder + "/web/../out", false}, {folder + "/other/", true}, {folder + "/out/sub/", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kept);
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(ProductKey(), true));
+            reg.WriteString("Web Folder", c.kept);
+        }
+        ScriptedMessageBoxes boxes({IDNO});
+        EXPECT_EQ(ChoosePageFile(nullptr, *puzzle.Grid, &htmlExt, folder + "/out/page.html",
+                                 "Web Folder", question),
+                  folder + "/out/page.html");
+        if (c.asked) {
+            ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+            EXPECT_EQ(boxes.ShownBoxes()[0].text, question);
+        } else {
+            EXPECT_TRUE(boxes.ShownBoxes().empty());
+        }
+    }
+}
+
+// The page the program has just written opens in the browser at once, whatever the address
+// question and the "No URLs" option say about other addresses.
+TEST_F(WebDialogs, ViewPageOpensTheExportedPageWithoutAsking)
+{
+    const std::string page = folder + "/out/page.html";
+    std::vector<std::string> opened;
+    std::vector<std::string> asked;
+    const UrlOpener previousOpener =
+        SetUrlOpener([&opened](const std::string &address) { opened.push_back(address); });
+    const UrlQuestion previousQuestion = SetUrlQuestion([&asked](const std::string &address) {
+        asked.push_back(address);
+        return false;
+    });
+    ScriptedMessageBoxes boxes;
+    for (const bool noUrls : {false, true}) {
+        NoUrls = noUrls;
+        TUploadDi result(nullptr, page, false, {"page.html", "page.png"});
+        NamedChild<QPushButton>(result, "ViewBtn")->click();
+    }
+    NoUrls = false;
+    SetUrlOpener(previousOpener);
+    SetUrlQuestion(previousQuestion);
+    EXPECT_EQ(opened, (std::vector<std::string>{page, page}));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(boxes.ShownBoxes().empty());
 }
 
 TEST_F(WebDialogs, HtmlOptionsAlwaysMarkTheLinksByte)
