@@ -5,7 +5,9 @@
 // Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit FAILURES] [--fills FILE]
 //             [--list a|b] [--without-qxw] [--proof-limit SECONDS] [--prove-timeouts]
 //             [GRID_FOLDER]
-//        fill --road [--seeds N] [--limit SECONDS] [--patterns N] [--library NAME]
+//        fill --road [--seeds N] [--limit SECONDS] [--shape-limit SECONDS] [--patterns N]
+//                    [--library NAME]
+//        fill --help
 //   GRID_FOLDER holds one grid a file, one text line a row: "#" a block, "." an empty square, a
 //   letter a given letter (default: the shared test data's grids folder).
 //   Ours runs each grid with the seeds 1 to N (default 10) and reports the median and the worst
@@ -31,8 +33,10 @@
 //   when a fill uses a word twice or a word that is not in the list. The shapes (--library
 //   Shapes, or the first N of them) go to the vocabulary-puzzle and word-search builders with
 //   the vocabulary dialog's defaults, each run accepted when its builder stops by itself or at
-//   the limit and checked (see ShapeRoad.h); it fails when a builder fails or its layout does not
-//   pass the check.
+//   the --shape-limit (default 5 s; the vocabulary builder improves its layout until it is
+//   stopped, so most of its runs end there, and the table says how many) and checked (see
+//   ShapeRoad.h); it fails when a builder fails or its layout does not pass the check, or when
+//   the road reads no shape or a shipped library is not staged.
 //
 // Two word lists are built in the run: (a) Debian's wbritish-huge, (b) SCOWL english-words
 // levels 10 to 50; each letters only, upper case, no duplicates, every word scoring 50. Both
@@ -61,6 +65,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -77,6 +82,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -100,9 +106,16 @@ struct TBenchOptions
     bool WithQxw = true;
     bool Road = false;
     int RoadPatterns = std::numeric_limits<int>::max();
+    /// The vocabulary builder improves its layout until it is stopped, so most of its builds run
+    /// to this limit: at the grids' minute, the shape road took some two and a half hours.
+    std::chrono::seconds ShapeLimit{5};
     std::string RoadLibrary;
     int ProofLimit = 600;
     bool ProveTimeouts = false;
+    std::string GridFolder = QV_TESTDATA_DIR "/grids";
+    /// GRID LIST SEED of --one.
+    std::vector<std::string> OneRun;
+    bool Help = false;
 };
 TBenchOptions Options;
 const std::string QxwProgram = "/usr/games/qxw";
@@ -716,60 +729,151 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
         std::printf("  %-18s %d\n", what.c_str(), count);
 }
 
-} // namespace
+const char *const Usage =
+    "Usage: fill [--seeds N] [--limit SECONDS] [--restart-unit FAILURES] [--fills FILE]\n"
+    "            [--list a|b] [--without-qxw] [--proof-limit SECONDS] [--prove-timeouts]\n"
+    "            [GRID_FOLDER]\n"
+    "       fill --road [--seeds N] [--limit SECONDS] [--shape-limit SECONDS] [--patterns N]\n"
+    "                   [--library NAME]\n"
+    "       fill --one GRID LIST SEED [--restart-unit FAILURES] [--limit SECONDS]\n"
+    "       fill --help\n";
 
-int main(int argc, char **argv)
+/// A command line the benchmark cannot run; the text says which argument and why.
+class EBadArgument : public std::runtime_error
 {
-    std::string gridFolder = QV_TESTDATA_DIR "/grids";
-    std::vector<std::string> one;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--one" && i + 3 < argc)
-            one.assign(argv + i + 1, argv + i + 4), i += 3;
-        else if (arg == "--seeds" && i + 1 < argc)
-            Options.Seeds = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--limit" && i + 1 < argc)
-            Options.TimeLimit = std::chrono::seconds(std::max(1, std::atoi(argv[++i])));
-        else if (arg == "--restart-unit" && i + 1 < argc)
-            Options.RestartUnit = std::atoll(argv[++i]);
-        else if (arg == "--fills" && i + 1 < argc)
-            Options.FillsFile = argv[++i];
-        else if (arg == "--list" && i + 1 < argc)
-            Options.OnlyList = argv[++i][0];
-        else if (arg == "--without-qxw")
-            Options.WithQxw = false;
-        else if (arg == "--proof-limit" && i + 1 < argc)
-            Options.ProofLimit = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--prove-timeouts")
-            Options.ProveTimeouts = true;
-        else if (arg == "--road")
-            Options.Road = true;
-        else if (arg == "--patterns" && i + 1 < argc)
-            Options.RoadPatterns = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--library" && i + 1 < argc)
-            Options.RoadLibrary = argv[++i];
-        else
-            gridFolder = arg;
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The whole text as a number from least up, or EBadArgument naming the option.
+int64_t numberArgument(const std::string &option, const std::string &text, int64_t least)
+{
+    int64_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < least)
+        throw EBadArgument(option + " takes a whole number of at least " + std::to_string(least) +
+                           ", not \"" + text + "\"");
+    return value;
+}
+
+int intArgument(const std::string &option, const std::string &text, int least)
+{
+    const int64_t value = numberArgument(option, text, least);
+    if (value > std::numeric_limits<int>::max())
+        throw EBadArgument(option + " takes a number up to " +
+                           std::to_string(std::numeric_limits<int>::max()) + ", not \"" + text +
+                           "\"");
+    return static_cast<int>(value);
+}
+
+/// The command line's words one after another, each option's value checked as it is taken.
+class TArguments
+{
+public:
+    TArguments(int argc, char **argv) : words_(argv + 1, argv + argc) {}
+    bool More() const { return next_ < words_.size(); }
+    std::string Next() { return words_[next_++]; }
+    std::string ValueOf(const std::string &option)
+    {
+        if (!More())
+            throw EBadArgument(option + " needs a value");
+        return Next();
     }
-    if (!one.empty())
-        return runOne(one[0], one[1], static_cast<uint32_t>(std::stoul(one[2])));
-    if (Options.Road)
-        return RunFillRoad(Options.Seeds, Options.TimeLimit, Options.RoadPatterns,
-                           Options.RoadLibrary) == 0
-                   ? 0
-                   : 1;
+
+private:
+    std::vector<std::string> words_;
+    size_t next_ = 0;
+};
+
+/// Reads one option of the benchmark's own into Options; false when the word is none of them.
+bool readOption(const std::string &word, TArguments &arguments)
+{
+    if (word == "--seeds")
+        Options.Seeds = intArgument(word, arguments.ValueOf(word), 1);
+    else if (word == "--limit")
+        Options.TimeLimit = std::chrono::seconds(intArgument(word, arguments.ValueOf(word), 1));
+    else if (word == "--restart-unit")
+        Options.RestartUnit = numberArgument(word, arguments.ValueOf(word), 0);
+    else if (word == "--fills")
+        Options.FillsFile = arguments.ValueOf(word);
+    else if (word == "--list") {
+        const std::string list = arguments.ValueOf(word);
+        if (list != "a" && list != "b")
+            throw EBadArgument("--list takes a or b, not \"" + list + "\"");
+        Options.OnlyList = list[0];
+    } else if (word == "--without-qxw")
+        Options.WithQxw = false;
+    else if (word == "--proof-limit")
+        Options.ProofLimit = intArgument(word, arguments.ValueOf(word), 1);
+    else if (word == "--prove-timeouts")
+        Options.ProveTimeouts = true;
+    else if (word == "--road")
+        Options.Road = true;
+    else if (word == "--shape-limit")
+        Options.ShapeLimit = std::chrono::seconds(intArgument(word, arguments.ValueOf(word), 1));
+    else if (word == "--patterns")
+        Options.RoadPatterns = intArgument(word, arguments.ValueOf(word), 1);
+    else if (word == "--library")
+        Options.RoadLibrary = arguments.ValueOf(word);
+    else
+        return false;
+    return true;
+}
+
+/// Reads the command line into Options; EBadArgument for a word it cannot take.
+void readArguments(int argc, char **argv)
+{
+    TArguments arguments(argc, argv);
+    bool folderGiven = false;
+    while (arguments.More()) {
+        const std::string word = arguments.Next();
+        if (word == "--help" || word == "-h")
+            Options.Help = true;
+        else if (word == "--one") {
+            for (int i = 0; i < 3; ++i)
+                Options.OneRun.push_back(arguments.ValueOf("--one GRID LIST SEED"));
+            intArgument("--one's SEED", Options.OneRun[2], 0);
+        } else if (readOption(word, arguments))
+            continue;
+        else if (word.starts_with("-"))
+            throw EBadArgument("unknown option \"" + word + "\"");
+        else if (folderGiven)
+            throw EBadArgument("one grid folder at most, not \"" + Options.GridFolder +
+                               "\" and \"" + word + "\"");
+        else {
+            Options.GridFolder = word;
+            folderGiven = true;
+        }
+    }
+}
+
+/// The grids of the folder, in the order of their file names.
+std::vector<TGridFile> readGrids(const std::string &folder)
+{
+    if (!std::filesystem::is_directory(folder))
+        throw EBadArgument("no grid folder \"" + folder + "\"");
+    std::vector<std::filesystem::path> paths;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<TGridFile> grids;
+    for (const auto &path : paths)
+        grids.push_back(readGrid(path));
+    if (grids.empty())
+        throw EBadArgument("no grid file in \"" + folder + "\"");
+    return grids;
+}
+
+/// The benchmark against the peer on the grids of the folder.
+int runBenchmark()
+{
     if (Options.WithQxw && access(QxwProgram.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "%s is missing: apt-get install qxw\n", QxwProgram.c_str());
         return 2;
     }
-    std::vector<TGridFile> grids;
-    std::vector<std::filesystem::path> paths;
-    for (const auto &entry : std::filesystem::directory_iterator(gridFolder))
-        if (entry.is_regular_file())
-            paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    for (const auto &path : paths)
-        grids.push_back(readGrid(path));
+    const std::vector<TGridFile> grids = readGrids(Options.GridFolder);
     char pattern[] = "/tmp/qvfillbench-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     for (const TList &list : makeLists())
@@ -777,4 +881,37 @@ int main(int argc, char **argv)
             benchList(list, grids, folder);
     std::filesystem::remove_all(folder);
     return 0;
+}
+
+int run(int argc, char **argv)
+{
+    readArguments(argc, argv);
+    if (Options.Help) {
+        std::printf("%s", Usage);
+        return 0;
+    }
+    if (!Options.OneRun.empty())
+        return runOne(Options.OneRun[0], Options.OneRun[1],
+                      static_cast<uint32_t>(std::stoul(Options.OneRun[2])));
+    if (Options.Road)
+        return RunFillRoad(Options.Seeds, Options.TimeLimit, Options.ShapeLimit,
+                           Options.RoadPatterns, Options.RoadLibrary) == 0
+                   ? 0
+                   : 1;
+    return runBenchmark();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const EBadArgument &error) {
+        std::fprintf(stderr, "fill: %s\n%s", error.what(), Usage);
+        return 2;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "fill: %s\n", error.what());
+        return 1;
+    }
 }

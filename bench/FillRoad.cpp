@@ -43,6 +43,9 @@ struct TShippedLibrary
     const char *Template;
 };
 
+/// The library that goes down the shape roads (see ShapeRoad.h) instead of AutoFill's.
+const std::string ShapeLibraryName = "Shapes";
+
 const TShippedLibrary ShippedLibraries[] = {
     {"American", "American"},
     {"Standard", "Standard"},
@@ -259,8 +262,10 @@ int runLibrary(const TShippedLibrary &shipped, TWordList &list,
 {
     const std::string file = LibraryFolder + "/" + shipped.Library + ".glb";
     if (!std::filesystem::exists(file)) {
+        // The build stages every shipped library beside this program: a missing one is a fault,
+        // not a road with nothing on it.
         std::printf("== %s: not staged (%s)\n\n", shipped.Library, file.c_str());
-        return 0;
+        return 1;
     }
     const TRoadSetting setting{list, scores, templateFillSettings(shipped.Template), timeLimit};
     std::printf("%s patterns, template \"%s\": minimum score %d, optimisation %d\n",
@@ -280,8 +285,8 @@ int runLibrary(const TShippedLibrary &shipped, TWordList &list,
 
 } // namespace
 
-int RunFillRoad(int seeds, std::chrono::seconds timeLimit, int patterns,
-                const std::string &onlyLibrary)
+int RunFillRoad(int seeds, std::chrono::seconds timeLimit, std::chrono::seconds shapeLimit,
+                int patterns, const std::string &onlyLibrary)
 {
     TWordList list(DefaultListFile);
     const std::map<std::string, int> scores = ListScores(list);
@@ -291,11 +296,19 @@ int RunFillRoad(int seeds, std::chrono::seconds timeLimit, int patterns,
                 DefaultListFile.c_str(), scores.size(), seeds,
                 static_cast<long long>(timeLimit.count()), MedianGoalSeconds, WorstGoalSeconds);
     int bad = 0;
+    bool known = onlyLibrary.empty() || onlyLibrary == ShapeLibraryName;
     for (const TShippedLibrary &shipped : ShippedLibraries)
-        if (onlyLibrary.empty() || onlyLibrary == shipped.Library)
+        if (onlyLibrary.empty() || onlyLibrary == shipped.Library) {
             bad += runLibrary(shipped, list, scores, seeds, timeLimit, patterns);
-    if (onlyLibrary.empty() || onlyLibrary == "Shapes")
-        bad +=
-            TShapeRoad(list, DefaultListName, scores, QV_STAGE_DIR).Run(seeds, timeLimit, patterns);
+            known = true;
+        }
+    if (onlyLibrary.empty() || onlyLibrary == ShapeLibraryName)
+        bad += TShapeRoad(list, DefaultListName, scores, QV_STAGE_DIR)
+                   .Run(seeds, shapeLimit, patterns);
+    if (!known) {
+        // A misspelt library would walk no road and pass.
+        std::printf("== no shipped library is named \"%s\"\n", onlyLibrary.c_str());
+        ++bad;
+    }
     return bad;
 }

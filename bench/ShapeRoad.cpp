@@ -324,6 +324,7 @@ void TShapeRoad::record(TRow &row, int seed, const TRun &run)
     row.Wall.push_back(run.WallSeconds);
     row.Words.push_back(outcome.Words);
     row.Built += isBuilt(outcome.Ending);
+    row.AtLimit += outcome.Ending == TEnding::BuiltAtLimit;
     row.Bad += !isBuilt(outcome.Ending) || outcome.Faults > 0;
 }
 
@@ -345,14 +346,20 @@ TShapeRoad::TRow TShapeRoad::runShape(TKind kind, int shape, int seeds,
 int TShapeRoad::Run(int seeds, std::chrono::seconds timeLimit, int shapes)
 {
     library_.LoadFromFile(0, 0);
+    if (library_.Count() == 0) {
+        // A road that reads no shape would pass having built nothing.
+        std::printf("== Shapes: no shape read from %s/Templates/Grids/Shapes.glb\n\n",
+                    stageFolder_.c_str());
+        return 1;
+    }
     const int count = std::min(shapes, library_.Count());
     int bad = 0;
     for (const TKind kind : {TKind::Vocabulary, TKind::WordSearch}) {
         std::printf("Shapes, the %s road: the Shape template, the dialog's defaults, list \"%s\"; "
                     "each run a process of its own, its processor seconds from wait4, from its "
-                    "start until its builder stops by itself or the limit, the accept and the "
-                    "check\n",
-                    kindName(kind), listName_.c_str());
+                    "start until its builder stops by itself or the limit of %lld s (then the "
+                    "layout shown is accepted), the accept and the check\n",
+                    kindName(kind), listName_.c_str(), static_cast<long long>(timeLimit.count()));
         if (kind == TKind::WordSearch && list_.WordCount() >= MaxWordSearchListWords)
             std::printf("The dialog offers no list of %d words or more to a word search; the "
                         "road hands the builder this one all the same\n",
@@ -360,6 +367,7 @@ int TShapeRoad::Run(int seeds, std::chrono::seconds timeLimit, int shapes)
         std::vector<double> medians;
         std::vector<double> worsts;
         int built = 0;
+        int atLimit = 0;
         int failed = 0;
         for (int shape = 0; shape < count; ++shape) {
             const TGridPatternRec &pattern = library_.Pattern(shape);
@@ -367,20 +375,22 @@ int TShapeRoad::Run(int seeds, std::chrono::seconds timeLimit, int shapes)
                         pattern.Height, kindName(kind));
             const TRow row = runShape(kind, shape, seeds, timeLimit);
             std::printf("%-34s med cpu %8.3f  worst %8.3f  med wall %8.3f  built %d/%d  "
-                        "med words %.0f\n",
+                        "at the %llds limit %d  med words %.0f\n",
                         library_.Name(shape).c_str(), Median(row.Seconds), Largest(row.Seconds),
-                        Median(row.Wall), row.Built, seeds, Median(row.Words));
+                        Median(row.Wall), row.Built, seeds,
+                        static_cast<long long>(timeLimit.count()), row.AtLimit, Median(row.Words));
             std::fflush(stdout);
             medians.push_back(Median(row.Seconds));
             worsts.push_back(Largest(row.Seconds));
             built += row.Built;
+            atLimit += row.AtLimit;
             failed += seeds - row.Built;
             bad += row.Bad;
         }
         std::printf("== Shapes, %s: %d shapes, median of medians %.3f s, worst %.3f s, built "
-                    "%d, failed %d of %d runs\n\n",
-                    kindName(kind), count, Median(medians), Largest(worsts), built, failed,
-                    count * seeds);
+                    "%d (%d of them accepted at the %lld s limit), failed %d of %d runs\n\n",
+                    kindName(kind), count, Median(medians), Largest(worsts), built, atLimit,
+                    static_cast<long long>(timeLimit.count()), failed, count * seeds);
         std::fflush(stdout);
     }
     return bad;

@@ -36,8 +36,9 @@ public:
     TShapeRoad(TWordList &list, std::string listName, const std::map<std::string, int> &scores,
                std::string stageFolder);
 
-    /// Prints a line per run, a row per shape and road, and a summary per road; returns the
-    /// number of runs that did not end with a layout that passes its check.
+    /// Prints a line per run, a row per shape and road, and a summary per road, each saying how
+    /// many builds were accepted at the time limit; returns the number of runs that did not end
+    /// with a layout that passes its check, or 1 when the library holds no shape.
     int Run(int seeds, std::chrono::seconds timeLimit, int shapes);
 
     /// How one run ended.
@@ -72,6 +73,8 @@ private:
         std::vector<double> Wall;
         std::vector<double> Words;
         int Built = 0;
+        /// Of the built, those accepted at the time limit.
+        int AtLimit = 0;
         int Bad = 0;
     };
 
