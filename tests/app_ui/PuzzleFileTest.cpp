@@ -455,10 +455,10 @@ TEST_F(PuzzleFileTest, StartUpMakesUntitledOrOpensTheFiles)
 
     // The menu entry and the desktop icon start the program with the desktop's switch and no
     // file: that is a plain start.
-    for (const QString &alone : {QStringLiteral("-E"), QStringLiteral("-e")}) {
+    for (const std::string alone : {"-E", "-e"}) {
         auto plain = makeMain();
         plain->StartupContinue({alone});
-        ASSERT_EQ(plain->PuzzleWindows().size(), 1u) << alone.toStdString();
+        ASSERT_EQ(plain->PuzzleWindows().size(), 1u) << alone;
         EXPECT_EQ(plain->PuzzleWindows()[0]->Caption(), "Untitled");
     }
 }
