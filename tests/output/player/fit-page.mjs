@@ -7,20 +7,8 @@
 // C++ test that exported the pages) and exits non-zero with the failures listed.
 //
 // usage: node fit-page.mjs case.json
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
-import path from 'node:path';
-
-const require = createRequire(import.meta.url);
-const here = path.dirname(new URL(import.meta.url).pathname);
-const { chromium } = require(path.join(here, '../../../tools/js/node_modules/playwright-core'));
-
-const testCase = JSON.parse(readFileSync(process.argv[2], 'utf8'));
-const failures = [];
-const expect = (ok, what) => {
-  if (!ok) failures.push(what);
-};
+import { expect, failures, launchBrowser, runChecks, testCase } from './page-case.mjs';
 
 const SCREENS = [
   { name: 'desktop', viewport: { width: 1280, height: 900 } },
@@ -152,22 +140,13 @@ async function solveLastWord(page, screen, testPage, name) {
 }
 
 async function main() {
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run'],
-  });
+  const browser = await launchBrowser();
   try {
     for (const testPage of testCase.pages)
       for (const screen of SCREENS) await checkPage(browser, screen, testPage);
   } finally {
     await browser.close();
   }
-  for (const failure of failures) console.log('FAIL: ' + failure);
-  process.exit(failures.length ? 1 : 0);
 }
 
-main().catch((error) => {
-  console.log('FAIL: ' + error.stack);
-  process.exit(1);
-});
+runChecks(main);

@@ -4,20 +4,8 @@
 //
 // usage: node solve-page.mjs case.json
 import { createServer } from 'node:http';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
-import path from 'node:path';
-
-const require = createRequire(import.meta.url);
-const here = path.dirname(new URL(import.meta.url).pathname);
-const { chromium } = require(path.join(here, '../../../tools/js/node_modules/playwright-core'));
-
-const testCase = JSON.parse(readFileSync(process.argv[2], 'utf8'));
-const failures = [];
-const expect = (ok, what) => {
-  if (!ok) failures.push(what);
-};
+import { expect, failures, launchBrowser, runChecks, testCase } from './page-case.mjs';
 
 // The Save and Submit addresses of the page point here.
 function startServer(port) {
@@ -202,11 +190,7 @@ async function checkPhone(browser) {
 
 async function main() {
   const { server, posts } = await startServer(testCase.port);
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run', '--disable-quic'],
-  });
+  const browser = await launchBrowser();
   try {
     const page = await browser.newPage({ viewport: { width: 1000, height: 900 } });
     page.on('pageerror', (error) => failures.push('page error: ' + error.message));
@@ -229,11 +213,6 @@ async function main() {
     await browser.close();
     server.close();
   }
-  for (const failure of failures) console.log('FAIL: ' + failure);
-  process.exit(failures.length ? 1 : 0);
 }
 
-main().catch((error) => {
-  console.log('FAIL: ' + error.stack);
-  process.exit(1);
-});
+runChecks(main);
