@@ -1043,8 +1043,6 @@ private:
         clue.Format = Grid.WideToClueText(XmlWideText(XmlAttr(element, "format")));
         clue.Answer = Grid.GetWord(head.Start, head.Direction, false);
         clue.Citation = WideToAnsi(XmlWideText(XmlAttr(element, "citation")), 1);
-        if (clue.Format.empty())
-            clue.Format = std::to_string(clue.Answer.size());
         ReadClueText(element, clue);
         const std::string number(XmlAttr(element, "number"));
         if (Grid.ClueSettings.ClueProps.ClueOrder == coNormal &&
@@ -1054,6 +1052,11 @@ private:
             LinkParts(path.Parts, element, clue);
         else if (path.Shape == TXmlWordShape::Continued)
             MarkContinuations(path.Parts);
+        // A continued entry's length counts every run it goes on to.
+        if (clue.Format.empty())
+            clue.Format = std::to_string(path.Shape == TXmlWordShape::Continued
+                                             ? Grid.GetWord(head.Start, head.Direction, true).size()
+                                             : clue.Answer.size());
         return clue;
     }
 
