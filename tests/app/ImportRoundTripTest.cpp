@@ -337,8 +337,9 @@ TEST(XmlImport, AContinuedEntryKeepsItsDisplayAnswer)
             ASSERT_FALSE(run.Refused) << run.Refusal;
             TGrid &grid = *run.Result.Grid;
             EXPECT_EQ(grid.GetDisplayAnswer({1, 1}, wdAcross), c.Shown);
-            if (c.Format.empty())
+            if (c.Format.empty()) {
                 EXPECT_EQ(grid.GetSquare(1, 1).Clue(wdAcross)->Format, "6");
+            }
             const std::string native = folder.File("continued.qvn");
             SaveNativePuzzle(grid, native, false);
             FakeMain main;
@@ -347,8 +348,9 @@ TEST(XmlImport, AContinuedEntryKeepsItsDisplayAnswer)
                 LoadNativePuzzleFile(native, {}, main, host, nullptr);
             EXPECT_EQ(reopened->GetDisplayAnswer({1, 1}, wdAcross), c.Shown);
             const std::string again = PuzzleXmlDocument(grid, false);
-            if (!written.empty())
+            if (!written.empty()) {
                 EXPECT_EQ(again, written);
+            }
             written = again;
             path = folder.Write("saved.xml", written);
         }
