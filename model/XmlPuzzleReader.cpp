@@ -12,6 +12,7 @@
 #include "model/GridHost.h"
 #include "model/PictureBase64.h"
 #include "model/PictureFile.h"
+#include "model/WideClueText.h"
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
 #include "model/XmlWordPaths.h"
@@ -520,6 +521,7 @@ private:
         } else {
             const std::string first = Grid.WideToGridText(solution.substr(0, 1));
             const std::string whole = Grid.WideToGridText(solution);
+            RequireRebusTextLength(whole);
             square.Letter = first.empty() || LettersUnknown ? '?' : first.front();
             if (solution.size() > 1 || first.size() > 1)
                 square.SetEntryText(whole);
@@ -681,30 +683,22 @@ private:
             for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
                 clueLetters += XmlWideText(XmlAllText(clue));
         Grid.ClueSettings.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(clueLetters));
-        document.Fonts.push_back(ClueRichFont());
+        document.Fonts.push_back(ClueRichFont(Grid));
         // The grid's one font entry is written as the clue mark-up writer writes it, so that
         // clue texts read below refer to it as font 0.
         WriteClueMarkup(fonts, document);
         Grid.SetRtfFontList(fonts);
     }
 
-    TRichFont ClueRichFont() const
-    {
-        TRichFont font;
-        font.Charset = Grid.ClueSettings.ClueFont.Charset;
-        font.Name = AnsiToWide(Grid.ClueSettings.ClueFont.Name, 1);
-        return font;
-    }
-
     void ReadClueText(const pugi::xml_node &element, TClue &clue)
     {
         clue.PlainText = XmlHoldsOnlyText(element);
         if (clue.PlainText) {
-            clue.Text = Grid.WideToClueText(XmlWideText(XmlOwnText(element)));
+            SetWideClueText(Grid, clue, XmlWideText(XmlOwnText(element)));
             return;
         }
         TRichDocument document;
-        document.Fonts.push_back(ClueRichFont());
+        document.Fonts.push_back(ClueRichFont(Grid));
         TRichCharFormat format;
         format.FontIndex = 0;
         format.HalfPoints = 2 * Grid.ClueSettings.ClueFont.Size();

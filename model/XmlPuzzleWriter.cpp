@@ -918,8 +918,10 @@ private:
         }
         const std::string rtf = BuildRtfHeader(Grid.RtfFontList()) +
                                 (clue.Text.empty() ? clue.Text : clue.Text.substr(1));
+        // The entity form carries every character, those the clue font's character set lacks
+        // included.
         WriteFormattedText(
-            WithoutFinalLineEnd(RtfToHtml(rtf, true, true, Grid.ClueSettings.ClueFont.Charset)),
+            WithoutFinalLineEnd(RtfToHtml(rtf, true, false, Grid.ClueSettings.ClueFont.Charset)),
             element);
     }
 
@@ -928,7 +930,7 @@ private:
     void WriteFormattedText(const std::string &tagged, pugi::xml_node element)
     {
         if (tagged.find('<') == std::string::npos) {
-            SetText(element, Grid.ClueTextToWide(DecodeHtmlEntities(tagged)));
+            SetText(element, DecodeHtmlText(tagged));
             return;
         }
         std::set<std::string> open;
@@ -959,7 +961,7 @@ private:
         for (const std::string &name : open)
             inner =
                 inner.append_child(IsValidXmlElementName(Utf8ToWide(name)) ? name.c_str() : "span");
-        SetText(inner, Grid.ClueTextToWide(DecodeHtmlEntities(piece)));
+        SetText(inner, DecodeHtmlText(piece));
     }
 
     // --- Unwritten entries ------------------------------------------------------------------
