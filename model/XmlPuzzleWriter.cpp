@@ -377,14 +377,28 @@ private:
             Answers->push_back(Grid.GridTextToUtf8(letters) + '\x08' +
                                Grid.GridTextToUtf8(display));
         // The display form is worth writing when it is more than the letters of the whole entry.
-        if (Options.WithAnswers && !HasUnknownLetters(letters) &&
-            MapStringForCharset(display, Grid.Charset(), LCMAP_UPPERCASE) != letters)
-            SetAttr(word, "solution", Grid.GridTextToWide(display));
         const TClue *clue = square.Clue(d);
+        if (Options.WithAnswers && !HasUnknownLetters(letters) &&
+            MapStringForCharset(display, Grid.Charset(), LCMAP_UPPERCASE) != letters &&
+            DisplayReadsBack(p, d, clue, display, letters))
+            SetAttr(word, "solution", Grid.GridTextToWide(display));
         if (clue && clue->Link)
             WriteLinkedParts(word, p, d, *clue);
         else
             WriteContinuedParts(word, p, d);
+    }
+
+    // A reader keeps the display answer of a continued entry while it spells the letters of
+    // every run, or while it is the entry laid out by the clue's format, which must then be
+    // written too; any other is not written, as it would not read back.
+    bool DisplayReadsBack(TPoint p, TWordDirection d, const TClue *clue, const std::string &display,
+                          const std::string &letters) const
+    {
+        if (!clue || clue->Link || letters == Grid.GetWord(p, d, false) || WritesFormat(*clue))
+            return true;
+        const int charset = Grid.Charset();
+        return SameTextFolded(RemoveSpaceAndPunctuation(display, charset),
+                              RemoveSpaceAndPunctuation(letters, charset), charset);
     }
 
     // The later members of the entry's group, each as the whole entry it belongs to. Links come
