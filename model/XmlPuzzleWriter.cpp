@@ -376,10 +376,12 @@ private:
         if (Answers)
             Answers->push_back(Grid.GridTextToUtf8(letters) + '\x08' +
                                Grid.GridTextToUtf8(display));
-        // The display form is worth writing when it is more than the letters of the whole entry.
+        // The display form is worth writing when it is more than the letters of the whole entry,
+        // in whatever case the grid holds them.
         const TClue *clue = square.Clue(d);
         if (Options.WithAnswers && !HasUnknownLetters(letters) &&
-            MapStringForCharset(display, Grid.Charset(), LCMAP_UPPERCASE) != letters &&
+            MapStringForCharset(display, Grid.Charset(), LCMAP_UPPERCASE) !=
+                MapStringForCharset(letters, Grid.Charset(), LCMAP_UPPERCASE) &&
             DisplayReadsBack(p, d, clue, display, letters))
             SetAttr(word, "solution", Grid.GridTextToWide(display));
         if (clue && clue->Link)
