@@ -212,6 +212,23 @@ TEST(ImportTidying, WhatOpensIsWrittenToAPuzFileThatReadsBackTheSame)
     }
 }
 
+// A puzzle that did not come from an import (typed, or from a native file) may hold control
+// characters in its titles: the .puz writer writes them as its reader gives them back.
+TEST(ImportTidying, ThePuzWriterWritesTitlesAsTheyReadBack)
+{
+    GridFixture typed({"CAT", "ABE", "TEN"});
+    typed.Grid->Info.Title = u"\tSun\x01"
+                             u"day \x7F";
+    typed.Grid->Info.Description = u"\r\nFirst line\r\nsecond\x02 line \r\n";
+    const std::string written = BuildPuzFile(*typed.Grid);
+    ImportRun run;
+    run.Run([&] { return ImportPuzData(run.Target, {"typed.puz", "", false}, written); });
+    ASSERT_FALSE(run.Refused) << run.Refusal;
+    EXPECT_EQ(run.Result.Grid->Info.Title, u"Sunday");
+    EXPECT_EQ(run.Result.Grid->Info.Description, u"First line\r\nsecond line");
+    EXPECT_EQ(BuildPuzFile(*run.Result.Grid), written);
+}
+
 // A rebus text without a letter or digit leaves nothing to show in its square.
 TEST(ImportTidying, ARebusWithoutALetterIsRefused)
 {
