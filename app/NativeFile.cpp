@@ -82,10 +82,13 @@ void keepBackup(const std::string &fileName)
     }
 }
 
-// The file a save writes must open again: it is read back into a scratch grid first, and
-// whatever the reader refuses, the save refuses before the old file is touched.
+// The file a save writes must open again: it must be no larger than the reader takes, and it is
+// read back into a scratch grid; whatever the reader refuses, the save refuses before the old
+// file is touched.
 void requireReadsBack(const std::string &data, TGrid &grid)
 {
+    if (data.size() > static_cast<size_t>(MaxNativeFileBytes))
+        throw ESaveRefused(OversizedSaveMessage(data.size(), MaxNativeFileBytes));
     try {
         TMemoryStream stream(data);
         const TNativeFileStart start = ReadNativeFileStart(stream);

@@ -63,6 +63,14 @@ inline std::string UnreadableSaveMessage(const std::string &reason)
            ". The file on the disk is unchanged.";
 }
 
+/// The message of ESaveRefused for a file larger than its reader takes.
+inline std::string OversizedSaveMessage(size_t bytes, size_t limit)
+{
+    return UnreadableSaveMessage("it would hold " + std::to_string(bytes) +
+                                 " bytes, and a puzzle file may hold at most " +
+                                 std::to_string(limit));
+}
+
 /// A file could not be opened, created, read or written.
 class EFileError : public EQvError
 {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
 #include <vector>
 
 TRtfSwitch RtfNoLineBreaks;
@@ -684,6 +686,60 @@ std::string DecodeHtmlEntities(const std::string &text)
     ReplaceAll(result, "&quot;", "\"");
     ReplaceAll(result, "&amp;", "&");
     return result;
+}
+
+namespace {
+
+// The character an entity's name (between "&" and ";") stands for, or none.
+std::optional<char32_t> entityCharacter(std::string_view name)
+{
+    static const std::pair<std::string_view, char32_t> named[] = {
+        {"gt", '>'},     {"lt", '<'},    {"quot", '"'},    {"amp", '&'},
+        {"iexcl", 0xA1}, {"copy", 0xA9}, {"iquest", 0xBF},
+    };
+    for (const auto &[entity, character] : named)
+        if (name == entity)
+            return character;
+    if (name.size() < 2 || name[0] != '#')
+        return std::nullopt;
+    uint32_t code = 0;
+    const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), code);
+    if (error != std::errc() || end != name.data() + name.size() || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    return code;
+}
+
+void appendCharacter(std::u16string &text, char32_t character)
+{
+    if (character < 0x10000) {
+        text += static_cast<char16_t>(character);
+        return;
+    }
+    character -= 0x10000;
+    text += static_cast<char16_t>(0xD800 + (character >> 10));
+    text += static_cast<char16_t>(0xDC00 + (character & 0x3FF));
+}
+
+} // namespace
+
+std::u16string DecodeHtmlText(std::string_view text)
+{
+    std::u16string decoded;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text[at] == '&' ? text.find(';', at) : std::string_view::npos;
+        const std::optional<char32_t> character =
+            end == std::string_view::npos ? std::nullopt
+                                          : entityCharacter(text.substr(at + 1, end - at - 1));
+        if (character) {
+            appendCharacter(decoded, *character);
+            at = end + 1;
+        } else {
+            decoded += static_cast<char16_t>(static_cast<unsigned char>(text[at++]));
+        }
+    }
+    return decoded;
 }
 
 std::string HtmlCharEntity(unsigned char character, bool keepHigh, int charset)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 
 // Clue texts in rich text turned into text with the simple style tags b, i, u, sub and sup, for
 // web pages, HTML clue lists, the puzzle XML and the applet's data; and small HTML helpers.
@@ -51,6 +52,10 @@ std::string RtfToHtmlCallback(const std::string &rtf, bool keepHigh, int charset
 
 /// Replaces "&gt;", then "&lt;", then "&quot;", then "&amp;": one level of escaping undone.
 std::string DecodeHtmlEntities(const std::string &text);
+/// Text of RtfToHtml's entity form (HTML mode without keepHigh: ASCII with entities) as the
+/// characters it stands for: the entities RtfToHtml writes, by name or by code point, are
+/// decoded; anything else stands as written.
+std::u16string DecodeHtmlText(std::string_view text);
 
 /// One 8-bit character as HTML: control characters give nothing, " & < > their entities, codes
 /// 123 to 255 themselves with keepHigh and else an entity of the character the code is in the

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/Stream.h"
+#include "formats/ImportedPuzzle.h"
 #include "model/Grid.h"
 #include "model/XmlPuzzle.h"
 #include "platform/MessageBox.h"
@@ -52,10 +53,12 @@ TImportResult TImportSession::FinishAsRead()
     return result();
 }
 
-// A file may bring links that name the wrong members or go round in a loop; a grid saved with
-// them would not open again, so they go before the puzzle is the user's.
+// A file may bring texts that other files cannot give back, and links that name the wrong
+// members or go round in a loop (a grid saved with them would not open again): both are mended
+// before the puzzle is the user's.
 void TImportSession::handOver()
 {
+    TidyImportedPuzzle(*grid_);
     linksDropped_ = grid_->RepairLinks();
     grid_->History().Recording = true;
     grid_->History().Clear();

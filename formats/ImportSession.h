@@ -45,8 +45,9 @@ struct TImportResult
 };
 
 /// The frame of one import: checks the size, keeps the importing flag set from then on, opens
-/// the new grid with undo recording off, and finishes the puzzle with an empty undo history and
-/// links that hold together. What the import could not keep is told in one notice at the end.
+/// the new grid with undo recording off, and finishes the puzzle with an empty undo history,
+/// links that hold together and its texts as every file gives them back (TidyImportedPuzzle).
+/// What the import could not keep is told in one notice at the end.
 /// Whatever ends the import early, the flag is cleared and a grid opened for it is discarded.
 class TImportSession
 {

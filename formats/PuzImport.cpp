@@ -6,6 +6,7 @@
 #include "common/TextUtils.h"
 #include "model/Grid.h"
 #include "model/PuzSections.h"
+#include "model/WideClueText.h"
 #include "platform/MessageBox.h"
 
 #include <memory>
@@ -153,22 +154,20 @@ std::vector<std::string> readClueStrings(TMemoryStream &stream, const TGrid &gri
     return clues;
 }
 
-// UTF-8 clues go into the clue font's character set, chosen for the characters they use.
-void convertUtf8Clues(TGrid &grid, std::vector<std::string> &clues)
+// The clue font's character set is chosen for the characters of the UTF-8 clues.
+void chooseClueCharset(TGrid &grid, const std::vector<std::string> &clues)
 {
     std::u16string all;
     for (const std::string &clue : clues)
         all += Utf8ToWide(clue);
     grid.ClueSettings.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(all));
-    for (std::string &clue : clues)
-        clue = grid.WideToClueText(Utf8ToWide(clue));
 }
 
 void readClues(TMemoryStream &stream, TGrid &grid, TPuzTextCoding coding)
 {
-    std::vector<std::string> texts = readClueStrings(stream, grid);
+    const std::vector<std::string> texts = readClueStrings(stream, grid);
     if (coding == TPuzTextCoding::Utf8)
-        convertUtf8Clues(grid, texts);
+        chooseClueCharset(grid, texts);
     auto text = texts.begin();
     for (int i = 0; i < grid.SquareCount(); ++i) {
         TSquare &square = grid.SquareAtIndex(i);
@@ -177,6 +176,10 @@ void readClues(TMemoryStream &stream, TGrid &grid, TPuzTextCoding coding)
                 continue;
             auto clue = std::make_unique<TClue>();
             clue->SetTextSplitFormat(*text++);
+            // A clue that the character set cannot hold whole keeps every character as rich
+            // text.
+            if (coding == TPuzTextCoding::Utf8)
+                SetWideClueText(grid, *clue, Utf8ToWide(clue->Text));
             clue->Answer = grid.GetWord(square.Position(), d, false);
             square.ClueSlot(d) = std::move(clue);
         }

@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "formats/ExportError.h"
 #include "model/Grid.h"
+#include "model/GridInfo.h"
 #include "model/LinkChain.h"
 #include "model/PuzSections.h"
 
@@ -135,10 +136,12 @@ std::string emptyPlayerGrid(const std::string &solution)
     return player;
 }
 
-// A text as the file's version writes it: UTF-8 in version 2, else the ANSI code page.
-std::string puzTitle(const TGrid &grid, const std::u16string &text)
+// A text as the file's version writes it: UTF-8 in version 2, else the ANSI code page; in the
+// form the program's readers give back.
+std::string puzTitle(const TGrid &grid, const std::u16string &text, TInfoTextForm form)
 {
-    return withoutNul(grid.PuzFileForm.Utf8 ? WideToUtf8(text) : title(text));
+    const std::u16string tidy = TidyInfoText(text, form);
+    return withoutNul(grid.PuzFileForm.Utf8 ? WideToUtf8(tidy) : title(tidy));
 }
 
 std::string puzClue(const TGrid &grid, const TClue &clue)
@@ -153,10 +156,10 @@ std::string puzClue(const TGrid &grid, const TClue &clue)
 
 TPuzTexts puzTexts(const TGrid &grid)
 {
-    TPuzTexts texts{puzTitle(grid, grid.Info.Title),
-                    puzTitle(grid, grid.Info.Author),
-                    puzTitle(grid, grid.Info.Copyright),
-                    puzTitle(grid, grid.Info.Description),
+    TPuzTexts texts{puzTitle(grid, grid.Info.Title, TInfoTextForm::OneLine),
+                    puzTitle(grid, grid.Info.Author, TInfoTextForm::OneLine),
+                    puzTitle(grid, grid.Info.Copyright, TInfoTextForm::OneLine),
+                    puzTitle(grid, grid.Info.Description, TInfoTextForm::Lines),
                     {}};
     for (int i = 0; i < grid.SquareCount(); ++i)
         for (const TWordDirection d : {wdAcross, wdDown}) {
@@ -333,7 +336,45 @@ TPuzSolution puzSolutionToWrite(const TGrid &grid, const TPuzExportOptions &opti
     return {solution, options.Restrict ? StateRestricted : uint16_t{0}, 0};
 }
 
+bool isSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// Adds the characters of the text that the character set lacks, each once.
+void addUnwritable(std::u16string_view text, int charset, std::u16string &lacking)
+{
+    for (size_t at = 0; at < text.size();) {
+        const size_t length =
+            isSurrogate(text[at]) && at + 1 < text.size() && isSurrogate(text[at + 1]) ? 2 : 1;
+        const std::u16string_view character = text.substr(at, length);
+        if (!CanEncodeInCharset(character, charset) &&
+            lacking.find(character) == std::u16string::npos)
+            lacking += std::u16string(character) + u' ';
+        at += length;
+    }
+}
+
 } // namespace
+
+std::u16string PuzUnwritableCharacters(const TGrid &grid)
+{
+    std::u16string lacking;
+    if (grid.PuzFileForm.Utf8)
+        return lacking;
+    for (const std::u16string *text :
+         {&grid.Info.Title, &grid.Info.Author, &grid.Info.Copyright, &grid.Info.Description})
+        addUnwritable(*text, AnsiCharset, lacking);
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (const TClue *clue = grid.SquareAtIndex(i).Clue(d);
+                clue && grid.SquareAtIndex(i).StartsWord(d))
+                addUnwritable(Utf8ToWide(grid.ClueTextLine(*clue)),
+                              grid.ClueSettings.ClueFont.Charset, lacking);
+    if (!lacking.empty())
+        lacking.pop_back();
+    return lacking;
+}
 
 std::string BuildPuzFile(const TGrid &grid, const TPuzExportOptions &options)
 {

@@ -34,6 +34,11 @@ struct TPuzExportOptions
 /// scramble key that is not four digits and a scrambled solution of letters other than A to Z
 /// throw ECaptionedError.
 std::string BuildPuzFile(const TGrid &grid, const TPuzExportOptions &options = {});
+/// The characters of the puzzle's titles, notes and clues that its ".puz" file cannot hold, each
+/// once and followed by a blank but the last: none for a file of version 2.0, which holds every
+/// character; in version 1.3 those outside the code page of the text (the ANSI code page for
+/// the titles and notes, the clue font's for the clues).
+std::u16string PuzUnwritableCharacters(const TGrid &grid);
 
 /// What the ".cmo" export's boxes ask of the file.
 struct TCmoExportOptions

@@ -134,6 +134,7 @@ TextRebus readRebus(const std::vector<std::string> &lines)
             continue;
         RebusEntry entry;
         entry.Text = line.substr(2, second == std::string::npos ? std::string::npos : second - 2);
+        RequireRebusTextLength(entry.Text);
         const std::string letter = second == std::string::npos ? "" : line.substr(second + 1);
         entry.Letter = letter.empty() ? entry.Text.front() : letter.front();
         rebus.Keys[line.front()] = entry;

@@ -39,16 +39,22 @@ std::vector<TAnswerEntry> collectAnswers(const TGrid &grid)
 // its continued runs, are `word`. A clue records the answer of the run it starts (every writer and
 // both file readers agree on that), so a continued entry's display answer holds while that run is
 // unchanged and the display answer still spells the whole entry, matched as the clue editor
-// matches it; a linked group's head keeps its own.
+// matches it or laid out by the clue's format; a linked group's head keeps its own.
 bool displayAnswerHolds(const TGrid &grid, const TClue &clue, TPoint start, TWordDirection d,
                         const std::string &word)
 {
     if (word == clue.Answer || clue.Link)
         return true;
     const int charset = grid.Charset();
-    return grid.GetWord(start, d, false) == clue.Answer &&
-           SameTextFolded(RemoveSpaceAndPunctuation(clue.DisplayAnswer, charset),
-                          RemoveSpaceAndPunctuation(word, charset), charset);
+    if (grid.GetWord(start, d, false) != clue.Answer)
+        return false;
+    // The entry laid out by its format is what the writers give a clue without a display answer,
+    // and so what their readers take back.
+    return SameTextFolded(RemoveSpaceAndPunctuation(clue.DisplayAnswer, charset),
+                          RemoveSpaceAndPunctuation(word, charset), charset) ||
+           (!clue.Format.empty() &&
+            clue.DisplayAnswer ==
+                ApplyWordFormat(LowerCaseForCharset(word, charset), clue.Format, false).Text);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// What the puzzle says about itself: the texts of its properties, stored as tagged records of
@@ -18,3 +19,18 @@ struct TGridInfo
     std::vector<std::u16string> CustomMetadata;
     std::u16string Instructions;
 };
+
+/// The most characters a title, author, copyright, description or instructions of an imported
+/// puzzle may have: far more than any puzzle says, and little enough that every file of the
+/// program that holds them stays within what its reader takes.
+constexpr size_t MaxInfoTextLength = 65536;
+
+/// How a text of the puzzle's information is kept: without control characters (line breaks
+/// stay in a text of several lines) and without blanks and line breaks at either end, the form
+/// in which every file format gives it back.
+enum class TInfoTextForm
+{
+    OneLine,
+    Lines,
+};
+std::u16string TidyInfoText(std::u16string_view text, TInfoTextForm form);

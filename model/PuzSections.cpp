@@ -93,6 +93,7 @@ void applyRebusTable(TGrid &grid, const std::string &rebus, std::string_view tab
         if (!key)
             return;
         const std::string text = line.substr(colon + 1);
+        RequireRebusTextLength(text);
         for (int i = 0; i < grid.SquareCount(); ++i)
             if (static_cast<uint8_t>(rebus[i]) == *key + 1)
                 grid.SquareAtIndex(i).SetEntryText(text);

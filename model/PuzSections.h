@@ -43,7 +43,8 @@ struct TPuzFileForm
 /// description, and the extra sections give rebus squares (GRBS with its table RTBL) and circled
 /// squares (GEXT). The sections are walked by their tags and lengths in whatever order they
 /// come; a section whose data are not one byte per square is passed over. The checksums are not
-/// compared. A damaged tail ends the reading quietly, keeping what was read before it.
+/// compared. A damaged tail ends the reading quietly, keeping what was read before it; a rebus
+/// text longer than a square holds is refused (RequireRebusTextLength).
 void ReadPuzExtraSections(TMemoryStream &stream, TGrid &grid,
                           TPuzTextCoding coding = TPuzTextCoding::Ansi);
 

@@ -1,6 +1,7 @@
 #include "model/Square.h"
 
 #include "common/Charsets.h"
+#include "common/Exceptions.h"
 #include "model/Grid.h"
 
 namespace {
@@ -166,6 +167,15 @@ void TSquare::SetEntryText(const std::string &text)
         EntryText = text;
     else
         EntryText.clear();
+}
+
+void RequireRebusTextLength(const std::string &text)
+{
+    if (text.size() > MaxRebusTextLength)
+        throw ECaptionedError(
+            "The file gives a square a rebus text of " + std::to_string(text.size()) +
+                " characters; a square holds at most " + std::to_string(MaxRebusTextLength) + ".",
+            "File Open");
 }
 
 std::string TSquare::GetEntryText() const

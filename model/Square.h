@@ -15,6 +15,14 @@ class TGrid;
 class TScripter;
 class TStream;
 
+/// The longest text a rebus square read from a file may have: more than any answer needs, and
+/// little enough that a grid full of them, with the display answers that spell them, stays a
+/// small puzzle file.
+constexpr size_t MaxRebusTextLength = 255;
+/// Refuses a rebus text of a file that is longer than MaxRebusTextLength: throws ECaptionedError
+/// (caption "File Open") saying so.
+void RequireRebusTextLength(const std::string &text);
+
 /// Bits of TSquare::Flags.
 enum TSquareFlag : uint8_t
 {

@@ -148,9 +148,12 @@ std::string PuzzleXmlDocument(TGrid &grid, bool raise)
     if (!error.empty() && (raise || error != MoreArrowsError))
         throw ECaptionedError(error, "Save");
     RequireReadsBack(grid, document);
+    std::string text = XmlDocumentText(document);
+    if (text.size() > MaxXmlPuzzleFileSize)
+        throw ESaveRefused(OversizedSaveMessage(text.size(), MaxXmlPuzzleFileSize));
     if (options.Unwritten)
         grid.Main().ShowHintOnce("Finished?", "There are unwritten clues", MB_OK, 0x40000);
-    return XmlDocumentText(document);
+    return text;
 }
 
 void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise)

@@ -12,6 +12,7 @@
 #include "model/GridHost.h"
 #include "model/PictureBase64.h"
 #include "model/PictureFile.h"
+#include "model/WideClueText.h"
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
 #include "model/XmlWordPaths.h"
@@ -520,6 +521,7 @@ private:
         } else {
             const std::string first = Grid.WideToGridText(solution.substr(0, 1));
             const std::string whole = Grid.WideToGridText(solution);
+            RequireRebusTextLength(whole);
             square.Letter = first.empty() || LettersUnknown ? '?' : first.front();
             if (solution.size() > 1 || first.size() > 1)
                 square.SetEntryText(whole);
@@ -681,30 +683,22 @@ private:
             for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
                 clueLetters += XmlWideText(XmlAllText(clue));
         Grid.ClueSettings.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(clueLetters));
-        document.Fonts.push_back(ClueRichFont());
+        document.Fonts.push_back(ClueRichFont(Grid));
         // The grid's one font entry is written as the clue mark-up writer writes it, so that
         // clue texts read below refer to it as font 0.
         WriteClueMarkup(fonts, document);
         Grid.SetRtfFontList(fonts);
     }
 
-    TRichFont ClueRichFont() const
-    {
-        TRichFont font;
-        font.Charset = Grid.ClueSettings.ClueFont.Charset;
-        font.Name = AnsiToWide(Grid.ClueSettings.ClueFont.Name, 1);
-        return font;
-    }
-
     void ReadClueText(const pugi::xml_node &element, TClue &clue)
     {
         clue.PlainText = XmlHoldsOnlyText(element);
         if (clue.PlainText) {
-            clue.Text = Grid.WideToClueText(XmlWideText(XmlOwnText(element)));
+            SetWideClueText(Grid, clue, XmlWideText(XmlOwnText(element)));
             return;
         }
         TRichDocument document;
-        document.Fonts.push_back(ClueRichFont());
+        document.Fonts.push_back(ClueRichFont(Grid));
         TRichCharFormat format;
         format.FontIndex = 0;
         format.HalfPoints = 2 * Grid.ClueSettings.ClueFont.Size();
@@ -1043,8 +1037,6 @@ private:
         clue.Format = Grid.WideToClueText(XmlWideText(XmlAttr(element, "format")));
         clue.Answer = Grid.GetWord(head.Start, head.Direction, false);
         clue.Citation = WideToAnsi(XmlWideText(XmlAttr(element, "citation")), 1);
-        if (clue.Format.empty())
-            clue.Format = std::to_string(clue.Answer.size());
         ReadClueText(element, clue);
         const std::string number(XmlAttr(element, "number"));
         if (Grid.ClueSettings.ClueProps.ClueOrder == coNormal &&
@@ -1054,6 +1046,11 @@ private:
             LinkParts(path.Parts, element, clue);
         else if (path.Shape == TXmlWordShape::Continued)
             MarkContinuations(path.Parts);
+        // A continued entry's length counts every run it goes on to.
+        if (clue.Format.empty())
+            clue.Format = std::to_string(path.Shape == TXmlWordShape::Continued
+                                             ? Grid.GetWord(head.Start, head.Direction, true).size()
+                                             : clue.Answer.size());
         return clue;
     }
 

@@ -376,15 +376,31 @@ private:
         if (Answers)
             Answers->push_back(Grid.GridTextToUtf8(letters) + '\x08' +
                                Grid.GridTextToUtf8(display));
-        // The display form is worth writing when it is more than the letters of the whole entry.
-        if (Options.WithAnswers && !HasUnknownLetters(letters) &&
-            MapStringForCharset(display, Grid.Charset(), LCMAP_UPPERCASE) != letters)
-            SetAttr(word, "solution", Grid.GridTextToWide(display));
+        // The display form is worth writing when it is more than the letters of the whole entry,
+        // in whatever case the grid holds them.
         const TClue *clue = square.Clue(d);
+        if (Options.WithAnswers && !HasUnknownLetters(letters) &&
+            MapStringForCharset(display, Grid.Charset(), LCMAP_UPPERCASE) !=
+                MapStringForCharset(letters, Grid.Charset(), LCMAP_UPPERCASE) &&
+            DisplayReadsBack(p, d, clue, display, letters))
+            SetAttr(word, "solution", Grid.GridTextToWide(display));
         if (clue && clue->Link)
             WriteLinkedParts(word, p, d, *clue);
         else
             WriteContinuedParts(word, p, d);
+    }
+
+    // A reader keeps the display answer of a continued entry while it spells the letters of
+    // every run, or while it is the entry laid out by the clue's format, which must then be
+    // written too; any other is not written, as it would not read back.
+    bool DisplayReadsBack(TPoint p, TWordDirection d, const TClue *clue, const std::string &display,
+                          const std::string &letters) const
+    {
+        if (!clue || clue->Link || letters == Grid.GetWord(p, d, false) || WritesFormat(*clue))
+            return true;
+        const int charset = Grid.Charset();
+        return SameTextFolded(RemoveSpaceAndPunctuation(display, charset),
+                              RemoveSpaceAndPunctuation(letters, charset), charset);
     }
 
     // The later members of the entry's group, each as the whole entry it belongs to. Links come
@@ -918,8 +934,10 @@ private:
         }
         const std::string rtf = BuildRtfHeader(Grid.RtfFontList()) +
                                 (clue.Text.empty() ? clue.Text : clue.Text.substr(1));
+        // The entity form carries every character, those the clue font's character set lacks
+        // included.
         WriteFormattedText(
-            WithoutFinalLineEnd(RtfToHtml(rtf, true, true, Grid.ClueSettings.ClueFont.Charset)),
+            WithoutFinalLineEnd(RtfToHtml(rtf, true, false, Grid.ClueSettings.ClueFont.Charset)),
             element);
     }
 
@@ -928,7 +946,7 @@ private:
     void WriteFormattedText(const std::string &tagged, pugi::xml_node element)
     {
         if (tagged.find('<') == std::string::npos) {
-            SetText(element, Grid.ClueTextToWide(DecodeHtmlEntities(tagged)));
+            SetText(element, DecodeHtmlText(tagged));
             return;
         }
         std::set<std::string> open;
@@ -959,7 +977,7 @@ private:
         for (const std::string &name : open)
             inner =
                 inner.append_child(IsValidXmlElementName(Utf8ToWide(name)) ? name.c_str() : "span");
-        SetText(inner, Grid.ClueTextToWide(DecodeHtmlEntities(piece)));
+        SetText(inner, DecodeHtmlText(piece));
     }
 
     // --- Unwritten entries ------------------------------------------------------------------

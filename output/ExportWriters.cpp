@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -64,17 +65,18 @@ void setClipboard(QMimeData *data)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-// The puzzle's metadata in front of a plain-text export.
+// The puzzle's metadata in front of a plain-text export, each value in the form the text
+// reader gives back (one line each for the title, author and copyright).
 std::string puzzleInfoHeader(const TGrid &grid, bool utf8)
 {
     std::u16string header;
-    const std::pair<const char16_t *, const std::u16string *> fields[] = {
-        {u"<TITLE>", &grid.Info.Title},
-        {u"<AUTHOR>", &grid.Info.Author},
-        {u"<COPYRIGHT>", &grid.Info.Copyright},
-        {u"<DESCRIPTION>", &grid.Info.Description}};
-    for (const auto &[tag, value] : fields)
-        header += std::u16string(tag) + u"\r\n" + *value + u"\r\n";
+    const std::tuple<const char16_t *, const std::u16string *, TInfoTextForm> fields[] = {
+        {u"<TITLE>", &grid.Info.Title, TInfoTextForm::OneLine},
+        {u"<AUTHOR>", &grid.Info.Author, TInfoTextForm::OneLine},
+        {u"<COPYRIGHT>", &grid.Info.Copyright, TInfoTextForm::OneLine},
+        {u"<DESCRIPTION>", &grid.Info.Description, TInfoTextForm::Lines}};
+    for (const auto &[tag, value, form] : fields)
+        header += std::u16string(tag) + u"\r\n" + TidyInfoText(*value, form) + u"\r\n";
     header += u"<BODY>\r\n";
     return utf8 ? WideToUtf8(header) : WideToAnsi(header, grid.ClueSettings.ClueFont.Charset);
 }

@@ -308,6 +308,55 @@ TEST(XmlImport, AFileWithAContinuedEntryKeepsItsNumbers)
     }
 }
 
+// The display answer of a continued entry (CAT going on down into EEL) spans every run, whatever
+// the clue's format makes of it: opened, saved as puzzle XML or as a native file and opened
+// again, the entry shows the same answer, and the document written again is the same. Without a
+// format the entry's length counts every run.
+TEST(XmlImport, AContinuedEntryKeepsItsDisplayAnswer)
+{
+    ScratchFolder folder;
+    const std::string fixture =
+        streams_test::ReadWholeFile(QV_TEST_SOURCE_DIR "/data/continued.jpz");
+    const struct
+    {
+        std::string Format;
+        std::string Shown;
+    } cases[] = {{"3,3", "cat eel"}, {"3,3x", "cat eelx"}, {"", "cateel"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Format);
+        std::string document = fixture;
+        const std::string attribute = "format=\"3,3\"";
+        document.replace(document.find(attribute), attribute.size(),
+                         c.Format.empty() ? "" : "format=\"" + c.Format + "\"");
+        std::string path = folder.Write("continued.xml", document);
+        std::string written;
+        for (const char *pass : {"opened", "saved as XML and opened", "opened once more"}) {
+            SCOPED_TRACE(pass);
+            ImportRun run;
+            run.Run([&] { return Import(run.Target, path); });
+            ASSERT_FALSE(run.Refused) << run.Refusal;
+            TGrid &grid = *run.Result.Grid;
+            EXPECT_EQ(grid.GetDisplayAnswer({1, 1}, wdAcross), c.Shown);
+            if (c.Format.empty()) {
+                EXPECT_EQ(grid.GetSquare(1, 1).Clue(wdAcross)->Format, "6");
+            }
+            const std::string native = folder.File("continued.qvn");
+            SaveNativePuzzle(grid, native, false);
+            FakeMain main;
+            TGridHost host;
+            const std::unique_ptr<TGrid> reopened =
+                LoadNativePuzzleFile(native, {}, main, host, nullptr);
+            EXPECT_EQ(reopened->GetDisplayAnswer({1, 1}, wdAcross), c.Shown);
+            const std::string again = PuzzleXmlDocument(grid, false);
+            if (!written.empty()) {
+                EXPECT_EQ(again, written);
+            }
+            written = again;
+            path = folder.Write("saved.xml", written);
+        }
+    }
+}
+
 // The clues a file carries that the grid cannot hold are named, all in one message at the end
 // of the import; a file whose clues all fit shows none.
 TEST(XmlImport, CluesTheGridCannotHoldAreNamedInOneMessage)

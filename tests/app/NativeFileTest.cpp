@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/resource.h>
@@ -326,32 +327,48 @@ TEST_F(NativeFileTest, BackupThroughASymbolicLinkKeepsTheOldVersion)
     EXPECT_EQ(ReadWholeFile(Folder.File("linked.BAK")), "old version");
 }
 
-// A puzzle whose links go round in a loop would be written to a file that its reader refuses:
-// the save refuses it instead, and the file on the disk and the changed mark stay.
+// A puzzle whose links go round in a loop, or one larger than the reader takes (notes of nine
+// million characters, held twice), would be written to a file that its reader refuses: the save
+// refuses it instead, and the file on the disk and the changed mark stay.
 TEST_F(NativeFileTest, SaveThatWouldNotOpenAgainIsRefused)
 {
-    GridFixture f({"AB", "##", "CD"});
+    GridFixture looped({"AB", "##", "CD"});
     for (const int y : {1, 3}) {
-        TClue &clue = f.At(1, y).GetOrCreateClue(wdAcross);
+        TClue &clue = looped.At(1, y).GetOrCreateClue(wdAcross);
         clue.Text = "Loop";
-        clue.Answer = f.Grid->GetWord({1, y}, wdAcross, false);
+        clue.Answer = looped.Grid->GetWord({1, y}, wdAcross, false);
         clue.Link = std::make_unique<TLink>();
         clue.Link->NextX = clue.Link->PrevX = 1;
         clue.Link->NextY = clue.Link->PrevY = 4 - y;
         clue.Link->NextDir = clue.Link->PrevDir = wdAcross;
     }
-    const std::string path = Folder.Write("kept.qvn", "old contents");
-    f.Grid->SetModified(true);
-    try {
-        SaveNativePuzzle(*f.Grid, path, true);
-        ADD_FAILURE() << "saved";
-    } catch (const ESaveRefused &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  UnreadableSaveMessage("The links between clues in the file are damaged"));
+    GridFixture large({"AB", "CD"});
+    large.Grid->Info.Description = std::u16string(9'000'000, u'n');
+    const struct
+    {
+        const char *Name;
+        TGrid &Grid;
+        std::string Message;
+    } cases[] = {
+        {"looped links", *looped.Grid,
+         UnreadableSaveMessage("The links between clues in the file are damaged")},
+        {"too large", *large.Grid,
+         "and a puzzle file may hold at most " + std::to_string(MaxNativeFileBytes) + ")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = Folder.Write("kept.qvn", "old contents");
+        c.Grid.SetModified(true);
+        try {
+            SaveNativePuzzle(c.Grid, path, true);
+            ADD_FAILURE() << "saved";
+        } catch (const ESaveRefused &error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.Message));
+        }
+        EXPECT_TRUE(c.Grid.Modified());
+        EXPECT_EQ(ReadWholeFile(path), "old contents");
+        EXPECT_FALSE(std::filesystem::exists(Folder.File("kept.BAK")));
     }
-    EXPECT_TRUE(f.Grid->Modified());
-    EXPECT_EQ(ReadWholeFile(path), "old contents");
-    EXPECT_FALSE(std::filesystem::exists(Folder.File("kept.BAK")));
 }
 
 // A clue on a square where no entry starts cannot be written; the save says which clues it

@@ -149,10 +149,11 @@ std::vector<const TClue *> cluesInFileOrder(TGrid &g)
     return clues;
 }
 
-// A text of the file as the program keeps it: version 2's UTF-8 in the clue font's set.
-std::string clueBytes(const TGrid &g, const PuzBytes &p, const std::string &text)
+// A clue as the file writes it: version 1 in the bytes the program keeps, version 2 in UTF-8,
+// every character of which the user reads in the clue.
+std::string clueAsWritten(const TGrid &g, const PuzBytes &p, const TClue &clue)
 {
-    return p.Utf8 ? g.WideToClueText(Utf8ToWide(text)) : text;
+    return p.Utf8 ? g.ClueTextLine(clue) : clue.Text;
 }
 
 std::u16string wideText(const PuzBytes &p, const std::string &text)
@@ -166,11 +167,11 @@ void expectCluesOfFile(TGrid &g, const PuzBytes &p, const std::string &name)
     ASSERT_EQ(static_cast<int>(clues.size()), p.ClueCount) << name;
     EXPECT_EQ(g.TotalWordCount(false), p.ClueCount) << name;
     for (size_t i = 0; i < clues.size(); ++i) {
-        const std::string text = clueBytes(g, p, p.Strings[3 + i]);
-        const std::string joined = clues[i]->Format.empty()
-                                       ? clues[i]->Text
-                                       : clues[i]->Text + " (" + clues[i]->Format + ")";
-        EXPECT_TRUE(joined == text || clues[i]->Text == text) << name << ": " << text;
+        const std::string &text = p.Strings[3 + i];
+        const std::string written = clueAsWritten(g, p, *clues[i]);
+        const std::string joined =
+            clues[i]->Format.empty() ? written : written + " (" + clues[i]->Format + ")";
+        EXPECT_TRUE(joined == text || written == text) << name << ": " << text;
     }
 }
 

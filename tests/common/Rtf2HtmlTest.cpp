@@ -299,6 +299,24 @@ TEST(DecodeHtmlEntities, OneLevel)
     EXPECT_EQ(DecodeHtmlEntities(""), "");
 }
 
+// The entity form of RtfToHtml decodes to every character it stands for, those beyond the
+// 16-bit range included; what is no entity stands as written.
+TEST(DecodeHtmlText, EntitiesByNameAndCodePoint)
+{
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"&lt;b&gt; &quot;x&quot; &amp; &#233;", u"<b> \"x\" & \u00E9"},
+        {"&iexcl;&copy;&iquest;", u"\u00A1\u00A9\u00BF"},
+        {"&#966; &#37327; &#128134;", u"\u03C6 \u91CF \U0001F486"},
+        {"&nbsp; &#; &#55296; &#1114112; a & b", u"&nbsp; &#; &#55296; &#1114112; a & b"},
+        {"", u""},
+    };
+    for (const auto &[html, text] : cases)
+        EXPECT_EQ(DecodeHtmlText(html), text) << html;
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\b \\u966?\\u-10179?\\u-9082?\\b0\\par}";
+    EXPECT_EQ(DecodeHtmlText(RtfToHtml(rtf, true, false, 0)), u"<b>\u03C6\U0001F486</b>\r\n");
+}
+
 TEST(HtmlFont, FamiliesSizesAndTag)
 {
     EXPECT_EQ(HtmlFontFamilies("Arial"), "Arial,Helvetica,Sans Serif");

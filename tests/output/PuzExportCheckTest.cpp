@@ -4,6 +4,7 @@
 // every checksum, and a scrambled solution unscrambled with its key. Refusals leave the old file.
 #include "OutputFixture.h"
 #include "common/Charsets.h"
+#include "common/Stream.h"
 #include "formats/PuzImport.h"
 #include "formats/PuzzleFileExport.h"
 #include "output/Exporter.h"
@@ -72,6 +73,8 @@ struct PuzExpectation
     int Type = 1;
     /// Checked when not empty.
     std::u16string FirstAcrossClue;
+    /// Every clue of each direction, checked when not empty.
+    std::vector<std::u16string> Across, Down;
 
     std::string Json(const TGrid &grid) const
     {
@@ -110,6 +113,14 @@ struct PuzExpectation
             json += ",\"key\":" + std::to_string(Key);
         if (!FirstAcrossClue.empty())
             json += ",\"firstAcross\":" + jsonText(FirstAcrossClue);
+        for (const auto &[name, clues] : {std::pair{"across", &Across}, std::pair{"down", &Down}}) {
+            if (clues->empty())
+                continue;
+            std::string list;
+            for (const std::u16string &clue : *clues)
+                list += (list.empty() ? "" : ",") + jsonText(clue);
+            json += ",\"" + std::string(name) + "\":[" + list + "]";
+        }
         return json + "}";
     }
 };
@@ -284,6 +295,64 @@ TEST(PuzExportCheck, TheFormOfTheFileThePuzzleCameFromIsKept)
         EXPECT_EQ(back.Grid->PuzFileForm.Utf8, c.Form.Utf8);
         EXPECT_EQ(back.Grid->PuzFileForm.Diagramless, c.Form.Diagramless);
     }
+}
+
+// The clues of a grid, across before down in each square, as the user reads them.
+std::vector<std::string> clueLines(const TGrid &grid)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (const TClue *clue = grid.SquareAtIndex(i).Clue(d))
+                lines.push_back(grid.ClueTextLine(*clue));
+    return lines;
+}
+
+// A version 2.0 file keeps every character of its clues and titles, those that no code page
+// holds too: on the screen, through the native file and puzzle XML, and in the .puz file written
+// again, which the outside reader reads unchanged. Written as version 1.3, the file cannot hold
+// them, and the export names them.
+TEST(PuzExportCheck, Version2TextsKeepEveryCharacter)
+{
+    const std::string man = "\U0001F486\U0001F3FB\u200D\u2642\uFE0F", sun = "\u2600\uFE0F",
+                      fire = "\U0001F525\U0001F525\U0001F525";
+    const std::vector<std::string> inFileOrder = {man, sun, "\u03C6", "\u91CF", "\u2126", fire};
+    ImportedPuz imported(testFile("unicode.puz"));
+    TGrid &grid = *imported.Grid;
+    EXPECT_EQ(WideToUtf8(grid.Info.Title), "\u2694\uFE0F");
+    EXPECT_EQ(clueLines(grid), inFileOrder) << "on the screen";
+
+    TMemoryStream native;
+    grid.FileVersion = 6;
+    grid.SaveToStream(native);
+    native.Seek(8);
+    GridFixture fromNative(3, 3);
+    fromNative.Grid->FileVersion = 6;
+    fromNative.Grid->LoadFromStream(native, true, false, false);
+    EXPECT_EQ(clueLines(*fromNative.Grid), inFileOrder) << "through the native file";
+    EXPECT_EQ(fromNative.Grid->Info.Title, grid.Info.Title);
+
+    GridFixture fromXml(3, 3);
+    fromXml.Grid->LoadFromXml(ReadXmlPuzzleContent(PuzzleXmlDocument(grid, false)).PuzzleXml);
+    EXPECT_EQ(clueLines(*fromXml.Grid), inFileOrder) << "through puzzle XML";
+    EXPECT_EQ(fromXml.Grid->Info.Title, grid.Info.Title);
+
+    // The outside reader hands the clue strings out in the file's order, its across list first;
+    // it reads the file written again as it reads the original.
+    PuzExpectation expect;
+    expect.Version = "2.0";
+    expect.Across = {Utf8ToWide(man), Utf8ToWide(sun), Utf8ToWide("\u03C6")};
+    expect.Down = {Utf8ToWide("\u91CF"), Utf8ToWide("\u2126"), Utf8ToWide(fire)};
+    EXPECT_EQ(checkPuz(testFile("unicode.puz"), expect.Json(grid)), "ok");
+    EXPECT_EQ(checkPuz(BuildPuzFile(grid), expect.Json(grid)), "ok");
+    EXPECT_EQ(PuzUnwritableCharacters(grid), u"");
+
+    grid.PuzFileForm.Utf8 = false;
+    const std::string lacking = WideToUtf8(PuzUnwritableCharacters(grid));
+    for (const char *character :
+         {"\u2694", "\U0001F486", "\u03C6", "\u91CF", "\u2126", "\U0001F525"})
+        EXPECT_NE(lacking.find(character), std::string::npos) << character;
+    EXPECT_EQ(lacking.find("C"), std::string::npos) << "the author's letters fit";
 }
 
 TEST(PuzExportCheck, RebusCirclesNotesAndTheLockOptions)

@@ -8,7 +8,9 @@
 // The expectation: {"width", "height", "rows": ["CAT", "A.A", ...] (a rebus square's first
 // letter), "rebus": {"row,col": "TEXT"}, "circles": ["row,col"], "titles": [title, author,
 // copyright], "notes", "version": "1.3" or "2.0", "type": 1 or 1025 (diagramless), "scrambled",
-// "key": 1234 when scrambled, "firstAcross": the first across clue when it is to be checked}; rows and columns count from 0. Texts are the puzzle's own: the
+// "key": 1234 when scrambled, "firstAcross": the first across clue when it is to be checked,
+// "across" and "down": every clue of each direction when they are to be checked}; rows and
+// columns count from 0. Texts are the puzzle's own: the
 // file's bytes are read as UTF-8 in version 2 and as Windows-1252 before, as the format has it.
 // Prints one line per fault and exits 1 when there is any; prints "ok" otherwise.
 import fs from 'node:fs';
@@ -76,6 +78,10 @@ function checkWithOutsideReader() {
   }
   if (expected.firstAcross !== undefined)
     check('first across clue', text(puzzle.across[0].text), expected.firstAcross);
+  for (const direction of ['across', 'down'])
+    if (expected[direction] !== undefined)
+      check(`${direction} clues`, puzzle[direction].map((clue) => text(clue.text)),
+            expected[direction]);
   // The reader calls any restriction of the solution scrambled.
   check('scrambled flag', puzzle.isScrambled, !!(expected.scrambled || expected.restricted));
 }

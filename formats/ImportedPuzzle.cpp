@@ -1,0 +1,67 @@
+#include "formats/ImportedPuzzle.h"
+
+#include "common/Charsets.h"
+#include "formats/ImportSession.h"
+#include "model/Grid.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct TInfoField
+{
+    const char *Name;
+    std::u16string TGridInfo::*Text;
+    TInfoTextForm Form;
+};
+
+constexpr TInfoField InfoFields[] = {
+    {"title", &TGridInfo::Title, TInfoTextForm::OneLine},
+    {"author", &TGridInfo::Author, TInfoTextForm::OneLine},
+    {"copyright", &TGridInfo::Copyright, TInfoTextForm::OneLine},
+    {"notepad", &TGridInfo::Description, TInfoTextForm::Lines},
+    {"instructions text", &TGridInfo::Instructions, TInfoTextForm::Lines},
+};
+
+void tidyInfo(TGridInfo &info)
+{
+    for (const TInfoField &field : InfoFields) {
+        std::u16string &text = info.*field.Text;
+        if (text.size() > MaxInfoTextLength)
+            RefuseImport("The puzzle's " + std::string(field.Name) +
+                         " is too long: " + std::to_string(text.size()) +
+                         " characters, where a puzzle keeps at most " +
+                         std::to_string(MaxInfoTextLength) + ".");
+        text = TidyInfoText(text, field.Form);
+    }
+}
+
+// A hidden letter ("?") stays hidden.
+void giveRebusSquaresLetters(TGrid &grid)
+{
+    std::array<bool, 256> alphaNumeric{};
+    BuildAlphaNumericTable(alphaNumeric, grid.Charset());
+    const auto isLetter = [&](char c) { return alphaNumeric[static_cast<uint8_t>(c)]; };
+    for (int i = 0; i < grid.SquareCount(); ++i) {
+        TSquare &square = grid.SquareAtIndex(i);
+        const std::string &text = square.EntryText;
+        if (!square.HasLetter() || text.empty() || square.Letter == '?' || isLetter(square.Letter))
+            continue;
+        const auto letter = std::find_if(text.begin(), text.end(), isLetter);
+        if (letter == text.end())
+            RefuseImport("The rebus square in column " + std::to_string(square.Col()) + ", row " +
+                         std::to_string(square.Row()) + " holds \"" +
+                         WideToUtf8(grid.GridTextToWide(text)) +
+                         "\", which has no letter or digit to show in the square.");
+        square.Letter = *letter;
+    }
+}
+
+} // namespace
+
+void TidyImportedPuzzle(TGrid &grid)
+{
+    tidyInfo(grid.Info);
+    giveRebusSquaresLetters(grid);
+}
