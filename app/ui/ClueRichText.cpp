@@ -1,5 +1,6 @@
 #include "app/ui/ClueRichText.h"
 
+#include "common/Charsets.h"
 #include "common/RtfReader.h"
 #include "common/RtfWriter.h"
 #include "common/ui/MyRichEdit.h"
@@ -39,8 +40,12 @@ void SaveClueFromRichEdit(TClue &clue, TMyRichEdit &edit, TGrid &grid)
         return;
     }
     const TRichDocument rich = RichDocumentOf(document, 0, end, edit.Font());
-    if (IsPlainRichText(rich, grid.ClueSettings.ClueFont)) {
-        clue.Text = grid.WideToClueText(edit.WholeWideText());
+    // Plain text is in the clue font's character set; a clue with characters beyond it stays
+    // rich, whose mark-up keeps them.
+    const std::u16string whole = edit.WholeWideText();
+    if (IsPlainRichText(rich, grid.ClueSettings.ClueFont) &&
+        CanEncodeInCharset(whole, grid.ClueSettings.ClueFont.Charset)) {
+        clue.Text = grid.WideToClueText(whole);
         clue.PlainText = true;
         return;
     }

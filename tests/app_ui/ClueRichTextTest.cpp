@@ -149,6 +149,19 @@ TEST_F(ClueRichTextTest, LoadingAndSavingGivesBackTheSameMarkup)
     }
 }
 
+// A clue typed with characters that the clue font's character set lacks (as a version 2 .puz
+// file brings them) keeps every one of them through the editor.
+TEST_F(ClueRichTextTest, CharactersBeyondTheClueFontsSetSurviveTheEditor)
+{
+    const std::u16string text = u"Spa \U0001F486\U0001F3FB \u2600\uFE0F \u03C6 \u91CF \u03A9";
+    const std::unique_ptr<TClue> first = typed({{text, Plain}});
+    EXPECT_FALSE(first->PlainText);
+    TMyRichEdit shown;
+    LoadClueToRichEdit(first.get(), shown, grid(), false);
+    EXPECT_EQ(shown.WholeWideText(), text);
+    EXPECT_EQ(loadedAndSaved(*first)->Text, first->Text);
+}
+
 // The text of a document with the formats that puzzle XML keeps, character by character.
 std::vector<std::pair<char16_t, std::string>> StyledCharacters(const TRichDocument &document)
 {
