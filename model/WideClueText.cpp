@@ -5,12 +5,44 @@
 #include "common/RtfWriter.h"
 #include "model/Grid.h"
 
+#include <utility>
+
+namespace {
+
+/// The grid's clue font as the one font of a rich clue text.
 TRichFont ClueRichFont(const TGrid &grid)
 {
     TRichFont font;
     font.Charset = grid.ClueSettings.ClueFont.Charset;
     font.Name = AnsiToWide(grid.ClueSettings.ClueFont.Name, 1);
     return font;
+}
+
+} // namespace
+
+TRichCharFormat ClueRichFormat(const TGrid &grid)
+{
+    TRichCharFormat format;
+    format.FontIndex = 0;
+    format.HalfPoints = 2 * grid.ClueSettings.ClueFont.Size();
+    format.Color = clBlack;
+    return format;
+}
+
+TRichDocument ClueRichDocument(const TGrid &grid)
+{
+    TRichDocument document;
+    document.Fonts.push_back(ClueRichFont(grid));
+    return document;
+}
+
+void SetClueDocument(TGrid &grid, TClue &clue, const TRichDocument &document)
+{
+    std::vector<std::string> fonts = grid.RtfFontList();
+    clue.Text = WriteClueMarkup(fonts, document);
+    clue.PlainText = false;
+    if (fonts.size() != grid.RtfFontList().size())
+        grid.SetRtfFontList(std::move(fonts));
 }
 
 void SetWideClueText(TGrid &grid, TClue &clue, std::u16string_view text)
@@ -20,15 +52,7 @@ void SetWideClueText(TGrid &grid, TClue &clue, std::u16string_view text)
         clue.Text = grid.WideToClueText(text);
         return;
     }
-    TRichDocument document;
-    document.Fonts.push_back(ClueRichFont(grid));
-    TRichCharFormat format;
-    format.FontIndex = 0;
-    format.HalfPoints = 2 * grid.ClueSettings.ClueFont.Size();
-    format.Color = clBlack;
-    document.Paragraphs.front().Append(std::u16string(text), format);
-    std::vector<std::string> fonts = grid.RtfFontList();
-    clue.Text = WriteClueMarkup(fonts, document);
-    if (fonts.size() != grid.RtfFontList().size())
-        grid.SetRtfFontList(fonts);
+    TRichDocument document = ClueRichDocument(grid);
+    document.Paragraphs.front().Append(std::u16string(text), ClueRichFormat(grid));
+    SetClueDocument(grid, clue, document);
 }

@@ -675,18 +675,16 @@ private:
 
     void SetClueFont()
     {
-        std::vector<std::string> fonts;
-        TRichDocument document;
         std::u16string clueLetters;
         // Formatted clues count too: Greek that only a bold clue holds must stay Greek.
         for (const pugi::xml_node &list : ClueLists())
             for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
                 clueLetters += XmlWideText(XmlAllText(clue));
         Grid.ClueSettings.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(clueLetters));
-        document.Fonts.push_back(ClueRichFont(Grid));
         // The grid's one font entry is written as the clue mark-up writer writes it, so that
         // clue texts read below refer to it as font 0.
-        WriteClueMarkup(fonts, document);
+        std::vector<std::string> fonts;
+        WriteClueMarkup(fonts, ClueRichDocument(Grid));
         Grid.SetRtfFontList(fonts);
     }
 
@@ -697,17 +695,9 @@ private:
             SetWideClueText(Grid, clue, XmlWideText(XmlOwnText(element)));
             return;
         }
-        TRichDocument document;
-        document.Fonts.push_back(ClueRichFont(Grid));
-        TRichCharFormat format;
-        format.FontIndex = 0;
-        format.HalfPoints = 2 * Grid.ClueSettings.ClueFont.Size();
-        format.Color = clBlack;
-        AppendRichFragment(element, format, document.Paragraphs.front(), 0);
-        std::vector<std::string> fonts = Grid.RtfFontList();
-        clue.Text = WriteClueMarkup(fonts, document);
-        if (fonts.size() != Grid.RtfFontList().size())
-            Grid.SetRtfFontList(fonts);
+        TRichDocument document = ClueRichDocument(Grid);
+        AppendRichFragment(element, ClueRichFormat(Grid), document.Paragraphs.front(), 0);
+        SetClueDocument(Grid, clue, document);
     }
 
     // The runs of one node of a clue: b, i, u, sub and sup set their style for what they hold

@@ -6,6 +6,7 @@
 #include "common/ui/MyRichEdit.h"
 #include "model/Clue.h"
 #include "model/Grid.h"
+#include "model/WideClueText.h"
 #include "platform/qt/RichTextBridge.h"
 
 #include <QTextCharFormat>
@@ -49,11 +50,7 @@ void SaveClueFromRichEdit(TClue &clue, TMyRichEdit &edit, TGrid &grid)
         clue.PlainText = true;
         return;
     }
-    std::vector<std::string> fonts = grid.RtfFontList();
-    clue.Text = WriteClueMarkup(fonts, rich);
-    clue.PlainText = false;
-    if (fonts.size() != grid.RtfFontList().size())
-        grid.SetRtfFontList(std::move(fonts));
+    SetClueDocument(grid, clue, rich);
 }
 
 void LoadClueToRichEdit(TClue *clue, TMyRichEdit &edit, TGrid &grid, bool keepFormat,
