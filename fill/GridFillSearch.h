@@ -168,8 +168,10 @@ private:
     void putEasiestSlotFirst();
     /// The slot of the order that SlotOrderScore puts first (the order's end when it is empty).
     std::vector<int>::iterator easiestSlot();
-    /// The slot with the fewest words after the first of the order (the order's end when there
-    /// is none).
+    /// The slot with the fewest words other than the one the set-up put first (the order's end
+    /// when there is none). On the 21 x 21 test grid with no fill, the set-up's first slot had 2
+    /// words fewer than the next, and probes from it proved the grid for 3 seeds of 10 within a
+    /// minute, where probes from the next proved it for every seed within 20 s.
     std::vector<int>::iterator fewestWordsSlot();
     bool initialFilter(TGridFillEvents &events);
     /// Makes every slot's words agree with its crossings' letters; the slot left without words,
@@ -191,6 +193,26 @@ private:
     /// slot it refutes for good: a probe that keeps refuting is proving the grid unfillable and
     /// goes on, while one that refutes nothing ends as short as the other probes.
     static constexpr int64_t ProbeUnitsPerRefutation = 4;
+    /// The probe from the easiest slot goes on while it refutes that slot's words, as the one
+    /// from the slot with the fewest words does, when the easiest slot has at most this many
+    /// times as many words: on the locked test grid with the SCOWL words it refuted all of a
+    /// slot's 464 words in some 23,000 failures, where the probe from the slot with the fewest
+    /// words took over 45,000; probes from slots of thousands of words, each refuting some for
+    /// good, kept the larger grids without a fill from their proofs past the minute.
+    static constexpr int64_t EasiestProbeWordsRatio = 2;
+    /// What that probe gains, in units, for each word it refutes for good: less than the
+    /// probe from the slot with the fewest words, so that it goes on only while it refutes a
+    /// word in fewer failures than a unit. At 4 units, a probe that refuted a word every 2,600
+    /// failures went on for half a minute on the 22 x 22 test grid with no fill, which the
+    /// probe from the slot with the fewest words proved in 7 s.
+    static constexpr int64_t EasiestProbeUnitsPerRefutation = 1;
+    /// The failure weights that each restart keeps, in eighths: the weights then follow where
+    /// the recent runs fail rather than where the first ones did, and the runs, each starting
+    /// from the slot the weights put first, start from other slots as the search moves on. With
+    /// weights kept whole, runs on a 21 x 21 test grid with the SCOWL words kept starting from
+    /// one slot and failing within their first few; 20 seeds took a median 4.6 s to fill it
+    /// and one found no fill within a minute, with three quarters kept 3.2 s and all filled.
+    static constexpr int64_t FailureWeightEighthsKept = 6;
     /// The first restart whose probe from the slot with the fewest words orders the other slots
     /// by the probes' own failure weights. Before it the runs' weights are few and lead that
     /// probe to a fill as they lead the runs: with weights of their own from the first probe,
@@ -211,20 +233,25 @@ private:
         int Slot;
         int Word;
     };
-    /// Short runs from other slots than the first, at the restarts numbered by powers of two.
-    /// First from the slot that failed most for its candidates (see SlotOrderScore): a grid
-    /// with no fill often fails there whatever the other slots hold, and a run from it proves
-    /// that at once, where the runs from the first slot prove it again from scratch until one
-    /// run's budget holds the whole proof. Then from the slot with the fewest words: refuting
-    /// each of them proves the grid unfillable, and on a large grid whose runs all start from
-    /// one long slot and stop learning, that is the proof they never reach. From restart
-    /// FewestWordsWeightsFrom on, these probes order the other slots by failure weights of their
-    /// own (see fewestWordsWeights_).
+    /// Short runs at the restarts numbered by powers of two. First from the slot that failed
+    /// most for its candidates (see SlotOrderScore): a grid with no fill often fails there
+    /// whatever the other slots hold, and a run from it proves that at once, where the runs
+    /// prove it again from scratch until one run's budget holds the whole proof. Then from the
+    /// slot with the fewest words: refuting each of them proves the grid unfillable, and on a
+    /// large grid whose runs start from long slots and stop learning, that is the proof they
+    /// never reach. From restart FewestWordsWeightsFrom on, these probes order the other slots
+    /// by failure weights of their own (see fewestWordsWeights_).
     TSearchOutcome probe(TGridFillEvents &events);
+    /// The units the probe from the easiest slot gains for each of its words it refutes for
+    /// good (see EasiestProbeWordsRatio).
+    int64_t easiestProbeUnitsPerRefutation(std::vector<int>::iterator easiest);
+    /// Keeps FailureWeightEighthsKept of each slot's failure weight, at least 1.
+    void fadeFailureWeights();
     /// Exchanges each slot's failure weight with its entry in weights.
     void swapFailureWeights(std::vector<int64_t> &weights);
     /// A run from the slot, which then gives the first place back unless the run ended the
-    /// search; each word refuted for good lengthens it by unitsPerRefutation units.
+    /// search; each word refuted for good lengthens it by unitsPerRefutation units. None from
+    /// the slot the runs start from anyway, unless refutations lengthen it.
     TSearchOutcome probeFrom(std::vector<int>::iterator slot, int64_t unitsPerRefutation,
                              TGridFillEvents &events);
     TSearchOutcome searchSlot(int depth, TGridFillEvents &events);
@@ -349,6 +376,8 @@ private:
     /// 11 s and the fillable grids kept their times.
     std::vector<int64_t> fewestWordsWeights_;
     int restarts_ = 0;
+    /// The slot the set-up put first, which the first run started from.
+    int setUpFirst_ = -1;
     bool restarting_ = false;
     /// (slot, word) pairs refuted in this run, taken out of the slots' words before the next:
     /// what one run proved, the runs after it need not prove again.

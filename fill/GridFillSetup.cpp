@@ -207,11 +207,10 @@ std::vector<int>::iterator TGridFillSearch::easiestSlot()
 
 std::vector<int>::iterator TGridFillSearch::fewestWordsSlot()
 {
-    if (order_.size() < 2)
-        return order_.end();
-    auto fewest = order_.begin() + 1;
-    for (auto it = fewest; it != order_.end(); ++it)
-        if (slots_[*it]->Domain.Count() < slots_[*fewest]->Domain.Count())
+    auto fewest = order_.end();
+    for (auto it = order_.begin(); it != order_.end(); ++it)
+        if (*it != setUpFirst_ && (fewest == order_.end() ||
+                                   slots_[*it]->Domain.Count() < slots_[*fewest]->Domain.Count()))
             fewest = it;
     return fewest;
 }
