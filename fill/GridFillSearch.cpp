@@ -507,9 +507,11 @@ bool TGridFillSearch::removeLearnedWords(const TWordSlot &slot, int depth, int w
         if (found == learned_.end())
             continue;
         for (const TLearnedRefutation &learned : found->second) {
+            // The letters first: most refutations kept under a square wait on others, and
+            // reading a square is cheaper than finding a word in a slot's words.
             TWordSlot &other = *slots_[learned.Slot];
-            if (other.Placed || !other.Domain.Contains(learned.Word) ||
-                !lettersHold(learned, slot, letters))
+            if (other.Placed || !lettersHold(learned, slot, depth, letters) ||
+                !other.Domain.Contains(learned.Word))
                 continue;
             TReasonSet reason;
             for (size_t i = 0; i < learned.SquareCount; ++i)
@@ -523,15 +525,19 @@ bool TGridFillSearch::removeLearnedWords(const TWordSlot &slot, int depth, int w
 
 /// Whether every square of the refutation holds its letter, with the slot's word placed.
 bool TGridFillSearch::lettersHold(const TLearnedRefutation &learned, const TWordSlot &slot,
-                                  const unsigned char *letters) const
+                                  int depth, const unsigned char *letters) const
 {
     for (size_t i = 0; i < learned.SquareCount; ++i) {
         const auto [cell, letter] = learned.Squares[i];
+        // Only the squares the word letters now are not yet in letters_; the slot's other
+        // squares already hold the word's letters.
+        if (fixedAt_[cell] != depth) {
+            if (static_cast<unsigned char>(letters_[cell]) != letter)
+                return false;
+            continue;
+        }
         const auto at = std::find(slot.Cells.begin(), slot.Cells.end(), cell);
-        const unsigned char has = at != slot.Cells.end()
-                                      ? letters[at - slot.Cells.begin()]
-                                      : static_cast<unsigned char>(letters_[cell]);
-        if (has != letter)
+        if (letters[at - slot.Cells.begin()] != letter)
             return false;
     }
     return true;

@@ -260,7 +260,7 @@ private:
     /// Takes out the learned refutations that the word completes: those whose squares all hold
     /// their letters with the word placed, one of them in the slot's newly lettered squares.
     bool removeLearnedWords(const TWordSlot &slot, int depth, int word, TReasonSet &failure);
-    bool lettersHold(const TLearnedRefutation &learned, const TWordSlot &slot,
+    bool lettersHold(const TLearnedRefutation &learned, const TWordSlot &slot, int depth,
                      const unsigned char *letters) const;
     static uint64_t squareKey(int cell, unsigned char letter);
     /// Adds a square to a reason, unless its letter came with the grid (it holds whatever the
