@@ -577,27 +577,25 @@ bool TGridFillSearch::dropRefutedWords()
 TSearchOutcome TGridFillSearch::probe(TGridFillEvents &events)
 {
     const auto easiest = easiestSlot();
-    TSearchOutcome outcome = probeFrom(easiest, easiestProbeUnitsPerRefutation(easiest), events);
+    TSearchOutcome outcome = probeFrom(easiest, easiestProbeRefutationBonus(easiest), events);
     if (!restartDue(outcome))
         return outcome;
     const bool ownWeights = restarts_ >= FewestWordsWeightsFrom;
     if (ownWeights)
         swapFailureWeights(fewestWordsWeights_);
-    outcome = probeFrom(fewestWordsSlot(), ProbeUnitsPerRefutation, events);
+    outcome = probeFrom(fewestWordsSlot(), options_.RestartUnit * ProbeUnitsPerRefutation, events);
     if (ownWeights)
         swapFailureWeights(fewestWordsWeights_);
     return outcome;
 }
 
-int64_t TGridFillSearch::easiestProbeUnitsPerRefutation(std::vector<int>::iterator easiest)
+int64_t TGridFillSearch::easiestProbeRefutationBonus(std::vector<int>::iterator easiest)
 {
     const auto fewest = fewestWordsSlot();
-    if (easiest == order_.end() || fewest == order_.end())
+    if (easiest == order_.end() || fewest == order_.end() ||
+        slots_[*easiest]->Domain.Count() > EasiestProbeWordsRatio * slots_[*fewest]->Domain.Count())
         return 0;
-    return slots_[*easiest]->Domain.Count() <=
-                   EasiestProbeWordsRatio * slots_[*fewest]->Domain.Count()
-               ? EasiestProbeUnitsPerRefutation
-               : 0;
+    return std::max<int64_t>(1, options_.RestartUnit / EasiestProbeRefutationsPerUnit);
 }
 
 void TGridFillSearch::fadeFailureWeights()
@@ -613,15 +611,15 @@ void TGridFillSearch::swapFailureWeights(std::vector<int64_t> &weights)
         std::swap(slots_[i]->FailureWeight, weights[i]);
 }
 
-TSearchOutcome TGridFillSearch::probeFrom(std::vector<int>::iterator slot,
-                                          int64_t unitsPerRefutation, TGridFillEvents &events)
+TSearchOutcome TGridFillSearch::probeFrom(std::vector<int>::iterator slot, int64_t refutationBonus,
+                                          TGridFillEvents &events)
 {
     // The restart stays due.
-    if (slot == order_.end() || (slot == order_.begin() && unitsPerRefutation == 0))
+    if (slot == order_.end() || (slot == order_.begin() && refutationBonus == 0))
         return TSearchOutcome::Abandoned;
     const int first = order_.front();
     std::rotate(order_.begin(), slot, slot + 1);
-    refutationBonus_ = options_.RestartUnit * unitsPerRefutation;
+    refutationBonus_ = refutationBonus;
     const TSearchOutcome outcome = run(options_.RestartUnit * ProbeUnits, events);
     refutationBonus_ = 0;
     if (restartDue(outcome)) {

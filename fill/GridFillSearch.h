@@ -200,12 +200,16 @@ private:
     /// words took over 45,000; probes from slots of thousands of words, each refuting some for
     /// good, kept the larger grids without a fill from their proofs past the minute.
     static constexpr int64_t EasiestProbeWordsRatio = 2;
-    /// What that probe gains, in units, for each word it refutes for good: less than the
-    /// probe from the slot with the fewest words, so that it goes on only while it refutes a
-    /// word in fewer failures than a unit. At 4 units, a probe that refuted a word every 2,600
-    /// failures went on for half a minute on the 22 x 22 test grid with no fill, which the
-    /// probe from the slot with the fewest words proved in 7 s.
-    static constexpr int64_t EasiestProbeUnitsPerRefutation = 1;
+    /// That probe gains a unit for this many words it refutes for good, far less than the
+    /// probe from the slot with the fewest words: it goes on only while it refutes words
+    /// quickly. On the locked test grid it refuted a word every 50 failures or so; on the
+    /// 21 x 21 test grid with no fill, from a slot of 700 words, one every 60 to 1,000
+    /// failures, and at a unit a word it went on for up to 600,000 failures, at times to stop
+    /// a hundred words short, where the probes from the slot with the fewest words proved
+    /// the grid in a median of 105,000. (At 4 units a word, a probe that refuted a word every
+    /// 2,600 failures went on for half a minute on the 22 x 22 test grid with no fill, which
+    /// the probe from the slot with the fewest words proved in 7 s.)
+    static constexpr int64_t EasiestProbeRefutationsPerUnit = 4;
     /// The failure weights that each restart keeps, in eighths: the weights then follow where
     /// the recent runs fail rather than where the first ones did, and the runs, each starting
     /// from the slot the weights put first, start from other slots as the search moves on. With
@@ -242,17 +246,17 @@ private:
     /// never reach. From restart FewestWordsWeightsFrom on, these probes order the other slots
     /// by failure weights of their own (see fewestWordsWeights_).
     TSearchOutcome probe(TGridFillEvents &events);
-    /// The units the probe from the easiest slot gains for each of its words it refutes for
-    /// good (see EasiestProbeWordsRatio).
-    int64_t easiestProbeUnitsPerRefutation(std::vector<int>::iterator easiest);
+    /// The failures the probe from the easiest slot gains for each of its words it refutes for
+    /// good (see EasiestProbeWordsRatio), at least 1 when it gains any.
+    int64_t easiestProbeRefutationBonus(std::vector<int>::iterator easiest);
     /// Keeps FailureWeightEighthsKept of each slot's failure weight, at least 1.
     void fadeFailureWeights();
     /// Exchanges each slot's failure weight with its entry in weights.
     void swapFailureWeights(std::vector<int64_t> &weights);
     /// A run from the slot, which then gives the first place back unless the run ended the
-    /// search; each word refuted for good lengthens it by unitsPerRefutation units. None from
+    /// search; each word refuted for good lengthens it by refutationBonus failures. None from
     /// the slot the runs start from anyway, unless refutations lengthen it.
-    TSearchOutcome probeFrom(std::vector<int>::iterator slot, int64_t unitsPerRefutation,
+    TSearchOutcome probeFrom(std::vector<int>::iterator slot, int64_t refutationBonus,
                              TGridFillEvents &events);
     TSearchOutcome searchSlot(int depth, TGridFillEvents &events);
     bool prepareForward(TWordSlot &slot, int depth, TReasonSet &conflict);
