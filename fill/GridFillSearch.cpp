@@ -477,7 +477,7 @@ void TGridFillSearch::recordRefutation(const TWordSlot &slot, int word, TReasonS
         return;
     }
     const std::vector<int> cells = reason.Squares();
-    if (cells.size() > MaxLearnedSquares || learnedCopies_ >= MaxLearnedCopies)
+    if (cells.size() > MaxLearnedSquares)
         return;
     TLearnedRefutation learned{{}, cells.size(), slot.Id, word};
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -486,9 +486,18 @@ void TGridFillSearch::recordRefutation(const TWordSlot &slot, int word, TReasonS
             return;
         learned.Squares[i] = {cells[i], static_cast<unsigned char>(letter)};
     }
-    for (size_t i = 0; i < cells.size(); ++i)
+    learn(learned);
+}
+
+void TGridFillSearch::learn(const TLearnedRefutation &learned)
+{
+    if (learnedCopies_ + learned.SquareCount > options_.LearnedCopiesLimit) {
+        learned_.clear();
+        learnedCopies_ = 0;
+    }
+    for (size_t i = 0; i < learned.SquareCount; ++i)
         learned_[squareKey(learned.Squares[i].first, learned.Squares[i].second)].push_back(learned);
-    learnedCopies_ += cells.size();
+    learnedCopies_ += learned.SquareCount;
 }
 
 uint64_t TGridFillSearch::squareKey(int cell, unsigned char letter)

@@ -64,6 +64,14 @@ struct TGridFillOptions
     /// tenth of a second some runs later, once the failure weights put slots of many words
     /// first).
     int64_t RestartUnit = 1024;
+    /// Bounds the learned refutations, a copy under each of their squares, some 80 bytes a
+    /// copy. Each placement reads the copies kept under the squares it letters, so a large
+    /// store slows every step: on the 21 x 21 test grid with no fill, a search holding a
+    /// million copies met under 3,000 failures a second, a twentieth of its pace at the start,
+    /// and then learned nothing more. When full, the store is emptied and learning starts again
+    /// from where the search is; at this size 39 seeds of 40 proved that grid within a
+    /// minute, 38 at a million.
+    size_t LearnedCopiesLimit = 250'000;
 };
 
 /// What the search hands to the run around it.
@@ -222,9 +230,6 @@ private:
     /// probe to a fill as they lead the runs: with weights of their own from the first probe,
     /// fillable test grids took up to three times longer.
     static constexpr int FewestWordsWeightsFrom = 4;
-    /// Bounds the memory of learned refutations: a copy under each of its squares, some 80
-    /// bytes a copy, 80 MB at the most.
-    static constexpr size_t MaxLearnedCopies = 1'000'000;
     /// A refutation that rests on the letters of more squares than this is seldom met again:
     /// on the open test grid with the SCOWL words, 4 and 16 took longer to prove it than 8.
     static constexpr size_t MaxLearnedSquares = 8;
@@ -264,6 +269,8 @@ private:
     /// Takes out the learned refutations that the word completes: those whose squares all hold
     /// their letters with the word placed, one of them in the slot's newly lettered squares.
     bool removeLearnedWords(const TWordSlot &slot, int depth, int word, TReasonSet &failure);
+    /// Keeps the refutation under each of its squares, after emptying a full store.
+    void learn(const TLearnedRefutation &learned);
     bool lettersHold(const TLearnedRefutation &learned, const TWordSlot &slot, int depth,
                      const unsigned char *letters) const;
     static uint64_t squareKey(int cell, unsigned char letter);

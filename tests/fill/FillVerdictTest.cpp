@@ -25,12 +25,20 @@ private:
     const TGridFillSearch &search_;
 };
 
-/// The first fill of a search from the seed with the restart unit, or "" when it found none.
-std::string SearchedFill(const TFillGridImage &image, TWordList &list, int64_t restartUnit,
+/// How a search restarts and how much it may learn.
+struct SearchLimits
+{
+    int64_t RestartUnit;
+    size_t LearnedCopies;
+};
+
+/// The first fill of a search from the seed within the limits, or "" when it found none.
+std::string SearchedFill(const TFillGridImage &image, TWordList &list, SearchLimits limits,
                          uint32_t seed)
 {
     TGridFillOptions options;
-    options.RestartUnit = restartUnit;
+    options.RestartUnit = limits.RestartUnit;
+    options.LearnedCopiesLimit = limits.LearnedCopies;
     std::atomic<int32_t> command{0};
     std::atomic<int32_t> refill{0};
     TGridFillSearch search(image, options, SeededRandom(seed), command, refill);
@@ -99,12 +107,18 @@ TEST(GridFillVerdicts, EqualTheSatSolversOnATableOfGrids)
         if (proof.Answer == FillSatProblem::TAnswer::Fillable) {
             EXPECT_TRUE(oracle.IsValidFill(proof.Letters));
         }
-        for (const int64_t restartUnit : {TGridFillOptions().RestartUnit, int64_t{1}})
+        // A store of learned refutations that fills every few restarts is emptied again and
+        // again while the search goes on.
+        const TGridFillOptions defaults;
+        for (const SearchLimits limits :
+             {SearchLimits{defaults.RestartUnit, defaults.LearnedCopiesLimit},
+              SearchLimits{1, defaults.LearnedCopiesLimit}, SearchLimits{1, 8}})
             for (uint32_t seed = 1; seed <= 3; ++seed) {
-                const std::string fill = SearchedFill(image, *list, restartUnit, seed);
+                const std::string fill = SearchedFill(image, *list, limits, seed);
                 const bool filled = !fill.empty();
                 SCOPED_TRACE("seed " + std::to_string(seed) + " restart unit " +
-                             std::to_string(restartUnit));
+                             std::to_string(limits.RestartUnit) + " learned copies " +
+                             std::to_string(limits.LearnedCopies));
                 EXPECT_EQ(filled, c.Fillable);
                 if (filled) {
                     EXPECT_TRUE(oracle.IsValidFill(fill));
@@ -171,7 +185,8 @@ TEST(GridFillVerdicts, FindTheFewFillsALeanListLeavesWhateverTheRestartsLearn)
             for (uint32_t seed = 1; seed <= 10; ++seed) {
                 SCOPED_TRACE("every " + std::to_string(every) + " seed " + std::to_string(seed) +
                              " restart unit " + std::to_string(restartUnit));
-                const std::string fill = SearchedFill(image, *list, restartUnit, seed);
+                const std::string fill = SearchedFill(
+                    image, *list, {restartUnit, TGridFillOptions().LearnedCopiesLimit}, seed);
                 ASSERT_FALSE(fill.empty());
                 EXPECT_TRUE(oracle.IsValidFill(fill));
             }
