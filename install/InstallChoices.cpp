@@ -2,6 +2,7 @@
 
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
+#include "install/FolderAccess.h"
 #include "install/InstallManifest.h"
 #include "install/Uninstall.h"
 #include "platform/Registry.h"
@@ -94,7 +95,9 @@ bool groupOfUserAlone(gid_t gid)
 
 // Why another user could change what goes into the folder, judging one folder of its path as
 // lstat sees it; nothing when no other user can. A folder above the program folder may be one
-// that others write into (the temporary folder) when only owners may remove or rename in it.
+// that others write into (the temporary folder) when only owners may remove or rename in it; a
+// default access control list is refused on any of them, as what the installer makes in the
+// folder inherits it.
 std::optional<std::string> foreignWriter(const fs::path &folder, bool programFolder)
 {
     struct stat status
@@ -111,10 +114,15 @@ std::optional<std::string> foreignWriter(const fs::path &folder, bool programFol
         return problem("belongs to another user");
     if (S_ISLNK(status.st_mode))
         return std::nullopt;
-    const bool othersWrite = (status.st_mode & S_IWOTH) ||
-                             ((status.st_mode & S_IWGRP) && !groupOfUserAlone(status.st_gid));
-    if (othersWrite && (programFolder || !(status.st_mode & S_ISVTX)))
+    const TForeignWriteAccess access = ForeignWriteAccess(folder, status, groupOfUserAlone);
+    const bool renamable = programFolder || !(status.st_mode & S_ISVTX);
+    if (access.ByModeBits && renamable)
         return problem("can be written by other users");
+    if (access.ByAccessList && renamable)
+        return problem("can be written by other users through its access control list");
+    if (access.ByDefaultList)
+        return problem("gives other users the right to write in what is made in it, through its "
+                       "default access control list");
     return std::nullopt;
 }
 

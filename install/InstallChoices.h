@@ -35,7 +35,9 @@ bool ProgramFileIsOld(const std::string &programFile, std::time_t now);
 
 /// Why the folder cannot be the program folder, or nothing when it can: a relative path or one
 /// holding a control character or "%", the root, home or a folder above home, a folder another
-/// user owns or may write (or one above it that lets others rename what it holds), the
+/// user owns or may write by its mode bits or its access control list (or one above it that lets
+/// others rename what it holds), one whose default access control list lets others write what is
+/// made in it, the
 /// installer's own folder (or a folder inside it or around it), or an existing folder that holds
 /// files but no earlier installation of ours.
 std::optional<std::string> ProgramFolderProblem(const std::string &folder,

@@ -6,6 +6,7 @@
 #include "common/StrConst.h"
 #include "install/DesktopFiles.h"
 #include "install/DesktopPlaces.h"
+#include "install/InstallChoices.h"
 #include "model/NativeFileHeader.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
@@ -111,6 +112,10 @@ TBack::TBack(IInstallUi &ui, std::string sourceFolder, std::string installerFile
 void TBack::MakeProgramFolder(const std::string &folder)
 {
     journal_.MakeFolders(withoutSlash(folder));
+    // A folder takes its permissions from the process's mask and from the lists of the folder
+    // it is made in, which only the folder made shows for certain.
+    if (const auto problem = ProgramFolderProblem(folder, sourceFolder_))
+        throw ECaptionedError(*problem, "Install");
     journal_.KeepRecord(withoutSlash(folder) / TInstallManifest::FileName);
 }
 

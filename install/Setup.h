@@ -85,7 +85,7 @@ public:
 
     /// Makes the program folder (and the folders above it that are missing) as part of the
     /// installation, so that a rollback removes it again, and starts the installation's record
-    /// in it.
+    /// in it. ECaptionedError says why when the folder made lets others write in it.
     void MakeProgramFolder(const std::string &folder);
     void SetPlace(const TInstallPlace &place);
     const TInstallPlace &Place() const { return place_; }

@@ -1,6 +1,7 @@
 #include "install/InstallChoices.h"
 
 #include "InstallTestHome.h"
+#include "common/Exceptions.h"
 #include "common/OSProcs.h"
 #include "install/StartUp.h"
 #include "install/Uninstall.h"
@@ -10,6 +11,7 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "platform/SettingsLock.h"
 #include "tests/support/ReaderRefusal.h"
+#include "tests/support/RunProgram.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -30,6 +32,14 @@ struct TKeyValue
     HKEY root;
     const char *key, *name, *value;
 };
+
+// Whether the user's group is the user's alone, as a user private group is.
+bool ownGroupIsPrivate()
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    const group *own = user ? ::getgrgid(user->pw_gid) : nullptr;
+    return own && std::string(own->gr_name) == user->pw_name && !*own->gr_mem;
+}
 
 void write(const std::vector<TKeyValue> &values)
 {
@@ -262,4 +272,92 @@ TEST(InstallChoicesTest, AFolderOthersMayChangeOrTheDesktopCannotStartFromIsRefu
     const std::optional<std::string> problem = ProgramFolderProblem(theirs / "Quorvane", source);
     EXPECT_NE(problem.value_or("").find("belongs to another user"), std::string::npos)
         << problem.value_or("");
+}
+
+// Another user given a folder through its access control list, or given what is made in it
+// through its default list, could change the program as through the mode bits; a list that
+// gives others no more than reading, or a right its mask takes away, is no such folder.
+TEST(InstallChoicesTest, AFolderOthersMayWriteThroughAnAccessControlListIsRefused)
+{
+    InstallHome home;
+    const fs::path source = home.Path("src");
+    fs::create_directories(source);
+    const std::string accessList = "through its access control list";
+    const std::string defaultList = "through its default access control list";
+    const struct
+    {
+        const char *folder;
+        std::vector<std::vector<std::string>> lists;
+        std::string refusal;
+    } table[] = {
+        {"named-user", {{"-m", "u:daemon:rwx"}}, accessList},
+        {"named-group", {{"-m", "g:daemon:rwx"}}, accessList},
+        {"owning-group", {{"-m", "g::rwx,u:daemon:r-x"}}, ownGroupIsPrivate() ? "" : accessList},
+        {"masked", {{"-m", "u:daemon:rwx"}, {"-m", "m::r-x"}}, ""},
+        {"reading", {{"-m", "u:daemon:r-x"}}, ""},
+        {"default-user", {{"-d", "-m", "u:daemon:rwx"}}, defaultList},
+        {"default-other", {{"-d", "-m", "o::rwx"}}, defaultList},
+        {"default-masked", {{"-d", "-m", "u:daemon:rwx"}, {"-d", "-m", "m::r-x"}}, ""},
+        {"default-reading", {{"-d", "-m", "u:daemon:r-x"}}, ""},
+    };
+    for (const auto &row : table) {
+        const fs::path folder = home.Path(row.folder);
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+        for (std::vector<std::string> arguments : row.lists) {
+            arguments.insert(arguments.begin(), "setfacl");
+            arguments.push_back(folder.string());
+            ASSERT_EQ(RunProgram(arguments), 0) << row.folder;
+        }
+        for (const fs::path &chosen : {folder, folder / "Quorvane"}) {
+            const std::optional<std::string> problem =
+                ProgramFolderProblem(chosen.string(), source.string());
+            if (row.refusal.empty())
+                EXPECT_EQ(problem, std::nullopt) << chosen;
+            else
+                EXPECT_NE(problem.value_or("").find(row.refusal), std::string::npos)
+                    << chosen << ": " << problem.value_or("");
+        }
+    }
+}
+
+// The folder the installer makes inherits the default list of the folder it is made in, and its
+// mode comes from the process's mask: the folder made is judged again before anything goes in.
+TEST(InstallChoicesTest, AProgramFolderThatOthersMayWriteOnceMadeIsRefusedAndRemoved)
+{
+    InstallHome home;
+    fs::create_directories(home.Path("src"));
+    const fs::path inherited = home.Path("inherited");
+    fs::create_directories(inherited);
+    ASSERT_EQ(RunProgram({"setfacl", "-d", "-m", "u:daemon:rwx", inherited.string()}), 0);
+    const fs::path own = home.Path("own");
+    fs::create_directories(own);
+    fs::permissions(own, fs::perms::owner_all);
+    const struct
+    {
+        fs::path folder;
+        mode_t mask;
+        std::string refusal;
+    } table[] = {
+        {inherited / "Quorvane", 022, inherited.string() + " gives other users the right to write"},
+        {own / "Quorvane", 0, (own / "Quorvane").string() + " can be written by other users"},
+    };
+    for (const auto &row : table) {
+        ScriptedInstallUi ui;
+        TBack back(ui, home.Path("src").string(), home.Path("src/install").string());
+        const mode_t mask = ::umask(row.mask);
+        std::string refusal;
+        try {
+            back.MakeProgramFolder(row.folder.string());
+        } catch (const ECaptionedError &error) {
+            refusal = error.what();
+            EXPECT_EQ(error.Caption(), "Install");
+        }
+        ::umask(mask);
+        EXPECT_NE(refusal.find(row.refusal), std::string::npos) << refusal;
+        back.Rollback();
+        EXPECT_FALSE(fs::exists(row.folder)) << row.folder;
+    }
 }
