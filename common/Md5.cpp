@@ -2,8 +2,10 @@
 
 #include "common/TextUtils.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +153,25 @@ bool Md5OfFile(const std::string &fileName, TMd5Digest &digest)
                   static_cast<size_t>(in.gcount()));
     if (in.bad())
         return false;
+    md5Final(context, digest);
+    return true;
+}
+
+bool Md5OfDescriptor(int descriptor, TMd5Digest &digest)
+{
+    TMd5Context context;
+    md5Init(context);
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        md5Update(context, buffer, static_cast<size_t>(count));
+    }
     md5Final(context, digest);
     return true;
 }

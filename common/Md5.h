@@ -16,5 +16,7 @@ void Md5OfString(const std::string &text, TMd5Digest &digest);
 
 /// The MD5 digest of a file's bytes, read a block at a time; false when it cannot be read.
 bool Md5OfFile(const std::string &fileName, TMd5Digest &digest);
+/// The MD5 digest of what remains to be read from an open file; false when a read fails.
+bool Md5OfDescriptor(int descriptor, TMd5Digest &digest);
 /// The digest as 32 upper-case hexadecimal digits.
 std::string DigestToHex(const TMd5Digest &digest);

@@ -146,6 +146,13 @@ void TInstallJournal::MakeFolders(const fs::path &folder)
         writeRecord();
         fs::create_directory(*it);
         folders_.push_back(*it);
+        struct stat status
+        {
+        };
+        if (::lstat(it->c_str(), &status) == 0) {
+            record_.FolderIdentities[*it] = FolderIdentity(status);
+            writeRecord();
+        }
     }
 }
 
@@ -170,7 +177,14 @@ void TInstallJournal::BeforeFileChange(const fs::path &file, TFileOwner owner)
 void TInstallJournal::BeforeFileWrite(const fs::path &file, std::string_view content)
 {
     BeforeFileChange(file);
-    record_.Files[file] = digestOf(content);
+    record_.Files[file].insert(digestOf(content));
+    writeRecord();
+}
+
+void TInstallJournal::AcceptDigests(const fs::path &file, const std::set<std::string> &digests)
+{
+    accepted_[file].insert(digests.begin(), digests.end());
+    record_.Files[file].insert(digests.begin(), digests.end());
     writeRecord();
 }
 
@@ -249,8 +263,12 @@ TInstallManifest TInstallJournal::changes() const
             continue;
         if (change.Owner == TFileOwner::Shared)
             manifest.EditedFiles.insert(change.File);
-        else if (fs::is_regular_file(change.File, error))
-            manifest.Files[change.File] = FileDigest(change.File);
+        else if (fs::is_regular_file(change.File, error)) {
+            std::set<std::string> digests = {FileDigest(change.File)};
+            if (const auto accepted = accepted_.find(change.File); accepted != accepted_.end())
+                digests.insert(accepted->second.begin(), accepted->second.end());
+            manifest.Files[change.File] = digests;
+        }
     }
     return manifest;
 }

@@ -44,8 +44,16 @@ public:
     /// copied aside (or its absence noted). Throws when the copy cannot be made.
     void BeforeFileChange(const std::filesystem::path &file, TFileOwner owner = TFileOwner::Ours);
     /// Call before a file of ours is given this content: as BeforeFileChange, and the record
-    /// names the file with the digest of the content before the file holds it.
+    /// names the file with the digest of the content before the file holds it. The digests it
+    /// had in the record stay until the installation is committed, so that an installation cut
+    /// short while it writes leaves a record that knows the file's old content or its new one.
     void BeforeFileWrite(const std::filesystem::path &file, std::string_view content);
+    /// Call when the program may later rewrite a file of ours into contents of its own making
+    /// (these digests): the record names those as the installation's too.
+    void AcceptDigests(const std::filesystem::path &file, const std::set<std::string> &digests);
+    /// A private folder for scratch files, which goes with the copies set aside (and, when the
+    /// installation is killed, with those at the next one).
+    std::filesystem::path ScratchFolder() { return backupFolder(); }
     /// Call before a registry hive is first changed: its file is kept as it was.
     void BeforeRegistryChange(HKEY root);
     /// Notes a generated folder (the desktop's type database) that exists only because of files
@@ -74,6 +82,7 @@ private:
     TInstallManifest changes() const;
 
     std::vector<FileChange> files_;
+    std::map<std::filesystem::path, std::set<std::string>> accepted_;
     std::set<std::filesystem::path> seen_;
     std::vector<std::filesystem::path> folders_;
     std::vector<std::filesystem::path> generated_;

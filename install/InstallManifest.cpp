@@ -5,6 +5,7 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +38,18 @@ std::string hiveName(HKEY root)
                    std::to_string(line) + ").");
 }
 
+bool isIdentity(const std::string &text)
+{
+    const size_t colon = text.find(':');
+    const auto digits = [](const std::string &part) {
+        return !part.empty() && part.size() <= 20 &&
+               std::all_of(part.begin(), part.end(),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    };
+    return colon != std::string::npos && digits(text.substr(0, colon)) &&
+           digits(text.substr(colon + 1));
+}
+
 bool isDigest(const std::string &text)
 {
     return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
@@ -64,7 +77,16 @@ void readLine(TInstallManifest &manifest, const std::string &line, const fs::pat
         const fs::path path = rest.substr(second + 1);
         if (!isWritablePath(path))
             damaged(file, number);
-        manifest.Files[path] = rest.substr(0, second);
+        manifest.Files[path].insert(rest.substr(0, second));
+        return;
+    }
+    if (kind == "made") {
+        const size_t second = rest.find('\t');
+        const fs::path path = second == std::string::npos ? "" : rest.substr(second + 1);
+        if (second == std::string::npos || !isIdentity(rest.substr(0, second)) ||
+            !isWritablePath(path))
+            damaged(file, number);
+        manifest.FolderIdentities[path] = rest.substr(0, second);
         return;
     }
     if (kind == "hive") {
@@ -123,9 +145,13 @@ std::string TInstallManifest::Text() const
     for (const fs::path &folder : Folders)
         if (isWritablePath(folder))
             text += "folder\t" + folder.string() + "\n";
-    for (const auto &[path, digest] : Files)
+    for (const auto &[folder, identity] : FolderIdentities)
+        if (isWritablePath(folder))
+            text += "made\t" + identity + "\t" + folder.string() + "\n";
+    for (const auto &[path, digests] : Files)
         if (isWritablePath(path))
-            text += "file\t" + digest + "\t" + path.string() + "\n";
+            for (const std::string &digest : digests)
+                text += "file\t" + digest + "\t" + path.string() + "\n";
     for (const fs::path &folder : GeneratedFolders)
         if (isWritablePath(folder))
             text += "generated\t" + folder.string() + "\n";
@@ -142,14 +168,21 @@ void TInstallManifest::Write(const fs::path &file) const
 
 void TInstallManifest::Merge(const TInstallManifest &later)
 {
-    for (const auto &[path, digest] : later.Files)
-        Files[path] = digest;
+    for (const auto &[path, digests] : later.Files)
+        Files[path] = digests;
     for (const fs::path &folder : later.Folders)
         addUnique(Folders, folder);
+    for (const auto &[folder, identity] : later.FolderIdentities)
+        FolderIdentities[folder] = identity;
     for (const fs::path &folder : later.GeneratedFolders)
         addUnique(GeneratedFolders, folder);
     EditedFiles.insert(later.EditedFiles.begin(), later.EditedFiles.end());
     Hives.insert(later.Hives.begin(), later.Hives.end());
+}
+
+std::string FolderIdentity(const struct stat &status)
+{
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
 }
 
 std::string FileDigest(const fs::path &file)

@@ -7,6 +7,7 @@
 #include "install/DesktopFiles.h"
 #include "install/DesktopPlaces.h"
 #include "install/InstallChoices.h"
+#include "install/VarietyDigests.h"
 #include "model/NativeFileHeader.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
@@ -86,6 +87,13 @@ std::string readWhole(const fs::path &file)
     if (in.bad())
         throw EQvError("Cannot read " + file.string());
     return bytes.str();
+}
+
+// The list the program's first start rescores for the variety of English chosen.
+bool isDefaultList(const fs::path &source, const std::string &baseName)
+{
+    return upper(realExtension(source.extension().string())) == ".LST" &&
+           baseName == LangSet().DefaultName && LangSet().Language == "EN";
 }
 
 fs::path withoutSlash(const std::string &folder)
@@ -345,6 +353,9 @@ void TBack::InstallFile(const fs::path &source, const std::string &targetName)
         destination = ShortenFileName(destination.string());
         step = 14;
         copyInto(source, destination);
+        if (isDefaultList(source, base))
+            journal_.AcceptDigests(destination,
+                                   VarietyRescoringDigests(destination, journal_.ScratchFolder()));
         step = 18;
         ui_.ShowProgress(upper(destination.filename().string()),
                          static_cast<int>(std::min<uint64_t>(

@@ -5,6 +5,7 @@
 #include "common/StrConst.h"
 #include "install/DesktopFiles.h"
 #include "install/InstallManifest.h"
+#include "install/OpenedFolders.h"
 #include "install/Setup.h"
 #include "install/UninstallScope.h"
 #include "platform/RegHive.h"
@@ -101,17 +102,9 @@ std::optional<TProgramKey> openProgramKey()
 
 /// The lines of the record that were not acted on, in the record's own words.
 using TLeftAlone = std::vector<std::string>;
-
-bool unchanged(const fs::path &file, const std::string &digest)
-{
-    return FileDigest(file) == digest;
-}
-
-bool isEmptyFile(const fs::path &file)
-{
-    std::error_code error;
-    return fs::file_size(file, error) == 0 && !error;
-}
+/// Files of the installation that were changed after it made them, and so were left.
+using TChangedFiles = std::vector<fs::path>;
+using TEntry = TOpenedFolders::TEntry;
 
 void removeFile(const fs::path &file)
 {
@@ -141,14 +134,16 @@ private:
 };
 
 /// Removes the recorded files that the installation can have made: unchanged ones, and changed
-/// ones of user data when the user says so; other changed files stay.
+/// ones of user data when the user says so; other changed files stay. Each file is removed
+/// through its folder as it was opened before the checks and the question.
 class TFileRemoval
 {
 public:
     TFileRemoval(const TProgramKey &key, const TInstallManifest &manifest,
-                 const TUninstallScope &scope, const TUninstallQuestion &ask, TLeftAlone &left)
-        : key_(key), manifest_(manifest), scope_(scope), left_(left),
-          lists_(ask, "Do you want to delete all your word lists?"),
+                 const TUninstallScope &scope, const TUninstallQuestion &ask,
+                 TOpenedFolders &folders, TLeftAlone &left, TChangedFiles &changed)
+        : key_(key), manifest_(manifest), scope_(scope), folders_(folders), left_(left),
+          changed_(changed), lists_(ask, "Do you want to delete all your word lists?"),
           puzzles_(ask, "Do you want to delete all your puzzles?"),
           databases_(ask, "Do you want to delete your clue databases?")
     {
@@ -156,51 +151,55 @@ public:
 
     void Run()
     {
-        for (const auto &[file, digest] : manifest_.Files)
-            removeRecorded(file, digest);
+        for (const auto &[file, digests] : manifest_.Files)
+            removeRecorded(file, digests);
         removeProgramMadeFiles();
     }
 
 private:
-    void removeRecorded(const fs::path &file, const std::string &digest)
+    void removeRecorded(const fs::path &file, const std::set<std::string> &digests)
     {
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(file, error)))
+        const TEntry entry = folders_.Entry(file);
+        if (!TOpenedFolders::Exists(entry))
             return;
-        if (!scope_.HoldsFile(file)) {
+        if (!scope_.HoldsFile(entry.Path) || !TOpenedFolders::IsFile(entry)) {
             left_.push_back("file\t" + file.string());
             return;
         }
-        const std::string ext = file.extension().string();
-        const bool same = unchanged(file, digest);
-        if (isInside(file, key_.DatabaseDir) && strcasecmp(ext.c_str(), ".csv") == 0) {
-            if (same || isEmptyFile(file) || databases_.MayDelete())
-                removeDatabase(file);
+        const fs::path &path = entry.Path;
+        const std::string ext = path.extension().string();
+        const bool same = digests.count(TOpenedFolders::Digest(entry)) != 0;
+        if (isInside(path, key_.DatabaseDir) && strcasecmp(ext.c_str(), ".csv") == 0) {
+            if (same || TOpenedFolders::IsEmptyFile(entry) || databases_.MayDelete())
+                removeDatabase(entry);
             return;
         }
-        if (isInside(file, key_.ListDir)) {
+        if (isInside(path, key_.ListDir)) {
             if (same || lists_.MayDelete())
-                removeFile(file);
+                TOpenedFolders::RemoveFile(entry);
             return;
         }
-        if (isInside(file, key_.PuzzleDir)) {
+        if (isInside(path, key_.PuzzleDir)) {
             // The puzzles folder is the user's too: only the shipped samples go unasked.
-            const std::string stem = file.stem().string();
+            const std::string stem = path.stem().string();
             const bool sample = stem.rfind("Blank", 0) == 0 ||
                                 (stem.size() >= 4 && stem.substr(stem.size() - 4) == "Demo");
             if ((same && sample) || puzzles_.MayDelete())
-                removeFile(file);
+                TOpenedFolders::RemoveFile(entry);
             return;
         }
         if (same)
-            removeFile(file);
+            TOpenedFolders::RemoveFile(entry);
+        else
+            changed_.push_back(file);
     }
 
-    void removeDatabase(const fs::path &file)
+    void removeDatabase(const TEntry &database)
     {
-        removeFile(file);
-        fs::path index = file;
-        removeFile(index.replace_extension(".~ix"));
+        fs::path index = database.Path;
+        const TEntry indexEntry = folders_.Entry(index.replace_extension(".~ix"));
+        TOpenedFolders::RemoveFile(database);
+        TOpenedFolders::RemoveFile(indexEntry);
     }
 
     // The settings file and the icon cache the program writes beside it belong to the
@@ -209,48 +208,64 @@ private:
     {
         if (key_.SettingsFile.empty())
             return;
-        const fs::path settings = normal(key_.SettingsFile);
-        const fs::path folder = settings.parent_path();
-        if (!scope_.HoldsFile(settings))
+        const TEntry settings = folders_.Entry(normal(key_.SettingsFile));
+        const fs::path folder = settings.Path.parent_path();
+        if (!scope_.HoldsFile(settings.Path))
             return;
-        removeFile(settings);
-        removeFile(folder / "iconcache.bin");
+        TOpenedFolders::RemoveFile(settings);
+        TOpenedFolders::RemoveFile(folders_.Entry(folder / "iconcache.bin"));
         // The export settings folder the program makes on its first print or export; what the
         // user saved in it stays, and the folder with it.
-        std::error_code error;
-        fs::remove(folder / "Exports", error);
+        TOpenedFolders::RemoveFolder(folders_.Entry(folder / "Exports"));
     }
 
     const TProgramKey &key_;
     const TInstallManifest &manifest_;
     const TUninstallScope &scope_;
+    TOpenedFolders &folders_;
     TLeftAlone &left_;
+    TChangedFiles &changed_;
     TAskedKind lists_;
     TAskedKind puzzles_;
     TAskedKind databases_;
 };
 
-// A folder goes only when it is empty: what others put into it keeps it.
-void removeFolders(const TInstallManifest &manifest, const TUninstallScope &scope, TLeftAlone &left)
+// Whether the installation made the folder: one of its own places or a folder in one, or a
+// folder on the way to one that is still the very folder the installation recorded making (the
+// user's own ~/.config or ~/.local is not).
+bool madeByInstallation(const TInstallManifest &manifest, const TUninstallScope &scope,
+                        const TEntry &entry, const fs::path &recorded)
 {
-    std::vector<fs::path> folders;
+    if (scope.HoldsFolder(entry.Path))
+        return true;
+    const auto identity = manifest.FolderIdentities.find(recorded);
+    return identity != manifest.FolderIdentities.end() && scope.LeadsToPlace(entry.Path) &&
+           identity->second == TOpenedFolders::FolderIdentityOf(entry);
+}
+
+// A folder goes only when it is empty: what others put into it keeps it.
+void removeFolders(const TInstallManifest &manifest, const TUninstallScope &scope,
+                   TOpenedFolders &opened, TLeftAlone &left)
+{
+    std::vector<TEntry> folders;
     for (const fs::path &folder : manifest.Folders) {
-        if (scope.HoldsFolder(folder))
-            folders.push_back(folder);
+        const TEntry entry = opened.Entry(folder);
+        if (!TOpenedFolders::Exists(entry))
+            continue;
+        if (TOpenedFolders::IsFolder(entry) && madeByInstallation(manifest, scope, entry, folder))
+            folders.push_back(entry);
         else
             left.push_back("folder\t" + folder.string());
     }
     // Deepest first, so that a parent is tried once its children are gone.
-    std::sort(folders.begin(), folders.end(), [](const fs::path &a, const fs::path &b) {
-        return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+    std::sort(folders.begin(), folders.end(), [](const TEntry &a, const TEntry &b) {
+        return std::distance(a.Path.begin(), a.Path.end()) >
+               std::distance(b.Path.begin(), b.Path.end());
     });
-    for (const fs::path &folder : folders) {
-        std::error_code error;
-        if (!fs::is_directory(fs::symlink_status(folder, error)))
-            continue;
+    for (const TEntry &folder : folders) {
         // An installation killed while it wrote a file left its temporary file.
-        RemoveLeftoverTemporaries(folder.string());
-        fs::remove(folder, error);
+        RemoveLeftoverTemporaries(folder.Path.string());
+        TOpenedFolders::RemoveFolder(folder);
     }
 }
 
@@ -466,6 +481,38 @@ TReadNotice completion(const TLeftAlone &left)
     return {text, caption(), style | MB_ICONWARNING};
 }
 
+// The installation's own files that were changed keep it in place: the uninstall is not
+// complete, and the box names what stays (at most a screenful) before what completion adds.
+TReadNotice incompletion(const TChangedFiles &changed, TReadNotice notice)
+{
+    constexpr size_t NamedFiles = 10;
+    const std::string complete = "Uninstall complete.";
+    std::string text = "Uninstall incomplete.\r\rThese files of the installation were changed "
+                       "after it made them, so they were left as they are:";
+    for (size_t i = 0; i < changed.size() && i < NamedFiles; ++i)
+        text += "\r" + changed[i].string();
+    if (changed.size() > NamedFiles)
+        text += "\r... and " + std::to_string(changed.size() - NamedFiles) + " more";
+    if (notice.Text.rfind(complete, 0) == 0)
+        notice.Text = text + notice.Text.substr(complete.size());
+    notice.Style = (notice.Style & ~unsigned(MB_ICONINFORMATION)) | MB_ICONWARNING;
+    return notice;
+}
+
+// Every folder a removal goes through is opened before the first question.
+void openFolders(const TInstallManifest &manifest, const TProgramKey &key, TOpenedFolders &folders)
+{
+    for (const auto &[file, digests] : manifest.Files)
+        folders.Entry(file);
+    for (const fs::path &folder : manifest.Folders)
+        folders.Entry(folder);
+    if (!key.SettingsFile.empty()) {
+        const fs::path settings = normal(key.SettingsFile);
+        folders.Entry(settings);
+        folders.Entry(settings.parent_path() / "Exports");
+    }
+}
+
 } // namespace
 
 TReadNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
@@ -489,13 +536,17 @@ TReadNotice RunUninstall(const std::string &programFolder, const std::string &se
         refuse(failure.what());
     }
     const TUninstallScope scope(root, key->MachineWide);
+    TOpenedFolders folders;
+    const TEntry record = folders.Entry(manifestFile);
+    openFolders(manifest, *key, folders);
     TLeftAlone left;
-    TFileRemoval(*key, manifest, scope, ask, left).Run();
+    TChangedFiles changed;
+    TFileRemoval(*key, manifest, scope, ask, folders, left, changed).Run();
     removeDesktopEntries(manifest, scope, left);
     for (const HKEY hive : settingsHives(*key, manifest, left))
         removeRegistry(hive, TBack::ProgId());
     removeProgramState();
-    removeFile(manifestFile);
-    removeFolders(manifest, scope, left);
-    return completion(left);
+    TOpenedFolders::RemoveFile(record);
+    removeFolders(manifest, scope, folders, left);
+    return changed.empty() ? completion(left) : incompletion(changed, completion(left));
 }

@@ -28,9 +28,11 @@ void StartUninstall(const std::string &selfFile, const std::string &programFolde
 /// puzzles and clue databases the user changed), the folders it made when they are empty, its
 /// settings, file types, menu entries and shortcuts. Files the installation did not record are
 /// never deleted, nor recorded paths that the installer cannot have made (TUninstallScope).
+/// Every removal goes through a folder opened before the first question (TOpenedFolders).
 /// selfFile: the running copy. Returns what to tell the user at the end, which names the lines
-/// of the record that were left alone; throws ECaptionedError, deleting nothing, when there is
-/// no installation or its record is damaged.
+/// of the record that were left alone, and says the uninstall is incomplete when files of the
+/// installation stay because they were changed; throws ECaptionedError, deleting nothing, when
+/// there is no installation or its record is damaged.
 TReadNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
                          const TUninstallQuestion &ask);
 

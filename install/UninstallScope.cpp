@@ -71,11 +71,17 @@ bool TUninstallScope::HoldsFolder(const fs::path &folder) const
     if (isLink(folder))
         return false;
     const fs::path resolved = Resolved(folder);
-    const auto onTheWay = [&resolved](const fs::path &place) {
-        return place == resolved || IsInside(place, resolved);
-    };
     return insideAny(resolved, ownFolders_) ||
-           std::any_of(ownFolders_.begin(), ownFolders_.end(), onTheWay) ||
+           std::find(ownFolders_.begin(), ownFolders_.end(), resolved) != ownFolders_.end();
+}
+
+bool TUninstallScope::LeadsToPlace(const fs::path &folder) const
+{
+    if (isLink(folder))
+        return false;
+    const fs::path resolved = Resolved(folder);
+    const auto onTheWay = [&resolved](const fs::path &place) { return IsInside(place, resolved); };
+    return std::any_of(ownFolders_.begin(), ownFolders_.end(), onTheWay) ||
            std::any_of(desktopFiles_.begin(), desktopFiles_.end(), onTheWay) ||
            onTheWay(mimeAppsList_);
 }

@@ -20,9 +20,11 @@ public:
     /// A file the installer can have written: inside the program, data or puzzles folder, or one
     /// of the program's desktop files; never a symbolic link.
     bool HoldsFile(const std::filesystem::path &file) const;
-    /// A folder the installer can have made: one of its places, a folder inside one, or a folder
-    /// on the way to one.
+    /// A folder of the installer's own: one of its places or a folder inside one.
     bool HoldsFolder(const std::filesystem::path &folder) const;
+    /// A folder on the way to one of its places or desktop files, which the installer made only
+    /// when it was missing (the record says which).
+    bool LeadsToPlace(const std::filesystem::path &folder) const;
     /// The desktop's list of default applications, which holds entries of ours among others'.
     bool HoldsEditedFile(const std::filesystem::path &file) const;
     /// The desktop's type database that the installation's type package made.

@@ -159,7 +159,9 @@ TEST_F(InstallRecordTest, RecordLinesNamingWhatTheInstallationDidNotMakeAreLeftA
             l.line.substr(0, l.line.find('\t') + 1) + l.line.substr(l.line.rfind('\t') + 1);
         EXPECT_EQ(done.Text.find("\r" + named) != std::string::npos, l.named) << named;
     }
-    EXPECT_EQ(done.Text.rfind("Uninstall complete.", 0), 0u);
+    // A file the record says the installation made, holding something else, keeps it in place.
+    EXPECT_EQ(done.Text.rfind("Uninstall incomplete.", 0), 0u) << done.Text;
+    EXPECT_NE(done.Text.find("\r" + wrongDigest.string() + "\r"), std::string::npos);
     EXPECT_EQ(done.Style & MB_ICONWARNING, unsigned(MB_ICONWARNING));
 
     auto expected = before;
@@ -299,4 +301,102 @@ TEST_F(InstallRecordTest, ADiskThatFillsDuringTheCopyFailsTheInstallationWhole)
     back.Rollback();
     UnloadRegistryHives();
     EXPECT_EQ(home_.Snapshot(), before);
+}
+
+// An upgrade killed while it writes the program leaves the old program in place: the record
+// still knows it, so the uninstaller removes it, and the home is as it was. A program file that
+// was changed since it was installed stays, and the uninstaller says it is not complete.
+TEST_F(InstallRecordTest, AnUpgradeKilledWhileItWritesTheProgramIsUninstalledWhole)
+{
+    constexpr rlim_t Room = 32 * 1024;
+    const auto before = home_.Snapshot();
+    install(root_);
+    const std::string oldDigest = FileDigest(root_ / "qvn");
+    home_.Write("src/qvn", "\x7f"
+                           "ELF new program" +
+                               std::string(2 * Room, 'n'));
+    const std::string newDigest = FileDigest(home_.Path("src/qvn"));
+    auto expected = before;
+    expected["src/qvn"] = newDigest;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Writing beyond the room kills the process, as the writing of the new program is the
+        // only one that goes that far.
+        const rlimit full{Room, Room};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        install(root_);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    UnloadRegistryHives();
+    EXPECT_EQ(FileDigest(root_ / "qvn"), oldDigest) << "the old program is still in place";
+    const std::string record = InstallHome::Read(root_ / TInstallManifest::FileName);
+    for (const std::string &digest : {oldDigest, newDigest})
+        EXPECT_NE(record.find("file\t" + digest + "\t" + (root_ / "qvn").string()),
+                  std::string::npos)
+            << digest << "\n"
+            << record;
+    RemoveAbandonedJournalCopies();
+    EXPECT_EQ(uninstall(root_).Text, "Uninstall complete.");
+    EXPECT_EQ(home_.Snapshot(), expected);
+
+    install(root_);
+    home_.Write("opt/Quorvane 8/qvn", "another program");
+    const TReadNotice done = uninstall(root_);
+    EXPECT_EQ(done.Text.rfind("Uninstall incomplete.", 0), 0u) << done.Text;
+    EXPECT_NE(done.Text.find("\r" + (root_ / "qvn").string()), std::string::npos) << done.Text;
+    EXPECT_EQ(done.Style & MB_ICONWARNING, unsigned(MB_ICONWARNING));
+    EXPECT_EQ(InstallHome::Read(root_ / "qvn"), "another program");
+}
+
+// A word-list folder swapped for a link while the question waits for its answer: the list
+// removed is the one in the folder that was checked, never one of that name the link leads to.
+TEST_F(InstallRecordTest, AFolderSwappedForALinkAfterTheQuestionChangesNothing)
+{
+    install(root_);
+    const fs::path lists = home_.Path("home/.local/share/Quorvane 8/Word Lists");
+    home_.Write("home/.local/share/Quorvane 8/Word Lists/Default.lst", "word\nadded\n");
+    const fs::path elsewhere = home_.Path("home/Elsewhere");
+    const fs::path victim = home_.Write("home/Elsewhere/Default.lst", "not the installation's");
+    std::vector<std::string> asked;
+    UnloadRegistryHives();
+    const TReadNotice done =
+        RunUninstall(fs::canonical(root_).string() + "/", "", [&](const TReadNotice &question) {
+            asked.push_back(question.Text);
+            if (question.Text == "Do you want to delete all your word lists?") {
+                fs::rename(lists, lists.string() + ".moved");
+                fs::create_directory_symlink(elsewhere, lists);
+            }
+            return true;
+        });
+    UnloadRegistryHives();
+    EXPECT_EQ(asked, std::vector<std::string>{"Do you want to delete all your word lists?"});
+    EXPECT_EQ(InstallHome::Read(victim), "not the installation's");
+    EXPECT_FALSE(fs::exists(lists.string() + ".moved/Default.lst"));
+    EXPECT_EQ(done.Text.rfind("Uninstall complete.", 0), 0u) << done.Text;
+}
+
+// Folders on the way to the installation's places that were there before it (the user's own
+// ~/.config, an empty ~/Desktop) stay, though the record names them and they end up empty; those
+// the installation made go.
+TEST_F(InstallRecordTest, AFolderOnTheWayGoesOnlyWhenTheInstallationMadeIt)
+{
+    fs::create_directories(home_.Path("home/Desktop"));
+    const auto before = home_.Snapshot();
+    install(root_);
+    EXPECT_TRUE(fs::exists(home_.Path("home/Desktop/quorvane-8.desktop")));
+    std::string record = InstallHome::Read(root_ / TInstallManifest::FileName);
+    for (const char *folder : {"home/Desktop", "home/.config", "home"})
+        record += "folder\t" + home_.Path(folder).string() + "\n";
+    // A record that names a folder made by the installation, whose identity no longer fits.
+    record += "made\t1:1\t" + home_.Path("home/.config").string() + "\n";
+    home_.Write("opt/Quorvane 8/install.manifest", record);
+    const TReadNotice done = uninstall(root_);
+    for (const char *folder : {"home/Desktop", "home/.config"})
+        EXPECT_NE(done.Text.find("\rfolder\t" + home_.Path(folder).string()), std::string::npos)
+            << folder << ": " << done.Text;
+    EXPECT_EQ(home_.Snapshot(), before);
+    EXPECT_TRUE(fs::is_directory(home_.Path("home/Desktop")));
 }

@@ -9,6 +9,7 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/ReaderRefusal.h"
 #include "tests/support/RunProgram.h"
+#include "words/WordList.h"
 
 #include <chrono>
 #include <csignal>
@@ -275,4 +276,41 @@ TEST_F(StagedInstallTest, UninstallingWhatIsGoneOrDamagedDeletesNothing)
     EXPECT_NE(damaged.Text.find("is damaged (line 2)"), std::string::npos);
     EXPECT_TRUE(user.Asked.empty());
     EXPECT_EQ(home_.Snapshot(), before);
+}
+
+// The first start rescores the default word list for the variety of English chosen: whatever
+// the variety, that is the program's own doing and no change of the user's, so the uninstaller
+// asks nothing about it; a word the user adds afterwards still makes it ask.
+TEST_F(StagedInstallTest, TheFirstStartsRescoringIsNoChangeOfTheUsers)
+{
+    const fs::path list = data_ / "Word Lists/Default.lst";
+    const struct
+    {
+        int variety;
+        bool userAdds;
+    } cases[] = {{evAmerican, false},
+                 {evBritish, false},
+                 {evCanadian, false},
+                 {evAustralasian, false},
+                 {evBritish, true}};
+    for (const auto &[variety, userAdds] : cases) {
+        SCOPED_TRACE(std::to_string(variety) + (userAdds ? ", then a word added" : ""));
+        install(spPrograms);
+        TWordList(list.string()).ApplySpellingVariant(variety);
+        if (variety != evAmerican) {
+            EXPECT_NE(FileDigest(list), FileDigest(Stage / "Word Lists/Default.lst"))
+                << "the list shipped is scored for American English alone";
+        }
+        if (userAdds)
+            TWordList(list.string()).UpdateWords({"zyzzyvaq"}, {});
+        ScriptedQuestions user;
+        user.Answers = {false};
+        UnloadRegistryHives();
+        const TReadNotice done = RunUninstall(fs::canonical(root_).string() + "/", "", user.Ask());
+        UnloadRegistryHives();
+        EXPECT_EQ(done.Text, "Uninstall complete.");
+        EXPECT_EQ(user.Asked.size(), userAdds ? 1u : 0u);
+        EXPECT_EQ(fs::exists(list), userAdds);
+        fs::remove_all(home_.Path("home/.local/share/Quorvane 8"));
+    }
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+/// Folders opened once each, and what the uninstaller removes in them removed through the folder
+/// opened, never through a path again. A folder is opened at its path with links resolved, one
+/// folder at a time from the root and no link followed, so that the folder opened is the one
+/// whose resolved path was checked; a folder renamed or swapped for a link after that (while a
+/// question waits for its answer) changes nothing of what is removed.
+class TOpenedFolders
+{
+public:
+    /// A file or folder named in a folder opened.
+    struct TEntry
+    {
+        /// The open folder; -1 when it could not be opened without following a link.
+        int Folder = -1;
+        /// The entry's path, its folder's links resolved as it was opened.
+        std::filesystem::path Path;
+        std::string Name;
+    };
+
+    TOpenedFolders() = default;
+    ~TOpenedFolders();
+    TOpenedFolders(const TOpenedFolders &) = delete;
+    TOpenedFolders &operator=(const TOpenedFolders &) = delete;
+
+    /// The entry of an absolute path, its folder opened unless a folder of that name was
+    /// before: the folder opened first under a name stays the folder of that name.
+    TEntry Entry(const std::filesystem::path &path);
+
+    /// Whether there is anything of the entry's name in its folder, a link included.
+    static bool Exists(const TEntry &entry);
+    /// Whether the entry is a regular file or a folder, as it is itself (never a link).
+    static bool IsFile(const TEntry &entry);
+    static bool IsFolder(const TEntry &entry);
+    /// The entry's device and inode numbers (FolderIdentity), empty when it is no folder.
+    static std::string FolderIdentityOf(const TEntry &entry);
+    /// The MD5 digest of a regular file as FileDigest gives it; empty for anything else.
+    static std::string Digest(const TEntry &entry);
+    static bool IsEmptyFile(const TEntry &entry);
+    /// Removes the entry when it is a regular file (or a link, which goes itself).
+    static void RemoveFile(const TEntry &entry);
+    /// Removes the entry when it is an empty folder.
+    static void RemoveFolder(const TEntry &entry);
+
+private:
+    struct TOpened
+    {
+        std::filesystem::path Resolved;
+        int Descriptor = -1;
+    };
+
+    static int open(const std::filesystem::path &resolved);
+
+    /// By the name the folder was asked for.
+    std::map<std::filesystem::path, TOpened> folders_;
+};
