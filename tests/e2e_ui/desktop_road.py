@@ -7,8 +7,10 @@ uninstall and find the home as it was, though the install record named the user'
 Then the roads off the main one: folders the installer refuses (another user's, a name with "%",
 one on a disk too small), a home and a program folder behind links with a record another user
 added to, and installers killed with SIGKILL, SIGTERM and SIGHUP, each followed by an uninstall
-or a new installation; the home is as it was after each. Run as root (as CI does), the road is
-walked as the user "nobody", and the user "daemon" plays the other user.
+or a new installation, an installation started once whose uninstaller asks nothing about word
+lists, and an upgrade killed while it writes the program; the home is as it was after each.
+Folders another user may write through an access control list are refused too. Run as root (as CI
+does), the road is walked as the user "nobody", and the user "daemon" plays the other user.
 
 Usage: desktop_road.py STAGED_FOLDER
 """
@@ -23,6 +25,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 DISPLAYS = range(110, 120)
@@ -36,6 +39,9 @@ UNINSTALL_TITLE = "Quorvane uninstall"
 REFUSAL_TITLE = "Install"
 PRODUCT_TITLE = "Quorvane"
 ERROR_TITLE = "Error"
+REPLACE_LIST_TITLE = "Replace List"
+# The other user whom an access control list lets write.
+OTHER_USER = "daemon"
 # What the program installs into its folder first and last but one.
 UNINSTALLER = "uninstall"
 PROGRAM = "qvn"
@@ -360,17 +366,21 @@ class Road:
         self.quit_program()
 
     def uninstall(self, root):
-        """Yes to each question of the uninstaller, and OK to its last box."""
+        """Yes to each question of the uninstaller, and OK to its last box; gives the number of
+        boxes."""
         uninstaller = self.desktop.start(os.path.join(root, UNINSTALLER))
+        boxes = 0
         while True:
             box = wait_for("the uninstaller's next box", lambda: uninstaller.poll() is not None or
                            self.desktop.windows(UNINSTALL_TITLE))
             if box is True:
                 break
+            boxes += 1
             self.desktop.press(None, "Return", box[0])
             wait_for("the box to close", lambda: box[0] not in self.desktop.windows(
                 UNINSTALL_TITLE))
         self.check(uninstaller.returncode == 0, "the uninstaller ends well")
+        return boxes
 
     def start_on_held_settings(self, root):
         """A copy the channel does not reach holds the settings: a new start says so and ends."""
@@ -457,6 +467,8 @@ class Road:
         installer = self.refused_folders(before)
         self.linked_folders(before, installer)
         self.killed_installers(before)
+        self.started_once(before)
+        self.killed_upgrade(before)
 
     def refused_folders(self, before):
         """Folders no installation can go into: each refused, and the installation goes on, or
@@ -471,6 +483,7 @@ class Road:
         percent = os.path.join(self.work, "apps", "100% puzzles")
         self.refused(percent)
         self.check(not os.path.exists(percent), "a name the desktop cannot start from is refused")
+        self.refused_by_access_lists()
         small = os.path.join(self.work, "small")
         if not os.path.ismount(small):
             print("a small disk could not be mounted here: the full disk is tried by the "
@@ -483,6 +496,87 @@ class Road:
         self.check(os.listdir(small) == [], "a full disk leaves nothing of the installation on it")
         self.check_home(before, "an installation that filled the disk")
         return None
+
+    def refused_by_access_lists(self):
+        """Folders another user may write through an access control list, though their mode
+        bits let no one else write: the default list of the folder above, which the folder the
+        installer would make inherits, and the access list of the folder itself."""
+        other = "u:%s:rwx" % OTHER_USER
+        above = os.path.join(self.work, "apps", "default-list")
+        os.mkdir(above, 0o755)
+        self.desktop.run("setfacl", "-d", "-m", other, above)
+        self.refused(os.path.join(above, "Quorvane"))
+        self.check(os.listdir(above) == [], "a folder whose default list lets another user "
+                   "write is refused, and nothing is made in it")
+        folder = os.path.join(self.work, "apps", "access-list")
+        os.mkdir(folder, 0o755)
+        self.desktop.run("setfacl", "-m", other, folder)
+        for chosen in (folder, os.path.join(folder, "Quorvane")):
+            self.refused(chosen)
+        self.check(os.listdir(folder) == [], "a folder whose access list lets another user "
+                   "write is refused, and nothing is made in it")
+
+    def started_once(self, before):
+        """Installed and started once, as the installer's Close starts it: the start rescores
+        the default word list, which is no change of the user's, so the uninstaller asks only
+        whether to go on."""
+        root = self.install()
+        self.close_started_program()
+        self.check(self.uninstall(root) == 2, "the uninstaller asks nothing about word lists "
+                   "nobody changed after one start")
+        self.check_home(before, "an installation started once")
+
+    def killed_upgrade(self, before):
+        """An installation started once, upgraded by an installer with a new program that is
+        killed while it writes the program: the uninstaller removes the old one whole."""
+        newer = os.path.join(self.work, "apps", "newer")
+        shutil.copytree(self.stage, newer, symlinks=False)
+        with open(os.path.join(newer, PROGRAM), "ab") as program:
+            program.write(b"a newer build")
+        root = self.install()
+        self.close_started_program()
+        installer = self.desktop.start(os.path.join(newer, "install"), "setup")
+        self.desktop.press(INSTALLER_TITLE, "Return")  # Welcome, Next
+        self.desktop.press(INSTALLER_TITLE, "Return")  # the folder it was installed to
+        killed = self.kill_when_writing(installer, root)
+        installer.wait(TIMEOUT)
+        self.check(killed, "the upgrade is killed while it writes the program")
+        self.check(os.path.getsize(os.path.join(root, PROGRAM)) ==
+                   os.path.getsize(os.path.join(self.stage, PROGRAM)),
+                   "the killed upgrade leaves the old program in place")
+        shutil.rmtree(newer)
+        self.uninstall(root)
+        self.check_home(before, "an upgrade killed while it wrote the program, then the "
+                        "uninstall,")
+
+    def kill_when_writing(self, installer, root):
+        """Kills the installer once it writes the program, looking often enough not to miss
+        the write; meanwhile another thread answers Yes when the installer asks whether to
+        replace the word list the first start rescored. False when the installer ended first."""
+        stop = threading.Event()
+
+        def answer_replace_list():
+            while not stop.is_set():
+                for box in self.desktop.windows(REPLACE_LIST_TITLE):
+                    self.desktop.press(None, "Return", box)
+                stop.wait(0.2)
+
+        answering = threading.Thread(target=answer_replace_list)
+        answering.start()
+        try:
+            deadline = time.monotonic() + 120
+            while installer.poll() is None:
+                if any(name.startswith("." + PROGRAM + ".") and name.endswith(".qvtmp")
+                       for name in os.listdir(root)):
+                    installer.kill()
+                    return True
+                if time.monotonic() > deadline:
+                    raise RoadError("timed out waiting for the new program to be written")
+                time.sleep(0.001)
+            return False
+        finally:
+            stop.set()
+            answering.join()
 
     def linked_folders(self, before, installer):
         """A home and a program folder reached through links; another user adds lines to the
