@@ -39,20 +39,23 @@ std::string entryString(const std::string &text)
     return value;
 }
 
-// One argument of the Exec key: quoted, with the characters that are special inside quotes
-// escaped, and "%" doubled so that it is no field code.
+// One argument of the Exec key, quoted only when it holds a character that the desktop reads
+// otherwise (or is empty), since generic launchers split the line on blanks and take quotes
+// literally; inside quotes the characters special there are escaped. "%" is doubled so that it
+// is no field code.
 std::string execArgument(const std::string &argument)
 {
     requireOneLine(argument);
-    std::string quoted = "\"";
+    const bool quoted = ExecArgumentNeedsQuoting(argument);
+    std::string written = quoted ? "\"" : "";
     for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        quoted += c;
+        if (quoted && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            written += '\\';
+        written += c;
         if (c == '%')
-            quoted += '%';
+            written += '%';
     }
-    return quoted + "\"";
+    return quoted ? written + "\"" : written;
 }
 
 std::string xmlText(const std::string &text)
@@ -164,6 +167,11 @@ void addToSection(std::vector<std::string> &lineList, const std::string &section
 }
 
 } // namespace
+
+bool ExecArgumentNeedsQuoting(const std::string &argument)
+{
+    return argument.empty() || argument.find_first_of(ExecReservedCharacters) != std::string::npos;
+}
 
 std::string DesktopEntryText(const TDesktopEntry &entry)
 {

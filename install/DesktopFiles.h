@@ -19,6 +19,14 @@ struct TDesktopEntry
     bool InMenu = false;
 };
 
+/// The characters that the Desktop Entry Specification reserves in the Exec key.
+inline constexpr const char *ExecReservedCharacters = " \t\n\"'\\><~|&;$*?#()`";
+
+/// Whether an argument of the Exec key (the program among them) must be written in quotes: it is
+/// empty or holds a reserved character. The generic launcher of xdg-utils takes quotes
+/// literally and splits the line on blanks, so it cannot start a program whose path needs them.
+bool ExecArgumentNeedsQuoting(const std::string &argument);
+
 /// The text of a ".desktop" file for the entry. Throws EQvError when a text holds a line break
 /// or another control character, which an entry cannot carry.
 std::string DesktopEntryText(const TDesktopEntry &entry);
