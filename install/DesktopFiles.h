@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,12 @@ std::vector<std::string> DesktopDataFolders();
 std::string WithMimeAppsEntries(const std::string &text, const std::string &desktopFile,
                                 const std::vector<std::string> &defaults,
                                 const std::vector<std::string> &added);
+
+/// The file that the list of default applications is: the one its link leads to, since a list
+/// kept with one's other settings files is often a link into their folder, and the link stays.
+/// Throws EQvError when that is there but is not a regular file of the user's own, which the
+/// program leaves alone.
+std::filesystem::path EditableMimeAppsList(const std::filesystem::path &list);
 
 /// The list without the entry: it is taken out of every type's list and a type whose list is
 /// then empty goes; the other entries stay.

@@ -335,27 +335,36 @@ std::string readText(const fs::path &file)
     return text.str();
 }
 
+// A list the installer changed through a link is changed through it again: the file it leads
+// to loses our lines, and the link stays.
+void removeMimeAppsEntries(const fs::path &list, const std::string &entry)
+{
+    const fs::path file = EditableMimeAppsList(list);
+    std::error_code error;
+    if (!fs::exists(file, error))
+        return;
+    const std::string text = readText(file);
+    const std::string kept = WithoutMimeAppsEntries(text, entry);
+    // A list that held only our entries was made by the installation.
+    if (kept.find_first_not_of("\n") == std::string::npos && file == list)
+        removeFile(list);
+    else if (kept != text)
+        WriteFileSafely(file.string(), kept);
+}
+
 void removeDesktopEntries(const TInstallManifest &manifest, const TUninstallScope &scope,
                           TLeftAlone &left)
 {
     const std::string entry = TBack::DesktopName() + ".desktop";
     for (const fs::path &list : manifest.EditedFiles) {
-        std::error_code error;
         if (!scope.HoldsEditedFile(list)) {
             left.push_back("edited\t" + list.string());
             continue;
         }
-        if (!fs::is_regular_file(list, error))
-            continue;
-        const std::string text = readText(list);
-        const std::string kept = WithoutMimeAppsEntries(text, entry);
         try {
-            // A list that held only our entries was made by the installation.
-            if (kept.find_first_not_of("\n") == std::string::npos)
-                removeFile(list);
-            else if (kept != text)
-                WriteFileSafely(list.string(), kept);
+            removeMimeAppsEntries(list, entry);
         } catch (const std::exception &) {
+            left.push_back("edited\t" + list.string());
         }
     }
     for (const fs::path &mime : manifest.GeneratedFolders) {

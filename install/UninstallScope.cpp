@@ -82,7 +82,7 @@ bool TUninstallScope::HoldsFolder(const fs::path &folder) const
 
 bool TUninstallScope::HoldsEditedFile(const fs::path &file) const
 {
-    return !isLink(file) && Resolved(file) == mimeAppsList_;
+    return Resolved(file) == mimeAppsList_;
 }
 
 bool TUninstallScope::HoldsGeneratedFolder(const fs::path &folder) const

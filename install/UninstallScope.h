@@ -23,7 +23,8 @@ public:
     /// A folder the installer can have made: one of its places, a folder inside one, or a folder
     /// on the way to one.
     bool HoldsFolder(const std::filesystem::path &folder) const;
-    /// The desktop's list of default applications, which holds entries of ours among others'.
+    /// The desktop's list of default applications, which holds entries of ours among others':
+    /// the list or the file its link leads to.
     bool HoldsEditedFile(const std::filesystem::path &file) const;
     /// The desktop's type database that the installation's type package made.
     bool HoldsGeneratedFolder(const std::filesystem::path &folder) const;
