@@ -463,22 +463,48 @@ std::set<HKEY> settingsHives(const TProgramKey &key, const TInstallManifest &man
     return hives;
 }
 
-TReadNotice completion(const TLeftAlone &left)
+// The lines the box names itself; the rest it leaves to the details, so that it fits a screen
+// whatever the record held.
+constexpr size_t SummaryLines = 10;
+constexpr size_t SummaryLineLength = 100;
+
+// The line, cut at a character's start when it is too long.
+std::string summaryLine(const std::string &line)
 {
-    const unsigned style = MB_OK | MB_TASKMODAL;
+    if (line.size() <= SummaryLineLength)
+        return line;
+    size_t cut = SummaryLineLength;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    return line.substr(0, cut) + "...";
+}
+
+TUninstallNotice completion(const TLeftAlone &left)
+{
+    TUninstallNotice notice;
+    notice.Caption = caption();
+    notice.Style = MB_OK | MB_TASKMODAL | MB_ICONINFORMATION;
+    notice.Text = "Uninstall complete.";
     if (left.empty())
-        return {"Uninstall complete.", caption(), style | MB_ICONINFORMATION};
-    std::string text = "Uninstall complete.\r\rThe install record also named these, which the "
-                       "installation did not make; they were left as they are:";
-    for (const std::string &line : left)
-        text += "\r" + line;
-    return {text, caption(), style | MB_ICONWARNING};
+        return notice;
+    notice.Style = MB_OK | MB_TASKMODAL | MB_ICONWARNING;
+    notice.Text += "\r\rThe install record also named these, which the installation did not "
+                   "make; they were left as they are:";
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (i < SummaryLines)
+            notice.Text += "\r" + summaryLine(left[i]);
+        notice.Details += left[i] + "\n";
+    }
+    if (left.size() > SummaryLines)
+        notice.Text += "\r... and " + std::to_string(left.size() - SummaryLines) +
+                       " more, which the details list.";
+    return notice;
 }
 
 } // namespace
 
-TReadNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
-                         const TUninstallQuestion &ask)
+TUninstallNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
+                              const TUninstallQuestion &ask)
 {
     removeOwnCopy(selfFile);
     const std::optional<TProgramKey> key = openProgramKey();

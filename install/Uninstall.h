@@ -23,16 +23,24 @@ using TUninstallQuestion = std::function<bool(const TReadNotice &question)>;
 void StartUninstall(const std::string &selfFile, const std::string &programFolder,
                     const TProgramLauncher &launch, const TUninstallQuestion &ask);
 
+/// What the uninstaller tells at the end. Its text names the first few lines of the record that
+/// were left alone and counts the rest, so that its box fits a screen.
+struct TUninstallNotice : TReadNotice
+{
+    /// Every line of the record that was left alone, one to a line, for the box to show on
+    /// request.
+    std::string Details;
+};
+
 /// The second phase: removes its own temporary copy, then the installation named by the
 /// settings key: the files the installation recorded (asking before it deletes word lists,
 /// puzzles and clue databases the user changed), the folders it made when they are empty, its
 /// settings, file types, menu entries and shortcuts. Files the installation did not record are
 /// never deleted, nor recorded paths that the installer cannot have made (TUninstallScope).
-/// selfFile: the running copy. Returns what to tell the user at the end, which names the lines
-/// of the record that were left alone; throws ECaptionedError, deleting nothing, when there is
-/// no installation or its record is damaged.
-TReadNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
-                         const TUninstallQuestion &ask);
+/// selfFile: the running copy. Returns what to tell the user at the end; throws ECaptionedError,
+/// deleting nothing, when there is no installation or its record is damaged.
+TUninstallNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
+                              const TUninstallQuestion &ask);
 
 /// Whether a folder may be an installation's program folder: an absolute path that is neither
 /// the root folder nor the home folder nor a folder above it.

@@ -1,13 +1,16 @@
 // The desktop's list of default applications kept with one's other settings files, the list a
-// link in the settings folder leads to.
+// link in the settings folder leads to; and the last box of an uninstallation whose record named
+// many things it left alone.
 
 #include "InstallTestHome.h"
 #include "common/OSProcs.h"
 #include "install/InstallChoices.h"
 #include "install/Setup.h"
 #include "install/Uninstall.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,11 +58,11 @@ protected:
         UnloadRegistryHives();
     }
 
-    TReadNotice uninstall()
+    TUninstallNotice uninstall()
     {
         ScriptedQuestions user;
         UnloadRegistryHives();
-        const TReadNotice done = RunUninstall(root_.string() + "/", "", user.Ask());
+        const TUninstallNotice done = RunUninstall(root_.string() + "/", "", user.Ask());
         UnloadRegistryHives();
         return done;
     }
@@ -109,7 +112,7 @@ TEST_F(LinkedMimeAppsTest, TheUninstallerTakesItsLinesOutThroughTheLink)
                 named);
         }
 
-        const TReadNotice done = uninstall();
+        const TUninstallNotice done = uninstall();
         EXPECT_EQ(done.Text, "Uninstall complete.");
         EXPECT_TRUE(linkStands());
         EXPECT_EQ(InstallHome::Read(target_), OthersList);
@@ -143,10 +146,35 @@ TEST_F(LinkedMimeAppsTest, ALinkToWhatIsNotTheUsersOwnFileIsLeftAlone)
     install();
     const std::string installed = InstallHome::Read(target_);
     ASSERT_EQ(::chown(target_.c_str(), 65534, 65534), 0);
-    const TReadNotice done = uninstall();
+    const TUninstallNotice done = uninstall();
     EXPECT_NE(done.Text.find("\redited\t" + target_.string()), std::string::npos) << done.Text;
     EXPECT_EQ(InstallHome::Read(target_), installed);
     EXPECT_TRUE(linkStands());
     fs::remove(target_);
     EXPECT_FALSE(fs::exists(root_));
+}
+
+// A record that names hundreds of things the installation did not make gives a box that names a
+// few and counts the rest, with the whole list in its details.
+TEST_F(LinkedMimeAppsTest, ALongListOfLinesLeftAloneIsSummedUpWithTheWholeListInTheDetails)
+{
+    install();
+    std::string lines;
+    std::string expected;
+    const std::string longName(150, 'x');
+    for (int i = 0; i < 300; ++i) {
+        const std::string path = home_.Path("home/Projects/" + std::to_string(i)).string();
+        lines += "folder\t" + path + (i == 0 ? longName : "") + "\n";
+        expected += "folder\t" + path + (i == 0 ? longName : "") + "\n";
+    }
+    appendToRecord(lines);
+    const TUninstallNotice done = uninstall();
+    EXPECT_EQ(done.Text.rfind("Uninstall complete.\r\rThe install record also named these", 0), 0u);
+    EXPECT_EQ(std::count(done.Text.begin(), done.Text.end(), '\r'), 2 + 10 + 1) << done.Text;
+    EXPECT_NE(done.Text.find("\rfolder\t" + home_.Path("home/Projects/9").string() + "\r"),
+              std::string::npos);
+    EXPECT_EQ(done.Text.find(longName), std::string::npos) << "a long line is cut in the text";
+    EXPECT_NE(done.Text.find("\r... and 290 more, which the details list."), std::string::npos);
+    EXPECT_EQ(done.Details, expected);
+    EXPECT_EQ(done.Style & MB_ICONWARNING, unsigned(MB_ICONWARNING));
 }
