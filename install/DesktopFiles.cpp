@@ -3,15 +3,18 @@
 #include "common/Exceptions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,20 +42,23 @@ std::string entryString(const std::string &text)
     return value;
 }
 
-// One argument of the Exec key: quoted, with the characters that are special inside quotes
-// escaped, and "%" doubled so that it is no field code.
+// One argument of the Exec key, quoted only when it holds a character that the desktop reads
+// otherwise (or is empty), since generic launchers split the line on blanks and take quotes
+// literally; inside quotes the characters special there are escaped. "%" is doubled so that it
+// is no field code.
 std::string execArgument(const std::string &argument)
 {
     requireOneLine(argument);
-    std::string quoted = "\"";
+    const bool quoted = ExecArgumentNeedsQuoting(argument);
+    std::string written = quoted ? "\"" : "";
     for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        quoted += c;
+        if (quoted && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            written += '\\';
+        written += c;
         if (c == '%')
-            quoted += '%';
+            written += '%';
     }
-    return quoted + "\"";
+    return quoted ? written + "\"" : written;
 }
 
 std::string xmlText(const std::string &text)
@@ -165,6 +171,11 @@ void addToSection(std::vector<std::string> &lineList, const std::string &section
 
 } // namespace
 
+bool ExecArgumentNeedsQuoting(const std::string &argument)
+{
+    return argument.empty() || argument.find_first_of(ExecReservedCharacters) != std::string::npos;
+}
+
 std::string DesktopEntryText(const TDesktopEntry &entry)
 {
     std::string exec = execArgument(entry.Program);
@@ -263,6 +274,34 @@ std::string WithMimeAppsEntries(const std::string &text, const std::string &desk
     for (const std::string &type : defaults)
         addToSection(lineList, "Default Applications", type, desktopFile, true);
     return joined(lineList);
+}
+
+std::filesystem::path EditableMimeAppsList(const std::filesystem::path &list)
+{
+    namespace fs = std::filesystem;
+    std::error_code missing;
+    fs::path target = list;
+    // A link that leads nowhere yet names the file to be made.
+    if (fs::is_symlink(list, missing)) {
+        std::error_code error;
+        const fs::path next = fs::read_symlink(list, error);
+        if (!error)
+            target = fs::weakly_canonical(list.parent_path() / next, error);
+        if (error)
+            throw EQvError("Cannot follow the link " + list.string() + ": " + error.message());
+    }
+    struct stat status
+    {
+    };
+    if (::lstat(target.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            return target;
+        throw EQvError("Cannot read " + target.string() + ": " + std::strerror(errno));
+    }
+    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        throw EQvError("The list of default applications " + target.string() +
+                       " is not a file of your own, so the program leaves it as it is.");
+    return target;
 }
 
 std::string WithoutMimeAppsEntries(const std::string &text, const std::string &desktopFile)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ struct TDesktopEntry
     /// Shown in the applications menu; otherwise the entry only serves the file types.
     bool InMenu = false;
 };
+
+/// The characters that the Desktop Entry Specification reserves in the Exec key.
+inline constexpr const char *ExecReservedCharacters = " \t\n\"'\\><~|&;$*?#()`";
+
+/// Whether an argument of the Exec key (the program among them) must be written in quotes: it is
+/// empty or holds a reserved character. The generic launcher of xdg-utils takes quotes
+/// literally and splits the line on blanks, so it cannot start a program whose path needs them.
+bool ExecArgumentNeedsQuoting(const std::string &argument);
 
 /// The text of a ".desktop" file for the entry. Throws EQvError when a text holds a line break
 /// or another control character, which an entry cannot carry.
@@ -57,6 +66,12 @@ std::vector<std::string> DesktopDataFolders();
 std::string WithMimeAppsEntries(const std::string &text, const std::string &desktopFile,
                                 const std::vector<std::string> &defaults,
                                 const std::vector<std::string> &added);
+
+/// The file that the list of default applications is: the one its link leads to, since a list
+/// kept with one's other settings files is often a link into their folder, and the link stays.
+/// Throws EQvError when that is there but is not a regular file of the user's own, which the
+/// program leaves alone.
+std::filesystem::path EditableMimeAppsList(const std::filesystem::path &list);
 
 /// The list without the entry: it is taken out of every type's list and a type whose list is
 /// then empty goes; the other entries stay.

@@ -2,6 +2,7 @@
 
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
+#include "install/DesktopFiles.h"
 #include "install/FolderAccess.h"
 #include "install/InstallManifest.h"
 #include "install/Uninstall.h"
@@ -165,6 +166,13 @@ TInstallDetection DetectInstallation()
     return result;
 }
 
+std::string VersionFolderName()
+{
+    std::string name = TBack::GetDisplayName();
+    std::replace(name.begin(), name.end(), ' ', '-');
+    return name;
+}
+
 std::string DefaultInstallFolder(const TInstallDetection &detection)
 {
     std::string base;
@@ -175,7 +183,7 @@ std::string DefaultInstallFolder(const TInstallDetection &detection)
     if (base.empty())
         base = "/opt/";
     if (detection.EarlierVersion)
-        return base + TBack::GetDisplayName();
+        return base + VersionFolderName();
     const std::string installed = readInstalledRoot();
     return installed.empty() ? base + ProductName() : installed;
 }
@@ -213,6 +221,12 @@ std::optional<std::string> ProgramFolderProblem(const std::string &folder,
     if (folder.find('%') != std::string::npos)
         return "The desktop cannot start a program from a folder whose name holds \"%\". Please "
                "choose another folder.";
+    // The generic launcher of xdg-utils, which desktops without one of their own use, splits
+    // the program's path on blanks and takes quotes literally.
+    if (ExecArgumentNeedsQuoting(folder))
+        return "The desktop cannot start a program from a folder whose name holds a blank or one "
+               "of the characters \" ' \\ < > ~ | & ; $ * ? # ( ) `. Please choose another "
+               "folder.";
     const fs::path chosen = fs::path(folder).lexically_normal();
     if (const auto problem = foreignWriterOnTheWay(chosen))
         return problem;

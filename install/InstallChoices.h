@@ -20,9 +20,13 @@ struct TInstallDetection
 /// user's. Registry errors leave the defaults (per user, no earlier version).
 TInstallDetection DetectInstallation();
 
+/// The name of a program folder of this version's own: the display name with "-" for its blanks
+/// ("Quorvane-8"), since the desktop cannot start a program from a folder whose name holds one.
+std::string VersionFolderName();
+
 /// The folder the wizard proposes: the programs folder (for every user) or the user's data
-/// folder, with "Quorvane 8" for an earlier version found, else the folder of this version's
-/// last installation, else "Quorvane".
+/// folder, with VersionFolderName() for an earlier version found, else the folder of this
+/// version's last installation, else "Quorvane".
 std::string DefaultInstallFolder(const TInstallDetection &detection);
 
 /// The variety of English of a locale name ("en_US.UTF-8"): American, Canadian, Australasian
@@ -34,12 +38,12 @@ TEnglishVariety VarietyOfLocale(const std::string &locale);
 bool ProgramFileIsOld(const std::string &programFile, std::time_t now);
 
 /// Why the folder cannot be the program folder, or nothing when it can: a relative path or one
-/// holding a control character or "%", the root, home or a folder above home, a folder another
-/// user owns or may write by its mode bits or its access control list (or one above it that lets
-/// others rename what it holds), one whose default access control list lets others write what is
-/// made in it, the
-/// installer's own folder (or a folder inside it or around it), or an existing folder that holds
-/// files but no earlier installation of ours.
+/// holding a control character, "%" or a character the desktop needs quoted, the root, home or a
+/// folder above home, a folder another user owns or may write by its mode bits or its access
+/// control list (or one above it that lets others rename what it holds), one whose default access
+/// control list lets others write what is made in it, the installer's own folder (or a folder
+/// inside it or around it), or an existing folder that holds files but no earlier installation of
+/// ours.
 std::optional<std::string> ProgramFolderProblem(const std::string &folder,
                                                 const std::string &sourceFolder);
 

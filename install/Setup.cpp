@@ -539,14 +539,16 @@ void TBack::writeDesktopTypes()
     writeFile(package, MimePackageText(types), 0644);
     writeDesktopEntry(false);
 
-    const fs::path &list = places.MimeAppsList;
+    journal_.MakeFolders(places.MimeAppsList.parent_path());
+    // The record and the copy set aside name the file a linked list leads to, so that a rollback
+    // puts its content back and the uninstaller finds its lines there.
+    const fs::path list = EditableMimeAppsList(places.MimeAppsList);
     std::string text;
     if (fs::exists(list, error))
         text = readWhole(list);
     std::vector<std::string> typeNames = {PuzzleType};
     if (ownsJpz_)
         typeNames.push_back(JpzType);
-    journal_.MakeFolders(list.parent_path());
     journal_.BeforeFileChange(list, TInstallJournal::TFileOwner::Shared);
     WriteFileSafely(list.string(),
                     WithMimeAppsEntries(text, DesktopName() + ".desktop", typeNames, typeNames),

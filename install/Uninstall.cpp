@@ -350,27 +350,36 @@ std::string readText(const fs::path &file)
     return text.str();
 }
 
+// A list the installer changed through a link is changed through it again: the file it leads
+// to loses our lines, and the link stays.
+void removeMimeAppsEntries(const fs::path &list, const std::string &entry)
+{
+    const fs::path file = EditableMimeAppsList(list);
+    std::error_code error;
+    if (!fs::exists(file, error))
+        return;
+    const std::string text = readText(file);
+    const std::string kept = WithoutMimeAppsEntries(text, entry);
+    // A list that held only our entries was made by the installation.
+    if (kept.find_first_not_of("\n") == std::string::npos && file == list)
+        removeFile(list);
+    else if (kept != text)
+        WriteFileSafely(file.string(), kept);
+}
+
 void removeDesktopEntries(const TInstallManifest &manifest, const TUninstallScope &scope,
                           TLeftAlone &left)
 {
     const std::string entry = TBack::DesktopName() + ".desktop";
     for (const fs::path &list : manifest.EditedFiles) {
-        std::error_code error;
         if (!scope.HoldsEditedFile(list)) {
             left.push_back("edited\t" + list.string());
             continue;
         }
-        if (!fs::is_regular_file(list, error))
-            continue;
-        const std::string text = readText(list);
-        const std::string kept = WithoutMimeAppsEntries(text, entry);
         try {
-            // A list that held only our entries was made by the installation.
-            if (kept.find_first_not_of("\n") == std::string::npos)
-                removeFile(list);
-            else if (kept != text)
-                WriteFileSafely(list.string(), kept);
+            removeMimeAppsEntries(list, entry);
         } catch (const std::exception &) {
+            left.push_back("edited\t" + list.string());
         }
     }
     for (const fs::path &mime : manifest.GeneratedFolders) {
@@ -469,32 +478,63 @@ std::set<HKEY> settingsHives(const TProgramKey &key, const TInstallManifest &man
     return hives;
 }
 
-TReadNotice completion(const TLeftAlone &left)
+// The lines the box names itself; the rest it leaves to the details, so that it fits a screen
+// whatever the record held.
+constexpr size_t SummaryLines = 10;
+constexpr size_t SummaryLineLength = 100;
+
+// The line, cut at a character's start when it is too long.
+std::string summaryLine(const std::string &line)
 {
-    const unsigned style = MB_OK | MB_TASKMODAL;
+    if (line.size() <= SummaryLineLength)
+        return line;
+    size_t cut = SummaryLineLength;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    return line.substr(0, cut) + "...";
+}
+
+TUninstallNotice completion(const TLeftAlone &left)
+{
+    TUninstallNotice notice;
+    notice.Caption = caption();
+    notice.Style = MB_OK | MB_TASKMODAL | MB_ICONINFORMATION;
+    notice.Text = "Uninstall complete.";
     if (left.empty())
-        return {"Uninstall complete.", caption(), style | MB_ICONINFORMATION};
-    std::string text = "Uninstall complete.\r\rThe install record also named these, which the "
-                       "installation did not make; they were left as they are:";
-    for (const std::string &line : left)
-        text += "\r" + line;
-    return {text, caption(), style | MB_ICONWARNING};
+        return notice;
+    notice.Style = MB_OK | MB_TASKMODAL | MB_ICONWARNING;
+    notice.Text += "\r\rThe install record also named these, which the installation did not "
+                   "make; they were left as they are:";
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (i < SummaryLines)
+            notice.Text += "\r" + summaryLine(left[i]);
+        notice.Details += left[i] + "\n";
+    }
+    if (left.size() > SummaryLines)
+        notice.Text += "\r... and " + std::to_string(left.size() - SummaryLines) +
+                       " more, which the details list.";
+    return notice;
 }
 
 // The installation's own files that were changed keep it in place: the uninstall is not
 // complete, and the box names what stays (at most a screenful) before what completion adds.
-TReadNotice incompletion(const TChangedFiles &changed, TReadNotice notice)
+TUninstallNotice incompletion(const TChangedFiles &changed, TUninstallNotice notice)
 {
-    constexpr size_t NamedFiles = 10;
     const std::string complete = "Uninstall complete.";
     std::string text = "Uninstall incomplete.\r\rThese files of the installation were changed "
                        "after it made them, so they were left as they are:";
-    for (size_t i = 0; i < changed.size() && i < NamedFiles; ++i)
-        text += "\r" + changed[i].string();
-    if (changed.size() > NamedFiles)
-        text += "\r... and " + std::to_string(changed.size() - NamedFiles) + " more";
+    std::string details;
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (i < SummaryLines)
+            text += "\r" + summaryLine(changed[i].string());
+        details += changed[i].string() + "\n";
+    }
+    if (changed.size() > SummaryLines)
+        text += "\r... and " + std::to_string(changed.size() - SummaryLines) +
+                " more, which the details list.";
     if (notice.Text.rfind(complete, 0) == 0)
         notice.Text = text + notice.Text.substr(complete.size());
+    notice.Details = details + notice.Details;
     notice.Style = (notice.Style & ~unsigned(MB_ICONINFORMATION)) | MB_ICONWARNING;
     return notice;
 }
@@ -515,8 +555,8 @@ void openFolders(const TInstallManifest &manifest, const TProgramKey &key, TOpen
 
 } // namespace
 
-TReadNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
-                         const TUninstallQuestion &ask)
+TUninstallNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
+                              const TUninstallQuestion &ask)
 {
     removeOwnCopy(selfFile);
     const std::optional<TProgramKey> key = openProgramKey();

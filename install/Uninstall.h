@@ -23,6 +23,15 @@ using TUninstallQuestion = std::function<bool(const TReadNotice &question)>;
 void StartUninstall(const std::string &selfFile, const std::string &programFolder,
                     const TProgramLauncher &launch, const TUninstallQuestion &ask);
 
+/// What the uninstaller tells at the end. Its text names the first few lines of the record that
+/// were left alone and counts the rest, so that its box fits a screen.
+struct TUninstallNotice : TReadNotice
+{
+    /// Every line of the record that was left alone, one to a line, for the box to show on
+    /// request.
+    std::string Details;
+};
+
 /// The second phase: removes its own temporary copy, then the installation named by the
 /// settings key: the files the installation recorded (asking before it deletes word lists,
 /// puzzles and clue databases the user changed), the folders it made when they are empty, its
@@ -33,8 +42,8 @@ void StartUninstall(const std::string &selfFile, const std::string &programFolde
 /// of the record that were left alone, and says the uninstall is incomplete when files of the
 /// installation stay because they were changed; throws ECaptionedError, deleting nothing, when
 /// there is no installation or its record is damaged.
-TReadNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
-                         const TUninstallQuestion &ask);
+TUninstallNotice RunUninstall(const std::string &programFolder, const std::string &selfFile,
+                              const TUninstallQuestion &ask);
 
 /// Whether a folder may be an installation's program folder: an absolute path that is neither
 /// the root folder nor the home folder nor a folder above it.

@@ -88,7 +88,7 @@ bool TUninstallScope::LeadsToPlace(const fs::path &folder) const
 
 bool TUninstallScope::HoldsEditedFile(const fs::path &file) const
 {
-    return !isLink(file) && Resolved(file) == mimeAppsList_;
+    return Resolved(file) == mimeAppsList_;
 }
 
 bool TUninstallScope::HoldsGeneratedFolder(const fs::path &folder) const

@@ -25,7 +25,8 @@ public:
     /// A folder on the way to one of its places or desktop files, which the installer made only
     /// when it was missing (the record says which).
     bool LeadsToPlace(const std::filesystem::path &folder) const;
-    /// The desktop's list of default applications, which holds entries of ours among others'.
+    /// The desktop's list of default applications, which holds entries of ours among others':
+    /// the list or the file its link leads to.
     bool HoldsEditedFile(const std::filesystem::path &file) const;
     /// The desktop's type database that the installation's type package made.
     bool HoldsGeneratedFolder(const std::filesystem::path &folder) const;

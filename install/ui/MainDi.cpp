@@ -237,7 +237,7 @@ void TMainInstallDi::Button1Click()
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Install folder"),
                                                              ui_->DirEdit->text());
     if (!folder.isEmpty())
-        ui_->DirEdit->setText(folder + "/" + QString::fromStdString(TBack::GetDisplayName()));
+        ui_->DirEdit->setText(folder + "/" + QString::fromStdString(VersionFolderName()));
 }
 
 void TMainInstallDi::CancelBtnClick()

@@ -4,6 +4,7 @@
 #include "install/StartUp.h"
 #include "install/Uninstall.h"
 #include "install/ui/MainDi.h"
+#include "install/ui/UninstallDoneBox.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char *argv[])
     case TInstallerJob::UninstallFromCopy: {
         const std::string programFolder = arguments.size() > 1 ? arguments[1] : "";
         LoadLanguageSettings(withoutFinalSlash(programFolder));
-        tellingWhyItStops([&] { tell(RunUninstall(programFolder, self, askUser)); });
+        tellingWhyItStops([&] { ShowUninstallDone(RunUninstall(programFolder, self, askUser)); });
         return 0;
     }
     case TInstallerJob::Install: {

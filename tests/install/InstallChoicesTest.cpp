@@ -95,7 +95,7 @@ TEST(InstallChoicesTest, EarlierInstallationsDecideWhereAndForWhom)
         EXPECT_EQ(found.MachineWide, c.machineWide) << &c - cases;
         EXPECT_EQ(found.EarlierVersion, c.earlier) << &c - cases;
         if (c.earlier) {
-            EXPECT_EQ(DefaultInstallFolder(found), GetSpecialFolder(19) + "Quorvane 8");
+            EXPECT_EQ(DefaultInstallFolder(found), GetSpecialFolder(19) + "Quorvane-8");
         }
     }
     InstallHome home;

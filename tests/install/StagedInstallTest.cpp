@@ -98,7 +98,7 @@ protected:
     {
         ScriptedInstallUi ui;
         TBack back(ui, Stage.string(), (Stage / "install").string());
-        const std::string folder = home_.Path("opt/Quorvane 8").string();
+        const std::string folder = home_.Path("opt/Quorvane-8").string();
         ASSERT_EQ(ProgramFolderProblem(folder, Stage.string()), std::nullopt);
         back.MakeProgramFolder(folder);
         back.SetPlace(PlaceOfInstallation(folder, false));
@@ -111,7 +111,7 @@ protected:
     }
 
     InstallHome home_;
-    const fs::path root_ = home_.Path("opt/Quorvane 8");
+    const fs::path root_ = home_.Path("opt/Quorvane-8");
     const fs::path data_ = home_.Path("home/.local/share/Quorvane 8");
 };
 
@@ -194,7 +194,7 @@ TEST_F(StagedInstallTest, UninstallingLeavesTheMachineAsItWasButForTheUsersOwnFi
         home_.Write("home/.config/quorvane/QtProject.conf", "[FileDialog]\n");
         home_.Write("home/.cache/quorvane/word-lists/Default", "decoded");
         // The user's own files, and a shipped word list the user added words to.
-        home_.Write("opt/Quorvane 8/notes.txt", "mine");
+        home_.Write("opt/Quorvane-8/notes.txt", "mine");
         home_.Write("home/.local/share/Quorvane 8/Word Lists/Mine.lst", "mine\n");
         home_.Write("home/Documents/Puzzles/My.qvn", "mine");
         const std::string changedList =
@@ -238,11 +238,11 @@ TEST_F(StagedInstallTest, UninstallingLeavesTheMachineAsItWasButForTheUsersOwnFi
 
         std::map<std::string, std::string> expected = before;
         for (const char *folder :
-             {"opt", "opt/Quorvane 8", "home/.local", "home/.local/share",
+             {"opt", "opt/Quorvane-8", "home/.local", "home/.local/share",
               "home/.local/share/Quorvane 8", "home/.local/share/Quorvane 8/Word Lists",
               "home/Documents", "home/Documents/Puzzles"})
             expected[folder] = "<folder>";
-        for (const char *file : {"opt/Quorvane 8/notes.txt", "home/Documents/Puzzles/My.qvn",
+        for (const char *file : {"opt/Quorvane-8/notes.txt", "home/Documents/Puzzles/My.qvn",
                                  "home/.local/share/Quorvane 8/Word Lists/Mine.lst"})
             expected[file] = FileDigest(home_.Path(file));
         if (keepAnswer == IDNO) {
@@ -269,7 +269,7 @@ TEST_F(StagedInstallTest, UninstallingWhatIsGoneOrDamagedDeletesNothing)
     EXPECT_EQ(gone.Style, unsigned(MB_OK | MB_ICONERROR));
     EXPECT_EQ(gone.BoxesShown, 0u);
     install(spPrograms);
-    home_.Write("opt/Quorvane 8/install.manifest", "Quorvane install manifest 1\nfile\tXYZ\t/\n");
+    home_.Write("opt/Quorvane-8/install.manifest", "Quorvane install manifest 1\nfile\tXYZ\t/\n");
     const auto before = home_.Snapshot();
     const ReaderRefusal damaged = RefusalOf([&] { RunUninstall(root_.string(), "", user.Ask()); });
     EXPECT_TRUE(damaged.Refused);

@@ -1,6 +1,7 @@
 #include "install/ui/MainDi.h"
 
 #include "InstallTestHome.h"
+#include "InstallUiApplication.h"
 #include "common/OSProcs.h"
 #include "install/ui/ReplaceDi.h"
 #include "platform/Registry.h"
@@ -26,11 +27,7 @@ namespace fs = std::filesystem;
 
 QApplication &testApplication()
 {
-    static int argc = 1;
-    static char name[] = "test_install_ui";
-    static char *argv[] = {name, nullptr};
-    static QApplication *application = new QApplication(argc, argv);
-    return *application;
+    return install_ui_test::Application();
 }
 
 template <typename T> T *control(QWidget &parent, const char *name)
