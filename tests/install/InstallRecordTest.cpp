@@ -99,7 +99,7 @@ protected:
     }
 
     InstallHome home_;
-    const fs::path root_ = home_.Path("opt/Quorvane 8");
+    const fs::path root_ = home_.Path("opt/Quorvane-8");
 };
 
 std::string digestLine(const fs::path &file)
@@ -121,8 +121,8 @@ TEST_F(InstallRecordTest, RecordLinesNamingWhatTheInstallationDidNotMakeAreLeftA
     install(root_);
 
     const fs::path mime = home_.Path("home/.local/share/mime");
-    const fs::path wrongDigest = home_.Write("opt/Quorvane 8/mine.txt", "the user's");
-    const fs::path madeAlike = home_.Write("opt/Quorvane 8/extra.txt", "as installed");
+    const fs::path wrongDigest = home_.Write("opt/Quorvane-8/mine.txt", "the user's");
+    const fs::path madeAlike = home_.Write("opt/Quorvane-8/extra.txt", "as installed");
     fs::create_symlink(precious, root_ / "to-precious");
     fs::create_directory_symlink(home_.Path("home/Projects"), root_ / "to-projects");
     home_.Write("home/.local/share/mime/packages/other.xml", "<mime-info/>");
@@ -150,7 +150,7 @@ TEST_F(InstallRecordTest, RecordLinesNamingWhatTheInstallationDidNotMakeAreLeftA
     std::string record = InstallHome::Read(root_ / TInstallManifest::FileName);
     for (const auto &l : lines)
         record += l.line + "\n";
-    home_.Write("opt/Quorvane 8/install.manifest", record);
+    home_.Write("opt/Quorvane-8/install.manifest", record);
 
     const TReadNotice done = uninstall(root_);
     for (const auto &l : lines) {
@@ -166,8 +166,8 @@ TEST_F(InstallRecordTest, RecordLinesNamingWhatTheInstallationDidNotMakeAreLeftA
 
     auto expected = before;
     for (const char *kept :
-         {"opt", "opt/Quorvane 8", "opt/Quorvane 8/mine.txt", "opt/Quorvane 8/to-precious",
-          "opt/Quorvane 8/to-projects", "home/.local", "home/.local/share",
+         {"opt", "opt/Quorvane-8", "opt/Quorvane-8/mine.txt", "opt/Quorvane-8/to-precious",
+          "opt/Quorvane-8/to-projects", "home/.local", "home/.local/share",
           "home/.local/share/mime", "home/.local/share/mime/packages",
           "home/.local/share/mime/packages/other.xml"})
         expected[kept] = home_.Snapshot()[kept];
@@ -343,7 +343,7 @@ TEST_F(InstallRecordTest, AnUpgradeKilledWhileItWritesTheProgramIsUninstalledWho
     EXPECT_EQ(home_.Snapshot(), expected);
 
     install(root_);
-    home_.Write("opt/Quorvane 8/qvn", "another program");
+    home_.Write("opt/Quorvane-8/qvn", "another program");
     const TReadNotice done = uninstall(root_);
     EXPECT_EQ(done.Text.rfind("Uninstall incomplete.", 0), 0u) << done.Text;
     EXPECT_NE(done.Text.find("\r" + (root_ / "qvn").string()), std::string::npos) << done.Text;
@@ -392,7 +392,7 @@ TEST_F(InstallRecordTest, AFolderOnTheWayGoesOnlyWhenTheInstallationMadeIt)
         record += "folder\t" + home_.Path(folder).string() + "\n";
     // A record that names a folder made by the installation, whose identity no longer fits.
     record += "made\t1:1\t" + home_.Path("home/.config").string() + "\n";
-    home_.Write("opt/Quorvane 8/install.manifest", record);
+    home_.Write("opt/Quorvane-8/install.manifest", record);
     const TReadNotice done = uninstall(root_);
     for (const char *folder : {"home/Desktop", "home/.config"})
         EXPECT_NE(done.Text.find("\rfolder\t" + home_.Path(folder).string()), std::string::npos)

@@ -164,6 +164,7 @@ TEST_F(LinkedMimeAppsTest, ALongListOfLinesLeftAloneIsSummedUpWithTheWholeListIn
     const std::string longName(150, 'x');
     for (int i = 0; i < 300; ++i) {
         const std::string path = home_.Path("home/Projects/" + std::to_string(i)).string();
+        fs::create_directories(path + (i == 0 ? longName : ""));
         lines += "folder\t" + path + (i == 0 ? longName : "") + "\n";
         expected += "folder\t" + path + (i == 0 ? longName : "") + "\n";
     }

@@ -34,7 +34,7 @@ protected:
         fs::permissions(home_.Path("src/tool"), fs::perms::owner_all);
         fs::permissions(home_.Path("src/install"), fs::perms::owner_all);
         fs::create_symlink(home_.Path("src/Grid.ctm"), home_.Path("src/link.ctm"));
-        place_ = PlaceOfInstallation(home_.Path("opt/Quorvane 8").string(), false);
+        place_ = PlaceOfInstallation(home_.Path("opt/Quorvane-8").string(), false);
     }
 
     static std::map<std::string, std::string> sourceFiles()
@@ -99,7 +99,7 @@ TEST_F(SetupTest, FilesGoWhereTheirKindSays)
     back.Commit();
 
     const std::string data = "home/.local/share/Quorvane 8/";
-    const std::string root = "opt/Quorvane 8/";
+    const std::string root = "opt/Quorvane-8/";
     const struct
     {
         const char *source, *destination;

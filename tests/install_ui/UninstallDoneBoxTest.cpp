@@ -46,10 +46,12 @@ TUninstallNotice uninstallWithForeignLines(InstallHome &home, int count)
     }
     const fs::path record = root / TInstallManifest::FileName;
     std::string text = InstallHome::Read(record);
-    for (int i = 0; i < count; ++i)
-        text += "folder\t" +
-                home.Path("home/Projects/" + std::string(60, 'p') + std::to_string(i)).string() +
-                "\n";
+    for (int i = 0; i < count; ++i) {
+        const fs::path folder =
+            home.Path("home/Projects/" + std::string(60, 'p') + std::to_string(i));
+        fs::create_directories(folder);
+        text += "folder\t" + folder.string() + "\n";
+    }
     home.Write(record.lexically_relative(home.Root()).string(), text);
     UnloadRegistryHives();
     ScriptedQuestions user;
