@@ -688,11 +688,12 @@ private:
         Grid.SetRtfFontList(fonts);
     }
 
+    // A clue may hold line breaks; a tab in it stands between two words.
     void ReadClueText(const pugi::xml_node &element, TClue &clue)
     {
         clue.PlainText = XmlHoldsOnlyText(element);
         if (clue.PlainText) {
-            SetWideClueText(Grid, clue, XmlWideText(XmlOwnText(element)));
+            SetWideClueText(Grid, clue, TabsToBlanks(XmlWideText(XmlOwnText(element))));
             return;
         }
         TRichDocument document = ClueRichDocument(Grid);
@@ -729,7 +730,7 @@ private:
     static std::u16string RichText(const char *utf8)
     {
         std::u16string text;
-        const std::u16string wide = XmlWideText(utf8);
+        const std::u16string wide = TabsToBlanks(XmlWideText(utf8));
         for (size_t i = 0; i < wide.size(); ++i) {
             if (wide[i] == u'\r' && i + 1 < wide.size() && wide[i + 1] == u'\n')
                 continue;
