@@ -366,6 +366,12 @@ public:
 
     // --- Answer lists and grid texts ----------------------------------------------------------
     std::string GetDisplayAnswer(TPoint p, TWordDirection d) const;
+    /// Whether the entry's clue has a display answer that still stands for the entry's letters,
+    /// all of them filled in: the one GetDisplayAnswer gives.
+    bool ShowsDisplayAnswer(TPoint p, TWordDirection d) const;
+    /// The entry's letters as clue lists show them without a display answer: in lower case (a
+    /// single letter in upper case, an empty square as "?"), laid out by the format when given.
+    std::string LaidOutAnswer(TPoint p, TWordDirection d, const std::string &format) const;
     void ListAnswers(std::vector<std::string> &list, bool raw, int caseMode);
     std::vector<TAnswerEntry> AnswersByLetter() const;
     /// The answers in the puzzle's own random order, drawn from RandomSeed.

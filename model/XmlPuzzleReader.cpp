@@ -861,6 +861,21 @@ private:
                         ReadLinkText(word, clue, k);
         if (lists.size() == 1)
             ReadOnlyListHeading(lists.front());
+        DropDisplayAnswersNotShown();
+    }
+
+    // A display answer stands for its entry's letters. One that does not (a continued entry's
+    // that spells other letters, or one of an entry not filled in) would never be shown and no
+    // save would write it, so it is not kept.
+    void DropDisplayAnswersNotShown()
+    {
+        for (const auto &[node, placed] : PlacedWords) {
+            if (!placed.Clue)
+                continue;
+            const TXmlWordPart &head = placed.Path.Parts.front();
+            if (!Grid.ShowsDisplayAnswer(head.Start, head.Direction))
+                placed.Clue->DisplayAnswer.clear();
+        }
     }
 
     // A puzzle whose clues all run one way is written with that direction's list alone; its
