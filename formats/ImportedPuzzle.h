@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class TGrid;
 
 /// Makes an imported puzzle one that the program's writers write and their readers read back
@@ -9,3 +11,9 @@ class TGrid;
 /// one-letter files read as a block) shows the first letter or digit of its text instead. Refuses, with ECaptionedError and the importers' caption, a text of the
 /// information longer than MaxInfoTextLength and a rebus text without a letter or digit.
 void TidyImportedPuzzle(TGrid &grid);
+
+/// What opens must save: the native file and the puzzle XML document of the imported puzzle are
+/// measured as its saves would write them, and a puzzle larger than either file may hold is
+/// refused (ECaptionedError with the importers' caption, naming the file) now, not at its first
+/// save.
+void RequireImportSaves(TGrid &grid, const std::string &fileName);

@@ -426,9 +426,14 @@ public:
     const TSquare *ArrowTargetSquare(TPoint clueSquare, int kind, TWordDirection &d) const;
 
     // --- Native grid section --------------------------------------------------------------
-    /// Writes the grid section (width and height first). Leaves the modified mark alone: the
-    /// saver clears it once the file is safely written.
+    /// Writes the grid section (width and height first), the clues first kept in step with the
+    /// answers. Leaves the modified mark alone: the saver clears it once the file is safely
+    /// written.
     void SaveToStream(TStream &stream);
+    /// Writes the grid section as the grid stands, its clues not first kept in step with the
+    /// answers (which only moves clues or takes them off): no smaller than what SaveToStream
+    /// writes of a numbered grid.
+    void WriteGridSection(TStream &stream);
     /// Reads the grid section after its width and height. Throws EStreamError for a damaged
     /// section and ECaptionedError with an error message the file carries; the grid is then to
     /// be discarded.

@@ -1,13 +1,15 @@
 // What the importers take from a file is bounded: a rebus text or a notepad longer than a puzzle
 // keeps is refused with a message, before it is copied into every square, and whatever opens is
-// a puzzle that saves to a native file that opens again. What opens is also tidied once, for every
-// importer: a tab or line break where a text holds one line is a blank, no other control
-// characters, and no mark as a rebus square's letter, so that what the writers write of it reads
-// back the same. The large inputs are made here.
+// a puzzle that saves to a native file and to puzzle XML that open again; one too large for either
+// is refused when it is opened. What opens is also tidied once, for every importer: a tab or line
+// break where a text holds one line is a blank, no other control characters, and no mark as a
+// rebus square's letter, so that what the writers write of it reads back the same. The large
+// inputs are made here.
 #include "ImportTestTarget.h"
 #include "app/NativeFile.h"
 #include "common/Charsets.h"
 #include "common/Stream.h"
+#include "formats/FormatRegistry.h"
 #include "formats/PuzImport.h"
 #include "formats/PuzzleFileExport.h"
 #include "formats/TextImport.h"
@@ -445,6 +447,126 @@ TEST(ImportTidying, TabsAndLineBreaksAreBlanksInTextsOfOneLine)
                 EXPECT_EQ(fieldOf(*again.Result.Grid, f.Field), expected) << "the XML written";
             }
         }
+}
+
+// --- Puzzles too large to be saved ------------------------------------------------------------
+
+// A .puz file of the version ("1.3", or "2.0" for UTF-8 texts), side x side letters without
+// blocks, whose clues are the clue text, the last one padded with "x" so that the file has the
+// given size when one is given.
+std::string puzOfClues(const char *version, int side, const std::string &clue, size_t size = 0)
+{
+    const size_t squares = static_cast<size_t>(side) * side;
+    std::string file(52, '\0');
+    file.replace(2, 12, std::string("ACROSS&DOWN\0", 12));
+    file.replace(24, 4, std::string(version, 3) + '\0');
+    file[44] = file[45] = static_cast<char>(side);
+    file.replace(46, 2, std::string(1, static_cast<char>(2 * side)) + '\0');
+    file += std::string(squares, 'A') + std::string(squares, '-');
+    file += std::string("Big\0Author\0Copyright\0", 21);
+    for (int i = 0; i < 2 * side; ++i)
+        file += clue + (i + 1 < 2 * side ? std::string(1, '\0') : "");
+    if (size > file.size() + 2)
+        file += std::string(size - file.size() - 2, 'x');
+    return file + '\0' + '\0'; // the last clue's end, then empty notes
+}
+
+// A puzzle XML document of side x side letters without blocks, every entry clued with the clue.
+std::string xmlOfClues(int side, const std::string &clue)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><puzzles><rectangular-puzzle>"
+                       "<crossword><grid width=\"" +
+                       std::to_string(side) + "\" height=\"" + std::to_string(side) + "\">";
+    for (int y = 1; y <= side; ++y)
+        for (int x = 1; x <= side; ++x)
+            text += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+                    "\" solution=\"A\"/>";
+    text += "</grid>";
+    for (int i = 1; i <= side; ++i)
+        text += "<word id=\"" + std::to_string(i) + "\" x=\"1-" + std::to_string(side) + "\" y=\"" +
+                std::to_string(i) + "\"/>";
+    text += "<clues><title>Across</title>";
+    for (int i = 1; i <= side; ++i)
+        text += "<clue word=\"" + std::to_string(i) + "\" number=\"" + std::to_string(i) + "\">" +
+                clue + "</clue>";
+    return text + "</clues></crossword></rectangular-puzzle></puzzles>";
+}
+
+std::string repeated(const std::string &piece, size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Clues take more room in the program's files than in another program's: an emoji of four bytes
+// in UTF-8 takes some 17 in a native rich clue, and "&" takes five in XML. A file that opens
+// would then be one that no save could write; it is refused when it is opened instead, with the
+// file named. The largest .puz of plain clues that is read at all is such a file too.
+TEST(ImportBounds, APuzzleTooLargeToBeSavedIsRefusedWhenItOpens)
+{
+    const std::string emoji = "\xF0\x9F\x8D\x8E"; // U+1F34E
+    const struct
+    {
+        const char *Name;
+        const char *File;
+        std::function<std::string()> Make;
+        const char *SavedAs;
+    } cases[] = {
+        {"4 MB .puz 2.0 of emoji clues", "emoji.puz",
+         [&] { return puzOfClues("2.0", 15, repeated(emoji, 4 * 1024 * 1024 / 4 / 30)); },
+         "a Quorvane puzzle"},
+        {"4 MB XML of emoji clues", "emoji.xml",
+         [&] { return xmlOfClues(15, repeated(emoji, 4 * 1024 * 1024 / 4 / 15)); },
+         "a Quorvane puzzle"},
+        {"16.77 MB .puz of plain clues", "plain.puz",
+         [] { return puzOfClues("1.3", 50, std::string(160000, 'p'), 16 * 1024 * 1024); },
+         "a Quorvane puzzle"},
+        {"4 MB .puz of \"&\" clues", "ampersands.puz",
+         [] { return puzOfClues("1.3", 15, std::string(4 * 1024 * 1024 / 30, '&')); },
+         "puzzle XML"},
+    };
+    streams_test::ScratchFolder folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = folder.Write(c.File, c.Make());
+        ASSERT_LE(std::filesystem::file_size(path), 16u * 1024 * 1024) << "a file that is read";
+        ImportRun run;
+        run.Run([&] {
+            return TFormatRegistry::Program().ForFile(path)->Read(run.Target, {path, "", false});
+        });
+        const std::string start = "File Open: The puzzle in " + path +
+                                  " is too large to be kept: saved as " + c.SavedAs +
+                                  " it would take ";
+        EXPECT_EQ(run.Message().substr(0, start.size()), start) << run.Message();
+        EXPECT_TRUE(run.Message().ends_with(" bytes, and such a file may hold at most 16777216."))
+            << run.Message();
+        EXPECT_TRUE(run.Target.Windows.empty()) << "the window opened for it is gone";
+    }
+}
+
+// Just below those sizes the puzzle opens, and both of its saves write files that open again.
+TEST(ImportBounds, ALargePuzzleThatOpensSavesInBothForms)
+{
+    const std::string emoji = "\xF0\x9F\x8D\x8E";
+    streams_test::ScratchFolder folder;
+    ImportRun run;
+    const std::string bytes = puzOfClues("2.0", 15, repeated(emoji, 3 * 1024 * 1024 / 4 / 30));
+    run.Run([&] { return ImportPuzData(run.Target, {"emoji.puz", "", false}, bytes); });
+    ASSERT_FALSE(run.Refused) << run.Refusal;
+    TGrid &grid = *run.Result.Grid;
+    const std::string native = folder.File("emoji.qvn");
+    ASSERT_NO_THROW(SaveNativePuzzle(grid, native, false));
+    FakeMain main;
+    TGridHost host;
+    const std::unique_ptr<TGrid> again = LoadNativePuzzleFile(native, {}, main, host, nullptr);
+    EXPECT_EQ(again->GetSquare(1, 1).Clue(wdAcross)->Text,
+              grid.GetSquare(1, 1).Clue(wdAcross)->Text);
+    std::string xml;
+    ASSERT_NO_THROW(xml = PuzzleXmlDocument(grid, false));
+    EXPECT_LE(xml.size(), MaxXmlPuzzleFileSize);
 }
 
 } // namespace
