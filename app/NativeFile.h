@@ -15,10 +15,6 @@ class TGridHost;
 class TMainServices;
 class TStream;
 
-/// The most bytes a native puzzle file or template is read with, as for other programs' puzzles:
-/// a larger file is no puzzle, and reading it whole would hold the window.
-constexpr int64_t MaxNativeFileBytes = 16 * 1024 * 1024;
-
 /// How the opener reaches a puzzle file, by its extension.
 enum class TPuzzleFileKind
 {

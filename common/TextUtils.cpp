@@ -48,6 +48,19 @@ template <typename IsBlank> std::string_view trimWith(std::string_view text, IsB
     return text;
 }
 
+template <typename Char> std::basic_string<Char> oneLine(std::basic_string_view<Char> text)
+{
+    std::basic_string<Char> line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const Char c = text[i];
+        if (c == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n'))
+            continue;
+        line += c == Char('\t') || c == Char('\r') || c == Char('\n') ? Char(' ') : c;
+    }
+    return line;
+}
+
 } // namespace
 
 std::string AddTrailingBackslash(const std::string &path)
@@ -197,6 +210,23 @@ std::string RemoveLineBreaks(const std::string &text)
 {
     std::string result = text;
     std::erase_if(result, [](char c) { return c == '\r' || c == '\n'; });
+    return result;
+}
+
+std::string OneLineText(std::string_view text)
+{
+    return oneLine(text);
+}
+
+std::u16string OneLineText(std::u16string_view text)
+{
+    return oneLine(text);
+}
+
+std::u16string TabsToBlanks(std::u16string_view text)
+{
+    std::u16string result(text);
+    std::replace(result.begin(), result.end(), u'\t', u' ');
     return result;
 }
 

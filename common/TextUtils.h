@@ -52,6 +52,13 @@ std::string_view TrimBlanksAndTabs(std::string_view text);
 std::vector<std::string> SplitTextLines(std::string_view text);
 /// The text without its carriage returns and line feeds.
 std::string RemoveLineBreaks(const std::string &text);
+/// The text as one line: each tab and each line break (CR LF, a lone CR or a lone LF) becomes one
+/// blank; nothing else changes. What an imported field that holds one line makes of them.
+std::string OneLineText(std::string_view text);
+std::u16string OneLineText(std::u16string_view text);
+/// Each tab as one blank; line breaks and everything else stay. What an imported field of several
+/// lines makes of its tabs.
+std::u16string TabsToBlanks(std::u16string_view text);
 /// The text without its carriage returns.
 std::u16string RemoveCarriageReturnsW(const std::u16string &text);
 /// The characters in reverse order.

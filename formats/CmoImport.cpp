@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "common/Stream.h"
+#include "common/TextUtils.h"
 #include "model/Grid.h"
 
 #include <algorithm>
@@ -297,9 +298,10 @@ void setTextAndFormat(TClue &clue, std::string text)
     clue.Text = std::move(text);
 }
 
+// A clue is one line.
 std::string readClueEntry(TStream &stream)
 {
-    std::string text = ReadLengthByteString(stream);
+    std::string text = OneLineText(ReadLengthByteString(stream));
     skip(stream, UnusedClueBytes);
     for (int i = 0; i < UnusedClueStrings; ++i)
         ReadLengthByteString(stream);

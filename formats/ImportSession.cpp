@@ -55,11 +55,12 @@ TImportResult TImportSession::FinishAsRead()
 
 // A file may bring texts that other files cannot give back, and links that name the wrong
 // members or go round in a loop (a grid saved with them would not open again): both are mended
-// before the puzzle is the user's.
+// before the puzzle is the user's, and a puzzle too large to be saved is not opened.
 void TImportSession::handOver()
 {
     TidyImportedPuzzle(*grid_);
     linksDropped_ = grid_->RepairLinks();
+    RequireImportSaves(*grid_, request_.FileName);
     grid_->History().Recording = true;
     grid_->History().Clear();
     finished_ = true;

@@ -1,8 +1,14 @@
 #include "formats/ImportedPuzzle.h"
 
 #include "common/Charsets.h"
+#include "common/Stream.h"
+#include "common/ValueRollback.h"
 #include "formats/ImportSession.h"
 #include "model/Grid.h"
+#include "model/GridFileServices.h"
+#include "model/GridHost.h"
+#include "model/NativeFileHeader.h"
+#include "model/XmlPuzzleFile.h"
 
 #include <algorithm>
 #include <array>
@@ -58,7 +64,53 @@ void giveRebusSquaresLetters(TGrid &grid)
     }
 }
 
+[[noreturn]] void refuseUnsavable(const std::string &fileName, const char *form, size_t bytes,
+                                  size_t limit)
+{
+    RefuseImport("The puzzle in " + fileName + " is too large to be kept: saved as " + form +
+                 " it would take " + std::to_string(bytes) +
+                 " bytes, and such a file may hold at most " + std::to_string(limit) + ".");
+}
+
+// Numbered as every save numbers it, and its clues as they stand: keeping them in step with the
+// answers, a save only moves clues or takes them off.
+std::string nativeFileOf(TGrid &grid)
+{
+    TMemoryStream stream;
+    WriteNativeHeader(stream, NativeFileVersion);
+    const TValueRollback<int32_t> version(grid.FileVersion, NativeFileVersion);
+    grid.Renumber();
+    grid.WriteGridSection(stream);
+    return stream.Data();
+}
+
+// The XML writer marks the grid it writes, so the document is measured of a copy: the puzzle as
+// its native file reads back.
+size_t xmlDocumentSizeOf(TGrid &grid, const std::string &nativeFile)
+{
+    TMemoryStream stream(nativeFile);
+    const TNativeFileStart start = ReadNativeFileStart(stream);
+    TGridFileServices services;
+    TGridHost host;
+    TGrid copy(start.Width, start.Height, grid.Main(), host);
+    copy.FileServices = &services;
+    copy.FileVersion = start.Version;
+    copy.LoadFromStream(stream, true, false, false);
+    return PuzzleXmlDocumentSize(copy);
+}
+
 } // namespace
+
+void RequireImportSaves(TGrid &grid, const std::string &fileName)
+{
+    const std::string nativeFile = nativeFileOf(grid);
+    if (nativeFile.size() > static_cast<size_t>(MaxNativeFileBytes))
+        refuseUnsavable(fileName, "a Quorvane puzzle", nativeFile.size(),
+                        static_cast<size_t>(MaxNativeFileBytes));
+    const size_t xmlBytes = xmlDocumentSizeOf(grid, nativeFile);
+    if (xmlBytes > MaxXmlPuzzleFileSize)
+        refuseUnsavable(fileName, "puzzle XML", xmlBytes, MaxXmlPuzzleFileSize);
+}
 
 void TidyImportedPuzzle(TGrid &grid)
 {

@@ -163,6 +163,7 @@ void chooseClueCharset(TGrid &grid, const std::vector<std::string> &clues)
     grid.ClueSettings.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(all));
 }
 
+// A clue is one line.
 void readClues(TMemoryStream &stream, TGrid &grid, TPuzTextCoding coding)
 {
     const std::vector<std::string> texts = readClueStrings(stream, grid);
@@ -175,7 +176,7 @@ void readClues(TMemoryStream &stream, TGrid &grid, TPuzTextCoding coding)
             if (!square.StartsWord(d))
                 continue;
             auto clue = std::make_unique<TClue>();
-            clue->SetTextSplitFormat(*text++);
+            clue->SetTextSplitFormat(OneLineText(*text++));
             // A clue that the character set cannot hold whole keeps every character as rich
             // text.
             if (coding == TPuzTextCoding::Utf8)

@@ -16,13 +16,15 @@ constexpr std::string_view BlockCharacters = "#$%*.;~";
 // The system's ANSI code page, in which the file's texts are written.
 constexpr int AnsiCharset = 1;
 
+// Each line holds one field, a tab in it stands between two words.
 std::vector<std::string> trimmedLines(const std::string &data)
 {
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < data.size()) {
         const size_t end = std::min(data.find_first_of("\r\n", at), data.size());
-        lines.emplace_back(TrimBlanksAndControls(std::string_view(data).substr(at, end - at)));
+        lines.push_back(
+            OneLineText(TrimBlanksAndControls(std::string_view(data).substr(at, end - at))));
         at = end + (data.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return lines;

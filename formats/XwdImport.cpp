@@ -1,6 +1,7 @@
 #include "formats/XwdImport.h"
 
 #include "common/Charsets.h"
+#include "common/TextUtils.h"
 #include "model/Grid.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ void fillSquares(TGrid &grid, const std::string &data, bool hideLetters)
 }
 
 // The clues follow the entries' starts row by row, an across entry before a down entry; entries
-// past the record's last clue stay without a clue.
+// past the record's last clue stay without a clue. A clue is one line.
 void readClues(TGrid &grid, const std::string &data, const XwdLayout &layout)
 {
     int next = 0;
@@ -76,8 +77,8 @@ void readClues(TGrid &grid, const std::string &data, const XwdLayout &layout)
             if (!square.StartsWord(d) || next == ClueSlots)
                 continue;
             auto clue = std::make_unique<TClue>();
-            clue->SetTextSplitFormat(
-                slotText(data, CluesOffset + next++ * layout.ClueSlotBytes, layout.ClueSlotBytes));
+            clue->SetTextSplitFormat(OneLineText(
+                slotText(data, CluesOffset + next++ * layout.ClueSlotBytes, layout.ClueSlotBytes)));
             clue->Answer = grid.GetWord(square.Position(), d, false);
             square.ClueSlot(d) = std::move(clue);
         }

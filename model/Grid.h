@@ -366,6 +366,12 @@ public:
 
     // --- Answer lists and grid texts ----------------------------------------------------------
     std::string GetDisplayAnswer(TPoint p, TWordDirection d) const;
+    /// Whether the entry's clue has a display answer that still stands for the entry's letters,
+    /// all of them filled in: the one GetDisplayAnswer gives.
+    bool ShowsDisplayAnswer(TPoint p, TWordDirection d) const;
+    /// The entry's letters as clue lists show them without a display answer: in lower case (a
+    /// single letter in upper case, an empty square as "?"), laid out by the format when given.
+    std::string LaidOutAnswer(TPoint p, TWordDirection d, const std::string &format) const;
     void ListAnswers(std::vector<std::string> &list, bool raw, int caseMode);
     std::vector<TAnswerEntry> AnswersByLetter() const;
     /// The answers in the puzzle's own random order, drawn from RandomSeed.
@@ -420,9 +426,14 @@ public:
     const TSquare *ArrowTargetSquare(TPoint clueSquare, int kind, TWordDirection &d) const;
 
     // --- Native grid section --------------------------------------------------------------
-    /// Writes the grid section (width and height first). Leaves the modified mark alone: the
-    /// saver clears it once the file is safely written.
+    /// Writes the grid section (width and height first), the clues first kept in step with the
+    /// answers. Leaves the modified mark alone: the saver clears it once the file is safely
+    /// written.
     void SaveToStream(TStream &stream);
+    /// Writes the grid section as the grid stands, its clues not first kept in step with the
+    /// answers (which only moves clues or takes them off): no smaller than what SaveToStream
+    /// writes of a numbered grid.
+    void WriteGridSection(TStream &stream);
     /// Reads the grid section after its width and height. Throws EStreamError for a damaged
     /// section and ECaptionedError with an error message the file carries; the grid is then to
     /// be discarded.

@@ -59,22 +59,37 @@ bool displayAnswerHolds(const TGrid &grid, const TClue &clue, TPoint start, TWor
 
 } // namespace
 
+bool TGrid::ShowsDisplayAnswer(TPoint p, TWordDirection d) const
+{
+    const TPoint start = FindWordStart(p, d);
+    const TClue *clue = GetSquare(start).Clue(d);
+    if (!clue || clue->DisplayAnswer.empty())
+        return false;
+    const std::string word = GetWord(start, d, true);
+    return !HasUnknownLetters(word) && displayAnswerHolds(*this, *clue, start, d, word);
+}
+
+// A display answer that no longer stands for the entry counts as none: the entry is laid out by
+// the clue's format, as it is once a file without that display answer is read.
 std::string TGrid::GetDisplayAnswer(TPoint p, TWordDirection d) const
 {
     const TPoint start = FindWordStart(p, d);
     const TClue *clue = GetSquare(start).Clue(d);
-    const std::string word = GetWord(start, d, true);
-    const bool hasGaps = HasUnknownLetters(word);
-    if (clue && !clue->DisplayAnswer.empty() && !hasGaps &&
-        displayAnswerHolds(*this, *clue, start, d, word))
+    if (ShowsDisplayAnswer(start, d))
         return clue->DisplayAnswer;
+    return LaidOutAnswer(start, d, clue ? clue->Format : std::string());
+}
+
+std::string TGrid::LaidOutAnswer(TPoint p, TWordDirection d, const std::string &format) const
+{
+    const std::string word = GetWord(FindWordStart(p, d), d, true);
     std::string result = LowerCaseForCharset(word, Charset());
-    if (hasGaps)
+    if (HasUnknownLetters(word))
         result = WildcardsToQuestionMarks(result, Charset());
     if (result.size() == 1)
         result = ApplyCaseMode(result, 1, Charset());
-    if (clue && clue->DisplayAnswer.empty() && !clue->Format.empty())
-        result = ApplyWordFormat(result, clue->Format, false).Text;
+    if (!format.empty())
+        result = ApplyWordFormat(result, format, false).Text;
     return result;
 }
 

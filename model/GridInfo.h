@@ -25,9 +25,9 @@ struct TGridInfo
 /// program that holds them stays within what its reader takes.
 constexpr size_t MaxInfoTextLength = 65536;
 
-/// How a text of the puzzle's information is kept: without control characters (line breaks
-/// stay in a text of several lines) and without blanks and line breaks at either end, the form
-/// in which every file format gives it back.
+/// How a text of the puzzle's information is kept: each tab a blank, each line break a blank in a
+/// text of one line and kept in a text of several, no other control characters, and no blanks and
+/// line breaks at either end: the form in which every file format gives it back.
 enum class TInfoTextForm
 {
     OneLine,

@@ -254,6 +254,11 @@ void writeSquares(TStream &stream, TGrid &grid)
 void TGrid::SaveToStream(TStream &stream)
 {
     SyncCluesWithAnswers(false);
+    WriteGridSection(stream);
+}
+
+void TGrid::WriteGridSection(TStream &stream)
+{
     stream.WriteInt32(width_);
     stream.WriteInt32(height_);
     writeLayout(stream, *this);

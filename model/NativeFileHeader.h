@@ -13,6 +13,10 @@ constexpr uint32_t NativeFileMagic = 0x01EF44A5;
 constexpr int32_t NativeFileVersion = 6;
 constexpr int32_t OldNativeFileVersion = 4;
 
+/// The most bytes a native puzzle file or template is read with, as for other programs' puzzles:
+/// a larger file is no puzzle, and reading it whole would hold the window.
+constexpr int64_t MaxNativeFileBytes = 16 * 1024 * 1024;
+
 /// The 12-byte header and the grid size that follows it.
 struct TNativeFileStart
 {

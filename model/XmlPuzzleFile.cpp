@@ -137,6 +137,16 @@ TXmlPuzzleImport ReadXmlPuzzleContent(std::string content)
     return import;
 }
 
+size_t PuzzleXmlDocumentSize(TGrid &grid)
+{
+    pugi::xml_document document;
+    TXmlSaveOptions options;
+    ApplySaveOptions(options);
+    std::string error;
+    grid.SaveToXml(CreateXmlPuzzleDocument(document, XmlDocumentElement), options, nullptr, error);
+    return XmlDocumentText(document).size();
+}
+
 std::string PuzzleXmlDocument(TGrid &grid, bool raise)
 {
     pugi::xml_document document;

@@ -45,3 +45,7 @@ std::vector<std::string> CluesLeftOutOfXml(const TGrid &grid);
 void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise);
 /// The document SavePuzzleAsXml writes, as text.
 std::string PuzzleXmlDocument(TGrid &grid, bool raise);
+/// The bytes of the document a save as puzzle XML writes of the grid, without the save's checks
+/// and hints. Writing marks the grid (link texts, the selection of unwritten entries): measure a
+/// copy.
+size_t PuzzleXmlDocumentSize(TGrid &grid);

@@ -688,11 +688,12 @@ private:
         Grid.SetRtfFontList(fonts);
     }
 
+    // A clue may hold line breaks; a tab in it stands between two words.
     void ReadClueText(const pugi::xml_node &element, TClue &clue)
     {
         clue.PlainText = XmlHoldsOnlyText(element);
         if (clue.PlainText) {
-            SetWideClueText(Grid, clue, XmlWideText(XmlOwnText(element)));
+            SetWideClueText(Grid, clue, TabsToBlanks(XmlWideText(XmlOwnText(element))));
             return;
         }
         TRichDocument document = ClueRichDocument(Grid);
@@ -729,7 +730,7 @@ private:
     static std::u16string RichText(const char *utf8)
     {
         std::u16string text;
-        const std::u16string wide = XmlWideText(utf8);
+        const std::u16string wide = TabsToBlanks(XmlWideText(utf8));
         for (size_t i = 0; i < wide.size(); ++i) {
             if (wide[i] == u'\r' && i + 1 < wide.size() && wide[i + 1] == u'\n')
                 continue;
@@ -860,6 +861,21 @@ private:
                         ReadLinkText(word, clue, k);
         if (lists.size() == 1)
             ReadOnlyListHeading(lists.front());
+        DropDisplayAnswersNotShown();
+    }
+
+    // A display answer stands for its entry's letters. One that does not (a continued entry's
+    // that spells other letters, or one of an entry not filled in) would never be shown and no
+    // save would write it, so it is not kept.
+    void DropDisplayAnswersNotShown()
+    {
+        for (const auto &[node, placed] : PlacedWords) {
+            if (!placed.Clue)
+                continue;
+            const TXmlWordPart &head = placed.Path.Parts.front();
+            if (!Grid.ShowsDisplayAnswer(head.Start, head.Direction))
+                placed.Clue->DisplayAnswer.clear();
+        }
     }
 
     // A puzzle whose clues all run one way is written with that direction's list alone; its

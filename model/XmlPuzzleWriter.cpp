@@ -376,18 +376,29 @@ private:
         if (Answers)
             Answers->push_back(Grid.GridTextToUtf8(letters) + '\x08' +
                                Grid.GridTextToUtf8(display));
-        // The display form is worth writing when it is more than the letters of the whole entry,
-        // in whatever case the grid holds them.
         const TClue *clue = square.Clue(d);
         if (Options.WithAnswers && !HasUnknownLetters(letters) &&
-            MapStringForCharset(display, Grid.Charset(), LCMAP_UPPERCASE) !=
-                MapStringForCharset(letters, Grid.Charset(), LCMAP_UPPERCASE) &&
+            DisplayIsMoreThanLetters(p, d, clue, display, letters) &&
             DisplayReadsBack(p, d, clue, display, letters))
             SetAttr(word, "solution", Grid.GridTextToWide(display));
         if (clue && clue->Link)
             WriteLinkedParts(word, p, d, *clue);
         else
             WriteContinuedParts(word, p, d);
+    }
+
+    // The display form is worth writing when it is more than the letters of the whole entry, in
+    // whatever case the grid holds them, or when a reader without it would show the entry
+    // otherwise (a display answer in capitals, say): what the reader keeps is written.
+    bool DisplayIsMoreThanLetters(TPoint p, TWordDirection d, const TClue *clue,
+                                  const std::string &display, const std::string &letters) const
+    {
+        const int charset = Grid.Charset();
+        if (MapStringForCharset(display, charset, LCMAP_UPPERCASE) !=
+            MapStringForCharset(letters, charset, LCMAP_UPPERCASE))
+            return true;
+        return display !=
+               Grid.LaidOutAnswer(p, d, clue && WritesFormat(*clue) ? clue->Format : std::string());
     }
 
     // A reader keeps the display answer of a continued entry while it spells the letters of

@@ -357,6 +357,85 @@ TEST(XmlImport, AContinuedEntryKeepsItsDisplayAnswer)
     }
 }
 
+// The solution attribute of the document's word of the id; "" without one.
+std::string WordSolution(const std::string &document, const std::string &id)
+{
+    const size_t word = document.find("<word id=\"" + id + "\"");
+    const size_t end = document.find('>', word);
+    const std::string tag = document.substr(word, end - word);
+    const size_t at = tag.find(" solution=\"");
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + 11;
+    return tag.substr(start, tag.find('"', start) - start);
+}
+
+// A display answer is the entry's letters as clue lists show them. What the reader keeps of one
+// the writer writes, and reading that gives it back: opened, saved as puzzle XML and opened
+// again, and saved as a native file, the entry shows the same answer, and the second document is
+// the first. A continued entry's display answer that spells other letters (CAT going on down
+// into EEL with "cat eelx") stands for nothing and is not kept, so the entry shows its letters
+// laid out by its format; capitals are kept, and written, however the grid holds the letters.
+TEST(XmlImport, TheWriterWritesTheDisplayAnswersTheReaderKeeps)
+{
+    ScratchFolder folder;
+    const std::string fixture =
+        streams_test::ReadWholeFile(QV_TEST_SOURCE_DIR "/data/continued.jpz");
+    const struct
+    {
+        std::string Word; // the id of the word given the solution: 1 is CAT+EEL, 2 is ARES
+        std::string Solution;
+        std::string Format; // of CAT+EEL's clue
+        std::string Kept;
+        std::string Shown;
+    } cases[] = {
+        {"1", "cat eelx", "3,3", "", "cat eel"},       {"1", "cat eelx", "", "", "cateel"},
+        {"1", "Cat Eel", "3,3", "Cat Eel", "Cat Eel"}, {"1", "CATEEL", "3,3", "CATEEL", "CATEEL"},
+        {"2", "Ares", "3,3", "Ares", "Ares"},          {"2", "ARES", "3,3", "ARES", "ARES"},
+        {"2", "wars", "3,3", "wars", "wars"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Word + " " + c.Solution + " (" + c.Format + ")");
+        std::string document = fixture;
+        const std::string format = "format=\"3,3\"";
+        document.replace(document.find(format), format.size(),
+                         c.Format.empty() ? "" : "format=\"" + c.Format + "\"");
+        const std::string word = "<word id=\"" + c.Word + "\"";
+        document.insert(document.find(word) + word.size(), " solution=\"" + c.Solution + "\"");
+        const TPoint start = c.Word == "1" ? TPoint{1, 1} : TPoint{1, 2};
+        std::string path = folder.Write("given.xml", document);
+        std::string kept = c.Kept;
+        std::string written;
+        for (const char *pass : {"opened", "saved as XML and opened", "opened once more"}) {
+            SCOPED_TRACE(pass);
+            ImportRun run;
+            run.Run([&] { return Import(run.Target, path); });
+            ASSERT_FALSE(run.Refused) << run.Refusal;
+            TGrid &grid = *run.Result.Grid;
+            EXPECT_EQ(grid.GetSquare(start).Clue(wdAcross)->DisplayAnswer, kept);
+            EXPECT_EQ(grid.GetDisplayAnswer(start, wdAcross), c.Shown);
+            const std::string native = folder.File("saved.qvn");
+            SaveNativePuzzle(grid, native, false);
+            FakeMain main;
+            TGridHost host;
+            EXPECT_EQ(LoadNativePuzzleFile(native, {}, main, host, nullptr)
+                          ->GetDisplayAnswer(start, wdAcross),
+                      c.Shown);
+            const std::string again = PuzzleXmlDocument(grid, false);
+            if (!written.empty()) {
+                EXPECT_EQ(again, written);
+            }
+            written = again;
+            // Read again, the entry keeps what the writer wrote: all it keeps.
+            kept = WordSolution(written, c.Word);
+            if (!c.Kept.empty()) {
+                EXPECT_EQ(kept, c.Kept);
+            }
+            path = folder.Write("saved.xml", written);
+        }
+    }
+}
+
 // The clues a file carries that the grid cannot hold are named, all in one message at the end
 // of the import; a file whose clues all fit shows none.
 TEST(XmlImport, CluesTheGridCannotHoldAreNamedInOneMessage)

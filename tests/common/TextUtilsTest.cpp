@@ -113,6 +113,30 @@ TEST(TextHelpers, SmallStringHelpers)
     EXPECT_EQ(CountChar('z', ""), 0);
 }
 
+// A tab or a line break (CR LF counting as one) becomes one blank in a text made one line; in a
+// text of several lines only the tabs do. Blanks already there, other control characters and bytes
+// of other characters stay.
+TEST(TextHelpers, TabsAndLineBreaksAsBlanks)
+{
+    const struct
+    {
+        std::u16string text;
+        std::u16string oneLine;
+        std::u16string tabsAsBlanks;
+    } cases[] = {
+        {u"Theme:\tFRUIT\tand\tNUTS", u"Theme: FRUIT and NUTS", u"Theme: FRUIT and NUTS"},
+        {u"a\r\nb\nc\rd", u"a b c d", u"a\r\nb\nc\rd"},
+        {u"a \r\n\r\n\tb", u"a    b", u"a \r\n\r\n b"},
+        {u"\n\x01\x7F\u00E9\t", u" \x01\x7F\u00E9 ", u"\n\x01\x7F\u00E9 "},
+        {u"", u"", u""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(OneLineText(c.text), c.oneLine);
+        EXPECT_EQ(TabsToBlanks(c.text), c.tabsAsBlanks);
+    }
+    EXPECT_EQ(OneLineText(std::string_view("Sun\tday\r\nPuzzle\xE9\n")), "Sun day Puzzle\xE9 ");
+}
+
 // Each trim has one meaning of blank; none takes anything from inside the text or a byte above
 // 32 (0xA0 is the Windows-1252 no-break space).
 TEST(TextHelpers, ThreeTrimsThreeMeaningsOfBlank)

@@ -5,6 +5,8 @@
 
 namespace {
 
+// Once the grid no longer holds it, the typed answer counts as none: the grid word is shown in
+// lower case laid out by the clue's format, as a file written without the typed answer reads.
 TEST(DisplayAnswer, ShowsTheTypedAnswerWhileTheGridStillHoldsIt)
 {
     GridFixture f({"ICECREAM"});
@@ -12,8 +14,10 @@ TEST(DisplayAnswer, ShowsTheTypedAnswerWhileTheGridStillHoldsIt)
     clue.DisplayAnswer = "Ice cream";
     clue.Format = "3,5";
     EXPECT_EQ(f.Grid->GetDisplayAnswer({4, 1}, wdAcross), "Ice cream");
+    EXPECT_TRUE(f.Grid->ShowsDisplayAnswer({4, 1}, wdAcross));
     f.Grid->SetLetter('K', f.At(3, 1));
-    EXPECT_EQ(f.Grid->GetDisplayAnswer({1, 1}, wdAcross), "ickcream");
+    EXPECT_FALSE(f.Grid->ShowsDisplayAnswer({1, 1}, wdAcross));
+    EXPECT_EQ(f.Grid->GetDisplayAnswer({1, 1}, wdAcross), "ick cream");
     clue.DisplayAnswer.clear();
     EXPECT_EQ(f.Grid->GetDisplayAnswer({1, 1}, wdAcross), "ick cream") << "laid out by its format";
 }
@@ -30,8 +34,8 @@ TEST(DisplayAnswer, ContinuedEntryShowsTheTypedAnswerWhileBothRunsHoldIt)
         const char *shown;
     } cases[] = {
         {{0, 0}, 0, "cat eel"},
-        {{3, 4}, 'K', "cateek"},
-        {{2, 1}, 'O', "coteel"},
+        {{3, 4}, 'K', "cat eek"},
+        {{2, 1}, 'O', "cot eel"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
