@@ -48,6 +48,8 @@ PROGRAM = "qvn"
 # What others make in a home while the road is walked: the window manager's own state and the
 # font cache, which the system makes for any program that draws text.
 NOT_OURS = (".cache/openbox", ".cache/fontconfig", ".local/state/openbox")
+# Another program's line in the user's list of default applications.
+OTHERS_LIST = "[Default Applications]\ntext/plain=editor.desktop;\n"
 
 
 class RoadError(Exception):
@@ -464,6 +466,7 @@ class Road:
         self.foreign_lines(root, append)
         self.uninstall(root)
         self.check_home(before, "the uninstallation")
+        self.generic_desktop(before)
         installer = self.refused_folders(before)
         self.linked_folders(before, installer)
         self.killed_installers(before)
@@ -641,6 +644,77 @@ class Road:
         tmp = self.env["TMPDIR"]
         self.check(os.listdir(tmp) == [], "nothing the killed installers set aside is left: %s"
                    % os.listdir(tmp))
+
+
+    def generic_desktop(self, before):
+        """A desktop without a launcher of its own, as openbox is: xdg-open opens a puzzle as a
+        mail program or a browser would have it opened, and a folder it could not start the
+        program from is refused. The user's list of default applications is a link into a
+        folder of settings files: the installation writes its lines through the link, and the
+        uninstallation takes them out through it."""
+        list_link, kept_list = self.link_mimeapps_list()
+        installer = self.start_installer()
+        spaced = os.path.join(self.work, "apps", "my puzzle program")
+        self.refused(spaced)
+        self.check(not os.path.exists(spaced), "a folder whose name needs quotes is refused")
+        root = self.install(os.path.join(self.work, "apps", "Quorvane-8"), installer)
+        self.close_started_program()
+        self.check(os.path.islink(list_link), "the linked list stays a link at install")
+        self.check("quorvane-8.desktop" in read(kept_list), "the installation writes its lines "
+                   "into the linked list")
+        self.open_with_xdg_open()
+        self.uninstall(root)
+        self.check(os.path.islink(list_link), "the linked list stays a link at uninstall")
+        self.check(read(kept_list) == OTHERS_LIST, "the uninstallation takes its lines out of the "
+                   "linked list: " + read(kept_list))
+        self.unlink_mimeapps_list(list_link, kept_list)
+        self.check_home(before, "an installation on a generic desktop with a linked list")
+
+    def link_mimeapps_list(self):
+        """The list of default applications, kept with the user's other settings files."""
+        kept = os.path.join(self.home, "dotfiles", "mimeapps.list")
+        os.makedirs(os.path.dirname(kept))
+        with open(kept, "w") as file:
+            file.write(OTHERS_LIST)
+        link = os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list")
+        os.makedirs(os.path.dirname(link), exist_ok=True)
+        os.symlink(os.path.relpath(kept, os.path.dirname(link)), link)
+        return link, kept
+
+    def unlink_mimeapps_list(self, link, kept):
+        os.remove(link)
+        os.remove(kept)
+        os.rmdir(os.path.dirname(kept))
+        config = os.path.dirname(link)
+        if not os.listdir(config):
+            os.rmdir(config)
+
+    def open_with_xdg_open(self):
+        """xdg-open in its generic mode (no XDG_CURRENT_DESKTOP) runs the program in its own
+        process and ends when it ends."""
+        self.check("XDG_CURRENT_DESKTOP" not in self.env, "xdg-open runs in its generic mode")
+        puzzle = os.path.join(self.home, "My puzzles", "first.qvn")
+        opener = subprocess.Popen(["xdg-open", puzzle], env=self.env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        try:
+            wait_for("the puzzle opened through xdg-open",
+                     lambda: opener.poll() is not None or "first" in self.state())
+            self.check(opener.poll() is None, "xdg-open starts the program: %s" % (
+                opener.poll() is not None and opener.stderr.read().strip()))
+            if opener.poll() is None:
+                self.quit_program()
+            opener.wait(TIMEOUT)
+        finally:
+            if opener.poll() is None:
+                opener.kill()
+                opener.wait()
+            opener.stderr.close()
+        self.check(opener.returncode == 0, "xdg-open ends well after the program")
+
+
+def read(path):
+    with open(path) as file:
+        return file.read()
 
 
 def append(record, lines):
