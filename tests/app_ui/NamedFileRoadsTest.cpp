@@ -9,11 +9,14 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/AppTestFolder.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
