@@ -159,9 +159,10 @@ TEST_F(NamedFileRoadsTest, EveryRoadRefusesWhatIsNotAFileOfBoundedSizeAtOnce)
             EXPECT_FALSE(release.Released()) << name << ": waited on the pipe";
             EXPECT_LT(took, 10s) << name << ": " << file.file;
             EXPECT_NE(told, "taken") << name << ": " << file.file;
-            if (!told.empty())
+            if (!told.empty()) {
                 EXPECT_NE(told.find(file.refusal), std::string::npos)
                     << name << ": " << file.file << " told " << told;
+            }
         }
     }
     EXPECT_LT(peakMemoryKb() - memoryBefore, 64 * 1024) << "kilobytes more at the peak";
@@ -172,9 +173,11 @@ TEST_F(NamedFileRoadsTest, EveryRoadTakesAnOrdinaryFile)
 {
     const fs::path words = folder_ / "words.txt";
     std::ofstream(words) << "APPLE,Fruit\r\nPEAR,Another fruit\r\nPLUM,Stone fruit\r\n";
-    for (const auto &[name, road] : roads())
-        if (name != "page headers")
+    for (const auto &[name, road] : roads()) {
+        if (name != "page headers") {
             EXPECT_EQ(road(words.string()), "taken") << name;
+        }
+    }
     WriteHeaderFile(words.string(), {"a", "b", "c"});
     EXPECT_EQ(roads().at("page headers")(words.string()), "taken");
 }
