@@ -80,9 +80,8 @@ std::vector<TLookupSubmenu> ParseCustomLookup(std::string_view text)
 
 std::vector<TLookupSubmenu> ReadCustomLookupFile(const std::string &path)
 {
-    if (FileSizeOfName(path) > MaxLookupFileSize)
-        throw EQvError("The lookup file " + path + " is too large to show as a menu");
-    return ParseCustomLookup(ReadFileToString(path, false));
+    return ParseCustomLookup(ReadBoundedFile(
+        path, MaxLookupFileSize, "The lookup file " + path + " is too large to show as a menu"));
 }
 
 std::string LookupInsertText(const std::string &line)

@@ -7,6 +7,7 @@
 #include "fill/AutoFill.h"
 #include "fill/ThemeListPath.h"
 #include "model/Grid.h"
+#include "words/WordListEdits.h"
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ std::vector<std::string> ReadThemeFile(const std::string &path)
 {
     std::string text;
     try {
-        text = ReadFileToString(path, false);
+        text = ReadBoundedFile(path, MaxThemeListBytes, "The theme list is too large");
     } catch (const EFileError &) {
         return {};
     }

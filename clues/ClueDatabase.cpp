@@ -7,10 +7,10 @@
 #include "clues/DatabaseFile.h"
 #include "clues/OldClueDatabase.h"
 #include "common/Exceptions.h"
+#include "common/StreamUtils.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -41,17 +41,11 @@ uint64_t LargestIndexFor(uint64_t databaseSize)
 
 std::optional<std::string> ReadWholeFile(const std::string &path, uint64_t largest)
 {
-    std::error_code error;
-    const uintmax_t size = fs::file_size(path, error);
-    if (error || size > largest)
+    try {
+        return ReadBoundedFile(path, static_cast<int64_t>(largest), "The index is too large");
+    } catch (const EFileError &) {
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
-        return std::nullopt;
-    return bytes;
+    }
 }
 
 // The record at an index entry, when the entry really names one: it starts a line, is complete,

@@ -1,5 +1,6 @@
 #include "fill/WordSearchFiller.h"
 
+#include "common/BlacklistFile.h"
 #include "common/Charsets.h"
 #include "common/Exceptions.h"
 #include "common/StreamUtils.h"
@@ -16,13 +17,10 @@
 #include "words/WordListLetters.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
 constexpr int MaxListLength = 50;
-/// A blacklist is a list of words typed by the user; anything larger is not one.
-constexpr std::uintmax_t MaxBlacklistBytes = 16 * 1024 * 1024;
 constexpr char Untouched = 0;
 
 TPoint advance(TPoint p, int direction, int steps)
@@ -133,15 +131,11 @@ void TWordSearchFiller::LoadBlacklistFromWordList(TWordList *list, int maxScore)
 
 void TWordSearchFiller::LoadBlacklistFile(const std::string &path)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::vector<std::string> lines;
-    if (!error && size <= MaxBlacklistBytes) {
-        try {
-            lines = splitLines(ReadFileToString(path, false));
-        } catch (const std::exception &) {
-            lines.clear();
-        }
+    try {
+        lines = splitLines(ReadBoundedFile(path, MaxBlacklistBytes, "The blacklist is too large"));
+    } catch (const EFileError &) {
+        lines.clear();
     }
     const int longest = std::min({LongestAccidental, Grid.MaxSide(), MaxListLength});
     for (int length = ShortestAccidental; length <= longest; ++length) {

@@ -24,7 +24,11 @@ constexpr TPoint Directions[] = {{1, 0}, {0, 1},  {-1, 0}, {0, -1},
 
 std::vector<std::string> readLines(const std::string &fileName)
 {
-    const std::string text = ReadFileToString(fileName, true);
+    std::string text =
+        ReadBoundedFile(fileName, MaxBlacklistBytes, "The blacklist " + fileName + " is too large");
+    std::erase(text, '\r');
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {

@@ -1,5 +1,6 @@
 #include "output/Exporter.h"
 
+#include "common/StreamUtils.h"
 #include "common/TempFolder.h"
 #include "common/TextUtils.h"
 #include "model/Grid.h"
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -78,12 +77,13 @@ bool contains(const std::vector<std::string> &list, const std::string &name)
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-std::string readWholeFile(const std::string &fileName)
+// A file of a zipped group is one this export has just written, a page or a picture; another
+// file put in its place meanwhile is read only when it is a file of such a size.
+std::string readWrittenFile(const std::string &fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        throw EFileError("Cannot open file \"" + fileName + "\"");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr int64_t MaxGroupFileBytes = 256 * 1024 * 1024;
+    return ReadBoundedFile(fileName, MaxGroupFileBytes,
+                           "The file \"" + fileName + "\" is too large to go into an archive");
 }
 
 // The written files of a zipped group, under their own names, as one archive written whole.
@@ -92,7 +92,7 @@ void writeArchive(const std::string &archive, const std::vector<std::string> &fi
     std::vector<std::string> contents;
     contents.reserve(files.size());
     for (const std::string &file : files)
-        contents.push_back(readWholeFile(file));
+        contents.push_back(readWrittenFile(file));
     std::vector<TZipEntry> entries;
     for (size_t i = 0; i < files.size(); ++i)
         entries.emplace_back(fs::path(files[i]).filename().string(), contents[i]);

@@ -1,17 +1,16 @@
 #include "output/PageHeaders.h"
 
 #include "common/Exceptions.h"
+#include "common/StreamUtils.h"
 #include "platform/SafeFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace {
 
 // The file holds a set or two; anything longer than this is not a header file.
 constexpr uint32_t maxEntries = 64;
-constexpr size_t maxFileSize = 16 * 1024 * 1024;
+constexpr int64_t maxFileSize = 16 * 1024 * 1024;
 
 bool readU32(const std::string &bytes, size_t &at, uint32_t &value)
 {
@@ -47,15 +46,12 @@ std::array<std::string, 3> HeaderSetTexts(const std::vector<std::string> &gridHe
 std::vector<std::string> ReadHeaderFile(const std::string &fileName)
 {
     const std::vector<std::string> empty(3);
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return empty;
     std::string bytes;
-    bytes.resize(maxFileSize + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > maxFileSize)
+    try {
+        bytes = ReadBoundedFile(fileName, maxFileSize, "The header file is too large");
+    } catch (const EFileError &) {
         return empty;
+    }
     size_t at = 0;
     uint32_t count = 0;
     if (!readU32(bytes, at, count) || count < 3 || count > maxEntries)

@@ -11,8 +11,9 @@ std::array<std::string, 3> HeaderSetTexts(const std::vector<std::string> &gridHe
                                           const std::vector<std::string> &defaults, int set);
 
 /// Reads the default-headers file: a 32-bit count, then each entry as a 32-bit length and its
-/// bytes, little-endian. A missing, damaged or short file (fewer than three entries) gives three
-/// empty headers; counts and lengths are checked against the bytes that are there.
+/// bytes, little-endian. A missing, damaged or short file (fewer than three entries), one too
+/// large or one that is not a file at all gives three empty headers at once; counts and lengths
+/// are checked against the bytes that are there.
 std::vector<std::string> ReadHeaderFile(const std::string &fileName);
 
 /// Writes the default-headers file whole or not at all. Throws EFileError on failure.

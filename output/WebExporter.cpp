@@ -39,9 +39,7 @@ std::string rootOf(const std::string &path)
 
 std::string readTemplate(const std::string &file)
 {
-    if (FileSizeOfName(file) > maxTemplateSize)
-        throw EFileError("The template " + file + " is too large");
-    return ReadFileToString(file, false);
+    return ReadBoundedFile(file, maxTemplateSize, "The template " + file + " is too large");
 }
 
 std::string html(const std::u16string &text)

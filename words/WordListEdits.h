@@ -2,6 +2,7 @@
 
 #include "words/WordListMerge.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ std::string CheckListName(const std::string &typed);
 std::string WordListFile(const std::string &folder, const std::string &name);
 /// The file of a theme list in the theme-lists folder.
 std::string ThemeListFile(const std::string &folder, const std::string &name);
+/// A theme list, or a text file of words for one, is read whole only up to this size: far
+/// beyond any list of theme words.
+constexpr int64_t MaxThemeListBytes = 16 * 1024 * 1024;
 /// Whether the folder holds a file of that name in any letter case.
 bool FileExistsInAnyCase(const std::string &folder, const std::string &fileName);
 

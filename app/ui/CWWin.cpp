@@ -52,6 +52,7 @@ TCWWin::TCWWin(TMain &main)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(TMain::ProgramIcon());
     fillTimer_ = new QTimer(this);
+    fillTimer_->setObjectName("FillClock");
     fillTimer_->setInterval(1000);
     connect(this, &TCWWin::deferredFill, this, [this](int wParam, int lParam) {
         if (wParam == 0)
@@ -411,7 +412,8 @@ void TCWWin::FillWindowMessage(unsigned message, int wParam, int lParam)
                            "on the toolbar to stop the fill, or to accept it once it has finished.",
                            MB_OK, FillStartHintBit);
         // The clock counts the search, which waits for the hint: the time spent reading it
-        // and setting the fill up is no part of the fill's time.
+        // and setting the fill up is no part of the fill's time, and the clock shows nothing
+        // until now.
         restartFillClock();
         return;
     }
@@ -449,6 +451,7 @@ void TCWWin::SetFillTimer(bool on)
 
 void TCWWin::restartFillClock()
 {
+    fillClockStarted_ = true;
     fillSeconds_ = 0;
     fillTimer_->start();
     if (main_.ActivePuzzleWindow() == this)
@@ -459,6 +462,10 @@ void TCWWin::ShowFillTime()
 {
     if (!filler_)
         return;
+    if (!fillClockStarted_) {
+        main_.SetCursorPositionText({});
+        return;
+    }
     const int minutes = fillSeconds_ / 60;
     const int seconds = fillSeconds_ % 60;
     main_.SetCursorPositionText(std::to_string(minutes) + " : " + (seconds < 10 ? "0" : "") +

@@ -379,6 +379,8 @@ private:
     std::unique_ptr<TFillThread> endedFiller_;
     QTimer *fillTimer_ = nullptr;
     int fillSeconds_ = 0;
+    // A grid fill's clock starts with its search; a builder's with the build.
+    bool fillClockStarted_ = false;
     // Filler calls running on this thread (one may run a message box with its own event loop).
     int fillCallDepth_ = 0;
     // A close asked for while a filler call ran; it is made when that call has returned.

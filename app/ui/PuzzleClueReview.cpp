@@ -56,9 +56,8 @@ void TCWWin::ImportClueMenClick()
     const std::string fileName = dialog.selectedFiles().front().toStdString();
     std::vector<std::string> lines;
     try {
-        if (FileSizeOfName(fileName) > MaxClueFileSize)
-            throw EFileError("too large: " + fileName);
-        lines = SplitTextLines(ReadFileToString(fileName, false));
+        lines =
+            SplitTextLines(ReadBoundedFile(fileName, MaxClueFileSize, "too large: " + fileName));
     } catch (const EQvError &) {
         main_.ShowCouldNotOpen(fileName);
         return;

@@ -130,7 +130,7 @@ void TCWWin::StartGridFill(const TGridFillRequest &request)
     FillStateValue = 1;
     EnableMenusForFill(false);
     fillSeconds_ = 0;
-    fillTimer_->start();
+    fillClockStarted_ = false;
     filler_ = std::move(filler);
     ShowFillTime();
     main_.SetFillPanelState(1);

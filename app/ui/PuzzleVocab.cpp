@@ -119,6 +119,7 @@ void TCWWin::startBuilder(std::unique_ptr<TFillThread> builder, bool hint,
     FillStateValue = 1;
     EnableMenusForFill(false);
     fillSeconds_ = 0;
+    fillClockStarted_ = true;
     fillTimer_->start();
     ShowFillTime();
     main_.SetFillPanelState(1);

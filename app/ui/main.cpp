@@ -2,6 +2,7 @@
 
 #include "app/DdeMacro.h"
 #include "app/SettingsKey.h"
+#include "app/StartArguments.h"
 #include "app/ui/DdeServer.h"
 #include "app/ui/Splash.h"
 #include "common/Exceptions.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -76,6 +76,20 @@ std::vector<std::string> commandLine(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
     return arguments;
+}
+
+// Qt's view of the command line: the program's name and Qt's own options, ended by a null as
+// argv is. Qt keeps argc and argv for as long as the application lives.
+std::vector<char *> qtCommandLine(char *program, std::vector<std::string> &options)
+{
+    std::vector<char *> line;
+    if (program) {
+        line.push_back(program);
+        for (std::string &option : options)
+            line.push_back(option.data());
+    }
+    line.push_back(nullptr);
+    return line;
 }
 
 // A second start brings the running copy forward and hands it the files of its command line,
@@ -172,7 +186,8 @@ bool settingsInUse(std::optional<TSettingsLock> &lock, const TChannel &channel)
 int main(int argc, char *argv[])
 {
     // The files are taken from the command line byte for byte: a name need not be UTF-8.
-    const std::vector<std::string> arguments = commandLine(argc, argv);
+    TStartArguments split = SplitStartArguments(commandLine(argc, argv));
+    const std::vector<std::string> &arguments = split.Files;
     const TChannel channel = claimChannel(serviceName(argc > 0 ? argv[0] : nullptr), arguments);
     if (channel.HandedOver)
         return channel.FilesOpened ? 0 : 1;
@@ -181,10 +196,11 @@ int main(int argc, char *argv[])
     // the write fails instead of raising SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     ApplyLocaleOfEnvironment();
-    // Every argument names a file, or is the leading "-E": Qt sees none of them, or it would
-    // take a file such as "-reverse" for an option of its own.
-    int programNameOnly = std::min(argc, 1);
-    QApplication application(programNameOnly, argv);
+    // Qt sees its own options and no file name, or it would take a file such as "-reverse" for
+    // an option of its own.
+    std::vector<char *> qtLine = qtCommandLine(argc > 0 ? argv[0] : nullptr, split.QtOptions);
+    int qtArgumentCount = static_cast<int>(qtLine.size()) - 1;
+    QApplication application(qtArgumentCount, qtLine.data());
     InstallQtPlatform();
     InstallDesktopUrlOpener();
     QApplication::setApplicationName(QString::fromStdString(ProductName()));

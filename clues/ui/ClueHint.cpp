@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
+#include <algorithm>
 
 TClueHint::TClueHint(QListWidget &list, const TClueList &clues) : TClueHint(list, nullptr, clues)
 {
@@ -51,10 +52,20 @@ QString TClueHint::ShownText() const
 bool TClueHint::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &list_) {
-        // A combo box's list is entered each time it drops down.
-        if (event->type() == QEvent::FocusIn || (combo_ && event->type() == QEvent::Show)) {
+        if (event->type() == QEvent::FocusIn) {
             enabled_ = true;
             showForCurrent();
+        } else if (combo_ && event->type() == QEvent::Show) {
+            // A combo box's list is entered each time it drops down. Its window reaches the
+            // screen after this event: the hint comes once it is there, or the list covers it.
+            enabled_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (list_.isVisible())
+                        showForCurrent();
+                },
+                Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
             enabled_ = false;
             hide();
@@ -94,17 +105,23 @@ void TClueHint::showForCurrent()
         window_->setTextFormat(Qt::PlainText);
         window_->setPalette(QToolTip::palette());
         window_->setMargin(4);
+        // A long clue is told whole in lines, never wider than the screen.
+        window_->setWordWrap(true);
     }
     window_->setFont(list_.font());
     window_->setText(QStringOfAnsi(hint).replace("\r\n", "\n"));
     window_->adjustSize();
-    if (placeBelow(row))
-        window_->show();
-    else
+    if (!placeBelow(row)) {
         hide();
+        return;
+    }
+    window_->show();
+    // Over the list, whose window may have come to the screen after the hint's.
+    window_->raise();
 }
 
-// Below the item, moved in from the list's left edge by half its width less a scroll bar. Where
+// Below the item, moved in from the list's left edge by half its width less a scroll bar, and
+// back within the screen where it would pass its right edge. Where
 // it would pass the list's bottom, a list box's hint moves up to end there; a combo box's is
 // left out when it would start more than 5 pixels past the dropped-down list and the combo box
 // together.
@@ -123,6 +140,8 @@ bool TClueHint::placeBelow(int row)
     } else if (at.y() + window_->height() > bottom) {
         at.setY(bottom - window_->height());
     }
+    const QRect screen = list_.screen()->availableGeometry();
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - window_->width())));
     window_->move(at);
     return true;
 }

@@ -11,7 +11,8 @@ class QListWidget;
 class TClueList;
 
 /// The hint of a list of database clues: the whole clue of the selected record, its citation
-/// and the stored answer form, in a small window just below the item. It shows only for a
+/// and the stored answer form, in a small window just below the item, over the list and within
+/// the screen (a long clue in lines). It shows only for a
 /// record whose clue the list cuts off or that has more to tell, and goes when the list loses
 /// the focus or the program is left, until the list has the focus again.
 class TClueHint : public QObject

@@ -63,9 +63,12 @@ void TClueItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setPen(option.palette.color(
         option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     const int clueRight = date.isEmpty() ? rect.right() : dateColumn;
-    painter->drawText(
-        QRect(rect.left() + 1, rect.top(), clueRight - rect.left() - 1, rect.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, clue);
+    const int clueWidth = clueRight - rect.left() - 1;
+    // A dated clue that runs on is cut at the date column, which shows "..." before the date.
+    const QString shown =
+        date.isEmpty() ? metrics.elidedText(clue, Qt::ElideRight, clueWidth) : clue;
+    painter->drawText(QRect(rect.left() + 1, rect.top(), clueWidth, rect.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (!date.isEmpty()) {
         const bool clueRunsOn = metrics.horizontalAdvance(clue) > dateColumn - rect.left();
         painter->drawText(QRect(dateColumn, rect.top(), width - dateColumn, rect.height()),

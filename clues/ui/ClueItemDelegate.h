@@ -19,8 +19,9 @@ void AddClueItem(QComboBox &combo, const TClueData &record);
 /// Where the date column of a list of that width starts, from the list's left edge.
 int ClueDateColumn(const QFontMetrics &metrics, int width);
 
-/// Draws a clue item: the clue from the left, and a dated record's date in a column at a fixed
-/// place from the list's right edge, after "..." when the clue runs into that column.
+/// Draws a clue item: the clue from the left, cut short with "..." where it is wider than the
+/// list, and a dated record's date in a column at a fixed place from the list's right edge,
+/// after "..." when the clue runs into that column.
 class TClueItemDelegate : public QStyledItemDelegate
 {
 public:

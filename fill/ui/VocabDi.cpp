@@ -1,11 +1,14 @@
 #include "fill/ui/VocabDi.h"
 
 #include "common/BlacklistFile.h"
+#include "common/Exceptions.h"
+#include "common/StreamUtils.h"
 #include "common/TextUtils.h"
 #include "fill/ui/HiddenWordMakeDi.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 #include "ui_VocabDi.h"
+#include "words/WordListEdits.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -18,8 +21,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -31,13 +33,8 @@ QString fromUtf8(const std::string &text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const char *const TooLargeDatabase =
+    "The Clue Database selected is too large to use\rfor creating vocabulary puzzles";
 
 } // namespace
 
@@ -305,7 +302,14 @@ void TVocabDi::themeListsClick()
     const std::string name = ui_->ThemeLists->currentText().toStdString();
     if (!IsValidFileName(name + ".txt"))
         return;
-    ui_->Strs->setPlainText(fromUtf8(readFile(themeFile(name))));
+    const std::optional<std::string> words = readWords(themeFile(name));
+    if (!words) {
+        // No list stays chosen, so "Save changes" cannot write the words over the refused file.
+        ui_->ThemeLists->setCurrentIndex(-1);
+        ui_->SaveTheme->setEnabled(false);
+        return;
+    }
+    ui_->Strs->setPlainText(fromUtf8(*words));
     ui_->Strs->moveCursor(QTextCursor::Start);
     ui_->Strs->setFocus();
     ui_->SaveTheme->setEnabled(true);
@@ -353,13 +357,41 @@ void TVocabDi::loadWords()
 {
     const QString path = QFileDialog::getOpenFileName(this, {}, fromUtf8(services_.ThemesFolder),
                                                       "Text file (*.txt)");
-    if (path.isEmpty())
-        return;
-    ui_->Strs->setPlainText(fromUtf8(readFile(path.toStdString())));
+    if (!path.isEmpty())
+        LoadWords(path.toStdString());
+}
+
+bool TVocabDi::LoadWords(const std::string &path)
+{
+    const std::optional<std::string> words = readWords(path);
+    if (!words)
+        return false;
+    ui_->Strs->setPlainText(fromUtf8(*words));
     ui_->SaveWdsBut->setEnabled(ui_->Strs->toPlainText().split('\n').size() > 2);
     ui_->SaveTheme->setEnabled(false);
     ui_->ThemeLists->setCurrentIndex(-1);
     wordsModified_ = false;
+    return true;
+}
+
+std::optional<std::string> TVocabDi::readWords(const std::string &path)
+{
+    return readChosenFile(path, MaxThemeListBytes,
+                          "The file " + path + " is too large to be a list of words.");
+}
+
+// Files the user names are read through the one door for them, which refuses at once what is
+// not a file (a pipe would hold the program, a device fill its memory) and what is too large.
+// A refusal is told, and what the dialog holds stays as it was.
+std::optional<std::string> TVocabDi::readChosenFile(const std::string &path, int64_t limit,
+                                                    const std::string &tooLarge)
+{
+    try {
+        return ReadBoundedFile(path, limit, tooLarge);
+    } catch (const EFileError &error) {
+        RunMessageBox(this, error.what(), "Fill", MB_OK | MB_ICONERROR);
+        return std::nullopt;
+    }
 }
 
 // A typed name becomes a file of the theme lists folder: only a plain file name is taken.
@@ -412,16 +444,13 @@ void TVocabDi::accidentalChange()
 
 bool TVocabDi::LoadClueDatabase(const std::string &path)
 {
-    const QFileInfo info(fromUtf8(path));
-    if (info.size() > MaxVocabDatabaseBytes) {
-        RunMessageBox(this,
-                      "The Clue Database selected is too large to use\rfor creating vocabulary "
-                      "puzzles",
-                      "Fill", MB_OK | MB_ICONERROR);
+    const std::optional<std::string> text =
+        readChosenFile(path, MaxVocabDatabaseBytes, TooLargeDatabase);
+    if (!text) {
         ui_->DataName->setCurrentIndex(-1);
         return false;
     }
-    showClueRows(ClueRowsFromDatabase(readFile(path)));
+    showClueRows(ClueRowsFromDatabase(*text));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,11 @@ public:
     /// The words of a puzzle (clue-database lines) go into the clue grid, which is shown.
     void LoadClueText(const std::string &text);
     /// Loads a clue-database text into the clue grid (clue page); refuses one over 1,000,000
-    /// bytes with a message and returns false.
+    /// bytes, or what is not a file, with a message and returns false.
     bool LoadClueDatabase(const std::string &path);
+    /// "Lo&ad words...": the file's text goes into the words box; what is not a file, or is too
+    /// large for a list of words, is refused with a message (false) and the box stays as it was.
+    bool LoadWords(const std::string &path);
     /// "&Build Puzzle" without showing the dialog: true when its checks let the build go ahead.
     bool Build();
 
@@ -104,6 +108,9 @@ private:
     void saveDatabase();
     bool writeDatabase(const std::string &name);
     bool writeFile(const std::string &path, const std::string &text, const std::string &caption);
+    std::optional<std::string> readWords(const std::string &path);
+    std::optional<std::string> readChosenFile(const std::string &path, int64_t limit,
+                                              const std::string &tooLarge);
     std::string databaseFile(const std::string &name) const;
     std::vector<TClueRow> clueRows() const;
     void showClueRows(const std::vector<TClueRow> &rows);

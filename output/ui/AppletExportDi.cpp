@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
+#include "common/StreamUtils.h"
 #include "common/TextUtils.h"
 #include "common/ui/Help.h"
 #include "common/ui/HintDlg.h"
@@ -29,7 +30,6 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -45,10 +45,12 @@ void removeQuietly(const std::string &file)
     std::filesystem::remove(file, error);
 }
 
-std::string readFileText(const std::string &file)
+// A template's settings beside it: a few lines, read only when they are a file of such a size.
+std::string readTemplateSettings(const std::string &file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr int64_t MaxTemplateSettingsBytes = 1024 * 1024;
+    return ReadBoundedFile(file, MaxTemplateSettingsBytes,
+                           "The template settings " + file + " are too large");
 }
 
 // Removes the files however the upload ends.
@@ -300,7 +302,7 @@ void TAppletExportDi::TemplateChanged()
     const std::string settingsFile = TemplateBasePath() + ".set";
     if (!upload_ && exists(settingsFile)) {
         const bool read = RunWebExportStep(
-            this, [&] { props_ = LoadAppletSettings(readFileText(settingsFile)); });
+            this, [&] { props_ = LoadAppletSettings(readTemplateSettings(settingsFile)); });
         hasTemplateSettings_ = read;
         if (read) {
             AppPropsToDialog();

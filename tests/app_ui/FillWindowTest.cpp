@@ -292,25 +292,34 @@ TEST_F(WindowFillTest, AFillWithNoFitExplainsUnderTheFillGridCaption)
     EXPECT_EQ(dialogCaption, "Grid Filling: No fit found. Try again?");
 }
 
-// The fill clock counts the search alone: the start hint, read before the search starts, adds
-// nothing to it.
-TEST_F(WindowFillTest, TheFillClockStartsWithTheSearchAfterTheStartHint)
+// The fill clock counts the search alone: while the start hint, read before the search starts,
+// is open, the clock stands still and shows nothing; from the search on it shows the time.
+TEST_F(WindowFillTest, TheFillClockShowsNothingUntilTheSearchStartsAfterTheStartHint)
 {
     TCWWin *window = openPuzzle(3);
     ASSERT_NE(window, nullptr);
+    const auto *clock = window->findChild<QTimer *>("FillClock");
+    ASSERT_NE(clock, nullptr);
     constexpr int32_t FillStartHint = 16;
     ShownHintsMask &= ~FillStartHint;
     QElapsedTimer searching;
-    app_test::OnModalDialogWhen<THintForm>(
-        // The clock ran on while the hint was read.
-        [window](THintForm &) { return window->FillSeconds() >= 2; },
-        [&searching](THintForm &hint) {
-            searching.start();
-            hint.findChild<QPushButton *>("OK")->click();
-        });
+    bool clockRan = true;
+    std::string shownUnderHint = "not read";
+    app_test::OnModalDialogWhen<THintForm>([](THintForm &) { return true; },
+                                           [&](THintForm &hint) {
+                                               clockRan =
+                                                   clock->isActive() || window->FillSeconds() != 0;
+                                               shownUnderHint = statusPanel(0);
+                                               searching.start();
+                                               hint.findChild<QPushButton *>("OK")->click();
+                                           });
     action("AutoFillMenu")->trigger();
     ASSERT_TRUE(waitForFillShown(window, 1));
     ASSERT_TRUE(searching.isValid()) << "the hint was shown";
+    EXPECT_FALSE(clockRan) << "the clock stood still while the hint was open";
+    EXPECT_EQ(shownUnderHint, "");
+    EXPECT_TRUE(std::regex_match(statusPanel(0), std::regex("[0-9]+ : [0-9]{2}")))
+        << statusPanel(0);
     EXPECT_LE(window->FillSeconds(), searching.elapsed() / 1000 + 1);
     clickFillButton("CancelBut");
     ASSERT_TRUE(RunEventsUntil([&] { return !window->Filler(); }));

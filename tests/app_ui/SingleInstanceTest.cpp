@@ -211,6 +211,24 @@ TEST_F(SingleInstanceTest, EveryNameOfTheCommandLineIsOpenedWhole)
     EXPECT_EQ(waitForExit(running, 20s), 0);
 }
 
+// An X11 session manager restarts the program with Qt's session options before its files: Qt
+// takes them, and only the files open, a name that starts with a hyphen among them.
+TEST_F(SingleInstanceTest, ASessionRestartHandsQtItsOptionsAndOpensOnlyTheFiles)
+{
+    const fs::path folder = home_.Path("home/restart");
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(stagedProgram()).parent_path() / "Templates/Default.ctm",
+                  folder / "-x.qvn");
+    StartFolder = folder.string();
+    const pid_t restarted = startProgram({"-session", "1234abc", "-name", "Quorvane", "-x.qvn"});
+    ASSERT_TRUE(answers()) << "no box stopped the start";
+    const std::string shown = state();
+    EXPECT_NE(shown.find("/-x (unmodified) 15x15"), std::string::npos) << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\t'), 1) << shown;
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
+    EXPECT_EQ(waitForExit(restarted, 20s), 0);
+}
+
 // Connections that never send a request, as many as the channel takes within the time.
 std::vector<int> openIdleConnections(const std::string &path, size_t count)
 {

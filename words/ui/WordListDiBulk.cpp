@@ -72,12 +72,9 @@ void checkCharset(QGroupBox &group, int charset)
 /// A text file the user chose, read whole; files beyond any real word list are refused.
 std::string readTextFile(const std::string &path)
 {
-    constexpr std::uintmax_t MaxTextFileBytes = 256u << 20;
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) > MaxTextFileBytes && !error)
-        throw ECaptionedError("The file " + path + " is too large to be a list of words.",
-                              "Word Lists");
-    return ReadFileToString(path, false);
+    constexpr int64_t MaxTextFileBytes = 256 << 20;
+    return ReadBoundedFile(path, MaxTextFileBytes,
+                           "The file " + path + " is too large to be a list of words.");
 }
 
 std::string stemOf(const std::string &path)

@@ -1,6 +1,7 @@
 // The word-list manager's theme-lists tab: plain text files of words, edited as text.
 
 #include "common/Charsets.h"
+#include "common/Exceptions.h"
 #include "common/StreamUtils.h"
 #include "common/ValueRollback.h"
 #include "common/WordStringList.h"
@@ -73,6 +74,18 @@ void TWordListDi::ThemeListsClick()
 {
     SaveChanges();
     shownTheme_ = selectedThemeName();
+    std::string text;
+    try {
+        if (!shownTheme_.empty())
+            text = ReadBoundedFile(ThemeListFile(host_.ThemeListFolder(), shownTheme_),
+                                   MaxThemeListBytes,
+                                   "The theme list " + shownTheme_ + " is too large to show.");
+    } catch (const EFileError &) {
+        // A list that cannot be read is not shown, so nothing typed can take its file's place.
+        shownTheme_.clear();
+        ThemeClearClick();
+        throw;
+    }
     const bool selected = !shownTheme_.empty();
     for (QWidget *control : std::initializer_list<QWidget *>{
              ui_->ThemeDelBut, ui_->ThemeClearBut, ui_->ThemeCopyBut, ui_->ThemeWords, ui_->SortBut,
@@ -82,8 +95,6 @@ void TWordListDi::ThemeListsClick()
         ThemeClearClick();
         return;
     }
-    const std::string text =
-        ReadFileToString(ThemeListFile(host_.ThemeListFolder(), shownTheme_), false);
     ui_->ThemeWords->setPlainText(ShownListText(text, 0));
     ui_->ThemeWords->document()->setModified(false);
     ThemeWordsChange();
