@@ -703,7 +703,8 @@ void benchList(const TList &list, const std::vector<TGridFile> &grids, const std
         if (proof != "-")
             ++counts["proof " + proof];
         ++counts[std::string("ours ") + verdictName(ours.Worst.Verdict)];
-        ++counts[std::string("qxw ") + verdictName(qxw.Verdict)];
+        if (Options.WithQxw)
+            ++counts[std::string("qxw ") + verdictName(qxw.Verdict)];
         const auto ratioText = [&](double seconds, double peer) {
             return bothDecided ? std::to_string(seconds / peer).substr(0, 6) : "-";
         };
