@@ -98,18 +98,28 @@ class Desktop:
             self.env["DISPLAY"] = ":%d" % number
             server = self.start("Xvfb", self.env["DISPLAY"], "-screen", "0", SCREEN, "-nolisten",
                                 "tcp")
-            try:
-                wait_for("the X server", lambda: server.poll() is not None or
-                         self.run("xprop", "-root", check=False) != "", 20)
-            except RoadError:
-                pass
+            # Another server may take the number between the look at its lock and this start:
+            # ours then ends, and the display is only ours while our server runs.
+            wait_for("the X server", lambda: server.poll() is not None or
+                     self.run("xprop", "-root", check=False) != "")
             if server.poll() is None:
                 break
         else:
             raise RoadError("no free display among :%d to :%d" % (DISPLAYS[0], DISPLAYS[-1]))
-        self.start("openbox", "--sm-disable")
-        wait_for("the window manager", lambda: "window id" in self.run(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))
+        self.start_window_manager()
+
+    def start_window_manager(self):
+        """Starts openbox and waits until it manages the screen; says why when it ends first."""
+        with tempfile.TemporaryFile("w+") as messages:
+            manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=messages)
+            self.processes.append(manager)
+            wait_for("the window manager", lambda: manager.poll() is not None or "window id" in
+                     self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))
+            if manager.poll() is not None:
+                messages.seek(0)
+                raise RoadError("the window manager ended at its start: " + messages.read())
 
     def windows(self, title=None):
         """The visible windows of that title, or else all the program's visible windows."""
