@@ -8,6 +8,7 @@
 #include "model/Grid.h"
 #include "model/GridFileServices.h"
 #include "model/GridHost.h"
+#include "model/NativeFileCopy.h"
 #include "model/RandomGenerator.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
@@ -90,14 +91,7 @@ void requireReadsBack(const std::string &data, TGrid &grid)
     if (data.size() > static_cast<size_t>(MaxNativeFileBytes))
         throw ESaveRefused(OversizedSaveMessage(data.size(), MaxNativeFileBytes));
     try {
-        TMemoryStream stream(data);
-        const TNativeFileStart start = ReadNativeFileStart(stream);
-        TGridFileServices services;
-        TGridHost host;
-        TGrid scratch(start.Width, start.Height, grid.Main(), host);
-        scratch.FileServices = &services;
-        scratch.FileVersion = start.Version;
-        scratch.LoadFromStream(stream, true, false, false);
+        const TNativeFileCopy readBack(data, grid.Main());
     } catch (const EAbort &) {
         throw ESaveRefused(UnreadableSaveMessage({}));
     } catch (const std::exception &error) {

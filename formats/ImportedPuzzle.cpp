@@ -5,8 +5,7 @@
 #include "common/ValueRollback.h"
 #include "formats/ImportSession.h"
 #include "model/Grid.h"
-#include "model/GridFileServices.h"
-#include "model/GridHost.h"
+#include "model/NativeFileCopy.h"
 #include "model/NativeFileHeader.h"
 #include "model/XmlPuzzleFile.h"
 
@@ -88,15 +87,8 @@ std::string nativeFileOf(TGrid &grid)
 // its native file reads back.
 size_t xmlDocumentSizeOf(TGrid &grid, const std::string &nativeFile)
 {
-    TMemoryStream stream(nativeFile);
-    const TNativeFileStart start = ReadNativeFileStart(stream);
-    TGridFileServices services;
-    TGridHost host;
-    TGrid copy(start.Width, start.Height, grid.Main(), host);
-    copy.FileServices = &services;
-    copy.FileVersion = start.Version;
-    copy.LoadFromStream(stream, true, false, false);
-    return PuzzleXmlDocumentSize(copy);
+    TNativeFileCopy copy(nativeFile, grid.Main());
+    return PuzzleXmlDocumentSize(copy.Grid());
 }
 
 } // namespace
