@@ -20,7 +20,8 @@ struct TDesktopEntry
     bool InMenu = false;
 };
 
-/// The characters that the Desktop Entry Specification reserves in the Exec key.
+/// The characters a desktop reads as quoting or shell syntax in the Exec key, so that an
+/// argument holding one must be quoted to reach the program as it is.
 inline constexpr const char *ExecReservedCharacters = " \t\n\"'\\><~|&;$*?#()`";
 
 /// Whether an argument of the Exec key (the program among them) must be written in quotes: it is

@@ -4,6 +4,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/EditDi.h"
 #include "app/ui/StartWizDi.h"
+#include "common/Charsets.h"
 #include "common/HintMask.h"
 #include "common/ui/MyRichEdit.h"
 #include "fill/FillThread.h"
@@ -401,7 +402,11 @@ TEST_F(FirstHourTest, AnAmericanPuzzleFromTheWizardIsFilledCluedSavedAndPublishe
     const std::string read =
         outputOf({"node", (Scripts / "read_puz.mjs").string(), puz.string()}, home_.Root());
     EXPECT_EQ(linesOf(read, "size"), std::vector<std::string>{"15x15"}) << read;
-    EXPECT_EQ(linesOf(read, "row"), rows) << read;
+    // The grid keeps its letters in the Windows code page; the reader gives them as UTF-8.
+    std::vector<std::string> rowsInUtf8;
+    for (const std::string &row : rows)
+        rowsInUtf8.push_back(WideToUtf8(AnsiToWide(row, 0)));
+    EXPECT_EQ(linesOf(read, "row"), rowsInUtf8) << read;
 
     // The static web page, as headless Chromium shows it: the grid and both headings.
     const fs::path web = home_.Path("home/first.html");

@@ -46,11 +46,7 @@ class InstallRecordTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char *program : {"src/qvn", "src/install"}) {
-            home_.Write(program, "\x7f"
-                                 "ELF program");
-            fs::permissions(home_.Path(program), fs::perms::owner_all);
-        }
+        home_.WritePrograms();
         home_.Write("src/Default.ctm", "template");
         home_.Write("src/Default.lst", "word\n");
         home_.Write("src/Help/index.htm", "<contents>");

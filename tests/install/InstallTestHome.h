@@ -51,6 +51,16 @@ public:
 
     static std::string Read(const fs::path &file) { return app_test::ReadFile(file); }
 
+    /// The installer's source folder's two programs, executable by their owner alone.
+    void WritePrograms()
+    {
+        for (const char *program : {"src/qvn", "src/install"}) {
+            Write(program, "\x7f"
+                           "ELF program");
+            fs::permissions(Path(program), fs::perms::owner_all);
+        }
+    }
+
 private:
     static void set(const char *name, const fs::path &value) { ::setenv(name, value.c_str(), 1); }
 };

@@ -30,11 +30,7 @@ class LinkedMimeAppsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char *program : {"src/qvn", "src/install"}) {
-            home_.Write(program, "\x7f"
-                                 "ELF program");
-            fs::permissions(home_.Path(program), fs::perms::owner_all);
-        }
+        home_.WritePrograms();
         home_.Write("src/Default.lst", "word\n");
         home_.Write("home/dotfiles/mimeapps.list", OthersList);
         fs::create_directories(link_.parent_path());
