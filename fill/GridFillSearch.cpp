@@ -418,6 +418,7 @@ TSearchOutcome TGridFillSearch::Search(TGridFillEvents &events)
         return TSearchOutcome::Failed;
     fixedAt_.assign(letters_.size(), -1);
     fewestWordsWeights_.assign(slots_.size(), 1);
+    firstRunRefusals_.assign(slots_.size(), 0);
     setUpFirst_ = order_.front();
     scoring_ = options_.Mode == foMaximum || options_.Mode == foFillReliability ||
                (options_.Mode == foThemeWords && options_.ThemeLevel > 0);
@@ -457,36 +458,40 @@ TSearchOutcome TGridFillSearch::run(int64_t budget, TGridFillEvents &events)
     lastFailure_ = TReasonSet();
     if (!dropRefutedWords())
         return TSearchOutcome::Failed;
-    return searchSlot(0, events);
+    const TSearchOutcome outcome = searchSlot(0, events);
+    failuresBefore_ += failures_;
+    return outcome;
 }
 
-void TGridFillSearch::recordRefutation(const TWordSlot &slot, int word, TReasonSet reason)
+bool TGridFillSearch::recordRefutation(const TWordSlot &slot, int word, TReasonSet reason)
 {
     // The slot's own squares hold the word's letters whenever it takes the word again (the
     // squares its placement lettered are among them).
     for (const int cell : slot.Cells)
         reason.Remove(cell);
     if (!restartsAllowed_ || reason.IsEvery())
-        return;
+        return false;
     if (reason.Empty()) {
         // Only the first slot's words count: each is tried once a run, so the bonus is bounded,
         // where a word of a deeper slot may be refuted again in every branch that reaches it.
         if (slot.Id == order_.front())
-            budget_ += refutationBonus_;
+            budget_ =
+                std::max(budget_, std::min(budget_ + refutationBonus_, refutationBudgetLimit_));
         refuted_.emplace_back(slot.Id, word);
-        return;
+        return true;
     }
     const std::vector<int> cells = reason.Squares();
     if (cells.size() > MaxLearnedSquares)
-        return;
+        return false;
     TLearnedRefutation learned{{}, cells.size(), slot.Id, word};
     for (size_t i = 0; i < cells.size(); ++i) {
         const char letter = letters_[cells[i]];
         if (letter == Blank)
-            return;
+            return false;
         learned.Squares[i] = {cells[i], static_cast<unsigned char>(letter)};
     }
     learn(learned);
+    return false;
 }
 
 void TGridFillSearch::learn(const TLearnedRefutation &learned)
@@ -585,6 +590,14 @@ bool TGridFillSearch::dropRefutedWords()
 
 TSearchOutcome TGridFillSearch::probe(TGridFillEvents &events)
 {
+    if (restarts_ == 1) {
+        const auto mostRefused = mostRefusedSlot();
+        if (mostRefused != easiestSlot()) {
+            const TSearchOutcome outcome = probeFrom(mostRefused, 0, events);
+            if (!restartDue(outcome))
+                return outcome;
+        }
+    }
     const auto easiest = easiestSlot();
     TSearchOutcome outcome = probeFrom(easiest, easiestProbeRefutationBonus(easiest), events);
     if (!restartDue(outcome))
@@ -592,10 +605,24 @@ TSearchOutcome TGridFillSearch::probe(TGridFillEvents &events)
     const bool ownWeights = restarts_ >= FewestWordsWeightsFrom;
     if (ownWeights)
         swapFailureWeights(fewestWordsWeights_);
+    refutationBudgetLimit_ = std::max(options_.RestartUnit * ProbeUnits, failuresBefore_);
     outcome = probeFrom(fewestWordsSlot(), options_.RestartUnit * ProbeUnitsPerRefutation, events);
+    refutationBudgetLimit_ = std::numeric_limits<int64_t>::max();
     if (ownWeights)
         swapFailureWeights(fewestWordsWeights_);
     return outcome;
+}
+
+std::vector<int>::iterator TGridFillSearch::mostRefusedSlot()
+{
+    auto most = order_.end();
+    int64_t refusals = 0;
+    for (auto it = order_.begin(); it != order_.end(); ++it)
+        if (firstRunRefusals_[*it] > refusals) {
+            refusals = firstRunRefusals_[*it];
+            most = it;
+        }
+    return most;
 }
 
 int64_t TGridFillSearch::easiestProbeRefutationBonus(std::vector<int>::iterator easiest)
@@ -665,6 +692,14 @@ void TGridFillSearch::noteFailure()
         restarting_ = true;
 }
 
+void TGridFillSearch::noteRefusedCandidate(const TWordSlot &slot, int depth, bool refutedForGood)
+{
+    if (!refutedForGood && restarts_ == 0)
+        ++firstRunRefusals_[slot.Id];
+    if (!refutedForGood || depth > 0)
+        noteFailure();
+}
+
 void TGridFillSearch::paintLastWord(TGridFillEvents &events) const
 {
     if (paintSlot_ >= 0)
@@ -730,8 +765,7 @@ TSearchOutcome TGridFillSearch::searchSlot(int depth, TGridFillEvents &events)
         pushLevel();
         if (!tryCandidate(slot, depth, word, reason)) {
             popLevel();
-            noteFailure();
-            recordRefutation(slot, word, reason);
+            noteRefusedCandidate(slot, depth, recordRefutation(slot, word, reason));
             failure.Merge(reason);
             continue;
         }

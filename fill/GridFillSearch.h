@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -242,15 +243,20 @@ private:
         int Slot;
         int Word;
     };
-    /// Short runs at the restarts numbered by powers of two. First from the slot that failed
-    /// most for its candidates (see SlotOrderScore): a grid with no fill often fails there
-    /// whatever the other slots hold, and a run from it proves that at once, where the runs
-    /// prove it again from scratch until one run's budget holds the whole proof. Then from the
-    /// slot with the fewest words: refuting each of them proves the grid unfillable, and on a
-    /// large grid whose runs start from long slots and stop learning, that is the proof they
-    /// never reach. From restart FewestWordsWeightsFrom on, these probes order the other slots
-    /// by failure weights of their own (see fewestWordsWeights_).
+    /// Short runs at the restarts numbered by powers of two. At the first restart, first from
+    /// the slot whose candidates the first run refused most (see firstRunRefusals_). Then from
+    /// the slot that failed most for its candidates (see SlotOrderScore): a grid with no fill
+    /// often fails there whatever the other slots hold, and a run from it proves that at once,
+    /// where the runs prove it again from scratch until one run's budget holds the whole
+    /// proof. Then from the slot with the fewest words: refuting each of them proves the grid
+    /// unfillable, and on a large grid whose runs start from long slots and stop learning, that
+    /// is the proof they never reach. From restart FewestWordsWeightsFrom on, these probes order
+    /// the other slots by failure weights of their own (see fewestWordsWeights_); their
+    /// refutations lengthen them up to the failures the search met before them (see
+    /// failuresBefore_).
     TSearchOutcome probe(TGridFillEvents &events);
+    /// The slot whose candidates the first run refused most (the order's end when none was).
+    std::vector<int>::iterator mostRefusedSlot();
     /// The failures the probe from the easiest slot gains for each of its words it refutes for
     /// good (see EasiestProbeWordsRatio), at least 1 when it gains any.
     int64_t easiestProbeRefutationBonus(std::vector<int>::iterator easiest);
@@ -293,6 +299,10 @@ private:
     void noteDeadEnd(TWordSlot &slot);
     /// Counts a failure; past the budget the search unwinds to start again.
     void noteFailure();
+    /// Counts a candidate refused when tried. A word of the first slot refuted for good is not
+    /// a failure: it is a step of a proof that the grid has no fill, which a run whose first
+    /// slot's words all fail at once then completes within any budget.
+    void noteRefusedCandidate(const TWordSlot &slot, int depth, bool refutedForGood);
     void placeWord(const std::string &letters, TWordSlot &slot, int depth, bool placing,
                    TGridFillEvents &events);
     /// Paints the word placed last, which the painting has not caught up with.
@@ -307,8 +317,8 @@ private:
     /// A candidate failed. When the reasons rest on no square but the slot's own, the slot can
     /// never take the word, whatever the others hold, and the next run starts without it; when
     /// they rest on the letters of a few other squares, the word goes whenever placed words
-    /// put those letters there again.
-    void recordRefutation(const TWordSlot &slot, int word, TReasonSet reason);
+    /// put those letters there again. Whether the word was refuted for good.
+    bool recordRefutation(const TWordSlot &slot, int word, TReasonSet reason);
     /// Takes the refuted words out before a run; false when that leaves a slot without words
     /// (the grid has no fill).
     bool dropRefutedWords();
@@ -377,8 +387,27 @@ private:
     /// probe from the slot with the fewest words refutes them (see refutationBonus_).
     int64_t budget_ = 0;
     /// Failures a probe's budget gains for each word of its first slot it refutes for good (0
-    /// outside probes).
+    /// outside probes), up to refutationBudgetLimit_.
     int64_t refutationBonus_ = 0;
+    /// The budget a probe's refutations lengthen it to at most (see failuresBefore_).
+    int64_t refutationBudgetLimit_ = std::numeric_limits<int64_t>::max();
+    /// The failures of the runs and probes so far. The probe from the slot with the fewest words
+    /// gains from its refutations only up to these: on open 15 x 15 test grids that have no
+    /// fill with the British list, it refuted the 3-letter words at 120 to 1,500 failures each
+    /// and, gaining 4 units for each, took the rest of the search's time, up to minutes, while a
+    /// probe from a long slot proves such a grid in a few seconds. Bounded so, a slow proof from
+    /// that slot goes on at the next probes, each as long as all before it, and keeps what it
+    /// refuted.
+    int64_t failuresBefore_ = 0;
+    /// Per slot, the candidates the first run refused when tried, words refuted for good left
+    /// out (those are gone). On open 15 x 15 test grids with no fill they piled up at a long
+    /// slot each of whose words leaves a crossing without words whatever the first slot holds:
+    /// a probe from it refutes them all, one refusal each, where the failure weights led the
+    /// probes to the slot left without words, whose words each took a search to refute. Only the
+    /// first run's count: probes from the most refused slot at every restart, each charging its
+    /// failures to the runs' weights, put a fillable 15 x 15 test grid's fills off, from a median
+    /// of 3.9 s over 20 seeds to 10.8 s.
+    std::vector<int64_t> firstRunRefusals_;
     /// The failure weights that the probes from the slot with the fewest words learn, kept
     /// apart from the runs': the runs' weights lead a search from that slot to where the runs
     /// fail, not to where it fails. With the runs' weights those probes proved a 21 x 21 test

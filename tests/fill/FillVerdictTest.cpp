@@ -83,6 +83,8 @@ const std::vector<VerdictCase> &VerdictCases()
          12,
          7,
          false},
+        // An open grid: no block to cut the proof short.
+        {{".....", ".....", ".....", ".....", "....."}, 6, 5, false},
     };
     return cases;
 }
