@@ -605,7 +605,8 @@ TSearchOutcome TGridFillSearch::probe(TGridFillEvents &events)
     const bool ownWeights = restarts_ >= FewestWordsWeightsFrom;
     if (ownWeights)
         swapFailureWeights(fewestWordsWeights_);
-    refutationBudgetLimit_ = std::max(options_.RestartUnit * ProbeUnits, failuresBefore_);
+    refutationBudgetLimit_ =
+        std::max(options_.RestartUnit * ProbeUnits, FewestWordsProbeShare * failuresBefore_);
     outcome = probeFrom(fewestWordsSlot(), options_.RestartUnit * ProbeUnitsPerRefutation, events);
     refutationBudgetLimit_ = std::numeric_limits<int64_t>::max();
     if (ownWeights)

@@ -234,6 +234,11 @@ private:
     /// A refutation that rests on the letters of more squares than this is seldom met again:
     /// on the open test grid with the SCOWL words, 4 and 16 took longer to prove it than 8.
     static constexpr size_t MaxLearnedSquares = 8;
+    /// The probe from the slot with the fewest words grows by its refutations to at most this
+    /// many times the failures before it (see failuresBefore_). At once as many, a 15 x 15 test
+    /// grid whose proofs that probe completes at a late restart took a tenth longer with the
+    /// SCOWL words over 20 seeds; at twice as many, it kept its times.
+    static constexpr int64_t FewestWordsProbeShare = 2;
     /// A word refuted in a slot, and the letters (cell, letter) that the refutation rests on:
     /// whichever words put those letters there again, the slot cannot take the word.
     struct TLearnedRefutation
@@ -392,11 +397,11 @@ private:
     /// The budget a probe's refutations lengthen it to at most (see failuresBefore_).
     int64_t refutationBudgetLimit_ = std::numeric_limits<int64_t>::max();
     /// The failures of the runs and probes so far. The probe from the slot with the fewest words
-    /// gains from its refutations only up to these: on open 15 x 15 test grids that have no
-    /// fill with the British list, it refuted the 3-letter words at 120 to 1,500 failures each
-    /// and, gaining 4 units for each, took the rest of the search's time, up to minutes, while a
-    /// probe from a long slot proves such a grid in a few seconds. Bounded so, a slow proof from
-    /// that slot goes on at the next probes, each as long as all before it, and keeps what it
+    /// gains from its refutations only up to FewestWordsProbeShare times these: on open 15 x 15
+    /// test grids that have no fill with the British list, it refuted the 3-letter words at 120
+    /// to 1,500 failures each and, gaining 4 units for each, took the rest of the search's
+    /// time, up to minutes, while a probe from a long slot proves such a grid in a few seconds.
+    /// Bounded so, a slow proof from that slot goes on at the next probes and keeps what it
     /// refuted.
     int64_t failuresBefore_ = 0;
     /// Per slot, the candidates the first run refused when tried, words refuted for good left
