@@ -257,8 +257,7 @@ private:
     /// unfillable, and on a large grid whose runs start from long slots and stop learning, that
     /// is the proof they never reach. From restart FewestWordsWeightsFrom on, these probes order
     /// the other slots by failure weights of their own (see fewestWordsWeights_); their
-    /// refutations lengthen them up to the failures the search met before them (see
-    /// failuresBefore_).
+    /// refutations lengthen them only so far (see failuresBefore_).
     TSearchOutcome probe(TGridFillEvents &events);
     /// The slot whose candidates the first run refused most (the order's end when none was).
     std::vector<int>::iterator mostRefusedSlot();
