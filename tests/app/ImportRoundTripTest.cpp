@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -308,6 +309,55 @@ TEST(XmlImport, AFileWithAContinuedEntryKeepsItsNumbers)
     }
 }
 
+// The continued entry's fixture (CAT going on down into EEL, ARES across below) with the clue
+// format of CAT+EEL replaced; "" leaves the clue without one.
+std::string ContinuedDocument(const std::string &format)
+{
+    std::string document = streams_test::ReadWholeFile(QV_TEST_SOURCE_DIR "/data/continued.jpz");
+    const std::string attribute = "format=\"3,3\"";
+    document.replace(document.find(attribute), attribute.size(),
+                     format.empty() ? "" : "format=\"" + format + "\"");
+    return document;
+}
+
+/// One pass of OpenSaveAndOpenAgain: the grid the document opened as, the same grid saved as a
+/// native file and opened again, and the puzzle XML the grid is then written as.
+struct RoundTripPass
+{
+    const TGrid &Opened;
+    const TGrid &Reopened;
+    const std::string &Written;
+};
+
+// Opens the document, checks the pass, and opens the puzzle XML written from it twice more,
+// each document written after the first the same as the first.
+void OpenSaveAndOpenAgain(ScratchFolder &folder, const std::string &document,
+                          const std::function<void(const RoundTripPass &)> &check)
+{
+    std::string path = folder.Write("opened.xml", document);
+    std::string first;
+    for (int number = 0; number < 3; ++number) {
+        SCOPED_TRACE("pass " + std::to_string(number + 1));
+        ImportRun run;
+        run.Run([&] { return Import(run.Target, path); });
+        ASSERT_FALSE(run.Refused) << run.Refusal;
+        TGrid &grid = *run.Result.Grid;
+        const std::string native = folder.File("saved.qvn");
+        SaveNativePuzzle(grid, native, false);
+        FakeMain main;
+        TGridHost host;
+        const std::unique_ptr<TGrid> reopened =
+            LoadNativePuzzleFile(native, {}, main, host, nullptr);
+        const std::string written = PuzzleXmlDocument(grid, false);
+        check({grid, *reopened, written});
+        if (number == 0)
+            first = written;
+        else
+            EXPECT_EQ(written, first);
+        path = folder.Write("saved.xml", written);
+    }
+}
+
 // The display answer of a continued entry (CAT going on down into EEL) spans every run, whatever
 // the clue's format makes of it: opened, saved as puzzle XML or as a native file and opened
 // again, the entry shows the same answer, and the document written again is the same. Without a
@@ -315,8 +365,6 @@ TEST(XmlImport, AFileWithAContinuedEntryKeepsItsNumbers)
 TEST(XmlImport, AContinuedEntryKeepsItsDisplayAnswer)
 {
     ScratchFolder folder;
-    const std::string fixture =
-        streams_test::ReadWholeFile(QV_TEST_SOURCE_DIR "/data/continued.jpz");
     const struct
     {
         std::string Format;
@@ -324,36 +372,13 @@ TEST(XmlImport, AContinuedEntryKeepsItsDisplayAnswer)
     } cases[] = {{"3,3", "cat eel"}, {"3,3x", "cat eelx"}, {"", "cateel"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Format);
-        std::string document = fixture;
-        const std::string attribute = "format=\"3,3\"";
-        document.replace(document.find(attribute), attribute.size(),
-                         c.Format.empty() ? "" : "format=\"" + c.Format + "\"");
-        std::string path = folder.Write("continued.xml", document);
-        std::string written;
-        for (const char *pass : {"opened", "saved as XML and opened", "opened once more"}) {
-            SCOPED_TRACE(pass);
-            ImportRun run;
-            run.Run([&] { return Import(run.Target, path); });
-            ASSERT_FALSE(run.Refused) << run.Refusal;
-            TGrid &grid = *run.Result.Grid;
-            EXPECT_EQ(grid.GetDisplayAnswer({1, 1}, wdAcross), c.Shown);
+        OpenSaveAndOpenAgain(folder, ContinuedDocument(c.Format), [&](const RoundTripPass &pass) {
+            EXPECT_EQ(pass.Opened.GetDisplayAnswer({1, 1}, wdAcross), c.Shown);
             if (c.Format.empty()) {
-                EXPECT_EQ(grid.GetSquare(1, 1).Clue(wdAcross)->Format, "6");
+                EXPECT_EQ(pass.Opened.GetSquare(1, 1).Clue(wdAcross)->Format, "6");
             }
-            const std::string native = folder.File("continued.qvn");
-            SaveNativePuzzle(grid, native, false);
-            FakeMain main;
-            TGridHost host;
-            const std::unique_ptr<TGrid> reopened =
-                LoadNativePuzzleFile(native, {}, main, host, nullptr);
-            EXPECT_EQ(reopened->GetDisplayAnswer({1, 1}, wdAcross), c.Shown);
-            const std::string again = PuzzleXmlDocument(grid, false);
-            if (!written.empty()) {
-                EXPECT_EQ(again, written);
-            }
-            written = again;
-            path = folder.Write("saved.xml", written);
-        }
+            EXPECT_EQ(pass.Reopened.GetDisplayAnswer({1, 1}, wdAcross), c.Shown);
+        });
     }
 }
 
@@ -379,8 +404,6 @@ std::string WordSolution(const std::string &document, const std::string &id)
 TEST(XmlImport, TheWriterWritesTheDisplayAnswersTheReaderKeeps)
 {
     ScratchFolder folder;
-    const std::string fixture =
-        streams_test::ReadWholeFile(QV_TEST_SOURCE_DIR "/data/continued.jpz");
     const struct
     {
         std::string Word; // the id of the word given the solution: 1 is CAT+EEL, 2 is ARES
@@ -396,43 +419,21 @@ TEST(XmlImport, TheWriterWritesTheDisplayAnswersTheReaderKeeps)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Word + " " + c.Solution + " (" + c.Format + ")");
-        std::string document = fixture;
-        const std::string format = "format=\"3,3\"";
-        document.replace(document.find(format), format.size(),
-                         c.Format.empty() ? "" : "format=\"" + c.Format + "\"");
+        std::string document = ContinuedDocument(c.Format);
         const std::string word = "<word id=\"" + c.Word + "\"";
         document.insert(document.find(word) + word.size(), " solution=\"" + c.Solution + "\"");
         const TPoint start = c.Word == "1" ? TPoint{1, 1} : TPoint{1, 2};
-        std::string path = folder.Write("given.xml", document);
         std::string kept = c.Kept;
-        std::string written;
-        for (const char *pass : {"opened", "saved as XML and opened", "opened once more"}) {
-            SCOPED_TRACE(pass);
-            ImportRun run;
-            run.Run([&] { return Import(run.Target, path); });
-            ASSERT_FALSE(run.Refused) << run.Refusal;
-            TGrid &grid = *run.Result.Grid;
-            EXPECT_EQ(grid.GetSquare(start).Clue(wdAcross)->DisplayAnswer, kept);
-            EXPECT_EQ(grid.GetDisplayAnswer(start, wdAcross), c.Shown);
-            const std::string native = folder.File("saved.qvn");
-            SaveNativePuzzle(grid, native, false);
-            FakeMain main;
-            TGridHost host;
-            EXPECT_EQ(LoadNativePuzzleFile(native, {}, main, host, nullptr)
-                          ->GetDisplayAnswer(start, wdAcross),
-                      c.Shown);
-            const std::string again = PuzzleXmlDocument(grid, false);
-            if (!written.empty()) {
-                EXPECT_EQ(again, written);
-            }
-            written = again;
+        OpenSaveAndOpenAgain(folder, document, [&](const RoundTripPass &pass) {
+            EXPECT_EQ(pass.Opened.GetSquare(start).Clue(wdAcross)->DisplayAnswer, kept);
+            EXPECT_EQ(pass.Opened.GetDisplayAnswer(start, wdAcross), c.Shown);
+            EXPECT_EQ(pass.Reopened.GetDisplayAnswer(start, wdAcross), c.Shown);
             // Read again, the entry keeps what the writer wrote: all it keeps.
-            kept = WordSolution(written, c.Word);
+            kept = WordSolution(pass.Written, c.Word);
             if (!c.Kept.empty()) {
                 EXPECT_EQ(kept, c.Kept);
             }
-            path = folder.Write("saved.xml", written);
-        }
+        });
     }
 }
 
