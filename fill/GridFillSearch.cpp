@@ -605,10 +605,9 @@ TSearchOutcome TGridFillSearch::probe(TGridFillEvents &events)
     const bool ownWeights = restarts_ >= FewestWordsWeightsFrom;
     if (ownWeights)
         swapFailureWeights(fewestWordsWeights_);
-    refutationBudgetLimit_ =
-        std::max(options_.RestartUnit * ProbeUnits, FewestWordsProbeShare * failuresBefore_);
-    outcome = probeFrom(fewestWordsSlot(), options_.RestartUnit * ProbeUnitsPerRefutation, events);
-    refutationBudgetLimit_ = std::numeric_limits<int64_t>::max();
+    outcome = probeFrom(
+        fewestWordsSlot(), options_.RestartUnit * ProbeUnitsPerRefutation, events,
+        std::max(options_.RestartUnit * ProbeUnits, FewestWordsProbeShare * failuresBefore_));
     if (ownWeights)
         swapFailureWeights(fewestWordsWeights_);
     return outcome;
@@ -649,7 +648,7 @@ void TGridFillSearch::swapFailureWeights(std::vector<int64_t> &weights)
 }
 
 TSearchOutcome TGridFillSearch::probeFrom(std::vector<int>::iterator slot, int64_t refutationBonus,
-                                          TGridFillEvents &events)
+                                          TGridFillEvents &events, int64_t refutationBudgetLimit)
 {
     // The restart stays due.
     if (slot == order_.end() || (slot == order_.begin() && refutationBonus == 0))
@@ -657,8 +656,10 @@ TSearchOutcome TGridFillSearch::probeFrom(std::vector<int>::iterator slot, int64
     const int first = order_.front();
     std::rotate(order_.begin(), slot, slot + 1);
     refutationBonus_ = refutationBonus;
+    refutationBudgetLimit_ = refutationBudgetLimit;
     const TSearchOutcome outcome = run(options_.RestartUnit * ProbeUnits, events);
     refutationBonus_ = 0;
+    refutationBudgetLimit_ = std::numeric_limits<int64_t>::max();
     if (restartDue(outcome)) {
         const auto at = std::find(order_.begin(), order_.end(), first);
         std::rotate(order_.begin(), at, at + 1);

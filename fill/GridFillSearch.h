@@ -269,10 +269,12 @@ private:
     /// Exchanges each slot's failure weight with its entry in weights.
     void swapFailureWeights(std::vector<int64_t> &weights);
     /// A run from the slot, which then gives the first place back unless the run ended the
-    /// search; each word refuted for good lengthens it by refutationBonus failures. None from
-    /// the slot the runs start from anyway, unless refutations lengthen it.
+    /// search; each word refuted for good lengthens it by refutationBonus failures, up to a
+    /// budget of refutationBudgetLimit. None from the slot the runs start from anyway, unless
+    /// refutations lengthen it.
     TSearchOutcome probeFrom(std::vector<int>::iterator slot, int64_t refutationBonus,
-                             TGridFillEvents &events);
+                             TGridFillEvents &events,
+                             int64_t refutationBudgetLimit = std::numeric_limits<int64_t>::max());
     TSearchOutcome searchSlot(int depth, TGridFillEvents &events);
     bool prepareForward(TWordSlot &slot, int depth, TReasonSet &conflict);
     bool tryCandidate(TWordSlot &slot, int depth, int word, TReasonSet &failure);
