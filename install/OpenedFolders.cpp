@@ -4,6 +4,7 @@
 #include "install/InstallManifest.h"
 #include "install/UninstallScope.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A folder opened as a place only: unlinkat, fstatat and openat below it need the right to pass
+// through it and the folders above it, never to read any of them.
+constexpr int FolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// A folder that is not there (or is no folder any more) holds nothing of the installation.
+bool isGone(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
 
 bool statusOf(const TOpenedFolders::TEntry &entry, struct stat &status)
 {
@@ -29,17 +38,28 @@ TOpenedFolders::~TOpenedFolders()
             ::close(opened.Descriptor);
 }
 
-int TOpenedFolders::open(const fs::path &resolved)
+TOpenedFolders::TOpened TOpenedFolders::open(const fs::path &resolved)
 {
-    int descriptor = ::open("/", FolderFlags);
+    TOpened opened{resolved, ::open("/", FolderFlags), {}};
+    fs::path reached = resolved.root_path();
     for (const fs::path &part : resolved.relative_path()) {
-        if (descriptor < 0)
+        if (opened.Descriptor < 0)
             break;
-        const int next = ::openat(descriptor, part.c_str(), FolderFlags);
-        ::close(descriptor);
-        descriptor = next;
+        reached /= part;
+        const int next = ::openat(opened.Descriptor, part.c_str(), FolderFlags);
+        if (next < 0 && !isGone(errno))
+            opened.Blocked = reached;
+        ::close(opened.Descriptor);
+        opened.Descriptor = next;
     }
-    return descriptor;
+    // Opening a folder as a place asks nothing of the folder itself; looking into it does.
+    struct stat status
+    {
+    };
+    if (opened.Descriptor >= 0 && ::fstatat(opened.Descriptor, ".", &status, 0) != 0 &&
+        !isGone(errno))
+        opened.Blocked = resolved;
+    return opened;
 }
 
 TOpenedFolders::TEntry TOpenedFolders::Entry(const fs::path &path)
@@ -50,11 +70,10 @@ TOpenedFolders::TEntry TOpenedFolders::Entry(const fs::path &path)
     if (!folder.is_absolute() || name.empty() || name == "." || name == "..")
         return {-1, normal, name};
     auto found = folders_.find(folder);
-    if (found == folders_.end()) {
-        const fs::path resolved = TUninstallScope::Resolved(folder);
-        found = folders_.emplace(folder, TOpened{resolved, open(resolved)}).first;
-    }
-    return {found->second.Descriptor, found->second.Resolved / name, name};
+    if (found == folders_.end())
+        found = folders_.emplace(folder, open(TUninstallScope::Resolved(folder))).first;
+    const TOpened &opened = found->second;
+    return {opened.Descriptor, opened.Resolved / name, name, opened.Blocked};
 }
 
 bool TOpenedFolders::Exists(const TEntry &entry)
@@ -115,17 +134,19 @@ bool TOpenedFolders::IsEmptyFile(const TEntry &entry)
     return statusOf(entry, status) && S_ISREG(status.st_mode) && status.st_size == 0;
 }
 
-void TOpenedFolders::RemoveFile(const TEntry &entry)
+bool TOpenedFolders::RemoveFile(const TEntry &entry)
 {
     struct stat status
     {
     };
-    if (statusOf(entry, status) && !S_ISDIR(status.st_mode))
-        ::unlinkat(entry.Folder, entry.Name.c_str(), 0);
+    if (!statusOf(entry, status) || S_ISDIR(status.st_mode))
+        return true;
+    return ::unlinkat(entry.Folder, entry.Name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
-void TOpenedFolders::RemoveFolder(const TEntry &entry)
+bool TOpenedFolders::RemoveFolder(const TEntry &entry)
 {
-    if (IsFolder(entry))
-        ::unlinkat(entry.Folder, entry.Name.c_str(), AT_REMOVEDIR);
+    if (!IsFolder(entry) || ::unlinkat(entry.Folder, entry.Name.c_str(), AT_REMOVEDIR) == 0)
+        return true;
+    return errno == ENOTEMPTY || errno == EEXIST || errno == ENOENT;
 }

@@ -390,7 +390,7 @@ void TBack::CopyAllFiles()
                               MB_OK | MB_ICONERROR | MB_TASKMODAL);
     std::sort(files.begin(), files.end());
     // The uninstaller comes first: an installation cut short can be removed from then on.
-    InstallFile(installer, "uninstall");
+    InstallFile(installer, UninstallerName);
     for (const fs::path &file : files)
         InstallFile(file);
 }
@@ -436,7 +436,7 @@ void TBack::writeUninstallEntry()
     if (!reg.OpenKey(key, true))
         return;
     reg.WriteString("DisplayName", GetDisplayName());
-    reg.WriteString("UninstallString", "\"" + place_.InstallRoot + "uninstall\"");
+    reg.WriteString("UninstallString", "\"" + place_.InstallRoot + UninstallerName + "\"");
     reg.WriteString("URLInfoAbout", ProductWebAddress());
 }
 

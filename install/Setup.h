@@ -68,6 +68,9 @@ enum TShortcutPlace : unsigned
     spProgramFolder = 0x8,
 };
 
+/// The name of the uninstaller in the program folder.
+inline constexpr const char *UninstallerName = "uninstall";
+
 /// The folder names below the data folder that the wizard and the engine share.
 inline constexpr const char *TemplatesFolderName = "Templates";
 inline constexpr const char *WordListsFolderName = "Word Lists";

@@ -104,6 +104,9 @@ std::optional<TProgramKey> openProgramKey()
 using TLeftAlone = std::vector<std::string>;
 /// Files of the installation that were changed after it made them, and so were left.
 using TChangedFiles = std::vector<fs::path>;
+/// Folders of the installation that could not be opened, and its files and folders that could
+/// not be removed: while any is there, so is the record that names them.
+using TUnreached = std::set<fs::path>;
 using TEntry = TOpenedFolders::TEntry;
 
 void removeFile(const fs::path &file)
@@ -141,25 +144,42 @@ class TFileRemoval
 public:
     TFileRemoval(const TProgramKey &key, const TInstallManifest &manifest,
                  const TUninstallScope &scope, const TUninstallQuestion &ask,
-                 TOpenedFolders &folders, TLeftAlone &left, TChangedFiles &changed)
+                 TOpenedFolders &folders, TLeftAlone &left, TChangedFiles &changed,
+                 TUnreached &unreached)
         : key_(key), manifest_(manifest), scope_(scope), folders_(folders), left_(left),
-          changed_(changed), lists_(ask, "Do you want to delete all your word lists?"),
+          changed_(changed), unreached_(unreached),
+          uninstaller_(normal(key.InstallRoot) / UninstallerName),
+          lists_(ask, "Do you want to delete all your word lists?"),
           puzzles_(ask, "Do you want to delete all your puzzles?"),
           databases_(ask, "Do you want to delete your clue databases?")
     {
     }
 
+    /// Every file but the uninstaller, which stays for another run while anything else does.
     void Run()
     {
         for (const auto &[file, digests] : manifest_.Files)
-            removeRecorded(file, digests);
+            if (file.lexically_normal() != uninstaller_)
+                removeRecorded(file, digests);
         removeProgramMadeFiles();
+    }
+
+    void RemoveUninstaller()
+    {
+        for (const auto &[file, digests] : manifest_.Files)
+            if (file.lexically_normal() == uninstaller_)
+                removeRecorded(file, digests);
     }
 
 private:
     void removeRecorded(const fs::path &file, const std::set<std::string> &digests)
     {
         const TEntry entry = folders_.Entry(file);
+        if (!entry.Blocked.empty()) {
+            if (scope_.HoldsFile(entry.Path))
+                unreached_.insert(entry.Blocked);
+            return;
+        }
         if (!TOpenedFolders::Exists(entry))
             return;
         if (!scope_.HoldsFile(entry.Path) || !TOpenedFolders::IsFile(entry)) {
@@ -176,7 +196,7 @@ private:
         }
         if (isInside(path, key_.ListDir)) {
             if (same || lists_.MayDelete())
-                TOpenedFolders::RemoveFile(entry);
+                remove(entry);
             return;
         }
         if (isInside(path, key_.PuzzleDir)) {
@@ -185,21 +205,27 @@ private:
             const bool sample = stem.rfind("Blank", 0) == 0 ||
                                 (stem.size() >= 4 && stem.substr(stem.size() - 4) == "Demo");
             if ((same && sample) || puzzles_.MayDelete())
-                TOpenedFolders::RemoveFile(entry);
+                remove(entry);
             return;
         }
         if (same)
-            TOpenedFolders::RemoveFile(entry);
+            remove(entry);
         else
             changed_.push_back(file);
+    }
+
+    void remove(const TEntry &entry)
+    {
+        if (!TOpenedFolders::RemoveFile(entry))
+            unreached_.insert(entry.Path);
     }
 
     void removeDatabase(const TEntry &database)
     {
         fs::path index = database.Path;
         const TEntry indexEntry = folders_.Entry(index.replace_extension(".~ix"));
-        TOpenedFolders::RemoveFile(database);
-        TOpenedFolders::RemoveFile(indexEntry);
+        remove(database);
+        remove(indexEntry);
     }
 
     // The settings file and the icon cache the program writes beside it belong to the
@@ -212,11 +238,17 @@ private:
         const fs::path folder = settings.Path.parent_path();
         if (!scope_.HoldsFile(settings.Path))
             return;
-        TOpenedFolders::RemoveFile(settings);
-        TOpenedFolders::RemoveFile(folders_.Entry(folder / "iconcache.bin"));
+        if (!settings.Blocked.empty()) {
+            unreached_.insert(settings.Blocked);
+            return;
+        }
+        remove(settings);
+        remove(folders_.Entry(folder / "iconcache.bin"));
         // The export settings folder the program makes on its first print or export; what the
         // user saved in it stays, and the folder with it.
-        TOpenedFolders::RemoveFolder(folders_.Entry(folder / "Exports"));
+        const TEntry exports = folders_.Entry(folder / "Exports");
+        if (!TOpenedFolders::RemoveFolder(exports))
+            unreached_.insert(exports.Path);
     }
 
     const TProgramKey &key_;
@@ -225,6 +257,8 @@ private:
     TOpenedFolders &folders_;
     TLeftAlone &left_;
     TChangedFiles &changed_;
+    TUnreached &unreached_;
+    const fs::path uninstaller_;
     TAskedKind lists_;
     TAskedKind puzzles_;
     TAskedKind databases_;
@@ -243,13 +277,18 @@ bool madeByInstallation(const TInstallManifest &manifest, const TUninstallScope 
            identity->second == TOpenedFolders::FolderIdentityOf(entry);
 }
 
-// A folder goes only when it is empty: what others put into it keeps it.
-void removeFolders(const TInstallManifest &manifest, const TUninstallScope &scope,
-                   TOpenedFolders &opened, TLeftAlone &left)
+// The recorded folders that the installation made, deepest first so that a parent is tried once
+// its children are gone; a folder behind one that cannot be opened is unreached.
+std::vector<TEntry> installationFolders(const TInstallManifest &manifest,
+                                        const TUninstallScope &scope, TOpenedFolders &opened,
+                                        TLeftAlone &left, TUnreached &unreached)
 {
     std::vector<TEntry> folders;
     for (const fs::path &folder : manifest.Folders) {
         const TEntry entry = opened.Entry(folder);
+        if (!entry.Blocked.empty() &&
+            (scope.HoldsFolder(entry.Path) || scope.LeadsToPlace(entry.Path)))
+            unreached.insert(entry.Blocked);
         if (!TOpenedFolders::Exists(entry))
             continue;
         if (TOpenedFolders::IsFolder(entry) && madeByInstallation(manifest, scope, entry, folder))
@@ -257,15 +296,21 @@ void removeFolders(const TInstallManifest &manifest, const TUninstallScope &scop
         else
             left.push_back("folder\t" + folder.string());
     }
-    // Deepest first, so that a parent is tried once its children are gone.
     std::sort(folders.begin(), folders.end(), [](const TEntry &a, const TEntry &b) {
         return std::distance(a.Path.begin(), a.Path.end()) >
                std::distance(b.Path.begin(), b.Path.end());
     });
+    return folders;
+}
+
+// A folder goes only when it is empty: what others put into it keeps it.
+void removeFolders(const std::vector<TEntry> &folders, TUnreached &unreached)
+{
     for (const TEntry &folder : folders) {
         // An installation killed while it wrote a file left its temporary file.
         RemoveLeftoverTemporaries(folder.Path.string());
-        TOpenedFolders::RemoveFolder(folder);
+        if (!TOpenedFolders::RemoveFolder(folder))
+            unreached.insert(folder.Path);
     }
 }
 
@@ -494,49 +539,63 @@ std::string summaryLine(const std::string &line)
     return line.substr(0, cut) + "...";
 }
 
-TUninstallNotice completion(const TLeftAlone &left)
+/// One paragraph of the last box: what it says, then the lines it names.
+struct TNoticeSection
+{
+    std::string Intro;
+    std::vector<std::string> Lines;
+};
+
+// Each paragraph names at most a screenful of its lines and counts the rest; the details hold
+// every line, paragraph after paragraph.
+TUninstallNotice summed(bool complete, const std::vector<TNoticeSection> &sections)
 {
     TUninstallNotice notice;
     notice.Caption = caption();
     notice.Style = MB_OK | MB_TASKMODAL | MB_ICONINFORMATION;
-    notice.Text = "Uninstall complete.";
-    if (left.empty())
-        return notice;
-    notice.Style = MB_OK | MB_TASKMODAL | MB_ICONWARNING;
-    notice.Text += "\r\rThe install record also named these, which the installation did not "
-                   "make; they were left as they are:";
-    for (size_t i = 0; i < left.size(); ++i) {
-        if (i < SummaryLines)
-            notice.Text += "\r" + summaryLine(left[i]);
-        notice.Details += left[i] + "\n";
+    notice.Text = complete ? "Uninstall complete." : "Uninstall incomplete.";
+    for (const TNoticeSection &section : sections) {
+        if (section.Lines.empty())
+            continue;
+        notice.Style = MB_OK | MB_TASKMODAL | MB_ICONWARNING;
+        notice.Text += "\r\r" + section.Intro;
+        for (size_t i = 0; i < section.Lines.size(); ++i) {
+            if (i < SummaryLines)
+                notice.Text += "\r" + summaryLine(section.Lines[i]);
+            notice.Details += section.Lines[i] + "\n";
+        }
+        if (section.Lines.size() > SummaryLines)
+            notice.Text += "\r... and " + std::to_string(section.Lines.size() - SummaryLines) +
+                           " more, which the details list.";
     }
-    if (left.size() > SummaryLines)
-        notice.Text += "\r... and " + std::to_string(left.size() - SummaryLines) +
-                       " more, which the details list.";
     return notice;
 }
 
-// The installation's own files that were changed keep it in place: the uninstall is not
-// complete, and the box names what stays (at most a screenful) before what completion adds.
-TUninstallNotice incompletion(const TChangedFiles &changed, TUninstallNotice notice)
+std::vector<std::string> pathLines(const auto &paths)
 {
-    const std::string complete = "Uninstall complete.";
-    std::string text = "Uninstall incomplete.\r\rThese files of the installation were changed "
-                       "after it made them, so they were left as they are:";
-    std::string details;
-    for (size_t i = 0; i < changed.size(); ++i) {
-        if (i < SummaryLines)
-            text += "\r" + summaryLine(changed[i].string());
-        details += changed[i].string() + "\n";
-    }
-    if (changed.size() > SummaryLines)
-        text += "\r... and " + std::to_string(changed.size() - SummaryLines) +
-                " more, which the details list.";
-    if (notice.Text.rfind(complete, 0) == 0)
-        notice.Text = text + notice.Text.substr(complete.size());
-    notice.Details = details + notice.Details;
-    notice.Style = (notice.Style & ~unsigned(MB_ICONINFORMATION)) | MB_ICONWARNING;
-    return notice;
+    std::vector<std::string> lines;
+    for (const fs::path &path : paths)
+        lines.push_back(path.string());
+    return lines;
+}
+
+// The uninstall is complete unless files of the installation stay: those it could not reach,
+// which it names first with the way to finish, and those that were changed after it made them.
+TUninstallNotice outcome(const fs::path &programFolder, const TUnreached &unreached,
+                         const TChangedFiles &changed, const TLeftAlone &left)
+{
+    return summed(
+        unreached.empty() && changed.empty(),
+        {{"These folders could not be opened, or these files and folders removed, so what the "
+          "installation put there is still there; its record and the uninstaller stay in " +
+              programFolder.string() + " to finish the uninstall once they can be:",
+          pathLines(unreached)},
+         {"These files of the installation were changed after it made them, so they were left "
+          "as they are:",
+          pathLines(changed)},
+         {"The install record also named these, which the installation did not make; they were "
+          "left as they are:",
+          left}});
 }
 
 // Every folder a removal goes through is opened before the first question.
@@ -581,12 +640,24 @@ TUninstallNotice RunUninstall(const std::string &programFolder, const std::strin
     openFolders(manifest, *key, folders);
     TLeftAlone left;
     TChangedFiles changed;
-    TFileRemoval(*key, manifest, scope, ask, folders, left, changed).Run();
+    TUnreached unreached;
+    TFileRemoval removal(*key, manifest, scope, ask, folders, left, changed, unreached);
+    removal.Run();
     removeDesktopEntries(manifest, scope, left);
-    for (const HKEY hive : settingsHives(*key, manifest, left))
-        removeRegistry(hive, TBack::ProgId());
-    removeProgramState();
-    TOpenedFolders::RemoveFile(record);
-    removeFolders(manifest, scope, folders, left);
-    return changed.empty() ? completion(left) : incompletion(changed, completion(left));
+    const std::set<HKEY> hives = settingsHives(*key, manifest, left);
+    const std::vector<TEntry> made = installationFolders(manifest, scope, folders, left, unreached);
+    removeFolders(made, unreached);
+    // What could not be reached keeps the uninstaller, its record and the settings that lead to
+    // them, so that another run finishes once it can.
+    if (unreached.empty())
+        removal.RemoveUninstaller();
+    if (unreached.empty()) {
+        for (const HKEY hive : hives)
+            removeRegistry(hive, TBack::ProgId());
+        removeProgramState();
+        if (!TOpenedFolders::RemoveFile(record))
+            unreached.insert(record.Path);
+        removeFolders(made, unreached);
+    }
+    return outcome(root, unreached, changed, left);
 }

@@ -5,8 +5,10 @@
 #include "install/InstallJournal.h"
 #include "install/Setup.h"
 #include "install/Uninstall.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/FileModePermission.h"
 
 #include <csignal>
 #include <functional>
@@ -395,4 +397,60 @@ TEST_F(InstallRecordTest, AFolderOnTheWayGoesOnlyWhenTheInstallationMadeIt)
             << folder << ": " << done.Text;
     EXPECT_EQ(home_.Snapshot(), before);
     EXPECT_TRUE(fs::is_directory(home_.Path("home/Desktop")));
+}
+
+// The uninstaller reaches its files through folders it may only pass, as a home below a folder of
+// mode 0711 is: it needs no right to read them. A folder it cannot pass, or one whose files it
+// cannot remove, is named; the record, the uninstaller and the settings stay with what the
+// record names, so that a second run, once the folder may be passed, finishes the uninstall.
+TEST_F(InstallRecordTest, WhatTheUninstallerCannotReachIsNamedAndASecondRunFinishes)
+{
+    const fs::path data = home_.Path("home/.local/share/Quorvane 8");
+    const struct
+    {
+        fs::path folder;
+        fs::perms mode;
+        std::vector<fs::path> named;
+    } table[] = {
+        // Search and write, but no reading: what the installer left below it goes all the same.
+        {home_.Root(), fs::perms::owner_write | fs::perms::owner_exec, {}},
+        {home_.Path("home"), fs::perms::owner_write | fs::perms::owner_exec, {}},
+        {data / "Word Lists", fs::perms::none, {data / "Word Lists"}},
+        // Read and passed, but not changed: its files and empty folders stay.
+        {data / "Templates",
+         fs::perms::owner_read | fs::perms::owner_exec,
+         {data / "Templates/Default.ctm", data / "Templates/Grids", data / "Templates/HTML",
+          data / "Templates/Java"}},
+    };
+    const auto before = home_.Snapshot();
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.folder);
+        install(root_);
+        const fs::perms mode = fs::status(row.folder).permissions();
+        fs::permissions(row.folder, row.mode);
+        TReadNotice done;
+        {
+            const test_support::ObeyingFileModes asAnyUser;
+            done = uninstall(root_);
+        }
+        fs::permissions(row.folder, mode);
+        if (row.named.empty()) {
+            EXPECT_EQ(done.Text, "Uninstall complete.");
+            EXPECT_EQ(home_.Snapshot(), before);
+            continue;
+        }
+        std::string named;
+        for (const fs::path &path : row.named)
+            named += "\r" + path.string();
+        EXPECT_EQ(done.Text, "Uninstall incomplete.\r\rThese folders could not be opened, or these "
+                             "files and folders removed, so what the installation put there is "
+                             "still there; its record and the uninstaller stay in " +
+                                 root_.string() +
+                                 " to finish the uninstall once they can be:" + named);
+        EXPECT_EQ(done.Style & MB_ICONWARNING, unsigned(MB_ICONWARNING));
+        for (const char *kept : {"install.manifest", "uninstall"})
+            EXPECT_TRUE(fs::exists(root_ / kept)) << kept;
+        EXPECT_EQ(uninstall(root_).Text, "Uninstall complete.");
+        EXPECT_EQ(home_.Snapshot(), before);
+    }
 }
