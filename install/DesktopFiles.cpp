@@ -354,8 +354,13 @@ bool UpdateMimeDatabase(const std::string &mimeFolder)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    // The database takes its modes from the mask it is written with: no one but its owner may
+    // change which program the desktop finds for a type, whatever the user's mask.
+    const mode_t mask = ::umask(022);
+    ::umask(mask | 022);
     const int spawned =
         posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char *const *>(argv), environ);
+    ::umask(mask);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return false;

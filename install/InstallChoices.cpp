@@ -3,15 +3,13 @@
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
 #include "install/DesktopFiles.h"
-#include "install/FolderAccess.h"
 #include "install/InstallManifest.h"
 #include "install/Uninstall.h"
+#include "install/WrittenFolders.h"
 #include "platform/Registry.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,67 +77,6 @@ bool isInsideOrSame(const fs::path &inner, const fs::path &outer)
 {
     const fs::path relative = inner.lexically_relative(outer);
     return !relative.empty() && *relative.begin() != "..";
-}
-
-// A group that only this user belongs to (the user's private group) lets no one else write.
-bool groupOfUserAlone(gid_t gid)
-{
-    const passwd *user = ::getpwuid(::geteuid());
-    const group *members = ::getgrgid(gid);
-    if (!user || !members || gid != user->pw_gid || std::string(members->gr_name) != user->pw_name)
-        return false;
-    for (char **member = members->gr_mem; *member; ++member)
-        if (std::string(*member) != user->pw_name)
-            return false;
-    return true;
-}
-
-// Why another user could change what goes into the folder, judging one folder of its path as
-// lstat sees it; nothing when no other user can. A folder above the program folder may be one
-// that others write into (the temporary folder) when only owners may remove or rename in it; a
-// default access control list is refused on any of them, as what the installer makes in the
-// folder inherits it.
-std::optional<std::string> foreignWriter(const fs::path &folder, bool programFolder)
-{
-    struct stat status
-    {
-    };
-    if (::lstat(folder.c_str(), &status) != 0)
-        return std::nullopt;
-    const auto problem = [&folder](const std::string &why) {
-        return "The folder " + folder.string() + " " + why +
-               ", so another user could change the program installed below it. Please choose a "
-               "folder of your own.";
-    };
-    if (status.st_uid != ::geteuid() && status.st_uid != 0)
-        return problem("belongs to another user");
-    if (S_ISLNK(status.st_mode))
-        return std::nullopt;
-    const TForeignWriteAccess access = ForeignWriteAccess(folder, status, groupOfUserAlone);
-    const bool renamable = programFolder || !(status.st_mode & S_ISVTX);
-    if (access.ByModeBits && renamable)
-        return problem("can be written by other users");
-    if (access.ByAccessList && renamable)
-        return problem("can be written by other users through its access control list");
-    if (access.ByDefaultList)
-        return problem("gives other users the right to write in what is made in it, through its "
-                       "default access control list");
-    return std::nullopt;
-}
-
-// Each folder on the way to the program folder, as it is named and as its links lead.
-std::optional<std::string> foreignWriterOnTheWay(const fs::path &folder)
-{
-    std::error_code error;
-    for (const fs::path &path : {folder, fs::weakly_canonical(folder, error)}) {
-        fs::path part;
-        for (const fs::path &component : path) {
-            part /= component;
-            if (const auto problem = foreignWriter(part, part == path))
-                return problem;
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -228,7 +165,7 @@ std::optional<std::string> ProgramFolderProblem(const std::string &folder,
                "of the characters \" ' \\ < > ~ | & ; $ * ? # ( ) `. Please choose another "
                "folder.";
     const fs::path chosen = fs::path(folder).lexically_normal();
-    if (const auto problem = foreignWriterOnTheWay(chosen))
+    if (const auto problem = ForeignWriterProblem(ProgramFolderWritten(chosen)))
         return problem;
     std::error_code error;
     const fs::path source = fs::weakly_canonical(sourceFolder, error);

@@ -55,6 +55,23 @@ void addOnce(std::vector<fs::path> &list, const fs::path &path)
         list.push_back(path);
 }
 
+// The folder is made open to its owner alone, so that nothing of what the folder it is made in
+// passes on (its default access list) lets anyone else in meanwhile, and then given its mode,
+// which narrows an inherited access list to it. The name is the one just made, in a folder that
+// only the user may change.
+void makeFolder(const fs::path &folder, mode_t mode)
+{
+    const int parent = ::open(folder.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool made = parent >= 0 && ::mkdirat(parent, folder.filename().c_str(), 0700) == 0 &&
+                      ::fchmodat(parent, folder.filename().c_str(), mode, 0) == 0;
+    const int error = errno;
+    if (parent >= 0)
+        ::close(parent);
+    if (!made)
+        throw fs::filesystem_error("Cannot make the folder", folder,
+                                   std::error_code(error, std::generic_category()));
+}
+
 bool isOwnFolder(const fs::path &folder)
 {
     struct stat status
@@ -133,7 +150,7 @@ void TInstallJournal::KeepRecord(const fs::path &recordFile)
     writeRecord();
 }
 
-void TInstallJournal::MakeFolders(const fs::path &folder)
+void TInstallJournal::MakeFolders(const fs::path &folder, mode_t mode)
 {
     std::vector<fs::path> missing;
     for (fs::path part = folder; !part.empty() && !fs::exists(part); part = part.parent_path()) {
@@ -144,7 +161,7 @@ void TInstallJournal::MakeFolders(const fs::path &folder)
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         addOnce(record_.Folders, *it);
         writeRecord();
-        fs::create_directory(*it);
+        makeFolder(*it, mode);
         folders_.push_back(*it);
         struct stat status
         {
@@ -193,7 +210,8 @@ void TInstallJournal::BeforeRegistryChange(HKEY root)
     if (hives_.count(root))
         return;
     FlushRegistry();
-    MakeFolders(RegistryFolder(root));
+    // The user's settings are the user's alone to read, as the program makes their folder.
+    MakeFolders(RegistryFolder(root), root == HKEY_CURRENT_USER ? 0700 : 0755);
     hives_[root] = readWhole(RegistryFileName(root));
     record_.Hives.insert(root);
     writeRecord();

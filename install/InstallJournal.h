@@ -31,8 +31,10 @@ public:
     /// std::system_error when the record cannot be written.
     void KeepRecord(const std::filesystem::path &recordFile);
     /// Makes the folder and the folders above it that are missing, recording each one before it
-    /// is made. Throws std::filesystem::filesystem_error when one cannot be made.
-    void MakeFolders(const std::filesystem::path &folder);
+    /// is made, each with the mode given whatever the process's mask (0755, or 0700 for a folder
+    /// only the user should read). Throws std::filesystem::filesystem_error when one cannot be
+    /// made.
+    void MakeFolders(const std::filesystem::path &folder, mode_t mode = 0755);
     /// Whether a changed file becomes the installation's own (removed by the uninstaller) or
     /// stays a shared file that only holds entries of ours.
     enum class TFileOwner

@@ -8,7 +8,9 @@
 #include "install/DesktopPlaces.h"
 #include "install/InstallChoices.h"
 #include "install/VarietyDigests.h"
+#include "install/WrittenFolders.h"
 #include "model/NativeFileHeader.h"
+#include "platform/RegHive.h"
 #include "platform/Registry.h"
 #include "platform/SafeFile.h"
 
@@ -120,8 +122,8 @@ TBack::TBack(IInstallUi &ui, std::string sourceFolder, std::string installerFile
 void TBack::MakeProgramFolder(const std::string &folder)
 {
     journal_.MakeFolders(withoutSlash(folder));
-    // A folder takes its permissions from the process's mask and from the lists of the folder
-    // it is made in, which only the folder made shows for certain.
+    // A folder takes the access lists of the folder it is made in, which only the folder made
+    // shows for certain.
     if (const auto problem = ProgramFolderProblem(folder, sourceFolder_))
         throw ECaptionedError(*problem, "Install");
     journal_.KeepRecord(withoutSlash(folder) / TInstallManifest::FileName);
@@ -317,9 +319,11 @@ void TBack::copyInto(const fs::path &source, const fs::path &destination)
     copiedBytes_ += bytes.size();
     if (isStored(source.extension().string()))
         UnscrambleStoredBytes(bytes);
-    journal_.MakeFolders(destination.parent_path());
+    makeFolders(destination.parent_path());
     journal_.BeforeFileWrite(destination, bytes);
-    WriteFileSafely(destination.string(), bytes, status.st_mode & 0777);
+    // Whatever the bits of the file copied, a program runs for everyone and nothing installed
+    // may be changed by anyone but its owner.
+    WriteFileSafely(destination.string(), bytes, (status.st_mode & S_IXUSR) ? 0755 : 0644);
     const timespec times[2] = {status.st_atim, status.st_mtim};
     ::utimensat(AT_FDCWD, destination.c_str(), times, 0);
 }
@@ -453,9 +457,16 @@ void TBack::registerExtension(const std::string &extension, bool always)
         reg.WriteString(ProgId(), "");
 }
 
+void TBack::makeFolders(const fs::path &folder)
+{
+    journal_.MakeFolders(folder);
+    if (const auto problem = WrittenFolderProblem(place_, folder))
+        throw ECaptionedError(*problem, "Install");
+}
+
 void TBack::writeFile(const fs::path &file, const std::string &text, mode_t mode)
 {
-    journal_.MakeFolders(file.parent_path());
+    makeFolders(file.parent_path());
     journal_.BeforeFileWrite(file, text);
     WriteFileSafely(file.string(), text, mode);
 }
@@ -539,16 +550,16 @@ void TBack::writeDesktopTypes()
     writeFile(package, MimePackageText(types), 0644);
     writeDesktopEntry(false);
 
-    journal_.MakeFolders(places.MimeAppsList.parent_path());
+    makeFolders(places.MimeAppsList.parent_path());
+    std::vector<std::string> typeNames = {PuzzleType};
+    if (ownsJpz_)
+        typeNames.push_back(JpzType);
     // The record and the copy set aside name the file a linked list leads to, so that a rollback
     // puts its content back and the uninstaller finds its lines there.
     const fs::path list = EditableMimeAppsList(places.MimeAppsList);
     std::string text;
     if (fs::exists(list, error))
         text = readWhole(list);
-    std::vector<std::string> typeNames = {PuzzleType};
-    if (ownsJpz_)
-        typeNames.push_back(JpzType);
     journal_.BeforeFileChange(list, TInstallJournal::TFileOwner::Shared);
     WriteFileSafely(list.string(),
                     WithMimeAppsEntries(text, DesktopName() + ".desktop", typeNames, typeNames),
@@ -571,7 +582,11 @@ void TBack::writeInstallRoot()
 
 void TBack::PerformInstall()
 {
+    if (const auto problem = WrittenFoldersProblem(place_))
+        throw ECaptionedError(*problem, "Install");
     journal_.BeforeRegistryChange(hive());
+    if (const auto problem = WrittenFolderProblem(place_, RegistryFolder(hive())))
+        throw ECaptionedError(*problem, "Install");
     writeInstallRoot();
     const std::string &data = place_.DataFolder;
     const std::string &puzzles = place_.PuzzlesFolder;
@@ -581,7 +596,7 @@ void TBack::PerformInstall()
           data + TemplatesFolderName + "/Java", data + TemplatesFolderName + "/HTML",
           data + TemplatesFolderName + "/Grids", data + "Custom lookup", puzzles + "/Web",
           root + "Applet", data + WordListsFolderName + "/Themes", data + "Clue Databases"})
-        journal_.MakeFolders(withoutSlash(folder));
+        makeFolders(withoutSlash(folder));
     CopyAllFiles();
     const fs::path database = data + "Clue Databases/" + LangSet().DefaultName + ".csv";
     std::error_code error;

@@ -140,6 +140,9 @@ private:
     void writeAssociations();
     void writeDesktopEntry(bool inMenu);
     void writeDesktopTypes();
+    /// Makes the folder and those above it that are missing, and refuses it, as every folder the
+    /// installation writes into, when another user could change what goes into it.
+    void makeFolders(const std::filesystem::path &folder);
     void writeFile(const std::filesystem::path &file, const std::string &text, mode_t mode);
     void deleteFile(const std::filesystem::path &file);
 

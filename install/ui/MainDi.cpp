@@ -4,6 +4,7 @@
 #include "common/LangSet.h"
 #include "common/OSProcs.h"
 #include "common/StrConst.h"
+#include "install/WrittenFolders.h"
 #include "install/ui/ReplaceDi.h"
 #include "install/ui/ReplaceListDi.h"
 #include "platform/MessageBox.h"
@@ -135,14 +136,17 @@ void TMainInstallDi::InstallClick()
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     ui_->DirEdit->setText(QString::fromStdString(folder));
-    if (const auto problem = ProgramFolderProblem(folder, sourceFolder_)) {
+    const TInstallPlace place = PlaceOfInstallation(folder, detection_.MachineWide);
+    std::optional<std::string> problem = ProgramFolderProblem(folder, sourceFolder_);
+    if (!problem)
+        problem = WrittenFoldersProblem(place);
+    if (problem) {
         RunMessageBox(nullptr, *problem, "Install", MB_OK | MB_ICONERROR);
         ui_->DirEdit->setFocus();
         return;
     }
     try {
         back_->MakeProgramFolder(folder);
-        const TInstallPlace place = PlaceOfInstallation(folder, detection_.MachineWide);
         back_->SetPlace(place);
         ShowPage(ui_->ProgressGroup);
         setInstalling(true);

@@ -323,9 +323,10 @@ TEST(InstallChoicesTest, AFolderOthersMayWriteThroughAnAccessControlListIsRefuse
     }
 }
 
-// The folder the installer makes inherits the default list of the folder it is made in, and its
-// mode comes from the process's mask: the folder made is judged again before anything goes in.
-TEST(InstallChoicesTest, AProgramFolderThatOthersMayWriteOnceMadeIsRefusedAndRemoved)
+// The folder the installer makes inherits the default list of the folder it is made in: the
+// folder made is judged again before anything goes in. Its mode is the installer's own whatever
+// the process's mask, so that a folder it made itself is never refused for letting others write.
+TEST(InstallChoicesTest, AProgramFolderIsJudgedOnceMadeAndItsModeIsTheInstallersOwn)
 {
     InstallHome home;
     fs::create_directories(home.Path("src"));
@@ -342,9 +343,12 @@ TEST(InstallChoicesTest, AProgramFolderThatOthersMayWriteOnceMadeIsRefusedAndRem
         std::string refusal;
     } table[] = {
         {inherited / "Quorvane", 022, inherited.string() + " gives other users the right to write"},
-        {own / "Quorvane", 0, (own / "Quorvane").string() + " can be written by other users"},
+        {own / "Quorvane", 0, ""},
+        {own / "made/on-the-way/Quorvane", 002, ""},
+        {own / "private", 077, ""},
     };
     for (const auto &row : table) {
+        SCOPED_TRACE(row.folder);
         ScriptedInstallUi ui;
         TBack back(ui, home.Path("src").string(), home.Path("src/install").string());
         const mode_t mask = ::umask(row.mask);
@@ -356,8 +360,15 @@ TEST(InstallChoicesTest, AProgramFolderThatOthersMayWriteOnceMadeIsRefusedAndRem
             EXPECT_EQ(error.Caption(), "Install");
         }
         ::umask(mask);
-        EXPECT_NE(refusal.find(row.refusal), std::string::npos) << refusal;
+        if (row.refusal.empty()) {
+            EXPECT_EQ(refusal, "");
+            for (fs::path made = row.folder; made != own; made = made.parent_path())
+                EXPECT_EQ(fs::status(made).permissions(), fs::perms(0755)) << made;
+        } else {
+            EXPECT_NE(refusal.find(row.refusal), std::string::npos) << refusal;
+        }
         back.Rollback();
-        EXPECT_FALSE(fs::exists(row.folder)) << row.folder;
+        EXPECT_FALSE(fs::exists(row.folder));
     }
+    EXPECT_TRUE(fs::is_empty(own));
 }

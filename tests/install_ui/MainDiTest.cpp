@@ -6,6 +6,7 @@
 #include "install/ui/ReplaceDi.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAbstractButton>
@@ -242,4 +243,29 @@ TEST_F(MainDiTest, AChangedFileIsReplacedOnlyWhenTheUserSaysSo)
     installInto(home_.Path("opt/QV"));
     EXPECT_EQ(InstallHome::Read(home_.Path("home/.local/share/Quorvane 8/Templates/Default.ctm")),
               "my own");
+}
+
+// A folder of the installation besides the program folder that another user may write in keeps
+// the folder page, with a box that names it, before anything is made.
+TEST_F(MainDiTest, RefusesAnInstallationWhoseFoldersOthersMayWrite)
+{
+    const fs::path share = home_.Path("home/.local/share");
+    fs::create_directories(share);
+    ASSERT_EQ(RunProgram({"setfacl", "-d", "-m", "u:daemon:rwx", share.string()}), 0);
+    before_ = home_.Snapshot();
+    next();
+    ScriptedMessageBoxes boxes;
+    control<QLineEdit>(*wizard_, "DirEdit")
+        ->setText(QString::fromStdString(home_.Path("opt/QV").string()));
+    next();
+    EXPECT_EQ(visiblePage(*wizard_), "FolderGroup");
+    ASSERT_EQ(boxes.ShownBoxes().size(), 1u);
+    EXPECT_EQ(boxes.ShownBoxes()[0].text,
+              "The folder " + share.string() +
+                  " gives other users the right to write in what is made in it, through its "
+                  "default access control list, so another user could change the word lists and "
+                  "templates installed below it. Please let no other user write there, then "
+                  "install again.");
+    UnloadRegistryHives();
+    EXPECT_EQ(home_.Snapshot(), before_);
 }
