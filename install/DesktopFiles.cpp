@@ -288,7 +288,7 @@ std::filesystem::path EditableMimeAppsList(const std::filesystem::path &list)
         if (!error)
             target = fs::weakly_canonical(list.parent_path() / next, error);
         if (error)
-            throw EQvError("Cannot follow the link " + list.string() + ": " + error.message());
+            throw EQvError("the link " + list.string() + " cannot be followed: " + error.message());
     }
     struct stat status
     {
@@ -296,11 +296,10 @@ std::filesystem::path EditableMimeAppsList(const std::filesystem::path &list)
     if (::lstat(target.c_str(), &status) != 0) {
         if (errno == ENOENT)
             return target;
-        throw EQvError("Cannot read " + target.string() + ": " + std::strerror(errno));
+        throw EQvError(target.string() + " cannot be read: " + std::strerror(errno));
     }
     if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
-        throw EQvError("The list of default applications " + target.string() +
-                       " is not a file of your own, so the program leaves it as it is.");
+        throw EQvError(target.string() + " is not a file of your own");
     return target;
 }
 

@@ -70,8 +70,9 @@ std::string WithMimeAppsEntries(const std::string &text, const std::string &desk
 
 /// The file that the list of default applications is: the one its link leads to, since a list
 /// kept with one's other settings files is often a link into their folder, and the link stays.
-/// Throws EQvError when that is there but is not a regular file of the user's own, which the
-/// program leaves alone.
+/// Throws EQvError, whose text says why in a clause ("... is not a file of your own"), when that
+/// is there but is not a regular file of the user's own, which the program leaves alone, or
+/// cannot be found.
 std::filesystem::path EditableMimeAppsList(const std::filesystem::path &list);
 
 /// The list without the entry: it is taken out of every type's list and a type whose list is

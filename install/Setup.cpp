@@ -554,17 +554,39 @@ void TBack::writeDesktopTypes()
     std::vector<std::string> typeNames = {PuzzleType};
     if (ownsJpz_)
         typeNames.push_back(JpzType);
-    // The record and the copy set aside name the file a linked list leads to, so that a rollback
-    // puts its content back and the uninstaller finds its lines there.
-    const fs::path list = EditableMimeAppsList(places.MimeAppsList);
-    std::string text;
-    if (fs::exists(list, error))
-        text = readWhole(list);
-    journal_.BeforeFileChange(list, TInstallJournal::TFileOwner::Shared);
-    WriteFileSafely(list.string(),
-                    WithMimeAppsEntries(text, DesktopName() + ".desktop", typeNames, typeNames),
-                    0644);
+    takeDefaults(places.MimeAppsList, typeNames);
     UpdateMimeDatabase(mime.string());
+}
+
+// The types become the program's by default in the desktop's list of default applications,
+// written as the user's own file. A list that cannot be (a link into a store of files another
+// user owns, as dotfile managers make) is left as it is, and the installation goes on without
+// the defaults. The record and the copy set aside name the file a linked list leads to, so that
+// a rollback puts its content back and the uninstaller finds its lines there.
+void TBack::takeDefaults(const fs::path &mimeAppsList, const std::vector<std::string> &types)
+{
+    const std::string untaken = "Puzzle files were not made to open with " + ProductName() +
+                                " by default: your list of default applications was left as it "
+                                "is, since ";
+    fs::path list;
+    std::string text;
+    try {
+        list = EditableMimeAppsList(mimeAppsList);
+        std::error_code error;
+        if (fs::exists(list, error))
+            text = readWhole(list);
+    } catch (const EQvError &refusal) {
+        defaultsNotice_ = untaken + refusal.what() + ".";
+        return;
+    }
+    journal_.BeforeFileChange(list, TInstallJournal::TFileOwner::Shared);
+    try {
+        WriteFileSafely(list.string(),
+                        WithMimeAppsEntries(text, DesktopName() + ".desktop", types, types), 0644);
+    } catch (const std::system_error &failure) {
+        defaultsNotice_ =
+            untaken + list.string() + " cannot be written: " + failure.code().message() + ".";
+    }
 }
 
 // The settings name the program folder before anything is copied, so that the uninstaller finds

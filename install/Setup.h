@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 /// The answers of the replace dialog ("A file named ... already exists").
 enum class TReplaceAnswer
@@ -106,6 +107,9 @@ public:
     void CreateProgramShortcuts(unsigned places);
     /// Keeps the installation and leaves its manifest in the program folder.
     void Commit();
+    /// What the user is told at the end when the puzzle types could not be made the program's by
+    /// default; empty when they were.
+    const std::string &DefaultsNotice() const { return defaultsNotice_; }
     /// Puts everything back as it was before the installation.
     void Rollback();
 
@@ -140,6 +144,8 @@ private:
     void writeAssociations();
     void writeDesktopEntry(bool inMenu);
     void writeDesktopTypes();
+    void takeDefaults(const std::filesystem::path &mimeAppsList,
+                      const std::vector<std::string> &types);
     /// Makes the folder and those above it that are missing, and refuses it, as every folder the
     /// installation writes into, when another user could change what goes into it.
     void makeFolders(const std::filesystem::path &folder);
@@ -157,6 +163,7 @@ private:
     bool keepAll_ = false;
     bool defaultListInstalled_ = false;
     bool ownsJpz_ = false;
+    std::string defaultsNotice_;
 };
 
 /// Restores the bytes of a stored file (one whose extension ends in "_"), or stores plain ones:

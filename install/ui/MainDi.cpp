@@ -49,6 +49,7 @@ void TMainInstallDi::FormCreate()
             " for the latest version before installing"));
     else
         ui_->OldVersionLabel->hide();
+    ui_->DefaultsLabel->hide();
     ShowPage(ui_->WelcomeGroup);
     setNext(QStringLiteral("&Next >"), &TMainInstallDi::OKBtnClick);
     detection_ = DetectInstallation();
@@ -229,6 +230,11 @@ void TMainInstallDi::ShortcutsClick()
     } catch (const std::exception &error) {
         failInstallation(error);
         return;
+    }
+    if (!back_->DefaultsNotice().empty()) {
+        ui_->DefaultsLabel->setText(QString::fromStdString(back_->DefaultsNotice()));
+        ui_->DefaultsLabel->show();
+        fitLargestPage();
     }
     ShowPage(ui_->FinishedGroup);
     setNext(QStringLiteral("Close"), &TMainInstallDi::CancelBtnClick);

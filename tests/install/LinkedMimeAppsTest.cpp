@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,8 +39,9 @@ protected:
         CanWriteLocalMachine();
     }
 
-    // Installs up to the last page; commits unless told to roll back.
-    void install(bool commit = true)
+    // Installs up to the last page; commits unless told to roll back. Gives what the last page
+    // says of the defaults.
+    std::string install(bool commit = true)
     {
         ScriptedInstallUi ui;
         TBack back(ui, home_.Path("src").string(), home_.Path("src/install").string());
@@ -52,6 +54,7 @@ protected:
         else
             back.Rollback();
         UnloadRegistryHives();
+        return back.DefaultsNotice();
     }
 
     TUninstallNotice uninstall()
@@ -123,23 +126,57 @@ TEST_F(LinkedMimeAppsTest, ARollbackPutsTheLinkedFileBack)
     EXPECT_EQ(InstallHome::Read(target_), OthersList);
 }
 
-// What the link leads to is changed only when it is a regular file of the user's own: a folder
-// there (or, for root, another user's file) stops the installation before it changes anything,
-// and an uninstallation names the line it could not act on.
+// What the link leads to is changed only when it is a regular file of the user's own: the
+// installation goes on without the defaults and says so, and the uninstallation finds nothing of
+// it there. A list the user gave away after the installation keeps its lines, and the
+// uninstallation names the line it could not act on.
 TEST_F(LinkedMimeAppsTest, ALinkToWhatIsNotTheUsersOwnFileIsLeftAlone)
 {
-    fs::remove(target_);
-    fs::create_directories(target_);
-    EXPECT_THROW(install(), std::exception);
-    EXPECT_TRUE(fs::is_directory(target_));
-    EXPECT_TRUE(linkStands());
-    EXPECT_FALSE(fs::exists(root_));
-    fs::remove(target_);
+    const std::string untaken = "Puzzle files were not made to open with Quorvane by default: "
+                                "your list of default applications was left as it is, since " +
+                                target_.string() + " is not a file of your own.";
+    const struct
+    {
+        const char *leadsTo;
+        std::function<void()> make;
+        bool needsRoot;
+    } table[] = {
+        {"a folder", [this] { fs::create_directories(target_); }, false},
+        // As a dotfile manager's store of files another user owns and no one may write.
+        {"another user's read-only file",
+         [this] {
+             home_.Write("home/dotfiles/mimeapps.list", OthersList);
+             fs::permissions(target_, fs::perms::owner_read | fs::perms::group_read |
+                                          fs::perms::others_read);
+             EXPECT_EQ(::chown(target_.c_str(), 65534, 65534), 0);
+         },
+         true},
+    };
+    const auto before = home_.Snapshot();
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.leadsTo);
+        if (row.needsRoot && ::geteuid() != 0)
+            continue;
+        fs::remove(target_);
+        row.make();
+        const auto made = home_.Snapshot();
+        EXPECT_EQ(install(), untaken);
+        EXPECT_TRUE(linkStands());
+        EXPECT_EQ(home_.Snapshot()["home/dotfiles/mimeapps.list"],
+                  made.at("home/dotfiles/mimeapps.list"));
+        const std::string record = InstallHome::Read(root_ / TInstallManifest::FileName);
+        EXPECT_EQ(record.find("edited\t"), std::string::npos) << record;
+        EXPECT_TRUE(fs::exists(root_ / "qvn"));
+        EXPECT_EQ(uninstall().Text, "Uninstall complete.");
+        EXPECT_EQ(home_.Snapshot(), made);
+        fs::remove(target_);
+    }
     home_.Write("home/dotfiles/mimeapps.list", OthersList);
+    EXPECT_EQ(home_.Snapshot(), before);
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give the list to another user";
 
-    install();
+    EXPECT_EQ(install(), "");
     const std::string installed = InstallHome::Read(target_);
     ASSERT_EQ(::chown(target_.c_str(), 65534, 65534), 0);
     const TUninstallNotice done = uninstall();

@@ -162,6 +162,7 @@ TEST_F(MainDiTest, EveryPageShowsItsTextsWhole)
     next();
     ASSERT_EQ(visiblePage(*wizard_), "FinishedGroup");
     EXPECT_EQ(clippedTexts(*wizard_), std::vector<std::string>()) << "finished page";
+    EXPECT_FALSE(control<QLabel>(*wizard_, "DefaultsLabel")->isVisible());
     EXPECT_EQ(wizard_->size(), size) << "the dialog keeps one size";
 }
 
@@ -268,4 +269,27 @@ TEST_F(MainDiTest, RefusesAnInstallationWhoseFoldersOthersMayWrite)
                   "install again.");
     UnloadRegistryHives();
     EXPECT_EQ(home_.Snapshot(), before_);
+}
+
+// A list of default applications that is not the user's own (here a link to a folder) is left
+// as it is: the installation goes on, and its last page says so, whole.
+TEST_F(MainDiTest, TheLastPageSaysWhenPuzzleFilesWereNotMadeToOpenWithTheProgram)
+{
+    const fs::path kept = home_.Path("home/dotfiles/mimeapps.list");
+    fs::create_directories(kept);
+    fs::create_directories(home_.Path("home/.config"));
+    fs::create_symlink("../dotfiles/mimeapps.list", home_.Path("home/.config/mimeapps.list"));
+    installInto(home_.Path("opt/QV"));
+    ASSERT_EQ(visiblePage(*wizard_), "EnglishGroup");
+    next();
+    next();
+    ASSERT_EQ(visiblePage(*wizard_), "FinishedGroup");
+    QLabel *note = control<QLabel>(*wizard_, "DefaultsLabel");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(),
+              "Puzzle files were not made to open with Quorvane by default: your list of default "
+              "applications was left as it is, since " +
+                  kept.string() + " is not a file of your own.");
+    EXPECT_EQ(clippedTexts(*wizard_), std::vector<std::string>());
+    EXPECT_TRUE(fs::is_directory(kept));
 }
