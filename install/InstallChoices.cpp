@@ -79,6 +79,46 @@ bool isInsideOrSame(const fs::path &inner, const fs::path &outer)
     return !relative.empty() && *relative.begin() != "..";
 }
 
+// Where on the folder's path a character lies, in the words of a refusal.
+std::string whereOnThePath(const fs::path &folder, const fs::path &part)
+{
+    return part == folder ? "its name" : "the name of the folder " + part.string() + " on its path";
+}
+
+std::string characterName(char c)
+{
+    if (c == ' ')
+        return "a blank";
+    const std::string quote = c == '"' ? "'" : "\"";
+    return "the character " + quote + c + quote;
+}
+
+// Why the desktop could never start a program from the folder: the first folder on its path
+// whose name holds a character that stops it, named with that character.
+std::optional<std::string> unstartableName(const fs::path &folder)
+{
+    const std::string start =
+        "The desktop cannot start a program from the folder " + folder.string() + ": ";
+    fs::path part;
+    for (const fs::path &component : folder) {
+        part /= component;
+        const std::string name = component.string();
+        // The desktop looks the program of an entry up before it reads "%%" as "%".
+        if (name.find('%') != std::string::npos)
+            return start + whereOnThePath(folder, part) +
+                   " holds \"%\". Please choose another folder.";
+        // The generic launcher of xdg-utils, which desktops without one of their own use,
+        // splits the program's path on blanks and takes quotes literally.
+        const size_t reserved = name.find_first_of(ExecReservedCharacters);
+        if (reserved != std::string::npos)
+            return start + whereOnThePath(folder, part) + " holds " +
+                   characterName(name[reserved]) +
+                   ", and no folder on a program's path may hold a blank or one of the characters "
+                   "\" ' \\ < > ~ | & ; $ * ? # ( ) `. Please choose another folder.";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TInstallDetection DetectInstallation()
@@ -153,18 +193,9 @@ std::optional<std::string> ProgramFolderProblem(const std::string &folder,
                                      [](unsigned char c) { return c < 0x20 || c == 0x7F; });
     if (control || !IsAcceptableProgramFolder(folder))
         return "Could not create directory. Please check your directory entry.";
-    // The desktop looks the program of an entry up before it reads "%%" as "%", so it could
-    // never start a program in such a folder.
-    if (folder.find('%') != std::string::npos)
-        return "The desktop cannot start a program from a folder whose name holds \"%\". Please "
-               "choose another folder.";
-    // The generic launcher of xdg-utils, which desktops without one of their own use, splits
-    // the program's path on blanks and takes quotes literally.
-    if (ExecArgumentNeedsQuoting(folder))
-        return "The desktop cannot start a program from a folder whose name holds a blank or one "
-               "of the characters \" ' \\ < > ~ | & ; $ * ? # ( ) `. Please choose another "
-               "folder.";
     const fs::path chosen = fs::path(folder).lexically_normal();
+    if (const auto problem = unstartableName(chosen))
+        return problem;
     if (const auto problem = ForeignWriterProblem(ProgramFolderWritten(chosen)))
         return problem;
     std::error_code error;

@@ -113,20 +113,21 @@ TEST(DesktopEntryTest, EveryLauncherStartsTheProgramFromAnyFolderTheInstallerTak
         // The program folder the installer would make there.
         const std::optional<std::string> problem =
             ProgramFolderProblem((folder / "Quorvane").string(), home.Path("src").string());
+        // The refusal names the folder on the path whose name stops the desktop.
+        const std::string where =
+            "the name of the folder " + folder.string() + " on its path holds ";
         if (std::string(c.folder).find('%') != std::string::npos) {
             // GLib looks the program up before it reads "%%" as "%": no launcher starts it.
             EXPECT_NE(exec.find("/100%%"), std::string::npos) << exec;
-            EXPECT_NE(problem.value_or("").find("whose name holds \"%\""), std::string::npos);
+            EXPECT_NE(problem.value_or("").find(where + "\"%\""), std::string::npos)
+                << problem.value_or("");
             continue;
         }
         const std::string expected = program.string() + "\n-E\n" + document.string() + "\n";
         ASSERT_EQ(RunProgram({"gio", "launch", entryFile.string(), document.string()}), 0);
         EXPECT_EQ(launched(home), expected);
         if (c.quoted) {
-            EXPECT_NE(
-                problem.value_or("").find("whose name holds a blank or one of the characters"),
-                std::string::npos)
-                << problem.value_or("");
+            EXPECT_NE(problem.value_or("").find(where), std::string::npos) << problem.value_or("");
             continue;
         }
         EXPECT_EQ(problem, std::nullopt);

@@ -247,7 +247,7 @@ TEST(InstallChoicesTest, AFolderOthersMayChangeOrTheDesktopCannotStartFromIsRefu
         {open / "Quorvane", others},
         {sticky, others},
         {home.Path("link-to-open/Quorvane"), others},
-        {home.Path("own/100% puzzles"), "whose name holds \"%\""},
+        {home.Path("own/100% puzzles"), "its name holds \"%\""},
     };
     if (userPrivateGroup)
         table.emplace_back(privateGroup / "Quorvane", "");
@@ -371,4 +371,45 @@ TEST(InstallChoicesTest, AProgramFolderIsJudgedOnceMadeAndItsModeIsTheInstallers
         EXPECT_FALSE(fs::exists(row.folder));
     }
     EXPECT_TRUE(fs::is_empty(own));
+}
+
+// A program folder the desktop could never start the program from is refused with the folder on
+// its path whose name stops it and the character there, a home whose name holds a blank among
+// them.
+TEST(InstallChoicesTest, ARefusedNameSaysWhichFolderOnThePathHoldsWhat)
+{
+    InstallHome home;
+    const fs::path spacedHome = home.Path("Jo Smith");
+    ::setenv("HOME", spacedHome.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (spacedHome / ".local/share").c_str(), 1);
+    // The folder offered to a user who may not install for everyone.
+    const std::string offered = GetSpecialFolder(1) + "Quorvane";
+    const std::string apps = home.Path("apps").string();
+    const struct
+    {
+        std::string folder;
+        std::string said;
+    } table[] = {
+        {offered,
+         "The desktop cannot start a program from the folder " + offered +
+             ": the name of the "
+             "folder " +
+             spacedHome.string() +
+             " on its path holds a blank, and no folder on a "
+             "program's path may hold a blank or one of the characters \" ' \\ < > ~ | & ; $ * ? "
+             "# ( ) `. Please choose another folder."},
+        {apps + "/my puzzle program", apps + "/my puzzle program: its name holds a blank,"},
+        {apps + "/a&b/Quorvane",
+         "the name of the folder " + apps + "/a&b on its path holds the character \"&\","},
+        {apps + "/say\"hi\"", "its name holds the character '\"',"},
+        {apps + "/50%/x y", "the name of the folder " + apps +
+                                "/50% on its path holds \"%\". "
+                                "Please choose another folder."},
+    };
+    for (const auto &row : table) {
+        const std::optional<std::string> problem =
+            ProgramFolderProblem(row.folder, home.Path("src").string());
+        EXPECT_NE(problem.value_or("").find(row.said), std::string::npos)
+            << row.folder << ": " << problem.value_or("");
+    }
 }
