@@ -9,13 +9,18 @@ one on a disk too small), a home and a program folder behind links with a record
 added to, and installers killed with SIGKILL, SIGTERM and SIGHUP, each followed by an uninstall
 or a new installation, an installation started once whose uninstaller asks nothing about word
 lists, and an upgrade killed while it writes the program; the home is as it was after each.
-Folders another user may write through an access control list are refused too. Run as root (as CI
+Folders another user may write through an access control list are refused too, the program
+folder's and those of the installation in the home. Installations under a mask that lets the
+group write (umask 002, the group not the user's alone), in a home below a folder the user may
+pass but not read (mode 0711, as /home often is) and with a list of default applications linked to
+a file of root's that no one may write are installed and uninstalled whole. Run as root (as CI
 does), the road is walked as the user "nobody", and the user "daemon" plays the other user.
 
 Usage: desktop_road.py STAGED_FOLDER
 """
 
 import fcntl
+import grp
 import os
 import pwd
 import shutil
@@ -450,6 +455,12 @@ class Road:
         with open(os.path.join(self.home, ".profile"), "w") as file:
             file.write("PATH=/usr/bin:/bin\n")
 
+    def record_lines(self, root, kind):
+        """The paths of one kind of line of the installation's record."""
+        with open(os.path.join(root, "install.manifest")) as file:
+            return [line.rstrip("\n").rsplit("\t", 1)[1] for line in file
+                    if line.startswith(kind + "\t")]
+
     def check_home(self, before, when):
         after = self.snapshot()
         self.check(after == before, "%s leaves the home as it was; left: %s, gone: %s" % (
@@ -482,6 +493,10 @@ class Road:
         self.killed_installers(before)
         self.started_once(before)
         self.killed_upgrade(before)
+        self.group_writing_mask(before)
+        self.default_list_in_the_home(before)
+        self.list_linked_to_roots_file(before)
+        self.home_below_a_passable_folder()
 
     def refused_folders(self, before):
         """Folders no installation can go into: each refused, and the installation goes on, or
@@ -722,6 +737,102 @@ class Road:
         self.check(opener.returncode == 0, "xdg-open ends well after the program")
 
 
+    def group_writing_mask(self, before):
+        """Installed with umask 002 by a user whose group is not theirs alone: what the
+        installation makes, a ~/.local among it, lets the group write nothing, and is not
+        refused for it."""
+        group = grp.getgrgid(os.getgid())
+        if group.gr_name == pwd.getpwuid(os.getuid()).pw_name and not group.gr_mem:
+            print("the user's group is theirs alone here: umask 002 lets no one else write",
+                  flush=True)
+        mask = os.umask(0o002)
+        try:
+            installer = self.start_installer()
+        finally:
+            os.umask(mask)
+        root = self.install(installer=installer)
+        self.close_started_program()
+        record = self.record_lines(root, "folder")
+        self.check(os.path.join(self.home, ".local") in record, "the installation made ~/.local")
+        for path in record + self.record_lines(root, "file"):
+            mode = os.lstat(path).st_mode if os.path.lexists(path) else 0
+            self.check(mode and mode & 0o022 == 0, "under umask 002 no one else may write %s: "
+                       "%o" % (path, mode & 0o7777))
+        self.uninstall(root)
+        self.check_home(before, "an installation under umask 002")
+
+    def default_list_in_the_home(self, before):
+        """A default access list on ~/.local/share that lets another user write what is made in
+        it, the program folder elsewhere: refused, naming it, before anything is made; once the
+        list is gone the installation goes on."""
+        share = self.env["XDG_DATA_HOME"]
+        os.makedirs(share, 0o700)
+        self.desktop.run("setfacl", "-d", "-m", "u:%s:rwx" % OTHER_USER, share)
+        folder = os.path.join(self.work, "apps", "Quorvane-elsewhere")
+        installer = self.start_installer()
+        self.refused(folder)
+        self.check(not os.path.exists(folder) and os.listdir(share) == [], "a default list on "
+                   "~/.local/share is refused, and nothing is made")
+        self.desktop.run("setfacl", "-b", share)
+        root = self.install(folder, installer)
+        self.close_started_program()
+        self.uninstall(root)
+        os.removedirs(share)
+        self.check_home(before, "an installation refused for a default list, then installed,")
+
+    def list_linked_to_roots_file(self, before):
+        """The list of default applications a link to a file of root's that no one may write, as
+        a dotfile manager's store makes it: the installation goes on and leaves the file alone,
+        and the uninstallation too."""
+        kept = os.path.join(self.work, "store", "mimeapps.list")
+        if not os.path.exists(kept):
+            print("no file of root's to link the list to: the install tests link it to a folder",
+                  flush=True)
+            return
+        link = os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list")
+        os.makedirs(os.path.dirname(link))
+        os.symlink(kept, link)
+        root = self.install()
+        self.close_started_program()
+        self.check(read(kept) == OTHERS_LIST and os.path.islink(link), "a list linked to a file "
+                   "of root's is left as it is at install")
+        self.check(self.record_lines(root, "edited") == [], "the record names no list it left")
+        self.uninstall(root)
+        self.check(read(kept) == OTHERS_LIST, "and at uninstall")
+        os.remove(link)
+        os.rmdir(os.path.dirname(link))
+        self.check_home(before, "an installation with a list linked to a file of root's")
+
+    def home_below_a_passable_folder(self):
+        """A home in a folder its user may pass but not read (mode 0711): the uninstaller removes
+        all the same. A folder of the installation it cannot pass is left, with the record and
+        the uninstaller, and a second run finishes once it can."""
+        home = os.path.join(self.work, "passable", "home")
+        if not os.path.isdir(home):
+            print("no folder of root's to pass here: the install tests take its modes", flush=True)
+            return
+        kept = self.home
+        self.home = home
+        self.set_home(home)
+        try:
+            before = self.snapshot()
+            root = self.install()
+            self.close_started_program()
+            lists = os.path.join(self.env["XDG_DATA_HOME"], "Quorvane 8", "Word Lists")
+            os.chmod(lists, 0)
+            self.uninstall(root)
+            os.chmod(lists, 0o755)
+            self.check(all(os.path.exists(os.path.join(root, name))
+                           for name in ("install.manifest", UNINSTALLER)) and
+                       os.listdir(lists) != [], "a folder the uninstaller cannot pass keeps what "
+                       "is in it, the record and the uninstaller")
+            self.uninstall(root)
+            self.check_home(before, "an installation in a home below a folder of mode 0711")
+        finally:
+            self.home = kept
+            self.set_home(kept)
+
+
 def read(path):
     with open(path) as file:
         return file.read()
@@ -770,6 +881,20 @@ def prepare_other_user(work, user):
     requests = os.path.join(work, "as-daemon")
     os.mkdir(requests, 0o700)
     os.chown(requests, user.pw_uid, user.pw_gid)
+
+
+def prepare_root_folders(work, user):
+    """A home below a folder of root's that its user may pass but not read, and a file of root's
+    that no one may write, as a dotfile manager's store holds the list of default applications."""
+    passable = os.path.join(work, "passable")
+    os.mkdir(passable, 0o711)
+    os.mkdir(os.path.join(passable, "home"), 0o700)
+    os.chown(os.path.join(passable, "home"), user.pw_uid, user.pw_gid)
+    store = os.path.join(work, "store")
+    os.mkdir(store, 0o755)
+    with open(os.path.join(store, "mimeapps.list"), "w") as file:
+        file.write(OTHERS_LIST)
+    os.chmod(os.path.join(store, "mimeapps.list"), 0o444)
 
 
 def mount_small_disk(work, stage, user):
@@ -828,6 +953,7 @@ def main():
             os.mkdir(os.path.join(work, name), mode)
             os.chown(os.path.join(work, name), user.pw_uid, user.pw_gid)
         prepare_other_user(work, user)
+        prepare_root_folders(work, user)
         mount_small_disk(work, copy, user)
         road = subprocess.Popen(
             ["setpriv", "--reuid", str(user.pw_uid), "--regid", str(user.pw_gid),
