@@ -565,27 +565,32 @@ void TBack::writeDesktopTypes()
 // a rollback puts its content back and the uninstaller finds its lines there.
 void TBack::takeDefaults(const fs::path &mimeAppsList, const std::vector<std::string> &types)
 {
-    const std::string untaken = "Puzzle files were not made to open with " + ProductName() +
-                                " by default: your list of default applications was left as it "
-                                "is, since ";
+    const auto leaveDefaults = [this](const std::string &why) {
+        defaultsNotice_ = "Puzzle files were not made to open with " + ProductName() +
+                          " by default: your list of default applications was left as it is, "
+                          "since " +
+                          why + ".";
+    };
     fs::path list;
-    std::string text;
     try {
         list = EditableMimeAppsList(mimeAppsList);
-        std::error_code error;
+    } catch (const EQvError &refusal) {
+        return leaveDefaults(refusal.what());
+    }
+    std::string text;
+    std::error_code error;
+    try {
         if (fs::exists(list, error))
             text = readWhole(list);
-    } catch (const EQvError &refusal) {
-        defaultsNotice_ = untaken + refusal.what() + ".";
-        return;
+    } catch (const EQvError &) {
+        return leaveDefaults(list.string() + " cannot be read");
     }
     journal_.BeforeFileChange(list, TInstallJournal::TFileOwner::Shared);
     try {
         WriteFileSafely(list.string(),
                         WithMimeAppsEntries(text, DesktopName() + ".desktop", types, types), 0644);
     } catch (const std::system_error &failure) {
-        defaultsNotice_ =
-            untaken + list.string() + " cannot be written: " + failure.code().message() + ".";
+        leaveDefaults(list.string() + " cannot be written: " + failure.code().message());
     }
 }
 

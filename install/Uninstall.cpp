@@ -588,7 +588,7 @@ TUninstallNotice outcome(const fs::path &programFolder, const TUnreached &unreac
         unreached.empty() && changed.empty(),
         {{"These folders could not be opened, or these files and folders removed, so what the "
           "installation put there is still there; its record and the uninstaller stay in " +
-              programFolder.string() + " to finish the uninstall once they can be:",
+              programFolder.string() + ", to be run again once they can be reached:",
           pathLines(unreached)},
          {"These files of the installation were changed after it made them, so they were left "
           "as they are:",

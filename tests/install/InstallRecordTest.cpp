@@ -446,7 +446,7 @@ TEST_F(InstallRecordTest, WhatTheUninstallerCannotReachIsNamedAndASecondRunFinis
                              "files and folders removed, so what the installation put there is "
                              "still there; its record and the uninstaller stay in " +
                                  root_.string() +
-                                 " to finish the uninstall once they can be:" + named);
+                                 ", to be run again once they can be reached:" + named);
         EXPECT_EQ(done.Style & MB_ICONWARNING, unsigned(MB_ICONWARNING));
         for (const char *kept : {"install.manifest", "uninstall"})
             EXPECT_TRUE(fs::exists(root_ / kept)) << kept;
