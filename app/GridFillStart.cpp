@@ -1,6 +1,5 @@
 #include "app/GridFillStart.h"
 
-#include "common/Exceptions.h"
 #include "common/StreamUtils.h"
 #include "common/TextUtils.h"
 #include "common/WordFormat.h"
@@ -20,11 +19,14 @@ constexpr size_t PangramAlphabetMinimum = 5;
 std::string ThemeFilePath(const std::string &themesFolder, const std::string &name)
 {
     const std::string base = ThemeListPath(themesFolder, name);
+    if (base.empty())
+        return {};
     for (const std::string &file : FilesWithExtension(themesFolder, ".txt"))
-        if (!base.empty() && file.size() == base.size() + 4 &&
-            file.compare(0, base.size(), base) == 0)
+        if (file.size() == base.size() + 4 && file.compare(0, base.size(), base) == 0)
             return file;
-    return {};
+    // The list is no longer a file there: its reading names what is in its place, or that
+    // nothing is.
+    return base + ".txt";
 }
 
 TSavedFill ResolveSavedFill(const TAutoFillRec &saved, const TWordListTable &lists,
@@ -74,12 +76,8 @@ std::optional<TPoint> FirstLetterSquareFrom(const TGrid &grid, TPoint start)
 
 std::vector<std::string> ReadThemeFile(const std::string &path)
 {
-    std::string text;
-    try {
-        text = ReadBoundedFile(path, MaxThemeListBytes, "The theme list is too large");
-    } catch (const EFileError &) {
-        return {};
-    }
+    const std::string text = ReadBoundedFile(
+        path, MaxThemeListBytes, "The file " + path + " is too large to be a list of words.");
     std::vector<std::string> lines;
     for (std::string &line : SplitTextLines(text))
         if (!StripWordPunctuation(line).empty())

@@ -45,7 +45,8 @@ TSavedFill ResolveSavedFill(const TAutoFillRec &saved, const TWordListTable &lis
                             const std::string &themesFolder);
 
 /// The file of a listed theme list in the themes folder, whatever the case of its extension;
-/// empty when there is none.
+/// the name with ".txt" when no such file is there (any more), and empty for a name that is no
+/// file name.
 std::string ThemeFilePath(const std::string &themesFolder, const std::string &name);
 
 /// The first letter square from a point on in reading order, wrapping at the end; none when
@@ -53,13 +54,15 @@ std::string ThemeFilePath(const std::string &themesFolder, const std::string &na
 std::optional<TPoint> FirstLetterSquareFrom(const TGrid &grid, TPoint start);
 
 /// The lines of a theme list file that hold something besides blanks and punctuation, as they
-/// stand. A file that cannot be read gives none.
+/// stand. A file that cannot be read (none there, not a file, too large) throws EFileError, whose
+/// text names it.
 std::vector<std::string> ReadThemeFile(const std::string &path);
 
 /// The message ("Fill Grid") that refuses the fill: a theme list that is the base list, or a
 /// pangram with fewer than 5 letters in the puzzle's alphabet.
 std::optional<std::string> CheckGridFill(const TGridFillRequest &request, const TGrid &grid);
 
-/// The grid filler for the request, with its options set and not yet started.
+/// The grid filler for the request, with its options set and not yet started. Throws EFileError
+/// for a theme list file that cannot be read (ReadThemeFile).
 std::unique_ptr<TAutoFill> MakeGridFiller(TFillHost &host, TGrid &grid,
                                           const TGridFillRequest &request);

@@ -1,8 +1,6 @@
 #include "formats/ImportedPuzzle.h"
 
 #include "common/Charsets.h"
-#include "common/Stream.h"
-#include "common/ValueRollback.h"
 #include "formats/ImportSession.h"
 #include "model/Grid.h"
 #include "model/NativeFileCopy.h"
@@ -75,20 +73,16 @@ void giveRebusSquaresLetters(TGrid &grid)
 // answers, a save only moves clues or takes them off.
 std::string nativeFileOf(TGrid &grid)
 {
-    TMemoryStream stream;
-    WriteNativeHeader(stream, NativeFileVersion);
-    const TValueRollback<int32_t> version(grid.FileVersion, NativeFileVersion);
     grid.Renumber();
-    grid.WriteGridSection(stream);
-    return stream.Data();
+    return NativeFileBytes(grid);
 }
 
-// The XML writer marks the grid it writes, so the document is measured of a copy: the puzzle as
-// its native file reads back.
-size_t xmlDocumentSizeOf(TGrid &grid, const std::string &nativeFile)
+// The XML writer marks the grid it writes and the reading replaces its puzzle, so the document is
+// measured of a copy: the puzzle as its native file reads back.
+TPuzzleXmlSizes xmlSizesOf(TGrid &grid, const std::string &nativeFile)
 {
     TNativeFileCopy copy(nativeFile, grid.Main());
-    return PuzzleXmlDocumentSize(copy.Grid());
+    return MeasurePuzzleXml(copy.Grid());
 }
 
 } // namespace
@@ -96,12 +90,15 @@ size_t xmlDocumentSizeOf(TGrid &grid, const std::string &nativeFile)
 void RequireImportSaves(TGrid &grid, const std::string &fileName)
 {
     const std::string nativeFile = nativeFileOf(grid);
-    if (nativeFile.size() > static_cast<size_t>(MaxNativeFileBytes))
-        refuseUnsavable(fileName, "a Quorvane puzzle", nativeFile.size(),
-                        static_cast<size_t>(MaxNativeFileBytes));
-    const size_t xmlBytes = xmlDocumentSizeOf(grid, nativeFile);
-    if (xmlBytes > MaxXmlPuzzleFileSize)
-        refuseUnsavable(fileName, "puzzle XML", xmlBytes, MaxXmlPuzzleFileSize);
+    const auto nativeLimit = static_cast<size_t>(MaxNativeFileBytes);
+    if (nativeFile.size() > nativeLimit)
+        refuseUnsavable(fileName, "a Quorvane puzzle", nativeFile.size(), nativeLimit);
+    const TPuzzleXmlSizes xml = xmlSizesOf(grid, nativeFile);
+    if (xml.Document > MaxXmlPuzzleFileSize)
+        refuseUnsavable(fileName, "puzzle XML", xml.Document, MaxXmlPuzzleFileSize);
+    if (xml.Reopened > nativeLimit)
+        refuseUnsavable(fileName, "puzzle XML, opened again and saved as a Quorvane puzzle",
+                        xml.Reopened, nativeLimit);
 }
 
 void TidyImportedPuzzle(TGrid &grid)

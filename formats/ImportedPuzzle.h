@@ -14,7 +14,7 @@ class TGrid;
 void TidyImportedPuzzle(TGrid &grid);
 
 /// What opens must save: the native file and the puzzle XML document of the imported puzzle are
-/// measured as its saves would write them, and a puzzle larger than either file may hold is
-/// refused (ECaptionedError with the importers' caption, naming the file) now, not at its first
-/// save.
+/// measured as its saves would write them, and the puzzle the document opens as as its native
+/// save would write that; a puzzle larger than any of these files may hold is refused
+/// (ECaptionedError with the importers' caption, naming the file) now, not at a save.
 void RequireImportSaves(TGrid &grid, const std::string &fileName);

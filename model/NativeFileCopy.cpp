@@ -1,6 +1,7 @@
 #include "model/NativeFileCopy.h"
 
 #include "common/Stream.h"
+#include "common/ValueRollback.h"
 #include "model/Grid.h"
 #include "model/NativeFileHeader.h"
 
@@ -14,4 +15,17 @@ TNativeFileCopy::TNativeFileCopy(const std::string &data, TMainServices &main)
     grid_->LoadFromStream(stream, true, false, false);
 }
 
+TNativeFileCopy::TNativeFileCopy(TGrid &grid) : TNativeFileCopy(NativeFileBytes(grid), grid.Main())
+{
+}
+
 TNativeFileCopy::~TNativeFileCopy() = default;
+
+std::string NativeFileBytes(TGrid &grid)
+{
+    TMemoryStream stream;
+    WriteNativeHeader(stream, NativeFileVersion);
+    const TValueRollback<int32_t> version(grid.FileVersion, NativeFileVersion);
+    grid.WriteGridSection(stream);
+    return stream.Data();
+}

@@ -17,6 +17,8 @@ class TNativeFileCopy
 public:
     /// Reads the whole file; throws what the native reader throws on bytes it refuses.
     TNativeFileCopy(const std::string &data, TMainServices &main);
+    /// A copy of the grid as it stands, through the native file of it (NativeFileBytes).
+    explicit TNativeFileCopy(TGrid &grid);
     ~TNativeFileCopy();
 
     TGrid &Grid() { return *grid_; }
@@ -26,3 +28,8 @@ private:
     TGridHost host_;
     std::unique_ptr<TGrid> grid_;
 };
+
+/// The native file of the grid as it stands, in the version this program writes: its numbers
+/// and clues as they are, not first brought in step with the answers as a save does (which only
+/// moves clues or takes them off).
+std::string NativeFileBytes(TGrid &grid);

@@ -4,8 +4,9 @@
 #include "common/Stream.h"
 #include "common/StreamUtils.h"
 #include "model/Grid.h"
-#include "model/GridHost.h"
 #include "model/MainServices.h"
+#include "model/NativeFileCopy.h"
+#include "model/NativeFileHeader.h"
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
 #include "model/ZipArchive.h"
@@ -55,7 +56,45 @@ std::string TemplateForKind(const pugi::xml_node &puzzle, const pugi::xml_node &
     return {};
 }
 
-void ApplySaveOptions(TXmlSaveOptions &options)
+// File > Open reads a document over the settings of a template, which the document does not
+// carry: those of the puzzle it was written of stand for them, as that puzzle was made from a
+// template too. The form of the .puz file the puzzle came from is no template's setting, and a
+// document opens without it. What opens is measured as its native save would write it.
+size_t reopenedNativeBytes(TGrid &copy, const std::string &document)
+{
+    copy.PuzFileForm = {};
+    copy.LoadFromXml(ReadXmlPuzzleContent(document).PuzzleXml);
+    copy.Renumber();
+    return NativeFileBytes(copy).size();
+}
+
+std::string reopenedSizeMessage(size_t bytes)
+{
+    return UnreadableSaveMessage("the puzzle it opens as would take " + std::to_string(bytes) +
+                                 " bytes saved as a Quorvane puzzle, and such a file may hold at "
+                                 "most " +
+                                 std::to_string(MaxNativeFileBytes));
+}
+
+// The document a save writes must open again, as File > Open reads it, into a puzzle that its
+// native save can keep: whatever the reader refuses, the save refuses before any file is touched.
+void requireReopens(TGrid &grid, const std::string &document)
+{
+    size_t bytes = 0;
+    try {
+        TNativeFileCopy copy(grid);
+        bytes = reopenedNativeBytes(copy.Grid(), document);
+    } catch (const std::exception &error) {
+        throw ESaveRefused(UnreadableSaveMessage(error.what()));
+    }
+    if (bytes > static_cast<size_t>(MaxNativeFileBytes))
+        throw ESaveRefused(reopenedSizeMessage(bytes));
+}
+
+// Writes the document a save as puzzle XML writes; a clue-square problem is handed back in the
+// error text, and the options tell of unwritten clues.
+void writeDocument(TGrid &grid, pugi::xml_document &document, TXmlSaveOptions &options,
+                   std::string &error)
 {
     options.PictureSize = 0;
     options.WithAnswers = true;
@@ -63,19 +102,7 @@ void ApplySaveOptions(TXmlSaveOptions &options)
     options.HintUrls = true;
     options.Formats = true;
     options.CollocationBars = false;
-}
-
-// The document a save writes must read again: it is read into a scratch grid of the puzzle's
-// size, and whatever the reader refuses, the save refuses before any file is touched.
-void RequireReadsBack(TGrid &grid, const pugi::xml_document &document)
-{
-    try {
-        TGridHost host;
-        TGrid scratch(grid.Width(), grid.Height(), grid.Main(), host);
-        scratch.LoadFromXml(XmlNodeText(GetPuzzleBinding(document)));
-    } catch (const std::exception &error) {
-        throw ESaveRefused(UnreadableSaveMessage(error.what()));
-    }
+    grid.SaveToXml(CreateXmlPuzzleDocument(document, XmlDocumentElement), options, nullptr, error);
 }
 
 } // namespace
@@ -137,30 +164,36 @@ TXmlPuzzleImport ReadXmlPuzzleContent(std::string content)
     return import;
 }
 
-size_t PuzzleXmlDocumentSize(TGrid &grid)
+TPuzzleXmlSizes MeasurePuzzleXml(TGrid &copy)
 {
     pugi::xml_document document;
     TXmlSaveOptions options;
-    ApplySaveOptions(options);
     std::string error;
-    grid.SaveToXml(CreateXmlPuzzleDocument(document, XmlDocumentElement), options, nullptr, error);
-    return XmlDocumentText(document).size();
+    writeDocument(copy, document, options, error);
+    const std::string text = XmlDocumentText(document);
+    TPuzzleXmlSizes sizes{text.size(), 0};
+    if (text.size() > MaxXmlPuzzleFileSize)
+        return sizes;
+    try {
+        sizes.Reopened = reopenedNativeBytes(copy, text);
+    } catch (const EQvError &) {
+        // The save refuses such a document and tells why; a measure has nothing to add.
+    }
+    return sizes;
 }
 
 std::string PuzzleXmlDocument(TGrid &grid, bool raise)
 {
     pugi::xml_document document;
-    const pugi::xml_node root = CreateXmlPuzzleDocument(document, XmlDocumentElement);
     TXmlSaveOptions options;
-    ApplySaveOptions(options);
     std::string error;
-    grid.SaveToXml(root, options, nullptr, error);
+    writeDocument(grid, document, options, error);
     if (!error.empty() && (raise || error != MoreArrowsError))
         throw ECaptionedError(error, "Save");
-    RequireReadsBack(grid, document);
     std::string text = XmlDocumentText(document);
     if (text.size() > MaxXmlPuzzleFileSize)
         throw ESaveRefused(OversizedSaveMessage(text.size(), MaxXmlPuzzleFileSize));
+    requireReopens(grid, text);
     if (options.Unwritten)
         grid.Main().ShowHintOnce("Finished?", "There are unwritten clues", MB_OK, 0x40000);
     return text;

@@ -41,11 +41,20 @@ std::vector<std::string> CluesLeftOutOfXml(const TGrid &grid);
 /// problem refuses the save with ECaptionedError (caption "Save"); without raise, a clue square
 /// with more arrows than clues is let pass.
 /// Unwritten clues give the one-time hint "There are unwritten clues". A document that would
-/// not read again is refused with ESaveRefused.
+/// not open again, or would open as a puzzle larger than a native file may hold, is refused with
+/// ESaveRefused.
 void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise);
 /// The document SavePuzzleAsXml writes, as text.
 std::string PuzzleXmlDocument(TGrid &grid, bool raise);
-/// The bytes of the document a save as puzzle XML writes of the grid, without the save's checks
-/// and hints. Writing marks the grid (link texts, the selection of unwritten entries): measure a
-/// copy.
-size_t PuzzleXmlDocumentSize(TGrid &grid);
+/// What a save as puzzle XML makes of a puzzle: the bytes of its document, and the bytes of the
+/// native file of the puzzle that the document opens as (0 when it does not open: too large, or
+/// refused by the reader, which the save tells).
+struct TPuzzleXmlSizes
+{
+    size_t Document = 0;
+    size_t Reopened = 0;
+};
+/// Writes the document a save as puzzle XML writes of the grid, without the save's checks and
+/// hints, and reads it back into the grid as File > Open reads it, over the grid's own settings.
+/// Writing marks a grid and reading replaces its puzzle: measure a copy.
+TPuzzleXmlSizes MeasurePuzzleXml(TGrid &copy);

@@ -499,9 +499,21 @@ private:
         else if (square->SquareType == stClue)
             ReadClueSquare(cell, static_cast<TClueSquare &>(*square));
         if (square->SquareType == stBlock)
-            square->SetBlockColor(XmlToColor(XmlAttr(cell, "background-color"), clDefault));
+            SetOwnColour(*square, &TSquare::SetBlockColor, XmlAttr(cell, "background-color"));
         else
             square->SetBackgroundColor(XmlToColor(XmlAttr(cell, "background-color"), clNone));
+    }
+
+    // Only a colour of the cell's own formats a square that is not yet formatted (its colours
+    // are then the defaults already): the writer leaves out default colours, and a square
+    // formatted for nothing takes more room in every native save, so a puzzle near the largest
+    // native file would not open again from the document it saved.
+    static void SetOwnColour(TSquare &square, void (TSquare::*set)(TColor),
+                             std::string_view attribute)
+    {
+        const TColor colour = XmlToColor(attribute, clDefault);
+        if (colour != clDefault || (square.Flags & sfFormatted) != 0)
+            (square.*set)(colour);
     }
 
     // A bar named twice stays one bar.
@@ -530,7 +542,7 @@ private:
                              IsGivenLetterCell(cell));
         if (XmlAttr(cell, "background-shape") == "circle")
             square.SetCircle(true);
-        square.SetFontColor(XmlToColor(XmlAttr(cell, "foreground-color"), clDefault));
+        SetOwnColour(square, &TSquare::SetFontColor, XmlAttr(cell, "foreground-color"));
         square.NoClue = std::clamp(XmlIntegerOrZero(XmlAttr(cell, "noclue")), 0, 3);
     }
 

@@ -6,6 +6,7 @@
 #include "app/ui/CWWin.h"
 #include "app/ui/Main.h"
 #include "app/ui/PuzzleFillHost.h"
+#include "common/Exceptions.h"
 #include "fill/AutoFill.h"
 #include "fill/GridFillSearch.h"
 #include "fill/VocabFiller.h"
@@ -126,7 +127,14 @@ void TCWWin::StartGridFill(const TGridFillRequest &request)
         return;
     }
     grid_->ClearSelection();
-    std::unique_ptr<TAutoFill> filler = MakeGridFiller(*fillHost_, *grid_, request);
+    std::unique_ptr<TAutoFill> filler;
+    try {
+        filler = MakeGridFiller(*fillHost_, *grid_, request);
+    } catch (const EFileError &error) {
+        // A theme fill without its theme words would be no theme fill.
+        RunMessageBox(this, error.what(), "Fill Grid", MB_OK | MB_ICONERROR);
+        return;
+    }
     FillStateValue = 1;
     EnableMenusForFill(false);
     fillSeconds_ = 0;

@@ -5,6 +5,8 @@
 // break where a text holds one line is a blank, no other control characters, and no mark as a
 // rebus square's letter, so that what the writers write of it reads back the same. The large
 // inputs are made here.
+#include "formats/ImportedPuzzle.h"
+
 #include "ImportTestTarget.h"
 #include "app/NativeFile.h"
 #include "common/Charsets.h"
@@ -14,6 +16,8 @@
 #include "formats/PuzzleFileExport.h"
 #include "formats/TextImport.h"
 #include "formats/XmlImport.h"
+#include "model/NativeFileCopy.h"
+#include "model/WideClueText.h"
 #include "model/XmlPuzzleFile.h"
 #include "tests/common/ScratchFolder.h"
 
@@ -567,6 +571,91 @@ TEST(ImportBounds, ALargePuzzleThatOpensSavesInBothForms)
     std::string xml;
     ASSERT_NO_THROW(xml = PuzzleXmlDocument(grid, false));
     EXPECT_LE(xml.size(), MaxXmlPuzzleFileSize);
+}
+
+// The bytes of the native file of the grid, numbered as a save numbers it.
+size_t nativeBytes(TGrid &grid)
+{
+    grid.Renumber();
+    return NativeFileBytes(grid).size();
+}
+
+// The bytes of the native file of the puzzle that the grid's puzzle XML opens as.
+size_t reopenedBytes(TGrid &grid)
+{
+    TNativeFileCopy copy(grid);
+    return MeasurePuzzleXml(copy.Grid()).Reopened;
+}
+
+// Every letter, then every clue's text as it is kept, mark-up and all.
+std::vector<std::string> lettersAndClues(const TGrid &grid)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        texts.push_back(std::string(1, grid.SquareAtIndex(i).Letter));
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (const TClue *clue = grid.SquareAtIndex(i).Clue(d))
+                texts.push_back(clue->Text);
+    return texts;
+}
+
+// A puzzle opened from puzzle XML keeps a few bytes more than the one saved (an empty alphabet
+// reads as the letters A to Z, a clue without an enumeration gets its answer's length), so the
+// XML save measures what the document opens as, as the opening does. The clues of an opened .puz
+// are lengthened with emoji (17 bytes each in a native file, 4 in XML) to where its document opens
+// as a native file of exactly the largest size: it opens again as the same puzzle. One letter
+// more, and the save and the opening both refuse it, naming the same size.
+TEST(ImportBounds, PuzzleXmlOfAPuzzleAtTheBoundOpensAgainAsTheSamePuzzle)
+{
+    const std::string emoji = "\xF0\x9F\x8D\x8E";
+    const auto limit = static_cast<size_t>(MaxNativeFileBytes);
+    ImportRun run;
+    run.Run([&] {
+        return ImportPuzData(run.Target, {"emoji.puz", "", false}, puzOfClues("2.0", 50, emoji));
+    });
+    ASSERT_FALSE(run.Refused) << run.Refusal;
+    TGrid &grid = *run.Result.Grid;
+    // The growth depends on the grid and its clues, not on their lengths.
+    const size_t growth = reopenedBytes(grid) - nativeBytes(grid);
+    const std::string clue = repeated(emoji, 9846);
+    TClue &first = *grid.SquareAtIndex(0).Clue(wdAcross);
+    SetWideClueText(grid, first, Utf8ToWide(clue));
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (TClue *other = grid.SquareAtIndex(i).Clue(d))
+                other->Text = first.Text;
+    const size_t start = nativeBytes(grid);
+    ASSERT_LT(start + growth, limit) << "100 clues of 9,846 emoji save as XML that opens again";
+    const auto lengthen = [&](size_t letters) {
+        SetWideClueText(grid, first, Utf8ToWide(clue + std::string(letters, 'x')));
+    };
+    lengthen(limit - growth - start);
+    ASSERT_EQ(nativeBytes(grid), limit - growth) << "a letter x takes one byte";
+
+    streams_test::ScratchFolder folder;
+    std::string xml;
+    ASSERT_NO_THROW(xml = PuzzleXmlDocument(grid, false));
+    ImportRun again;
+    again.Run([&] { return importFile(again, "again.xml", xml, folder); });
+    ASSERT_FALSE(again.Refused) << again.Refusal;
+    EXPECT_EQ(nativeBytes(*again.Result.Grid), limit);
+    EXPECT_TRUE(lettersAndClues(*again.Result.Grid) == lettersAndClues(grid));
+
+    lengthen(limit - growth - start + 1);
+    const std::string over = std::to_string(limit + 1) + " bytes";
+    try {
+        PuzzleXmlDocument(grid, false);
+        ADD_FAILURE() << "the XML save of a puzzle that would open one byte over is refused";
+    } catch (const ESaveRefused &error) {
+        EXPECT_NE(std::string(error.what()).find(over), std::string::npos) << error.what();
+    }
+    try {
+        RequireImportSaves(grid, "over.puz");
+        ADD_FAILURE() << "a puzzle whose XML would open one byte over does not open";
+    } catch (const ECaptionedError &error) {
+        EXPECT_NE(std::string(error.what()).find(over), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 #include "ShellFixture.h"
 #include "app/CustomLookup.h"
 #include "app/GridFillStart.h"
+#include "app/ui/CWWin.h"
 #include "common/Exceptions.h"
 #include "fill/ui/VocabDi.h"
+#include "model/Grid.h"
 #include "output/PageHeaders.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/WordListFile.h"
 
+#include <QAction>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -83,6 +87,17 @@ std::string boxesOrTaken(const ScriptedMessageBoxes &boxes, bool taken)
     return boxes.ShownBoxes().empty() ? "refused silently" : boxes.ShownBoxes().back().text;
 }
 
+// For a road whose reader throws what its caller tells the user.
+std::string thrownOrTaken(const std::function<void()> &read)
+{
+    try {
+        read();
+        return "taken";
+    } catch (const EQvError &error) {
+        return error.what();
+    }
+}
+
 class NamedFileRoadsTest : public app_test::ShellTest
 {
 protected:
@@ -120,15 +135,10 @@ protected:
              }},
             {"custom look-up list",
              [](const std::string &path) {
-                 try {
-                     ReadCustomLookupFile(path);
-                     return std::string("taken");
-                 } catch (const EQvError &error) {
-                     return std::string(error.what());
-                 }
+                 return thrownOrTaken([&] { ReadCustomLookupFile(path); });
              }},
             {"fill theme list",
-             [](const std::string &path) { return ReadThemeFile(path).empty() ? "" : "taken"; }},
+             [](const std::string &path) { return thrownOrTaken([&] { ReadThemeFile(path); }); }},
         };
     }
 
@@ -180,6 +190,66 @@ TEST_F(NamedFileRoadsTest, EveryRoadTakesAnOrdinaryFile)
     }
     WriteHeaderFile(words.string(), {"a", "b", "c"});
     EXPECT_EQ(roads().at("page headers")(words.string()), "taken");
+}
+
+// A fill whose theme list from the themes folder is refused says so, naming the file, and does
+// not start: a theme fill without its theme words would be no theme fill. The list is a file when
+// the program starts, so it is listed, and something else by the time the fill reads it.
+TEST_F(NamedFileRoadsTest, AFillTellsWhyItsThemeListIsRefused)
+{
+    const fs::path lists = home_.Path("program/Word Lists");
+    app_test::WriteWordList((lists / "Small.lst").string(),
+                            {{"CAT", 50}, {"ACE", 50}, {"TEA", 50}});
+    fs::create_directories(lists / "Themes");
+    std::ofstream(lists / "Themes" / "Road.txt") << "CAT\r\n";
+    const std::unique_ptr<TMain> main = makeMain();
+    main->show();
+    // The program's theme lists are the user's copies.
+    const fs::path theme = fs::path(main->Settings.ThemesFolder()) / "Road.txt";
+    ASSERT_TRUE(fs::is_regular_file(theme));
+    TCWWin *window = main->NewPuzzleFromTemplate("Default", 3, 3);
+    ASSERT_NE(window, nullptr);
+    main->ShowPuzzleWindow(window);
+    TAutoFillRec &fill = window->Grid().Words.FillSettings;
+    fill.BaseList = "Small";
+    fill.Optimization = foThemeWords;
+    fill.ThemeList = "Road";
+    fill.Flags = TAutoFillRec::ThemeFromFolder;
+    const struct
+    {
+        const char *name;
+        std::function<void()> make;
+        std::string refusal; // what the message says besides the file's name, in part
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(theme.c_str(), 0600), 0); },
+         "not a file but a folder, a pipe or a device"},
+        {"a folder", [&] { fs::create_directory(theme); },
+         "not a file but a folder, a pipe or a device"},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", theme); },
+         "not a file but a folder, a pipe or a device"},
+        {"a 2 GB file",
+         [&] {
+             std::ofstream(theme).close();
+             fs::resize_file(theme, std::uintmax_t{2} << 30);
+         },
+         "too large"},
+        {"nothing", [] {}, "Cannot open file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(theme);
+        c.make();
+        const PipeRelease release(theme);
+        const ScriptedMessageBoxes boxes;
+        main->findChild<QAction *>("AutoFillMenu")->trigger();
+        EXPECT_FALSE(release.Released()) << "waited on the pipe";
+        const std::vector<ScriptedMessageBoxes::Shown> shown = boxes.ShownBoxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Fill Grid");
+        EXPECT_NE(shown[0].text.find(theme.string()), std::string::npos) << shown[0].text;
+        EXPECT_NE(shown[0].text.find(c.refusal), std::string::npos) << shown[0].text;
+        EXPECT_EQ(window->Filler(), nullptr) << "no fill runs without its theme words";
+    }
 }
 
 } // namespace

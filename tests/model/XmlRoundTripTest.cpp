@@ -17,6 +17,8 @@ std::string DescribeSquare(const TSquare &s)
         << s.EntryText << " bars" << int(s.LeftBar) << int(s.TopBar) << " c" << int(s.Circle)
         << " h" << s.IsHintLetter() << " n" << s.NumberText << " k" << s.CornerText << " nc"
         << s.NoClue << " cont" << s.ContinuesWord(wdAcross) << s.ContinuesWord(wdDown);
+    // A square formatted for nothing would take room in every native save.
+    out << " formatted" << ((s.Flags & sfFormatted) != 0);
     if (s.SquareType == stBlock)
         out << " bc" << s.BlockColor;
     else
