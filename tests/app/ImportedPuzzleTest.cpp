@@ -593,6 +593,43 @@ TEST(ImportTidying, AnXmlClueOfRichTextKeepsItsLineBreaks)
     }
 }
 
+// A metadata pair of an XML document is one line of the native file: a line break in its value is
+// a blank, and the pair comes back whole from a native save as from an XML save.
+TEST(ImportTidying, AnXmlMetadataPairIsOneLine)
+{
+    streams_test::ScratchFolder folder;
+    for (const char *lineBreak : {"&#13;&#10;", "&#13;", "\n", "&#11;", "&#12;", "\xC2\x85",
+                                  "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+        SCOPED_TRACE(lineBreak);
+        std::string document = xmlWithTexts("Title", "Author", "Copyright", "Clue", "Notes");
+        document.insert(document.find("</metadata>"), std::string("<rights>Some") + lineBreak +
+                                                          "rights</rights><source>The" + lineBreak +
+                                                          "paper</source>");
+        ImportRun run;
+        run.Run([&] { return importFile(run, "metadata.xml", document, folder); });
+        ASSERT_FALSE(run.Refused) << run.Refusal;
+        TGrid &grid = *run.Result.Grid;
+        const std::vector<std::u16string> metadata = {u"rights=Some rights"};
+        const std::vector<std::u16string> custom = {u"source=The paper"};
+        EXPECT_EQ(grid.Info.Metadata, metadata);
+        EXPECT_EQ(grid.Info.CustomMetadata, custom);
+
+        const std::string native = folder.File("metadata.qvn");
+        SaveNativePuzzle(grid, native, false);
+        FakeMain main;
+        TGridHost host;
+        const std::unique_ptr<TGrid> again = LoadNativePuzzleFile(native, {}, main, host, nullptr);
+        EXPECT_EQ(again->Info.Metadata, metadata) << "the native file";
+        EXPECT_EQ(again->Info.CustomMetadata, custom) << "the native file";
+        ImportRun xml;
+        xml.Run(
+            [&] { return importFile(xml, "again.xml", PuzzleXmlDocument(grid, false), folder); });
+        ASSERT_FALSE(xml.Refused) << xml.Refusal;
+        EXPECT_EQ(xml.Result.Grid->Info.Metadata, metadata) << "the XML written";
+        EXPECT_EQ(xml.Result.Grid->Info.CustomMetadata, custom) << "the XML written";
+    }
+}
+
 // --- Puzzles too large to be saved ------------------------------------------------------------
 
 // A .puz file of the version ("1.3", or "2.0" for UTF-8 texts), side x side letters without
