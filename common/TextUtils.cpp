@@ -235,13 +235,6 @@ std::string_view TrimBlanksAndTabs(std::string_view text)
     return trimWith(text, [](unsigned char c) { return c == ' ' || c == '\t'; });
 }
 
-std::string RemoveLineBreaks(const std::string &text)
-{
-    std::string result = text;
-    std::erase_if(result, [](char c) { return c == '\r' || c == '\n'; });
-    return result;
-}
-
 bool IsLineBreak(char16_t c)
 {
     return c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\x85' || c == u'\x2028' ||

@@ -50,8 +50,6 @@ std::string_view TrimBlanksAndTabs(std::string_view text);
 /// The lines of a text, each without its line feed or carriage return and line feed; a line
 /// break at the end opens no further line.
 std::vector<std::string> SplitTextLines(std::string_view text);
-/// The text without its carriage returns and line feeds.
-std::string RemoveLineBreaks(const std::string &text);
 /// True for a character that ends a line: carriage return, line feed, vertical tab, form feed,
 /// next line (U+0085), and the line and paragraph separators (U+2028, U+2029). A CR directly
 /// followed by an LF is one line break with it.

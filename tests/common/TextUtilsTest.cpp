@@ -103,7 +103,6 @@ TEST(TextHelpers, RtfEscapingAndHex)
 
 TEST(TextHelpers, SmallStringHelpers)
 {
-    EXPECT_EQ(RemoveLineBreaks("a\r\nb\nc\r"), "abc");
     EXPECT_EQ(ReverseString("abc\xE9"), "\xE9"
                                         "cba");
     EXPECT_EQ(IfThenStr(true, "a", "b"), "a");
