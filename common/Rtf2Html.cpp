@@ -2,6 +2,7 @@
 
 #include "common/Charsets.h"
 #include "common/RtfReader.h"
+#include "common/TextUtils.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -371,6 +372,10 @@ private:
             Reopen = false;
             if (HtmlMode && !NoLineBreaks)
                 EmitChar('\r');
+        } else if (word == "\\line") {
+            // A line break inside the paragraph: where paragraph ends give no line break, it still
+            // parts the words on either side.
+            EmitChar(HtmlMode && !NoLineBreaks ? '\r' : ' ');
         } else if (word == "\\plain") {
             for (TStyleState &state : Styles) {
                 if (state == ssOpen)
@@ -791,14 +796,8 @@ std::u16string WideCharEntity(char16_t character)
 std::u16string WideTextToHtml(const std::u16string &text)
 {
     std::u16string result;
-    for (const char16_t character : text) {
-        if (character == u'\n')
-            continue;
-        if (character == u'\r')
-            result += u"<br />\r\n";
-        else
-            result += WideCharEntity(character);
-    }
+    for (const char16_t character : ReplaceLineBreaks(text, u"\r"))
+        result += character == u'\r' ? std::u16string(u"<br />\r\n") : WideCharEntity(character);
     return result;
 }
 

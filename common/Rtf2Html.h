@@ -40,9 +40,10 @@ private:
 };
 
 /// Rich text to text with style tags. In HTML mode characters go through HtmlCharEntity and
-/// paragraph ends give "\r\n"; in tag mode they go through RtfPlainChar. Only bold, italic,
-/// underline, subscript, superscript, paragraph ends, tabs, typographic quotes and dashes,
-/// \'hh escapes and Unicode escapes (\uN, \ucN) are understood; everything else is dropped.
+/// paragraph ends and line breaks give "\r\n"; in tag mode they go through RtfPlainChar, and a
+/// line break gives a blank. Only bold, italic, underline, subscript, superscript, paragraph
+/// ends, line breaks, tabs, typographic quotes and dashes, \'hh escapes and Unicode escapes (\uN,
+/// \ucN) are understood; everything else is dropped.
 /// The tags always nest. charset is the character set of the text's 8-bit characters: entities
 /// name the characters they are in it, and a Unicode escape becomes its character in it when
 /// the output keeps 8-bit text, or else leaves its fallback text standing.
@@ -66,7 +67,7 @@ std::string HtmlCharEntity(unsigned char character, bool keepHigh, int charset =
 std::string RtfPlainChar(unsigned char character);
 /// One UTF-16 code unit as HTML: control characters give nothing, " & < > their entities.
 std::u16string WideCharEntity(char16_t character);
-/// UTF-16 text as HTML: line feeds dropped, carriage returns as "<br />\r\n".
+/// UTF-16 text as HTML: each line break (IsLineBreak, CR LF counting as one) as "<br />\r\n".
 std::u16string WideTextToHtml(const std::u16string &text);
 
 /// The font name followed by web fallbacks for Arial, Times New Roman and Book Antiqua.

@@ -48,17 +48,46 @@ template <typename IsBlank> std::string_view trimWith(std::string_view text, IsB
     return text;
 }
 
-template <typename Char> std::basic_string<Char> oneLine(std::basic_string_view<Char> text)
+// In a text of 8-bit characters only the control bytes end lines: byte 0x85 is NEL only in
+// Latin-1, and in the Windows code pages the program reads it is a character ("..." in 1252).
+bool isLineBreakByte(char c)
 {
-    std::basic_string<Char> line;
-    line.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Char c = text[i];
-        if (c == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n'))
+    return c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The number of characters of the line break at the position: 2 for CR LF, 1 for any other
+// line break, 0 where none starts.
+template <typename Char, typename IsBreak>
+size_t lineBreakLength(std::basic_string_view<Char> text, size_t at, IsBreak isBreak)
+{
+    if (!isBreak(text[at]))
+        return 0;
+    return text[at] == Char('\r') && at + 1 < text.size() && text[at + 1] == Char('\n') ? 2 : 1;
+}
+
+template <typename Char, typename IsBreak>
+std::basic_string<Char> replaceLineBreaks(std::basic_string_view<Char> text,
+                                          std::basic_string_view<Char> lineBreak, IsBreak isBreak)
+{
+    std::basic_string<Char> result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = lineBreakLength(text, i, isBreak);
+        if (length == 0) {
+            result += text[i++];
             continue;
-        line += c == Char('\t') || c == Char('\r') || c == Char('\n') ? Char(' ') : c;
+        }
+        result += lineBreak;
+        i += length;
     }
-    return line;
+    return result;
+}
+
+template <typename Char> std::basic_string<Char> tabsToBlanks(std::basic_string_view<Char> text)
+{
+    std::basic_string<Char> result(text);
+    std::replace(result.begin(), result.end(), Char('\t'), Char(' '));
+    return result;
 }
 
 } // namespace
@@ -206,35 +235,35 @@ std::string_view TrimBlanksAndTabs(std::string_view text)
     return trimWith(text, [](unsigned char c) { return c == ' ' || c == '\t'; });
 }
 
-std::string RemoveLineBreaks(const std::string &text)
+bool IsLineBreak(char16_t c)
 {
-    std::string result = text;
-    std::erase_if(result, [](char c) { return c == '\r' || c == '\n'; });
-    return result;
+    return c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\x85' || c == u'\x2028' ||
+           c == u'\x2029';
+}
+
+std::u16string ReplaceLineBreaks(std::u16string_view text, std::u16string_view lineBreak)
+{
+    return replaceLineBreaks(text, lineBreak, IsLineBreak);
+}
+
+std::string ReplaceLineBreaks(std::string_view text, std::string_view lineBreak)
+{
+    return replaceLineBreaks(text, lineBreak, isLineBreakByte);
 }
 
 std::string OneLineText(std::string_view text)
 {
-    return oneLine(text);
+    return ReplaceLineBreaks(tabsToBlanks(text), " ");
 }
 
 std::u16string OneLineText(std::u16string_view text)
 {
-    return oneLine(text);
+    return TextOfLines(text, u" ");
 }
 
-std::u16string TabsToBlanks(std::u16string_view text)
+std::u16string TextOfLines(std::u16string_view text, std::u16string_view lineBreak)
 {
-    std::u16string result(text);
-    std::replace(result.begin(), result.end(), u'\t', u' ');
-    return result;
-}
-
-std::u16string RemoveCarriageReturnsW(const std::u16string &text)
-{
-    std::u16string result = text;
-    std::erase(result, u'\r');
-    return result;
+    return ReplaceLineBreaks(tabsToBlanks(text), lineBreak);
 }
 
 std::string ReverseString(const std::string &text)

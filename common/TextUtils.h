@@ -50,17 +50,26 @@ std::string_view TrimBlanksAndTabs(std::string_view text);
 /// The lines of a text, each without its line feed or carriage return and line feed; a line
 /// break at the end opens no further line.
 std::vector<std::string> SplitTextLines(std::string_view text);
-/// The text without its carriage returns and line feeds.
-std::string RemoveLineBreaks(const std::string &text);
-/// The text as one line: each tab and each line break (CR LF, a lone CR or a lone LF) becomes one
-/// blank; nothing else changes. What an imported field that holds one line makes of them.
+/// True for a character that ends a line: carriage return, line feed, vertical tab, form feed,
+/// next line (U+0085), and the line and paragraph separators (U+2028, U+2029). A CR directly
+/// followed by an LF is one line break with it.
+bool IsLineBreak(char16_t c);
+/// The text with each line break (CR LF counting as one) replaced by lineBreak; nothing else
+/// changes. Every reader and writer that gives a field's line breaks a form of its own goes through
+/// here, so that all of them agree on what a line break is.
+std::u16string ReplaceLineBreaks(std::u16string_view text, std::u16string_view lineBreak);
+/// The same for 8-bit text, in which only CR, LF, VT and FF end lines: the byte of NEL is a
+/// character of the Windows code pages (an ellipsis in 1252), and UTF-8 spells the other line
+/// breaks with several bytes, so such text is decoded before its line breaks are replaced.
+std::string ReplaceLineBreaks(std::string_view text, std::string_view lineBreak);
+/// The text as one line: each tab and each line break becomes one blank; nothing else changes.
+/// What an imported field that holds one line makes of them, and what an export that writes a
+/// field on one line makes of its line breaks.
 std::string OneLineText(std::string_view text);
 std::u16string OneLineText(std::u16string_view text);
-/// Each tab as one blank; line breaks and everything else stay. What an imported field of several
-/// lines makes of its tabs.
-std::u16string TabsToBlanks(std::u16string_view text);
-/// The text without its carriage returns.
-std::u16string RemoveCarriageReturnsW(const std::u16string &text);
+/// Each tab as one blank and each line break as lineBreak; nothing else changes. What an imported
+/// field of several lines makes of them, in the line break of the form it is kept in.
+std::u16string TextOfLines(std::u16string_view text, std::u16string_view lineBreak);
 /// The characters in reverse order.
 std::string ReverseString(const std::string &text);
 /// a when the flag is set, else b.

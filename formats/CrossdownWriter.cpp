@@ -1,5 +1,6 @@
 #include "formats/CrossdownWriter.h"
 
+#include "common/TextUtils.h"
 #include "formats/ExportFile.h"
 #include "model/CluePlainText.h"
 #include "model/Grid.h"
@@ -63,12 +64,12 @@ char cellByte(const TSquare &square)
     return square.HasLetter() ? square.Letter : '\0';
 }
 
-// The clue as the record holds it (cut to 60 characters when put there); lost is set when its
-// formatting could not be kept.
+// The clue as the record holds it, on one line (cut to 60 characters when put there); lost is set
+// when its formatting could not be kept.
 std::string clueText(const TGrid &grid, const TClue &clue, bool &lost)
 {
     lost = lost || !clue.PlainText;
-    std::string text = GetCluePlainText(&clue, grid);
+    std::string text = OneLineText(GetCluePlainText(&clue, grid));
     if (text.ends_with(' '))
         text.pop_back();
     grid.AppendEnumeration(clue, text);
@@ -104,7 +105,7 @@ TCrossdownRecord buildRecord(const TGrid &grid)
                 ++entry;
             }
         }
-    putText(record.Bytes, AuthorAt, grid.WideToClueText(grid.Info.Author));
+    putText(record.Bytes, AuthorAt, grid.WideToClueText(OneLineText(grid.Info.Author)));
     return record;
 }
 

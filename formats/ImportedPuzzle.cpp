@@ -38,6 +38,10 @@ void tidyInfo(TGridInfo &info)
                          std::to_string(MaxInfoTextLength) + ".");
         text = TidyInfoText(text, field.Form);
     }
+    // Each name=value pair is one line of the native file.
+    for (std::vector<std::u16string> *pairs : {&info.Metadata, &info.CustomMetadata})
+        for (std::u16string &pair : *pairs)
+            pair = TidyInfoText(pair, TInfoTextForm::OneLine);
 }
 
 // A hidden letter ("?") stays hidden.

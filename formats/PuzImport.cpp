@@ -178,9 +178,10 @@ void readClues(TMemoryStream &stream, TGrid &grid, TPuzTextCoding coding)
             auto clue = std::make_unique<TClue>();
             clue->SetTextSplitFormat(OneLineText(*text++));
             // A clue that the character set cannot hold whole keeps every character as rich
-            // text.
+            // text. Only decoded does it show the line breaks that UTF-8 spells with several
+            // bytes.
             if (coding == TPuzTextCoding::Utf8)
-                SetWideClueText(grid, *clue, Utf8ToWide(clue->Text));
+                SetWideClueText(grid, *clue, OneLineText(Utf8ToWide(clue->Text)));
             clue->Answer = grid.GetWord(square.Position(), d, false);
             square.ClueSlot(d) = std::move(clue);
         }

@@ -136,12 +136,18 @@ std::string emptyPlayerGrid(const std::string &solution)
     return player;
 }
 
-// A text as the file's version writes it: UTF-8 in version 2, else the ANSI code page; in the
-// form the program's readers give back.
+// A text in the form the program's readers give back, its line breaks as the Windows programs
+// that read these files break lines.
+std::u16string writtenInfoText(const std::u16string &text, TInfoTextForm form)
+{
+    return TidyInfoText(text, form, u"\r\n");
+}
+
+// A text as the file's version writes it: UTF-8 in version 2, else the ANSI code page.
 std::string puzTitle(const TGrid &grid, const std::u16string &text, TInfoTextForm form)
 {
-    const std::u16string tidy = TidyInfoText(text, form);
-    return withoutNul(grid.PuzFileForm.Utf8 ? WideToUtf8(tidy) : title(tidy));
+    const std::u16string written = writtenInfoText(text, form);
+    return withoutNul(grid.PuzFileForm.Utf8 ? WideToUtf8(written) : title(written));
 }
 
 std::string puzClue(const TGrid &grid, const TClue &clue)
@@ -362,9 +368,13 @@ std::u16string PuzUnwritableCharacters(const TGrid &grid)
     std::u16string lacking;
     if (grid.PuzFileForm.Utf8)
         return lacking;
-    for (const std::u16string *text :
-         {&grid.Info.Title, &grid.Info.Author, &grid.Info.Copyright, &grid.Info.Description})
-        addUnwritable(*text, AnsiCharset, lacking);
+    const std::pair<const std::u16string *, TInfoTextForm> texts[] = {
+        {&grid.Info.Title, TInfoTextForm::OneLine},
+        {&grid.Info.Author, TInfoTextForm::OneLine},
+        {&grid.Info.Copyright, TInfoTextForm::OneLine},
+        {&grid.Info.Description, TInfoTextForm::Lines}};
+    for (const auto &[text, form] : texts)
+        addUnwritable(writtenInfoText(*text, form), AnsiCharset, lacking);
     for (int i = 0; i < grid.SquareCount(); ++i)
         for (const TWordDirection d : {wdAcross, wdDown})
             if (const TClue *clue = grid.SquareAtIndex(i).Clue(d);
@@ -539,8 +549,13 @@ TCmoFile BuildCmoFile(const TGrid &grid, const TCmoExportOptions &options)
     TCmoLosses losses;
     std::string file;
     putString(file, "Crossword Maestro");
-    const std::string strings[8] = {"", title(grid.Info.Title), title(grid.Info.Copyright),
-                                    title(grid.Info.Author), title(grid.Info.Description)};
+    const auto text = [](const std::u16string &field, TInfoTextForm form) {
+        return title(writtenInfoText(field, form));
+    };
+    const std::string strings[8] = {"", text(grid.Info.Title, TInfoTextForm::OneLine),
+                                    text(grid.Info.Copyright, TInfoTextForm::OneLine),
+                                    text(grid.Info.Author, TInfoTextForm::OneLine),
+                                    text(grid.Info.Description, TInfoTextForm::Lines)};
     const char *const names[8] = {"", "title", "copyright", "author", "description"};
     for (int i = 0; i < 8; ++i) {
         losses.Field(strings[i], names[i]);

@@ -16,17 +16,24 @@ constexpr std::string_view BlockCharacters = "#$%*.;~";
 // The system's ANSI code page, in which the file's texts are written.
 constexpr int AnsiCharset = 1;
 
-// Each line holds one field, a tab in it stands between two words.
+// The file's lines end at CR LF, CR or LF; a vertical tab or a form feed stays inside its line.
 std::vector<std::string> trimmedLines(const std::string &data)
 {
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < data.size()) {
         const size_t end = std::min(data.find_first_of("\r\n", at), data.size());
-        lines.push_back(
-            OneLineText(TrimBlanksAndControls(std::string_view(data).substr(at, end - at))));
+        lines.emplace_back(TrimBlanksAndControls(std::string_view(data).substr(at, end - at)));
         at = end + (data.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
+    return lines;
+}
+
+// Each line holds one field, so a tab or a line break inside it stands between two words.
+std::vector<std::string> oneLineEach(std::vector<std::string> lines)
+{
+    for (std::string &line : lines)
+        line = OneLineText(line);
     return lines;
 }
 
@@ -215,7 +222,8 @@ TImportResult ImportTextPuzzle(TImportTarget &target, const TImportRequest &requ
 TImportResult ImportTextData(TImportTarget &target, const TImportRequest &request,
                              const std::string &data)
 {
-    const std::vector<std::string> lines = trimmedLines(data);
+    const std::vector<std::string> fileLines = trimmedLines(data);
+    const std::vector<std::string> lines = oneLineEach(fileLines);
     const bool version2 = isVersion2(lines);
     const TextTitles titles = readTitles(lines);
     const std::optional<size_t> start = findGridStart(lines);
@@ -237,8 +245,11 @@ TImportResult ImportTextData(TImportTarget &target, const TImportRequest &reques
             : lines.end();
     if (clues != lines.end())
         session.NoteReport(grid.ImportClues(std::vector<std::string>(clues, notepad)));
+    // The notes are lines of their own: a line break inside a line of the notepad breaks it there.
     if (notepad != lines.end())
-        grid.Info.Description = AnsiToWide(joinedNotes(notepad + 1, lines.end()), AnsiCharset);
+        grid.Info.Description = AnsiToWide(
+            joinedNotes(fileLines.begin() + (notepad - lines.begin()) + 1, fileLines.end()),
+            AnsiCharset);
     return session.Finish();
 }
 

@@ -255,8 +255,7 @@ std::string TGrid::ClueTextLine(const TClue &clue) const
         } catch (const ERtfError &) {
         }
     }
-    std::replace_if(
-        text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+    text = ReplaceLineBreaks(text, u" ");
     while (!text.empty() && text.back() == u' ')
         text.pop_back();
     return WideToUtf8(text);

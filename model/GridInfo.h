@@ -25,12 +25,18 @@ struct TGridInfo
 /// program that holds them stays within what its reader takes.
 constexpr size_t MaxInfoTextLength = 65536;
 
-/// How a text of the puzzle's information is kept: each tab a blank, each line break a blank in a
-/// text of one line and kept in a text of several, no other control characters, and no blanks and
-/// line breaks at either end: the form in which every file format gives it back.
+/// The line break of a tidied text of several lines: a line feed, as the notes editor and puzzle
+/// XML give it.
+constexpr std::u16string_view InfoLineBreak = u"\n";
+
+/// How a text of the puzzle's information is kept: each tab a blank, each line break (IsLineBreak)
+/// a blank in a text of one line and InfoLineBreak in a text of several, no other control
+/// characters, and no blanks and line breaks at either end: the form in which every file format
+/// gives it back. A file whose lines end otherwise asks for its own line break.
 enum class TInfoTextForm
 {
     OneLine,
     Lines,
 };
-std::u16string TidyInfoText(std::u16string_view text, TInfoTextForm form);
+std::u16string TidyInfoText(std::u16string_view text, TInfoTextForm form,
+                            std::u16string_view lineBreak = InfoLineBreak);

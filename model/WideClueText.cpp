@@ -3,6 +3,7 @@
 #include "common/Charsets.h"
 #include "common/RichText.h"
 #include "common/RtfWriter.h"
+#include "common/TextUtils.h"
 #include "model/Grid.h"
 
 #include <utility>
@@ -52,7 +53,10 @@ void SetWideClueText(TGrid &grid, TClue &clue, std::u16string_view text)
         clue.Text = grid.WideToClueText(text);
         return;
     }
+    // The rich text keeps a line break as the one line break its paragraph may hold; it would
+    // drop it as a control character.
     TRichDocument document = ClueRichDocument(grid);
-    document.Paragraphs.front().Append(std::u16string(text), ClueRichFormat(grid));
+    document.Paragraphs.front().Append(
+        ReplaceLineBreaks(text, std::u16string(1, RichLineSeparator)), ClueRichFormat(grid));
     SetClueDocument(grid, clue, document);
 }

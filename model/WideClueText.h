@@ -19,5 +19,6 @@ void SetClueDocument(TGrid &grid, TClue &clue, const TRichDocument &document);
 
 /// Gives the clue a text that a file holds in Unicode: plain text in the clue font's character
 /// set when that set holds every character, otherwise rich text in the clue font, whose mark-up
-/// holds any character. The grid's rich-text font list gains the clue font when it lacks it.
+/// holds any character and each line break as a line break of its paragraph. The grid's
+/// rich-text font list gains the clue font when it lacks it.
 void SetWideClueText(TGrid &grid, TClue &clue, std::u16string_view text);

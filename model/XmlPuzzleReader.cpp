@@ -700,12 +700,13 @@ private:
         Grid.SetRtfFontList(fonts);
     }
 
-    // A clue may hold line breaks; a tab in it stands between two words.
+    // A clue may hold line breaks, each kept as the line feed that XML makes of a line end; a tab
+    // in it stands between two words.
     void ReadClueText(const pugi::xml_node &element, TClue &clue)
     {
         clue.PlainText = XmlHoldsOnlyText(element);
         if (clue.PlainText) {
-            SetWideClueText(Grid, clue, TabsToBlanks(XmlWideText(XmlOwnText(element))));
+            SetWideClueText(Grid, clue, TextOfLines(XmlWideText(XmlOwnText(element)), u"\n"));
             return;
         }
         TRichDocument document = ClueRichDocument(Grid);
@@ -738,17 +739,10 @@ private:
         }
     }
 
-    // Line ends inside a clue are line breaks of its one paragraph.
+    // Line breaks inside a clue are line breaks of its one paragraph.
     static std::u16string RichText(const char *utf8)
     {
-        std::u16string text;
-        const std::u16string wide = TabsToBlanks(XmlWideText(utf8));
-        for (size_t i = 0; i < wide.size(); ++i) {
-            if (wide[i] == u'\r' && i + 1 < wide.size() && wide[i + 1] == u'\n')
-                continue;
-            text += wide[i] == u'\r' || wide[i] == u'\n' ? RichLineSeparator : wide[i];
-        }
-        return text;
+        return TextOfLines(XmlWideText(utf8), std::u16string(1, RichLineSeparator));
     }
 
     // --- Key words --------------------------------------------------------------------------
@@ -1159,10 +1153,9 @@ private:
             else if (child.type() == pugi::node_element && depth < MaxClueNesting)
                 text += PlainTextOf(child, depth + 1);
         }
-        std::replace_if(
-            text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; },
-            ' ');
-        return depth == 0 ? std::string(TrimXmlWhiteSpace(text)) : text;
+        if (depth > 0)
+            return text;
+        return std::string(TrimXmlWhiteSpace(WideToUtf8(OneLineText(XmlWideText(text)))));
     }
 
     TGrid &Grid;

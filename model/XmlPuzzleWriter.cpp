@@ -24,6 +24,15 @@ bool IsBlank(const std::u16string &text)
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= u' '; });
 }
 
+// A text of several lines with each of its line breaks as XML keeps a line end, a line feed: a
+// reader turns a carriage return into one, but an XML 1.0 reader takes NEL and the Unicode
+// separators for characters of the line, and the document has no place for a vertical tab or a
+// form feed.
+std::u16string XmlLines(const std::u16string &text)
+{
+    return ReplaceLineBreaks(text, u"\n");
+}
+
 // A clue square's text as one clue of the document: line feeds dropped, each line end (with
 // one blank before it) as the two characters "\n".
 std::string ClueSquareTextToXml(const std::string &text)
@@ -231,13 +240,13 @@ private:
         AddTextChild(metadata, "title", Grid.Info.Title);
         AddTextChild(metadata, "creator", Grid.Info.Author);
         AddTextChild(metadata, "copyright", Grid.Info.Copyright);
-        AddTextChild(metadata, "description", RemoveCarriageReturnsW(Grid.Info.Description));
+        AddTextChild(metadata, "description", XmlLines(Grid.Info.Description));
         for (const std::u16string &line : Grid.Info.Metadata)
             WriteMetadataPair(metadata, line, false);
         for (const std::u16string &line : Grid.Info.CustomMetadata)
             WriteMetadataPair(metadata, line, true);
         if (!Grid.Info.Instructions.empty())
-            AddTextChild(Puzzle, "instructions", RemoveCarriageReturnsW(Grid.Info.Instructions));
+            AddTextChild(Puzzle, "instructions", XmlLines(Grid.Info.Instructions));
     }
 
     // A pair whose name cannot be an element name is left out, so that one odd name typed by

@@ -290,6 +290,8 @@ std::u16string XmlSafeText(std::u16string_view text)
                              (c >= 0x20 && !IsLowSurrogate(c) && c != 0xFFFE && c != 0xFFFF);
         if (allowed)
             safe += c;
+        else if (IsLineBreak(c))
+            safe += u'\n';
     }
     return safe;
 }

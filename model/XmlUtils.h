@@ -83,7 +83,9 @@ bool ParseXmlBool(std::string_view text);
 /// True when the text can be the name of an element: an XML name without a namespace prefix.
 bool IsValidXmlElementName(std::u16string_view name);
 /// UTF-16 text without the characters an XML document cannot carry (control characters other
-/// than tab, line feed and carriage return, lone surrogates, U+FFFE and U+FFFF).
+/// than tab, line feed and carriage return, lone surrogates, U+FFFE and U+FFFF), except that a
+/// vertical tab or a form feed, which break lines, becomes a line feed instead of joining the words
+/// on either side.
 std::u16string XmlSafeText(std::u16string_view text);
 /// XmlSafeText as UTF-8, the form the document holds.
 std::string XmlTextFromWide(std::u16string_view text);

@@ -344,10 +344,12 @@ std::string BinaryBuilder::clueText(const TSquare &square, TWordDirection d)
     if (!clue || TrimBlanksAndControls(clue->Text).empty())
         return in_.NoClueText;
     const std::string suffix = enumeration(*clue);
-    const std::string plain(TrimBlanksAndControls(clue->Text));
+    // The applet's clue texts hold no line ends: a line break of a clue is a blank, as it is in
+    // the rich clues.
+    const std::string plain = OneLineText(TrimBlanksAndControls(clue->Text));
     if (clue->PlainText) {
         if (in_.ChosenCharset > 1) {
-            std::string text = clue->Text;
+            std::string text = OneLineText(clue->Text);
             if (text.ends_with(' '))
                 text.pop_back();
             return text + suffix;

@@ -60,6 +60,13 @@ void replaceAll(std::string &text, const std::string &from, const std::string &t
         text.replace(at, from.size(), to);
 }
 
+// A plain clue as rich text, a line break of it as the rich text's line break: the line ends of
+// rich text are not text, and would join the words on either side.
+std::string plainClueRtf(const std::string &text)
+{
+    return ReplaceLineBreaks(EscapeRtfText(text), "\\line ");
+}
+
 // The last character of a formatted clue that is text: control words, braces, blanks and line
 // breaks do not count.
 char lastTextChar(const std::string &rtf)
@@ -594,12 +601,12 @@ void ClueListWriter::writeClue(const TSquare &square, TWordDirection d, bool lab
         text.pop_back();
     const std::string enumeration = enumerationOf(square, d, *clue);
     if (html_) {
-        std::string body = RtfToHtml(clue->PlainText ? EscapeRtfText(text) : text, true, false,
+        std::string body = RtfToHtml(clue->PlainText ? plainClueRtf(text) : text, true, false,
                                      grid_.ClueSettings.ClueFont.Charset);
         body = WrapTextAt(body, "\r\n", " \t-", 35) + enumeration + hintLink(*clue);
         out_ += fill(clueTemplate_, body) + terminator;
     } else if (clue->PlainText) {
-        out_ += after + groupStart_ + EscapeRtfText(text) + enumeration + terminator + "}";
+        out_ += after + groupStart_ + plainClueRtf(text) + enumeration + terminator + "}";
     } else {
         out_ += after;
         writeFormattedClue(text, enumeration, terminator);

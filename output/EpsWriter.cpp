@@ -5,6 +5,7 @@
 #include "common/StrConst.h"
 #include "common/Stream.h"
 #include "common/TempFolder.h"
+#include "common/TextUtils.h"
 #include "model/Grid.h"
 #include "output/GridRendering.h"
 #include "output/OutsideProgram.h"
@@ -50,7 +51,8 @@ void checkFontName(const std::string &name)
     }
 }
 
-// A comment line ends at the first line break, so the title keeps to one line.
+// A comment line ends at the first line break, so the title keeps to one line: its line breaks
+// are blanks already, and any other control character becomes one.
 std::string commentText(std::string text)
 {
     for (char &c : text)
@@ -89,7 +91,8 @@ std::vector<std::string> headerLines(const TGrid &grid, const TEpsFrame &frame,
 {
     std::vector<std::string> lines = {"%!PS-Adobe-3.0 EPSF-3.0"};
     if (!grid.Info.Title.empty())
-        lines.push_back("%%Title: " + commentText(grid.WideToGridText(grid.Info.Title)));
+        lines.push_back("%%Title: " +
+                        commentText(grid.WideToGridText(OneLineText(grid.Info.Title))));
     lines.push_back("%%BoundingBox: 20 20 " + std::to_string(frame.Width + 20) + " " +
                     std::to_string(frame.Height + 20));
     lines.push_back("%%Creator: " + ProductName());
@@ -247,7 +250,7 @@ std::string WriteEpsThroughPdf(TGrid &grid, TContentItem item)
     lines[1] = "%%Creator: " + ProductName();
     if (!grid.Info.Title.empty())
         lines.insert(lines.begin() + 1,
-                     "%%Title: " + commentText(grid.WideToGridText(grid.Info.Title)));
+                     "%%Title: " + commentText(grid.WideToGridText(OneLineText(grid.Info.Title))));
     lines.insert(lines.begin() + std::min<size_t>(3, lines.size()),
                  "%%CreationDate: " + LocaleShortDate(LocalToday()));
     return joinLines(lines);

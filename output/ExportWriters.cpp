@@ -66,7 +66,8 @@ void setClipboard(QMimeData *data)
 }
 
 // The puzzle's metadata in front of a plain-text export, each value in the form the text
-// reader gives back (one line each for the title, author and copyright).
+// reader gives back (one line each for the title, author and copyright), the description's lines
+// ending as the file's lines do.
 std::string puzzleInfoHeader(const TGrid &grid, bool utf8)
 {
     std::u16string header;
@@ -76,7 +77,7 @@ std::string puzzleInfoHeader(const TGrid &grid, bool utf8)
         {u"<COPYRIGHT>", &grid.Info.Copyright, TInfoTextForm::OneLine},
         {u"<DESCRIPTION>", &grid.Info.Description, TInfoTextForm::Lines}};
     for (const auto &[tag, value, form] : fields)
-        header += std::u16string(tag) + u"\r\n" + TidyInfoText(*value, form) + u"\r\n";
+        header += std::u16string(tag) + u"\r\n" + TidyInfoText(*value, form, u"\r\n") + u"\r\n";
     header += u"<BODY>\r\n";
     return utf8 ? WideToUtf8(header) : WideToAnsi(header, grid.ClueSettings.ClueFont.Charset);
 }

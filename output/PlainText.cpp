@@ -61,6 +61,15 @@ std::string toUtf8(const std::string &text, int charset)
     return WideToUtf8(AnsiToWide(text, charset));
 }
 
+// Each clue is one line of the text: a line break inside it is one blank, where the text's own
+// line ends would split the clue from its number.
+void clueLinesAsOne(TRichDocument &document)
+{
+    for (TRichParagraph &paragraph : document.Paragraphs)
+        for (TRichRun &run : paragraph.Runs)
+            run.Text = ReplaceLineBreaks(run.Text, u" ");
+}
+
 // A clue list through the rich-text reader, as the text a reader of the document sees.
 std::string clueListText(TGrid &grid, TContentItem item, const TPlainTextOpts &options,
                          const TClueListContext &context, const std::string &answerSeparator)
@@ -71,8 +80,9 @@ std::string clueListText(TGrid &grid, TContentItem item, const TPlainTextOpts &o
     formatted.AnswerSeparator = answerSeparator;
     const std::string rtf =
         EscapeRtfHighChars(header + FormatClueList(grid, item, formatted, context) + "\\par\\par}");
-    const std::u16string wide = RichTextToPlainText(ReadRtf(rtf));
-    return WideToAnsi(wide, grid.ClueSettings.ClueFont.Charset);
+    TRichDocument document = ReadRtf(rtf);
+    clueLinesAsOne(document);
+    return WideToAnsi(RichTextToPlainText(document), grid.ClueSettings.ClueFont.Charset);
 }
 
 } // namespace

@@ -326,7 +326,8 @@ std::string TWebExporter::WriteAppletXml(const std::string &fileName, bool zippe
         if (!p.FinishedUrl.empty())
             completion.append_attribute("target-url") = p.FinishedUrl.c_str();
     } else {
-        completion.text() = RemoveLineBreaks(WideToUtf8(p.CompleteMsg)).c_str();
+        // The message is one line of the applet's settings: a line break of it parts its words.
+        completion.text() = WideToUtf8(OneLineText(p.CompleteMsg)).c_str();
     }
     completion.append_attribute("friendly-submit") = xmlBool(upload || p.FriendlySubmit);
     completion.append_attribute("only-if-correct") = xmlBool(p.MustBeCorrect);

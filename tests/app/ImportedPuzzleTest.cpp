@@ -10,19 +10,25 @@
 #include "ImportTestTarget.h"
 #include "app/NativeFile.h"
 #include "common/Charsets.h"
+#include "common/RtfReader.h"
+#include "common/RtfWriter.h"
 #include "common/Stream.h"
+#include "formats/CmoImport.h"
 #include "formats/FormatRegistry.h"
 #include "formats/PuzImport.h"
 #include "formats/PuzzleFileExport.h"
 #include "formats/TextImport.h"
 #include "formats/XmlImport.h"
+#include "formats/XwdImport.h"
 #include "model/NativeFileCopy.h"
 #include "model/WideClueText.h"
 #include "model/XmlPuzzleFile.h"
 #include "tests/common/ScratchFolder.h"
+#include "tests/model/XmlTestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -224,19 +230,23 @@ TEST(ImportTidying, WhatOpensIsWrittenToAPuzFileThatReadsBackTheSame)
 }
 
 // A puzzle that did not come from an import (typed, or from a native file) may hold control
-// characters in its titles: the .puz writer writes them as its reader gives them back.
+// characters in its titles: the .puz writer writes them as its reader gives them back. The notes'
+// line breaks, whatever their kind, end the lines with CR LF in the file, as in the files of the
+// Windows programs that read it, and come back as the line feeds of the notes editor.
 TEST(ImportTidying, ThePuzWriterWritesTitlesAsTheyReadBack)
 {
     GridFixture typed({"CAT", "ABE", "TEN"});
     typed.Grid->Info.Title = u"\tSun\x01"
                              u"day \x7F";
-    typed.Grid->Info.Description = u"\r\nFirst line\r\nsecond\x02 line \r\n";
+    typed.Grid->Info.Description = u"\r\nFirst line\nsecond\x02 line \rthird\x2029line\r\n";
     const std::string written = BuildPuzFile(*typed.Grid);
+    EXPECT_NE(written.find(std::string("\0First line\r\nsecond line \r\nthird\r\nline\0", 39)),
+              std::string::npos);
     ImportRun run;
     run.Run([&] { return ImportPuzData(run.Target, {"typed.puz", "", false}, written); });
     ASSERT_FALSE(run.Refused) << run.Refusal;
     EXPECT_EQ(run.Result.Grid->Info.Title, u"Sunday");
-    EXPECT_EQ(run.Result.Grid->Info.Description, u"First line\r\nsecond line");
+    EXPECT_EQ(run.Result.Grid->Info.Description, u"First line\nsecond line \nthird\nline");
     EXPECT_EQ(BuildPuzFile(*run.Result.Grid), written);
 }
 
@@ -254,14 +264,16 @@ TEST(ImportTidying, ARebusWithoutALetterIsRefused)
 
 // --- Tabs and line breaks in imported texts ---------------------------------------------------
 
-// A .puz file of version 1.3, CAT / ABE / TEN, whose first across clue is the clue.
+// A .puz file of version 1.3, or 2.0 for UTF-8 texts, CAT / ABE / TEN, whose first across clue is
+// the clue.
+template <bool Utf8>
 std::string puzWithTexts(const std::string &title, const std::string &author,
                          const std::string &copyright, const std::string &clue,
                          const std::string &notes)
 {
     std::string file(52, '\0');
     file.replace(2, 12, std::string("ACROSS&DOWN\0", 12));
-    file.replace(24, 4, std::string("1.3\0", 4));
+    file.replace(24, 4, std::string(Utf8 ? "2.0" : "1.3") + '\0');
     file[44] = file[45] = 3;
     file[46] = 6;
     file += "CATABETEN" + std::string(9, '-');
@@ -300,6 +312,60 @@ std::string xmlWithTexts(const std::string &title, const std::string &author,
            "</grid><word id=\"1\" x=\"1-3\" y=\"1\"/><clues><title>Across</title>"
            "<clue word=\"1\" number=\"1\">" +
            clue + "</clue></clues></crossword></rectangular-puzzle></puzzles>";
+}
+
+// A Crossword Maestro file with the same grid; the notes are its description.
+std::string cmoWithTexts(const std::string &title, const std::string &author,
+                         const std::string &copyright, const std::string &clue,
+                         const std::string &notes)
+{
+    std::string file;
+    const auto put = [&](const std::string &text) {
+        file += static_cast<char>(text.size());
+        file += text;
+    };
+    put("Crossword Maestro");
+    for (const std::string &text : {std::string(), title, copyright, author, notes, std::string(),
+                                    std::string(), std::string()})
+        put(text);
+    file += std::string(24, '\0');
+    std::string size(16, '\0');
+    size[0] = size[4] = 3;
+    file += size;
+    for (const char letter : std::string("CATABETEN")) {
+        std::string cell(34, '\0');
+        cell[4] = 1; // the square is part of the grid
+        cell[16] = letter;
+        file += cell;
+        put("");
+    }
+    for (int i = 0; i < 6; ++i) {
+        put(i == 0 ? clue : "Clue");
+        file += std::string(12, '\0');
+        put("");
+        put("");
+        put("");
+    }
+    return file;
+}
+
+// A Crossdown record with the same grid, which holds no title, copyright or notes.
+std::string xwdWithTexts(const std::string &, const std::string &author, const std::string &,
+                         const std::string &clue, const std::string &)
+{
+    std::string file(17817, '\0');
+    file[0] = 3;
+    const std::string letters = "CATABETEN";
+    for (int i = 0; i < 9; ++i)
+        file[static_cast<size_t>(2 + 23 * (i % 3) + i / 3)] = letters[static_cast<size_t>(i)];
+    const auto put = [&](size_t offset, const std::string &text) {
+        file[offset] = static_cast<char>(text.size());
+        file.replace(offset + 1, text.size(), text);
+    };
+    for (size_t i = 0; i < 6; ++i)
+        put(3176 + 81 * i, i == 0 ? clue : "Clue");
+    put(17756, author);
+    return file;
 }
 
 using MakeFile = std::string (*)(const std::string &, const std::string &, const std::string &,
@@ -354,103 +420,218 @@ TImportResult importFile(ImportRun &run, const std::string &name, const std::str
         return ImportPuzData(run.Target, {path, "", false}, bytes);
     if (name.ends_with(".txt"))
         return ImportTextData(run.Target, {path, "", false}, bytes);
+    if (name.ends_with(".cmo"))
+        return ImportCmoData(run.Target, {path, "", false}, bytes);
+    if (name.ends_with(".xwd"))
+        return ImportXwdData(run.Target, {path, "", false}, bytes);
     return ImportXmlPuzzleFile(run.Target, {folder.Write(name, bytes), "", false});
 }
 
-// A tab, a line break, or both, in a text of one line (title, author, copyright, a clue) become
-// blanks that keep the words apart; in notes and instructions the line breaks stay and a tab is
-// a blank. Nothing else of the text changes. A text puzzle's fields of one line are lines of the
-// file, so only tabs reach them; its notepad's lines are joined with CR LF, and an XML document's
-// line ends are LF, as XML reads them; an XML clue keeps its line breaks, as the program's own
-// clues hold them. What the .puz and the XML writers write of the puzzle reads back the same.
-TEST(ImportTidying, TabsAndLineBreaksAreBlanksInTextsOfOneLine)
+// How a file spells its texts: the 8-bit files in the Windows code page, a .puz of version 2.0 in
+// UTF-8, and puzzle XML in UTF-8 with a character reference where XML 1.0 has no character.
+enum class Spelling
+{
+    Ansi,
+    Utf8,
+    Xml,
+};
+
+// The text as the file spells it; none where the file cannot hold it.
+std::optional<std::string> spelled(const std::u16string &text, Spelling spelling)
+{
+    if (spelling == Spelling::Utf8)
+        return WideToUtf8(text);
+    std::string bytes;
+    for (const char16_t c : text) {
+        if (spelling == Spelling::Ansi && c >= 0x80)
+            return std::nullopt;
+        if (spelling == Spelling::Xml && (c == u'\r' || c == u'\v' || c == u'\f'))
+            bytes += "&#" + std::to_string(int(c)) + ";";
+        else
+            bytes += WideToUtf8(std::u16string(1, c));
+    }
+    return bytes;
+}
+
+// Every line break (IsLineBreak) and a tab in a text of one line (title, author, copyright, a clue)
+// become blanks that keep the words apart; in notes and instructions each line break is a line
+// feed, and a tab a blank. Nothing else of the text changes: the byte 0x85 of an 8-bit file is its
+// code page's ellipsis, no line break. A text puzzle's fields of one line are lines of the file,
+// where a CR or LF would end the field. An XML clue keeps its line breaks, as the program's clues
+// hold them, each as a line feed. What the .puz and the XML writers write of the puzzle reads back
+// the same, and xmllint reads the XML.
+TEST(ImportTidying, LineBreaksAreBlanksInTextsOfOneLineAndLineFeedsInNotes)
 {
     const struct
     {
         const char *Name;
-        std::string Given;
+        std::u16string Given;
         std::string OneLine;
-        std::string Lines;     // as a file that keeps its line breaks gives them
-        std::string CrLfLines; // as the text puzzle's notepad joins them
-        std::string LfLines;   // as XML reads them
+        std::string Lines;
     } texts[] = {
-        {"tabs", "Theme:\tFRUIT\tand\tNUTS", "Theme: FRUIT and NUTS", "Theme: FRUIT and NUTS",
-         "Theme: FRUIT and NUTS", "Theme: FRUIT and NUTS"},
-        {"CR LF", "Sunday\r\nPuzzle", "Sunday Puzzle", "Sunday\r\nPuzzle", "Sunday\r\nPuzzle",
-         "Sunday\nPuzzle"},
-        {"LF", "Sunday\nPuzzle", "Sunday Puzzle", "Sunday\nPuzzle", "Sunday\r\nPuzzle",
-         "Sunday\nPuzzle"},
-        {"tabs and a line break", "Theme:\tFRUIT\r\nand\tNUTS", "Theme: FRUIT and NUTS",
-         "Theme: FRUIT\r\nand NUTS", "Theme: FRUIT\r\nand NUTS", "Theme: FRUIT\nand NUTS"},
+        {"tabs", u"Theme:\tFRUIT\tand\tNUTS", "Theme: FRUIT and NUTS", "Theme: FRUIT and NUTS"},
+        {"CR LF", u"Sunday\r\nPuzzle", "Sunday Puzzle", "Sunday\nPuzzle"},
+        {"CR", u"Sunday\rPuzzle", "Sunday Puzzle", "Sunday\nPuzzle"},
+        {"LF", u"Sunday\nPuzzle", "Sunday Puzzle", "Sunday\nPuzzle"},
+        {"VT", u"Sunday\vPuzzle", "Sunday Puzzle", "Sunday\nPuzzle"},
+        {"FF", u"Sunday\fPuzzle", "Sunday Puzzle", "Sunday\nPuzzle"},
+        {"NEL", u"Sunday\x85Puzzle", "Sunday Puzzle", "Sunday\nPuzzle"},
+        {"LS", u"Sunday\x2028Puzzle", "Sunday Puzzle", "Sunday\nPuzzle"},
+        {"PS", u"Sunday\x2029Puzzle", "Sunday Puzzle", "Sunday\nPuzzle"},
+        {"two line breaks", u"Sunday\r\n\x2029Puzzle", "Sunday  Puzzle", "Sunday\n\nPuzzle"},
+        {"tabs and a line break", u"Theme:\tFRUIT\r\nand\tNUTS", "Theme: FRUIT and NUTS",
+         "Theme: FRUIT\nand NUTS"},
     };
     enum class Expect
     {
         OneLine,
         Lines,
-        CrLfLines,
-        LfLines,
     };
     const struct
     {
         const char *File;
         MakeFile Make;
-        TextField Field;
-        Expect Form;
-        bool TabsOnly; // a line break would end the field's line of the file
-    } fields[] = {
-        {"puzzle.puz", puzWithTexts, TextField::Title, Expect::OneLine, false},
-        {"puzzle.puz", puzWithTexts, TextField::Author, Expect::OneLine, false},
-        {"puzzle.puz", puzWithTexts, TextField::Copyright, Expect::OneLine, false},
-        {"puzzle.puz", puzWithTexts, TextField::Clue, Expect::OneLine, false},
-        {"puzzle.puz", puzWithTexts, TextField::Notes, Expect::Lines, false},
-        {"puzzle.txt", textWithTexts, TextField::Title, Expect::OneLine, true},
-        {"puzzle.txt", textWithTexts, TextField::Author, Expect::OneLine, true},
-        {"puzzle.txt", textWithTexts, TextField::Copyright, Expect::OneLine, true},
-        {"puzzle.txt", textWithTexts, TextField::Clue, Expect::OneLine, true},
-        {"puzzle.txt", textWithTexts, TextField::Notes, Expect::CrLfLines, false},
-        {"puzzle.xml", xmlWithTexts, TextField::Title, Expect::OneLine, false},
-        {"puzzle.xml", xmlWithTexts, TextField::Author, Expect::OneLine, false},
-        {"puzzle.xml", xmlWithTexts, TextField::Copyright, Expect::OneLine, false},
-        {"puzzle.xml", xmlWithTexts, TextField::Clue, Expect::LfLines, false},
-        {"puzzle.xml", xmlWithTexts, TextField::Notes, Expect::LfLines, false},
-        {"puzzle.xml", xmlWithTexts, TextField::Instructions, Expect::LfLines, false},
+        Spelling Spells;
+        std::vector<TextField> OneLine;
+        std::vector<TextField> Lines;
+    } files[] = {
+        {"puzzle.puz",
+         puzWithTexts<false>,
+         Spelling::Ansi,
+         {TextField::Title, TextField::Author, TextField::Copyright, TextField::Clue},
+         {TextField::Notes}},
+        {"utf8.puz",
+         puzWithTexts<true>,
+         Spelling::Utf8,
+         {TextField::Title, TextField::Author, TextField::Copyright, TextField::Clue},
+         {TextField::Notes}},
+        {"puzzle.txt",
+         textWithTexts,
+         Spelling::Ansi,
+         {TextField::Title, TextField::Author, TextField::Copyright, TextField::Clue},
+         {TextField::Notes}},
+        {"puzzle.xml",
+         xmlWithTexts,
+         Spelling::Xml,
+         {TextField::Title, TextField::Author, TextField::Copyright},
+         {TextField::Clue, TextField::Notes, TextField::Instructions}},
+        {"puzzle.cmo",
+         cmoWithTexts,
+         Spelling::Ansi,
+         {TextField::Title, TextField::Author, TextField::Copyright, TextField::Clue},
+         {TextField::Notes}},
+        {"puzzle.xwd", xwdWithTexts, Spelling::Ansi, {TextField::Author, TextField::Clue}, {}},
     };
     streams_test::ScratchFolder folder;
-    for (const auto &f : fields)
-        for (const auto &t : texts) {
-            if (f.TabsOnly && t.Given.find('\n') != std::string::npos)
-                continue;
-            SCOPED_TRACE(std::string(f.File) + " field " + std::to_string(int(f.Field)) + ", " +
-                         t.Name);
-            const std::string expected = f.Form == Expect::OneLine     ? t.OneLine
-                                         : f.Form == Expect::Lines     ? t.Lines
-                                         : f.Form == Expect::CrLfLines ? t.CrLfLines
-                                                                       : t.LfLines;
-            ImportRun run;
-            run.Run([&] {
-                return importFile(run, f.File, fileWithText(f.Make, f.Field, t.Given), folder);
+    const auto check = [&](const auto &file, TextField field, const std::string &given,
+                           const std::string &expected) {
+        ImportRun run;
+        run.Run([&] {
+            return importFile(run, file.File, fileWithText(file.Make, field, given), folder);
+        });
+        ASSERT_FALSE(run.Refused) << run.Refusal;
+        TGrid &grid = *run.Result.Grid;
+        EXPECT_EQ(fieldOf(grid, field), expected);
+        if (std::string(file.File).ends_with(".puz")) {
+            ImportRun again;
+            again.Run([&] {
+                return ImportPuzData(again.Target, {"again.puz", "", false}, BuildPuzFile(grid));
             });
-            ASSERT_FALSE(run.Refused) << run.Refusal;
-            TGrid &grid = *run.Result.Grid;
-            EXPECT_EQ(fieldOf(grid, f.Field), expected);
-            if (std::string(f.File).ends_with(".puz")) {
-                ImportRun again;
-                again.Run([&] {
-                    return ImportPuzData(again.Target, {"again.puz", "", false},
-                                         BuildPuzFile(grid));
-                });
-                ASSERT_FALSE(again.Refused) << again.Refusal;
-                EXPECT_EQ(fieldOf(*again.Result.Grid, f.Field), expected) << "the .puz written";
-            }
-            if (std::string(f.File).ends_with(".xml")) {
-                ImportRun again;
-                again.Run([&] {
-                    return importFile(again, "again.xml", PuzzleXmlDocument(grid, false), folder);
-                });
-                ASSERT_FALSE(again.Refused) << again.Refusal;
-                EXPECT_EQ(fieldOf(*again.Result.Grid, f.Field), expected) << "the XML written";
-            }
+            ASSERT_FALSE(again.Refused) << again.Refusal;
+            EXPECT_EQ(fieldOf(*again.Result.Grid, field), expected) << "the .puz written";
         }
+        if (std::string(file.File).ends_with(".xml")) {
+            const std::string written = PuzzleXmlDocument(grid, false);
+            EXPECT_EQ(xml_test::RunXmlLint(written).Status, 0) << written;
+            ImportRun again;
+            again.Run([&] { return importFile(again, "again.xml", written, folder); });
+            ASSERT_FALSE(again.Refused) << again.Refusal;
+            EXPECT_EQ(fieldOf(*again.Result.Grid, field), expected) << "the XML written";
+        }
+    };
+    for (const auto &file : files)
+        for (const auto &text : texts)
+            for (const Expect form : {Expect::OneLine, Expect::Lines})
+                for (const TextField field : form == Expect::OneLine ? file.OneLine : file.Lines) {
+                    const std::optional<std::string> given = spelled(text.Given, file.Spells);
+                    const bool lineOfTheFile =
+                        std::string(file.File).ends_with(".txt") && form == Expect::OneLine;
+                    if (!given ||
+                        (lineOfTheFile && given->find_first_of("\r\n") != std::string::npos))
+                        continue;
+                    SCOPED_TRACE(std::string(file.File) + " field " + std::to_string(int(field)) +
+                                 ", " + text.Name);
+                    check(file, field, *given, form == Expect::OneLine ? text.OneLine : text.Lines);
+                }
+    // In 8-bit text the byte of NEL is a character of the code page.
+    for (const auto &file : files)
+        if (file.Spells == Spelling::Ansi && !file.OneLine.empty()) {
+            SCOPED_TRACE(std::string(file.File) + ", byte 0x85");
+            check(file, file.OneLine.front(), "Sunday\x85Puzzle",
+                  file.OneLine.front() == TextField::Clue ? "Sunday\x85Puzzle"
+                                                          : "Sunday\xE2\x80\xA6Puzzle");
+        }
+}
+
+// An XML clue with a character that no character set holds is rich text, whose paragraph keeps
+// each line break of the clue as a line break of its own.
+TEST(ImportTidying, AnXmlClueOfRichTextKeepsItsLineBreaks)
+{
+    streams_test::ScratchFolder folder;
+    for (const char *lineBreak : {"&#13;&#10;", "&#13;", "\n", "&#11;", "&#12;", "\xC2\x85",
+                                  "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+        SCOPED_TRACE(lineBreak);
+        ImportRun run;
+        run.Run([&] {
+            return importFile(run, "rich.xml",
+                              fileWithText(xmlWithTexts, TextField::Clue,
+                                           std::string("Sunday") + lineBreak + "\xF0\x9F\x98\x80"),
+                              folder);
+        });
+        ASSERT_FALSE(run.Refused) << run.Refusal;
+        const TGrid &grid = *run.Result.Grid;
+        const TClue &clue = *grid.GetSquare(1, 1).Clue(wdAcross);
+        EXPECT_FALSE(clue.PlainText);
+        EXPECT_EQ(RichTextToPlainText(ReadClueMarkup(grid.RtfFontList(), clue.Text)),
+                  u"Sunday\r\n\U0001F600");
+    }
+}
+
+// A metadata pair of an XML document is one line of the native file: a line break in its value is
+// a blank, and the pair comes back whole from a native save as from an XML save.
+TEST(ImportTidying, AnXmlMetadataPairIsOneLine)
+{
+    streams_test::ScratchFolder folder;
+    for (const char *lineBreak : {"&#13;&#10;", "&#13;", "\n", "&#11;", "&#12;", "\xC2\x85",
+                                  "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+        SCOPED_TRACE(lineBreak);
+        std::string document = xmlWithTexts("Title", "Author", "Copyright", "Clue", "Notes");
+        document.insert(document.find("</metadata>"), std::string("<rights>Some") + lineBreak +
+                                                          "rights</rights><source>The" + lineBreak +
+                                                          "paper</source>");
+        ImportRun run;
+        run.Run([&] { return importFile(run, "metadata.xml", document, folder); });
+        ASSERT_FALSE(run.Refused) << run.Refusal;
+        TGrid &grid = *run.Result.Grid;
+        const std::vector<std::u16string> metadata = {u"rights=Some rights"};
+        const std::vector<std::u16string> custom = {u"source=The paper"};
+        EXPECT_EQ(grid.Info.Metadata, metadata);
+        EXPECT_EQ(grid.Info.CustomMetadata, custom);
+
+        const std::string native = folder.File("metadata.qvn");
+        SaveNativePuzzle(grid, native, false);
+        FakeMain main;
+        TGridHost host;
+        const std::unique_ptr<TGrid> again = LoadNativePuzzleFile(native, {}, main, host, nullptr);
+        EXPECT_EQ(again->Info.Metadata, metadata) << "the native file";
+        EXPECT_EQ(again->Info.CustomMetadata, custom) << "the native file";
+        ImportRun xml;
+        xml.Run(
+            [&] { return importFile(xml, "again.xml", PuzzleXmlDocument(grid, false), folder); });
+        ASSERT_FALSE(xml.Refused) << xml.Refusal;
+        EXPECT_EQ(xml.Result.Grid->Info.Metadata, metadata) << "the XML written";
+        EXPECT_EQ(xml.Result.Grid->Info.CustomMetadata, custom) << "the XML written";
+    }
 }
 
 // --- Puzzles too large to be saved ------------------------------------------------------------

@@ -175,10 +175,20 @@ void expectCluesOfFile(TGrid &g, const PuzBytes &p, const std::string &name)
     }
 }
 
+// The notes of a file, their CR LF line ends as the line feeds with which the program keeps a
+// text's lines.
+std::u16string notesOfFile(const PuzBytes &p)
+{
+    std::u16string notes = wideText(p, trim(p.Strings.back()));
+    for (size_t at = notes.find(u"\r\n"); at != std::u16string::npos; at = notes.find(u"\r\n", at))
+        notes.erase(at, 1);
+    return notes;
+}
+
 void expectSectionsOfFile(TGrid &g, const PuzBytes &p, const std::string &name)
 {
     const bool hasNotes = static_cast<int>(p.Strings.size()) == p.ClueCount + 4;
-    EXPECT_EQ(g.Info.Description, hasNotes ? wideText(p, trim(p.Strings.back())) : u"") << name;
+    EXPECT_EQ(g.Info.Description, hasNotes ? notesOfFile(p) : u"") << name;
     const auto gext = p.Sections.find("GEXT");
     int circles = 0;
     for (int i = 0; i < g.SquareCount(); ++i) {

@@ -61,6 +61,8 @@ const TConversionCase ConversionCases[] = {
      "and \\i italic\\i0\\par\r\n}\r\n",
      "Some <b>bold</b> and <i>italic</i>\r\n", "Some <b>bold</b> and <i>italic</i>"},
     {"{\\*\\unknown {nested {deeper}} \\} still}after", "after", "after"},
+    // A line break inside the paragraph ends a line, or parts the words where lines are not kept.
+    {"\\b one\\line two\\b0", "<b>one\r\ntwo</b>", "<b>one two</b>"},
 };
 
 TEST(RtfToHtml, ConvertsInBothModes)
@@ -84,6 +86,7 @@ TEST(RtfToHtml, NoLineBreaksJoinsParagraphs)
     TRtfSwitchScope noBreaks(RtfNoLineBreaks);
     EXPECT_EQ(RtfToHtml("one\\par two", true, false), "onetwo");
     EXPECT_EQ(RtfToHtml("\\b one\\par two", true, false), "<b>one</b><b>two</b>");
+    EXPECT_EQ(RtfToHtml("one\\line two", true, false), "one two");
 }
 
 TEST(RtfToHtml, KeepSmartPunctuationInTagMode)
@@ -290,6 +293,13 @@ TEST(WideTextToHtml, EntitiesAndLineBreaks)
     EXPECT_EQ(WideCharEntity(u'\x2014'), u"\x2014");
     EXPECT_EQ(WideTextToHtml(u"a<b>&\"c\"\r\nnext\x0142\ttab"),
               u"a&lt;b&gt;&amp;&quot;c&quot;<br />\r\nnext\x0142tab");
+    // Every kind of line break ends a line of the page: none joins the words on either side.
+    EXPECT_EQ(WideTextToHtml(u"1\r2\n3\v4\f5\x85"
+                             u"6\x2028"
+                             u"7\x2029"
+                             u"8\n\r9"),
+              u"1<br />\r\n2<br />\r\n3<br />\r\n4<br />\r\n5<br />\r\n6<br />\r\n7<br />\r\n8"
+              u"<br />\r\n<br />\r\n9");
 }
 
 TEST(DecodeHtmlEntities, OneLevel)

@@ -103,8 +103,6 @@ TEST(TextHelpers, RtfEscapingAndHex)
 
 TEST(TextHelpers, SmallStringHelpers)
 {
-    EXPECT_EQ(RemoveLineBreaks("a\r\nb\nc\r"), "abc");
-    EXPECT_EQ(RemoveCarriageReturnsW(u"a\r\nb\r"), u"a\nb");
     EXPECT_EQ(ReverseString("abc\xE9"), "\xE9"
                                         "cba");
     EXPECT_EQ(IfThenStr(true, "a", "b"), "a");
@@ -114,27 +112,69 @@ TEST(TextHelpers, SmallStringHelpers)
 }
 
 // A tab or a line break (CR LF counting as one) becomes one blank in a text made one line; in a
-// text of several lines only the tabs do. Blanks already there, other control characters and bytes
-// of other characters stay.
+// text of several lines a tab does, and each line break becomes the one asked for. Blanks already
+// there, other control characters and bytes of other characters stay.
 TEST(TextHelpers, TabsAndLineBreaksAsBlanks)
 {
     const struct
     {
         std::u16string text;
         std::u16string oneLine;
-        std::u16string tabsAsBlanks;
+        std::u16string lines;
     } cases[] = {
         {u"Theme:\tFRUIT\tand\tNUTS", u"Theme: FRUIT and NUTS", u"Theme: FRUIT and NUTS"},
-        {u"a\r\nb\nc\rd", u"a b c d", u"a\r\nb\nc\rd"},
-        {u"a \r\n\r\n\tb", u"a    b", u"a \r\n\r\n b"},
-        {u"\n\x01\x7F\u00E9\t", u" \x01\x7F\u00E9 ", u"\n\x01\x7F\u00E9 "},
+        {u"a\r\nb\nc\rd", u"a b c d", u"a|b|c|d"},
+        {u"a \r\n\r\n\tb", u"a    b", u"a || b"},
+        {u"a\vb\fc\x85"
+         u"d\x2028"
+         u"e\x2029"
+         u"f",
+         u"a b c d e f", u"a|b|c|d|e|f"},
+        {u"\n\x01\x7F\u00E9\t", u" \x01\x7F\u00E9 ", u"|\x01\x7F\u00E9 "},
         {u"", u"", u""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(OneLineText(c.text), c.oneLine);
-        EXPECT_EQ(TabsToBlanks(c.text), c.tabsAsBlanks);
+        EXPECT_EQ(TextOfLines(c.text, u"|"), c.lines);
     }
     EXPECT_EQ(OneLineText(std::string_view("Sun\tday\r\nPuzzle\xE9\n")), "Sun day Puzzle\xE9 ");
+}
+
+// Every kind of line break gives the one asked for, CR LF counting as one and two line breaks
+// giving two; nothing else changes. In 8-bit text only the control bytes are line breaks: 0x85
+// is an ellipsis in the Windows code pages, and UTF-8 spells NEL, LS and PS with several bytes.
+TEST(TextHelpers, EveryKindOfLineBreakIsReplaced)
+{
+    const struct
+    {
+        const char *Name;
+        std::u16string LineBreak;
+    } lineBreaks[] = {
+        {"CR LF", u"\r\n"}, {"CR", u"\r"},    {"LF", u"\n"},     {"VT", u"\v"},
+        {"FF", u"\f"},      {"NEL", u"\x85"}, {"LS", u"\x2028"}, {"PS", u"\x2029"},
+    };
+    for (const auto &lineBreak : lineBreaks) {
+        SCOPED_TRACE(lineBreak.Name);
+        const std::u16string text = u"a\t" + lineBreak.LineBreak + u"b" + lineBreak.LineBreak;
+        EXPECT_EQ(ReplaceLineBreaks(text, u"<br>"), u"a\t<br>b<br>");
+        EXPECT_EQ(ReplaceLineBreaks(text + lineBreak.LineBreak, u"\n"), u"a\t\nb\n\n");
+        for (const char16_t c : lineBreak.LineBreak)
+            EXPECT_TRUE(IsLineBreak(c));
+        if (lineBreak.LineBreak.front() < 0x80) {
+            const std::string bytes(lineBreak.LineBreak.begin(), lineBreak.LineBreak.end());
+            EXPECT_EQ(ReplaceLineBreaks("a" + bytes + "b" + bytes, " "), "a b ");
+        }
+    }
+    EXPECT_EQ(ReplaceLineBreaks(u"\n\r", u"|"), u"||") << "LF CR is two line breaks";
+    for (const char16_t c : {u'\t', u' ', u'\x01', u'\x1C', u'\x84', u'\x2027', u'\x202A'})
+        EXPECT_FALSE(IsLineBreak(c)) << int(c);
+    EXPECT_EQ(ReplaceLineBreaks(std::string_view("a\x85"
+                                                 "b\xE2\x80\xA8"
+                                                 "c\xC2\x85"),
+                                " "),
+              "a\x85"
+              "b\xE2\x80\xA8"
+              "c\xC2\x85");
 }
 
 // Each trim has one meaning of blank; none takes anything from inside the text or a byte above

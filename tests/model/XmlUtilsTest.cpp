@@ -115,6 +115,14 @@ TEST(XmlUtils, ElementNamesAndSafeText)
                           u"b\x08\tc\r\n\xFFFF\xD800"),
               u"ab\tc\r\n");
     EXPECT_EQ(XmlSafeText(u"\xD83D\xDE00"), u"\xD83D\xDE00");
+    // XML has no vertical tab or form feed, but they break lines: they part the words as line
+    // feeds. NEL and the Unicode separators are characters of XML and stay.
+    EXPECT_EQ(XmlSafeText(u"a\vb\fc\x85"
+                          u"d\x2028"
+                          u"e"),
+              u"a\nb\nc\x85"
+              u"d\x2028"
+              u"e");
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(EpsFiles, TitleStaysOnItsCommentLineAndFontNamesAreChecked)
     PuzzleFixture f(fiveRows, TextRows{});
     f.Grid->Info.Title = u"First line\r\n) showpage (";
     const std::string text = WriteEps(*f.Grid, ciPuzzle, "", "");
-    EXPECT_EQ(lineStarting(text, "%%Title"), "%%Title: First line  ) showpage (");
+    EXPECT_EQ(lineStarting(text, "%%Title"), "%%Title: First line ) showpage (");
     EXPECT_EQ(lineStarting(text, ") showpage"), "");
 
     for (const std::string name : {"Helvetica Bold", "Times)", "a/b", "Font%"}) {

@@ -60,9 +60,18 @@ std::string place(int index, int width)
 
 constexpr int DiagramlessType = 0x0401;
 
+/// The notes of an imported grid, whose lines end with line feeds, as a .puz file ends them.
+std::u16string crLfLines(const std::u16string &notes)
+{
+    std::u16string lines;
+    for (const char16_t c : notes)
+        lines += c == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, c);
+    return lines;
+}
+
 /// What a reader must find in the file written for the grid: its squares, rebus texts,
-/// circles, titles and notes, as the grid holds them, in the version and of the puzzle type
-/// given.
+/// circles, titles and notes, as the grid holds them (the notes' lines ended as the file ends
+/// them), in the version and of the puzzle type given.
 struct PuzExpectation
 {
     bool Scrambled = false;
@@ -73,6 +82,8 @@ struct PuzExpectation
     int Type = 1;
     /// Checked when not empty.
     std::u16string FirstAcrossClue;
+    /// The notes, checked instead of the grid's when not empty.
+    std::u16string Notes;
     /// Every clue of each direction, checked when not empty.
     std::vector<std::u16string> Across, Down;
 
@@ -98,15 +109,16 @@ struct PuzExpectation
             if (s.IsLetterSquare() && s.Circle != 0)
                 circles += (circles.empty() ? "" : ",") + jsonBytes(place(i, grid.Width()));
         }
-        std::string json = "{\"width\":" + std::to_string(grid.Width()) +
-                           ",\"height\":" + std::to_string(grid.Height()) + ",\"rebus\":{" + rebus +
-                           "},\"circles\":[" + circles +
-                           "],\"notes\":" + jsonText(grid.Info.Description) + ",\"titles\":[" +
-                           jsonText(grid.Info.Title) + "," + jsonText(grid.Info.Author) + "," +
-                           jsonText(grid.Info.Copyright) + "],\"version\":\"" + Version +
-                           "\",\"type\":" + std::to_string(Type) +
-                           ",\"scrambled\":" + (Scrambled ? "true" : "false") +
-                           ",\"restricted\":" + (Restricted ? "true" : "false");
+        std::string json =
+            "{\"width\":" + std::to_string(grid.Width()) +
+            ",\"height\":" + std::to_string(grid.Height()) + ",\"rebus\":{" + rebus +
+            "},\"circles\":[" + circles +
+            "],\"notes\":" + jsonText(Notes.empty() ? crLfLines(grid.Info.Description) : Notes) +
+            ",\"titles\":[" + jsonText(grid.Info.Title) + "," + jsonText(grid.Info.Author) + "," +
+            jsonText(grid.Info.Copyright) + "],\"version\":\"" + Version +
+            "\",\"type\":" + std::to_string(Type) +
+            ",\"scrambled\":" + (Scrambled ? "true" : "false") +
+            ",\"restricted\":" + (Restricted ? "true" : "false");
         if (RowsKnown)
             json += ",\"rows\":[" + rows + "]";
         if (Key != 0)
@@ -390,6 +402,31 @@ TEST(PuzExportCheck, RebusCirclesNotesAndTheLockOptions)
             }
         }
         EXPECT_EQ(back.Grid->Info.Description, puzzle.Grid->Info.Description);
+    }
+}
+
+// Every kind of line break of the notes ends a line of the file's notes with CR LF, as the
+// Windows programs that read the file end them, and a clue's line break is one blank of its one
+// line: so the outside reader reads them, and the program's own reader gives the notes' lines
+// back. A plain clue's 8-bit text holds only the first five kinds.
+TEST(PuzExportCheck, NotesLinesEndWithCrLfAndAClueIsOneLine)
+{
+    for (const std::u16string lineBreak :
+         {u"\r\n", u"\r", u"\n", u"\v", u"\f", u"\x85", u"\x2028", u"\x2029"}) {
+        SCOPED_TRACE(int(lineBreak.front()));
+        PuzzleFixture puzzle({"CAT", "ABE", "TEN"}, TextRows{});
+        const std::string clueBreak =
+            lineBreak.front() < 0x80 ? std::string(lineBreak.begin(), lineBreak.end()) : "\n";
+        puzzle.Grid->SquareAt(1, 1)->GetOrCreateClue(wdAcross).Text =
+            "first" + clueBreak + "second";
+        puzzle.Grid->Info.Description = u"line3" + lineBreak + u"line4";
+        const std::string written = BuildPuzFile(*puzzle.Grid);
+        PuzExpectation expect;
+        expect.Notes = u"line3\r\nline4";
+        expect.FirstAcrossClue = u"first second";
+        EXPECT_EQ(checkPuz(written, expect.Json(*puzzle.Grid)), "ok");
+        ImportedPuz back(written);
+        EXPECT_EQ(back.Grid->Info.Description, u"line3\nline4");
     }
 }
 

@@ -178,6 +178,9 @@ TEST_F(AppletFixture, AppletPagesCarryTheSettingsAndThePuzzle)
         p.CodeBase = "a\"b";
         p.ExportFlags = static_cast<uint8_t>(zipped ? 0x29 : 0x09);
         p.FinishedUrl.clear();
+        // Without a page to go to, the message shows, its line breaks parting its words.
+        p.GotoUrl = !zipped;
+        p.CompleteMsg = u"Well done!\r\nSee you\x2028tomorrow";
         TWebExporter exporter(host, &p, *puzzle.Grid, {"", {}});
         const std::string pageFile = folder + "/applet page.html";
         exporter.ExportPage(templateFile, pageFile, false, {}, true);
@@ -213,6 +216,8 @@ TEST_F(AppletFixture, AppletPagesCarryTheSettingsAndThePuzzle)
         EXPECT_EQ(XmlAttr(settings, "timer"), "true");
         EXPECT_EQ(XmlAttr(XmlChild(settings, "completion"), "target-url"), "");
         EXPECT_EQ(XmlAttr(XmlChild(settings, "completion"), "cheating"), "7");
+        EXPECT_EQ(XmlChildText(settings, "completion"),
+                  zipped ? "Well done! See you tomorrow" : "");
         EXPECT_EQ(XmlChildText(settings, "title"), "Weekly");
         const TXmlPuzzleImport import = ReadXmlPuzzleContent(xml);
         EXPECT_EQ(import.Width, puzzle.Grid->Width());
