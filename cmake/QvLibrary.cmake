@@ -65,11 +65,18 @@ endfunction()
 # What every test program runs with: Qt offscreen, a cache folder in the build folder (word
 # searches keep decoded copies of the lists there) and, in the thread-sanitized build, our
 # suppressions for the uninstrumented Qt libraries (a report left makes the program fail).
+# The time limit only catches a program that hangs: it is far above what the slowest takes while
+# ctest runs them all at once on a loaded machine, and a sanitized build runs several times
+# slower still.
 function(qv_test_environment test)
   set(environment "QT_QPA_PLATFORM=offscreen" "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
   if(QV_SANITIZE STREQUAL "thread")
     list(APPEND environment
       "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/tsan-suppressions.txt:second_deadlock_stack=1")
   endif()
-  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 1200)
+  set(timeout 1200)
+  if(QV_SANITIZE)
+    set(timeout 3600)
+  endif()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout})
 endfunction()

@@ -153,7 +153,7 @@ void initError(JumpingError &error)
 
 } // namespace
 
-TRasterImage DecodeJpeg(std::string_view file)
+TRasterImage DecodeJpeg(std::string_view file, int *scansStarted)
 {
     jpeg_decompress_struct info{};
     JumpingError error{};
@@ -177,6 +177,8 @@ TRasterImage DecodeJpeg(std::string_view file)
         ok = readRows(info, error, rgb.data());
     }
     jpeg_destroy_decompress(&info);
+    if (scansStarted)
+        *scansStarted = limit.CountedScan;
     if (limit.Exceeded)
         throw EQvError("The JPEG picture has too many scans");
     if (!ok)

@@ -16,8 +16,9 @@ constexpr int MaxJpegScans = 100;
 constexpr uint64_t MaxJpegPassesOverCoefficients = 6;
 
 /// Decodes a JPEG file through libjpeg. Throws EQvError for a damaged or too large picture, and
-/// for one of too many scans.
-TRasterImage DecodeJpeg(std::string_view file);
+/// for one of too many scans. With scansStarted, tells how many scans the decoding started, also
+/// when it throws: a picture past the limits is refused at the start of the first scan past them.
+TRasterImage DecodeJpeg(std::string_view file, int *scansStarted = nullptr);
 
 /// The size of the picture a JPEG file holds, read from its header alone. Throws EQvError for a
 /// damaged file.

@@ -67,7 +67,7 @@ protected:
         });
         poll.start();
         clickFillButton("RefillBut");
-        EXPECT_TRUE(RunEventsUntil([&] { return popped; }, 5000));
+        EXPECT_TRUE(RunEventsUntil([&] { return popped; }));
     }
 
     /// Chooses the item of the Size menu and waits for the window that replaces old, and for a
@@ -302,7 +302,7 @@ TEST_F(BuilderWindowTest, ASudokuFillAndItsStop)
         QTest::mouseClick(dialog.findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
     });
     action("AutoFillMenu")->trigger();
-    ASSERT_TRUE(RunEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    ASSERT_TRUE(RunEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
     QApplication::processEvents();
     const std::string afterStop = squares(grid);
     EXPECT_TRUE(afterStop == empty || afterStop.find(UnfilledLetterCode) == std::string::npos)

@@ -26,6 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How long a window may take to come on a screen under a window manager, on a busy machine.
+constexpr int ShownWithinMs = int(test_support::PatientWait.count());
+
 QLabel *shownHint()
 {
     for (QWidget *window : QApplication::topLevelWidgets())
@@ -106,7 +109,7 @@ protected:
             auto *dialog = qobject_cast<TClueSqDi *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             auto *combo = dialog->findChild<QComboBox *>("DataItems");
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, ShownWithinMs));
             EXPECT_EQ(combo->count(), 3);
             check(*dialog, *combo);
             checked = true;
@@ -138,7 +141,7 @@ TEST_F(ClueSquareScreenTest, ALongDatabaseClueKeepsTheEditorOnTheScreen)
             longest = std::max(longest, combo.itemText(row).size());
         EXPECT_EQ(longest, static_cast<qsizetype>(LongClueLength));
         combo.showPopup();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(combo.view()->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(combo.view()->window(), ShownWithinMs));
         EXPECT_TRUE(within(combo.view()->window()->frameGeometry(), screen));
         combo.hidePopup();
     });
@@ -156,19 +159,17 @@ TEST_F(ClueSquareScreenTest, TheHintLiesOverTheDroppedDownList)
             combo.setCurrentIndex(row);
             combo.showPopup();
             QWidget *list = combo.view()->window();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(list, ShownWithinMs));
             QLabel *hint = nullptr;
             ASSERT_TRUE(app_test::RunEventsUntil([&hint] { return (hint = shownHint()); }))
                 << "row " << row;
             EXPECT_TRUE(hint->frameGeometry().intersects(list->frameGeometry()))
                 << "row " << row << ": the hint lies on the list, so which is on top matters";
-            EXPECT_TRUE(app_test::RunEventsUntil(
-                [&] {
-                    return isAbove(hint->windowHandle()->winId(), list->windowHandle()->winId(),
-                                   scratch);
-                },
-                5000))
-                << "row " << row;
+            const auto hintAbove = [&] {
+                return isAbove(hint->windowHandle()->winId(), list->windowHandle()->winId(),
+                               scratch);
+            };
+            EXPECT_TRUE(app_test::RunEventsUntil(hintAbove)) << "row " << row;
             EXPECT_TRUE(within(hint->frameGeometry(), screen)) << "row " << row;
             if (combo.itemText(row).size() == static_cast<qsizetype>(LongClueLength)) {
                 EXPECT_TRUE(hint->text().simplified().contains(combo.itemText(row).simplified()))

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLocalSocket>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <sys/resource.h>
@@ -104,14 +105,16 @@ protected:
     std::optional<std::string> send(const std::string &verb, const std::string &macro)
     {
         auto answer = std::async(std::launch::async, [this, verb, macro] {
-            return SendChannelRequest(path_, verb, macro, 10000);
+            return SendChannelRequest(path_, verb, macro, int(test_support::PatientWait.count()));
         });
         RunEventsUntil(
             [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
         return answer.get();
     }
 
-    static constexpr TChannelLimits Limits{4, 500};
+    // The request time is short for the test's sake, yet long enough that the channel holds the
+    // idle connections of a test however busy the machine.
+    static constexpr TChannelLimits Limits{4, 2000};
 
     std::unique_ptr<TMain> main_;
     TDdeServer *server_ = nullptr;
@@ -120,8 +123,9 @@ protected:
 
 TEST_F(DdeServerTest, RequestsWaitForTheEndOfStartUp)
 {
-    auto answer = std::async(std::launch::async,
-                             [this] { return SendChannelRequest(path_, "ACTIVATE", "", 10000); });
+    auto answer = std::async(std::launch::async, [this] {
+        return SendChannelRequest(path_, "ACTIVATE", "", int(test_support::PatientWait.count()));
+    });
     RunEventsUntil([] { return false; }, 300);
     EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     server_->SetReady();
@@ -215,8 +219,7 @@ TEST_F(DdeServerTest, AClientThatLeavesWhileItsRequestWaitsOnADialogEndsNothing)
     std::thread client([&] {
         const int socket = connectRaw(path_);
         sendRaw(socket, std::string("EXECUTE\n[CLOSE()]") + '\0');
-        for (int i = 0; i < 500 && !boxes.Up(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        test_support::WaitUntil([&] { return boxes.Up(); }, test_support::PatientWait);
         ::close(socket);
         left = true;
     });
@@ -326,12 +329,15 @@ TEST_F(DdeServerTest, ConnectionsBeyondTheLimitAreRefusedAndIdleOnesClosed)
     }
     RunEventsUntil([] { return false; }, 100);
     EXPECT_EQ(send("ACTIVATE", ""), "BUSY");
-    RunEventsUntil([] { return false; }, Limits.RequestTimeoutMs + 200);
-    for (const int socket : idle) {
+    const auto closedByTheChannel = [](int socket) {
         char byte = 0;
-        EXPECT_EQ(::recv(socket, &byte, 1, MSG_DONTWAIT), 0) << "the channel closed it";
+        return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    };
+    EXPECT_TRUE(RunEventsUntil([&] {
+        return std::all_of(idle.begin(), idle.end(), closedByTheChannel);
+    })) << "the channel closes the idle connections";
+    for (const int socket : idle)
         ::close(socket);
-    }
     EXPECT_EQ(send("ACTIVATE", ""), "OK");
 }
 

@@ -13,13 +13,14 @@ class DictLookupTest : public app_test::ShellTest
 {
 protected:
     // A program that writes each argument it was given on a line of its own, into a file
-    // beside it.
+    // beside it; the file appears whole, however slowly a busy machine runs the program.
     std::string recorder()
     {
         const fs::path script = home_.Write("bin/record args", "#!/bin/sh\n"
                                                                "for a in \"$@\"; do\n"
                                                                "  printf '%s\\n' \"$a\"\n"
-                                                               "done > \"$0.out\"\n");
+                                                               "done > \"$0.part\"\n"
+                                                               "mv \"$0.part\" \"$0.out\"\n");
         fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
         return script.string();
     }
@@ -28,7 +29,6 @@ protected:
     {
         const std::string out = script + ".out";
         EXPECT_TRUE(app_test::RunEventsUntil([&] { return fs::exists(out); }));
-        app_test::RunEventsUntil([] { return false; }, 200);
         std::ifstream in(out);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)

@@ -65,7 +65,8 @@ inline void TypeBuilderWords(QWidget &dialog, const std::vector<std::string> &wo
 /// timeout).
 template <class Dialog>
 void OnModalDialogWhen(const std::function<bool(Dialog &)> &ready,
-                       const std::function<void(Dialog &)> &action, int timeoutMs = 10000)
+                       const std::function<void(Dialog &)> &action,
+                       int timeoutMs = int(test_support::PatientWait.count()))
 {
     auto *timer = new QTimer(&TestApplication());
     timer->setObjectName(ModalDialogWaitName);
@@ -91,7 +92,8 @@ void OnModalDialogWhen(const std::function<bool(Dialog &)> &ready,
 
 /// Runs action on the modal dialog of that class as soon as it shows (within the timeout).
 template <class Dialog>
-void OnModalDialog(const std::function<void(Dialog &)> &action, int timeoutMs = 10000)
+void OnModalDialog(const std::function<void(Dialog &)> &action,
+                   int timeoutMs = int(test_support::PatientWait.count()))
 {
     OnModalDialogWhen<Dialog>([](Dialog &) { return true; }, action, timeoutMs);
 }

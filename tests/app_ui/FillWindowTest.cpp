@@ -69,7 +69,7 @@ protected:
         QElapsedTimer waited;
         waited.start();
         while (!condition()) {
-            if (waited.elapsed() > 10000)
+            if (waited.elapsed() > test_support::PatientWait.count())
                 return false;
             QCoreApplication::processEvents();
         }
@@ -250,7 +250,8 @@ TEST_F(WindowFillTest, EnterInTheFillDialogStartsTheFill)
         auto *lists = dialog.findChild<QListWidget *>("TheLIsts");
         dialog.activateWindow();
         lists->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([lists] { return lists->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([lists] { return lists->hasFocus(); },
+                                    int(test_support::PatientWait.count())));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     action("FillGridMenu")->trigger();

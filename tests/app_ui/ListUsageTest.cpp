@@ -290,15 +290,21 @@ TEST_F(ListUsageWindowTest, AnagramOptionsChangeTheListTheSearchReads)
         child<QComboBox>(dialog, "AnagList").setCurrentText("Extra");
         pressOk(dialog);
     });
+    // The menu is answered once it is up, however long a busy machine takes to show it.
     bool enabled = false;
-    QTimer::singleShot(50, [&] {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
+        if (!menu)
+            return;
+        poll.stop();
         auto *options = menu->findChild<QAction *>("OptMen");
         enabled = options->isEnabled();
         menu->setActiveAction(options);
         QTest::keyClick(menu, Qt::Key_Return);
     });
+    poll.start();
     auto &finds = child<QListWidget>(anagrams, "TheFinds");
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
                                 finds.viewport()->mapToGlobal(QPoint(5, 5)));

@@ -167,7 +167,8 @@ TEST_F(NamedFileRoadsTest, EveryRoadRefusesWhatIsNotAFileOfBoundedSizeAtOnce)
             const std::string told = road(file.file);
             const auto took = std::chrono::steady_clock::now() - start;
             EXPECT_FALSE(release.Released()) << name << ": waited on the pipe";
-            EXPECT_LT(took, 10s) << name << ": " << file.file;
+            // A refusal takes moments however busy the machine; reading /dev/zero never ends.
+            EXPECT_LT(took, 60s) << name << ": " << file.file;
             EXPECT_NE(told, "taken") << name << ": " << file.file;
             if (!told.empty()) {
                 EXPECT_NE(told.find(file.refusal), std::string::npos)

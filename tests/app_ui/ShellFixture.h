@@ -2,6 +2,7 @@
 
 #include "app/ui/Main.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -28,7 +29,8 @@ inline QApplication &TestApplication()
 }
 
 /// Runs the event loop until the condition holds or the time is up; true when it held.
-inline bool RunEventsUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool RunEventsUntil(const std::function<bool()> &condition,
+                           int timeoutMs = int(test_support::PatientWait.count()))
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {

@@ -26,6 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_support::PatientWait;
+
+// How long a request waits for the program's answer, which a busy machine may delay.
+constexpr int PatientMs = int(PatientWait.count());
 
 // The staged program beside the test programs' folder.
 std::string stagedProgram()
@@ -110,12 +114,9 @@ protected:
     // Waits until the program answers on its channel.
     bool answers()
     {
-        for (int i = 0; i < 300; ++i) {
-            if (SendChannelRequest(path_, "ACTIVATE", "", 2000) == "OK")
-                return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return test_support::WaitUntil(
+            [this] { return SendChannelRequest(path_, "ACTIVATE", "", 2000) == "OK"; }, PatientWait,
+            50ms);
     }
 
     // A puzzle of the user's, as the desktop would hand it to the program.
@@ -131,7 +132,7 @@ protected:
     // What the running program shows, without the leading "OK".
     std::string state()
     {
-        const std::optional<std::string> answer = SendChannelRequest(path_, "STATE", "", 10000);
+        const std::optional<std::string> answer = SendChannelRequest(path_, "STATE", "", PatientMs);
         if (!answer || answer->rfind("OK\t", 0) != 0)
             return "no answer: " + answer.value_or("none");
         return answer->substr(3);
@@ -149,7 +150,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsFilesToTheFirstAndQuitEndsTheFirst
     const pid_t first = startProgram({"-E", puzzle("first").string()});
     ASSERT_TRUE(answers());
     const pid_t second = startProgram({"-E", puzzle("handed").string()});
-    EXPECT_EQ(waitForExit(second, 20s), 0);
+    EXPECT_EQ(waitForExit(second, PatientWait), 0);
     EXPECT_EQ(waitForExit(first, 0ms), -1) << "the first copy must still run";
     const std::string shown = state();
     EXPECT_EQ(shown.rfind("shown\t", 0), 0u) << shown;
@@ -158,8 +159,8 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsFilesToTheFirstAndQuitEndsTheFirst
     EXPECT_NE(active, std::string::npos) << shown;
     EXPECT_NE(shown.find("handed (unmodified) 15x15", active), std::string::npos)
         << "the handed puzzle is in front: " << shown;
-    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
-    EXPECT_EQ(waitForExit(first, 20s), 0);
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", PatientMs), "OK");
+    EXPECT_EQ(waitForExit(first, PatientWait), 0);
     EXPECT_FALSE(fs::exists(path_)) << "the channel goes with the program";
 }
 
@@ -195,20 +196,20 @@ TEST_F(SingleInstanceTest, EveryNameOfTheCommandLineIsOpenedWhole)
             EXPECT_NE(shown.find('/' + name.caption + " (unmodified) 15x15"), std::string::npos)
                 << road << ": " << name.caption << " in " << shown;
         EXPECT_EQ(std::count(shown.begin(), shown.end(), '\t'), std::ssize(names)) << shown;
-        EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
+        EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", PatientMs), "OK");
     };
 
     const pid_t first = startProgram(arguments);
     ASSERT_TRUE(answers());
     expectAllShown("a first start");
-    EXPECT_EQ(waitForExit(first, 20s), 0);
+    EXPECT_EQ(waitForExit(first, PatientWait), 0);
 
     const pid_t running = startProgram({"-E"});
     ASSERT_TRUE(answers());
     const pid_t second = startProgram(arguments);
-    EXPECT_EQ(waitForExit(second, 20s), 0);
+    EXPECT_EQ(waitForExit(second, PatientWait), 0);
     expectAllShown("a second start");
-    EXPECT_EQ(waitForExit(running, 20s), 0);
+    EXPECT_EQ(waitForExit(running, PatientWait), 0);
 }
 
 // An X11 session manager restarts the program with Qt's session options before its files: Qt
@@ -225,8 +226,8 @@ TEST_F(SingleInstanceTest, ASessionRestartHandsQtItsOptionsAndOpensOnlyTheFiles)
     const std::string shown = state();
     EXPECT_NE(shown.find("/-x (unmodified) 15x15"), std::string::npos) << shown;
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\t'), 1) << shown;
-    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
-    EXPECT_EQ(waitForExit(restarted, 20s), 0);
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", PatientMs), "OK");
+    EXPECT_EQ(waitForExit(restarted, PatientWait), 0);
 }
 
 // Connections that never send a request, as many as the channel takes within the time.
@@ -236,7 +237,7 @@ std::vector<int> openIdleConnections(const std::string &path, size_t count)
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, sizeof address.sun_path - 1);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + PatientWait;
     while (sockets.size() < count && std::chrono::steady_clock::now() < deadline) {
         const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (::connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
@@ -257,12 +258,12 @@ TEST_F(SingleInstanceTest, AFloodOfConnectionsLeavesOneCopyThatStillAnswers)
     const std::vector<int> flood = openIdleConnections(path_, 200);
     EXPECT_EQ(flood.size(), 200u);
     const pid_t second = startProgram({});
-    EXPECT_EQ(waitForExit(second, 30s), 0) << "a second start hands over to the first";
+    EXPECT_EQ(waitForExit(second, PatientWait), 0) << "a second start hands over to the first";
     for (int socket : flood)
         ::close(socket);
     EXPECT_EQ(state(), before) << "the first copy still serves the channel";
-    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
-    EXPECT_EQ(waitForExit(first, 20s), 0);
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", PatientMs), "OK");
+    EXPECT_EQ(waitForExit(first, PatientWait), 0);
 }
 
 // The program as `make run` starts it: the staged folder's machine-wide settings, a home that
@@ -274,8 +275,8 @@ TEST_F(SingleInstanceTest, FirstStartShowsANewUntitledPuzzle)
     EXPECT_EQ(state(), "shown\t*Untitled 15x15");
     EXPECT_TRUE(fs::exists(home_.Path("home/.local/share/Quorvane 8/Templates/Default.ctm")))
         << "the first start gives the user the templates";
-    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
-    EXPECT_EQ(waitForExit(first, 20s), 0);
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", PatientMs), "OK");
+    EXPECT_EQ(waitForExit(first, PatientWait), 0);
     bool userSettings = false;
     for (const auto &entry : fs::recursive_directory_iterator(home_.Path("home/.config")))
         userSettings = userSettings || entry.path().filename() == "user.reg";
@@ -289,16 +290,17 @@ TEST_F(SingleInstanceTest, OpenOverTheChannelOpensTheFileInTheRunningProgram)
     const std::string before = state();
     EXPECT_EQ(before.rfind("shown\t*", 0), 0u) << before;
     const fs::path file = puzzle("odd \"name\" [1]");
-    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", MakeDdeOpenCommand(file.string()), 10000), "OK");
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", MakeDdeOpenCommand(file.string()), PatientMs),
+              "OK");
     const std::string shown = state();
     const size_t active = shown.find("\t*");
     EXPECT_NE(active, std::string::npos) << shown;
     EXPECT_NE(shown.find("odd \"name\" [1] (unmodified) 15x15", active), std::string::npos)
         << "the opened puzzle is in front: " << shown;
-    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[CLOSE()]", 10000), "OK");
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[CLOSE()]", PatientMs), "OK");
     EXPECT_EQ(state(), before);
-    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", 10000), "OK");
-    EXPECT_EQ(waitForExit(first, 20s), 0);
+    EXPECT_EQ(SendChannelRequest(path_, "EXECUTE", "[QUIT()]", PatientMs), "OK");
+    EXPECT_EQ(waitForExit(first, PatientWait), 0);
 }
 
 // A channel folder that another user could make first, on a temporary folder all share: no
@@ -314,14 +316,14 @@ TEST_F(SingleInstanceTest, WithoutAChannelASecondStartTellsTheUserAndRunsNoSecon
     const fs::path settings = home_.Path("home/.config/quorvane/user.reg");
 
     const pid_t first = startProgram({});
-    ASSERT_TRUE(test_support::WaitUntil([&] { return fs::exists(settings); }, 30s));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return fs::exists(settings); }, PatientWait));
     const fs::path errors = home_.Path("second-errors.txt");
     const pid_t second = startProgram({}, 0, errors.string());
     const auto told = [&] {
         return app_test::ReadFile(errors).find("is already running with these settings") !=
                std::string::npos;
     };
-    EXPECT_TRUE(test_support::WaitUntil(told, 30s)) << app_test::ReadFile(errors);
+    EXPECT_TRUE(test_support::WaitUntil(told, PatientWait)) << app_test::ReadFile(errors);
     EXPECT_NE(app_test::ReadFile(errors).find("is not private to this user"), std::string::npos)
         << "the second start says why it cannot reach the first";
     EXPECT_EQ(waitForExit(first, 0ms), -1) << "the first copy runs on";
@@ -383,7 +385,7 @@ TEST_F(SingleInstanceTest, ASecondStartWaitsForAFirstCopyThatIsStillStarting)
             settingsTouched = settingsTouched || entry.path().filename() == "user.reg";
     EXPECT_FALSE(settingsTouched) << "no second copy may run on the settings";
     first.BecomeReady();
-    EXPECT_EQ(waitForExit(second, 20s), 0) << "it hands over once the first copy answers";
+    EXPECT_EQ(waitForExit(second, PatientWait), 0) << "it hands over once the first copy answers";
 }
 
 } // namespace

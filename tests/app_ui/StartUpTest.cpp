@@ -131,6 +131,8 @@ TEST_F(FirstStartTest, SettingsThatCannotBeWrittenAtExitAreReported)
         << boxes.ShownBoxes()[0].text;
 }
 
+// The box stays its minimum and then goes; the bound above leaves a busy machine all the time it
+// may take to show the box.
 TEST(SplashTest, StaysAtLeastItsMinimumTime)
 {
     app_test::TestApplication();
@@ -139,7 +141,7 @@ TEST(SplashTest, StaysAtLeastItsMinimumTime)
     TSplash splash;
     splash.Finish();
     EXPECT_GE(clock.elapsed(), TSplash::MinimumShown);
-    EXPECT_LT(clock.elapsed(), TSplash::MinimumShown + 2000);
+    EXPECT_LT(clock.elapsed(), TSplash::MinimumShown + test_support::PatientWait.count());
 }
 
 } // namespace

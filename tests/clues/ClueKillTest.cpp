@@ -25,6 +25,9 @@ using Lookups = std::map<std::string, std::vector<std::string>>;
 using Operation = std::function<void(TClueDatabase &)>;
 
 constexpr int Trials = 24;
+// Trials past the first ones while the kills have met only one outcome: the machine's load
+// changed since the operation was timed.
+constexpr int MaxTrials = 4 * Trials;
 
 class ClueKillTest : public testing::Test
 {
@@ -120,10 +123,15 @@ protected:
         const Lookups newFound = LookUpFresh(newText);
 
         std::mt19937 random(11);
-        std::uniform_real_distribution<double> delay(0, durations[1] * 1.6);
+        double duration = durations[1];
         int sawOld = 0;
         int sawNew = 0;
-        for (int trial = 0; trial < Trials; ++trial) {
+        for (int trial = 0; trial < Trials || (trial < MaxTrials && (sawOld == 0 || sawNew == 0));
+             ++trial) {
+            // Kills spread over the operation's time, timed again for each trial past the first.
+            if (trial >= Trials)
+                duration = RunToEnd(operation);
+            std::uniform_real_distribution<double> delay(0, duration * 1.6);
             Restore();
             const pid_t child = StartChild(operation);
             std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(delay(random))));

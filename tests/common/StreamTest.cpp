@@ -2,6 +2,7 @@
 
 #include "ScratchFolder.h"
 #include "common/Exceptions.h"
+#include "tests/support/WaitUntil.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -48,7 +49,7 @@ TEST(FileStream, RefusesWhatIsNotARegularFileWithoutWaitingForIt)
                 }
                 return std::string("opened");
             });
-            if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            if (opening.wait_for(test_support::PatientWait) != std::future_status::ready) {
                 ADD_FAILURE() << path << " kept the opener waiting";
                 // A writer lets the waiting reader go.
                 ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));

@@ -35,7 +35,10 @@ import time
 
 DISPLAYS = range(110, 120)
 SCREEN = "1280x1024x24"
-TIMEOUT = 60
+# How long the road waits for what must come, and for a tool or a program to end: far above what a
+# loaded machine takes, where the other tests run beside the road. A wait ends as soon as what it
+# waits for comes.
+TIMEOUT = 120
 # The main window, with the caption of a maximised puzzle when it shows one.
 MAIN_TITLE = r"Quorvane( - \[.*\])?"
 WIZARD_TITLE = "Create New Puzzle"
@@ -220,7 +223,7 @@ class Road:
         """One request to the running program over its command channel; None without answer."""
         try:
             with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as channel:
-                channel.settimeout(10)
+                channel.settimeout(TIMEOUT)
                 channel.connect(self.channel)
                 channel.sendall((verb + "\n" + macro + "\0").encode())
                 answer = b""
@@ -295,7 +298,7 @@ class Road:
         else:
             self.check(root.startswith(self.home + "/"), "the program goes into the home: " + root)
         # The last setting of the copy, after which the installer shows its next page.
-        wait_for("the installed files", lambda: "Use Count" in self.user_settings(), 120)
+        wait_for("the installed files", lambda: "Use Count" in self.user_settings())
         self.desktop.press(INSTALLER_TITLE, "Return")  # the variety of English
         wait_for("the variety of English", lambda: "British English" in self.user_settings())
         self.desktop.press(INSTALLER_TITLE, "Return")  # the shortcuts
@@ -327,7 +330,7 @@ class Road:
         self.check(self.desktop.transient_for(wizard) == main,
                    "the wizard belongs to the main window " + when)
         wait_for("the wizard to be active " + when,
-                 lambda: self.desktop.active_window() == wizard, 10)
+                 lambda: self.desktop.active_window() == wizard)
         stack = self.desktop.stacking()
         self.check(stack.index(wizard) > stack.index(main), "the wizard is over the main "
                    "window " + when)
@@ -592,7 +595,7 @@ class Road:
         answering = threading.Thread(target=answer_replace_list)
         answering.start()
         try:
-            deadline = time.monotonic() + 120
+            deadline = time.monotonic() + TIMEOUT
             while installer.poll() is None:
                 if any(name.startswith("." + PROGRAM + ".") and name.endswith(".qvtmp")
                        for name in os.listdir(root)):
@@ -653,7 +656,7 @@ class Road:
             wait_for("the uninstaller to be installed",
                      lambda: os.path.exists(os.path.join(root, UNINSTALLER)))
             if page == "shortcuts":
-                wait_for("the installed files", lambda: "Use Count" in self.user_settings(), 120)
+                wait_for("the installed files", lambda: "Use Count" in self.user_settings())
                 self.desktop.press(INSTALLER_TITLE, "Return")  # the variety of English
                 wait_for("the variety of English",
                          lambda: "British English" in self.user_settings())

@@ -3,6 +3,7 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/platform_qt/NamedChild.h"
 #include "tests/platform_qt/QtTestApplication.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,7 +131,8 @@ TEST_F(FillDiTest, EnterFillsWhicheverControlHasTheFocus)
             SetUp();
             QWidget *control = this->control<QWidget>(focused);
             control->setFocus();
-            ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }));
+            ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); },
+                                        int(test_support::PatientWait.count())));
             QTest::keyClick(control, key);
             EXPECT_EQ(dialog_->result(), QDialog::Accepted);
             EXPECT_FALSE(dialog_->isVisible());

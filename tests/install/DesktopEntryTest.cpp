@@ -32,7 +32,7 @@ fs::path writeRecordingProgram(InstallHome &home, const fs::path &folder)
 std::string launched(const InstallHome &home)
 {
     const fs::path record = home.Path("home/launched");
-    test_support::WaitUntil([&] { return fs::exists(record); }, std::chrono::seconds(30));
+    test_support::WaitUntil([&] { return fs::exists(record); }, test_support::PatientWait);
     const std::string arguments = InstallHome::Read(record);
     fs::remove(record);
     return arguments;

@@ -146,7 +146,7 @@ TEST_F(MainDiTest, LeadsFromWelcomeToTheStartedProgram)
     next();
     EXPECT_FALSE(wizard_->isVisible());
     EXPECT_TRUE(test_support::WaitUntil([this] { return fs::exists(home_.Path("home/started")); },
-                                        std::chrono::seconds(5)));
+                                        test_support::PatientWait));
 }
 
 TEST_F(MainDiTest, EveryPageShowsItsTextsWhole)

@@ -340,7 +340,8 @@ TEST_F(PictureCodecTest, DamagedAndHugePicturesAreRefused)
     EXPECT_THROW(DecodePng(png), EQvError);
 }
 
-// The CPU time this thread has taken, which other work on the machine does not add to.
+// The CPU time this thread has taken: other work on the machine adds to it only through the
+// caches and cores they share.
 std::chrono::nanoseconds threadTime()
 {
     timespec now{};
@@ -351,41 +352,48 @@ std::chrono::nanoseconds threadTime()
 // Each scan of a progressive picture is a pass over all of it for a dozen bytes: a picture of
 // the largest size with thousands of them took minutes. Scans of a coefficient each count up to
 // the limit of scans; scans of all the others soon reach the limit of work. Within the limits a
-// picture decodes; past them it is refused in a moment, by its reader and as a picture file.
+// picture decodes; past them it is refused at the start of the first scan past them, before any
+// later scan is read, by its reader and as a picture file. The scans the reader started are
+// counted, so a busy machine cannot change the verdict.
 TEST_F(PictureCodecTest, ProgressivePicturesOfTooManyScansAreRefusedInAMoment)
 {
     using picture_test::RepeatedScan;
     const struct
     {
-        size_t scans;
+        int scans;
         RepeatedScan repeated;
-        bool decodes;
+        int refusedAt; // the scan at whose start the picture is refused; 0: it decodes
     } cases[] = {
-        {MaxJpegScans, RepeatedScan::First, true},
-        {MaxJpegScans + 1, RepeatedScan::First, false},
-        {9, RepeatedScan::Last, true},
-        {10, RepeatedScan::Last, false},
-        {20000, RepeatedScan::Last, false},
+        {MaxJpegScans, RepeatedScan::First, 0},
+        {MaxJpegScans + 1, RepeatedScan::First, MaxJpegScans + 1},
+        {2 * MaxJpegScans, RepeatedScan::First, MaxJpegScans + 1},
+        {9, RepeatedScan::Last, 0},
+        {10, RepeatedScan::Last, 10},
+        {20000, RepeatedScan::Last, 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.scans << (c.repeated == RepeatedScan::First ? " DC" : " AC"));
-        const std::string jpeg =
-            picture_test::manyScansJpeg(4096, 4096, c.scans, c.repeated, Folder);
-        ASSERT_EQ(picture_test::jpegScanStarts(jpeg).size(), c.scans);
-        const auto start = threadTime();
-        if (c.decodes) {
-            EXPECT_EQ(DecodeJpeg(jpeg).Width(), 4096);
-            EXPECT_LT(threadTime() - start, std::chrono::seconds(2));
+        const std::string jpeg = picture_test::manyScansJpeg(
+            4096, 4096, static_cast<size_t>(c.scans), c.repeated, Folder);
+        ASSERT_EQ(picture_test::jpegScanStarts(jpeg).size(), static_cast<size_t>(c.scans));
+        int scansStarted = 0;
+        if (c.refusedAt == 0) {
+            // The work within the limits is bounded too: far above what a sanitized build on a
+            // busy machine takes, far below the minutes of a picture past them.
+            const auto start = threadTime();
+            EXPECT_EQ(DecodeJpeg(jpeg, &scansStarted).Width(), 4096);
+            EXPECT_LT(threadTime() - start, std::chrono::seconds(60));
+            EXPECT_EQ(scansStarted, c.scans);
             continue;
         }
         try {
-            DecodeJpeg(jpeg);
+            DecodeJpeg(jpeg, &scansStarted);
             ADD_FAILURE() << "decoded";
         } catch (const EQvError &error) {
             EXPECT_STREQ(error.what(), "The JPEG picture has too many scans");
         }
-        EXPECT_LT(threadTime() - start, std::chrono::seconds(2));
+        EXPECT_EQ(scansStarted, c.refusedAt);
         try {
             LoadPictureFile(Folder.Write("scans.jpg", jpeg));
             ADD_FAILURE() << "loaded";

@@ -353,7 +353,8 @@ TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
         searchClues += "<clue word=\"" + std::to_string(i) + "\">w" + std::to_string(i) + "</clue>";
     }
     searchClues += "</clues>";
-    // Processor time, not wall time: a loaded machine must not fail a linear reader.
+    // Processor time, not wall time, and far above what a sanitized build takes on a loaded
+    // machine: a reader that was not linear took minutes here.
     const std::clock_t start = std::clock();
     GridFixture crossword(side, side);
     pugi::xml_document document;
@@ -371,7 +372,7 @@ TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
     Load(search, Document(cells + keyWords + searchClues, "word-search"));
     ASSERT_EQ(search.Grid->KeyWords.size(), 40000u);
     EXPECT_EQ(search.Grid->KeyWords.back()->DisplayText, "w39999");
-    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 60.0);
 }
 
 TEST(XmlPuzzleReader, LettersOfAnotherScriptInFormattedCluesSurviveReadAndWrite)

@@ -58,7 +58,7 @@ protected:
         if (posix_spawn(&scheduler, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
             GTEST_SKIP() << "cupsd could not be started";
         if (!test_support::WaitUntil([this] { return std::filesystem::exists(socket); },
-                                     std::chrono::seconds(10), std::chrono::milliseconds(100)))
+                                     test_support::PatientWait, std::chrono::milliseconds(100)))
             GTEST_SKIP() << "cupsd did not start in this sandbox: "
                          << ReadWholeFile(folder + "/error_log");
         ASSERT_EQ(RunProgram({"lpadmin", "-h", socket, "-p", queue, "-E", "-v", "cups-pdf:/", "-P",

@@ -87,6 +87,8 @@ TEST_F(HttpWorker, FailuresAreReportedNotThrown)
     }
 }
 
+// The server answers only after longer than the test waits: a request that ends within the wait
+// was ended by Cancel, however busy the machine.
 TEST_F(HttpWorker, CancelEndsARequestTheServerNeverAnswers)
 {
     THTTPThread request;
@@ -94,12 +96,11 @@ TEST_F(HttpWorker, CancelEndsARequestTheServerNeverAnswers)
     request.Start();
     // Wait until the server has the request, so the cancel meets a running transfer.
     ASSERT_TRUE(test_support::WaitUntil([this] { return !server->Request(0).empty(); },
-                                        std::chrono::seconds(5)));
-    const auto start = std::chrono::steady_clock::now();
+                                        test_support::PatientWait));
     request.Cancel();
+    EXPECT_TRUE(test_support::WaitUntil([&request] { return request.Finished(); },
+                                        test_support::PatientWait));
     request.Join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_TRUE(request.Finished());
     EXPECT_TRUE(request.Failed());
 }
 

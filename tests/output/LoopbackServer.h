@@ -2,9 +2,11 @@
 
 // A small web server on the loopback address, run by Python's http.server for the length of a
 // test: it records each request's method, path, headers and body in a folder and answers by
-// path: "/sleep" waits 30 seconds, "/big" sends 2 MB, "/status/500" fails,
-// "/redirect/307/<address>" sends the client on to the address, any other path answers with the
-// text of the file "reply" in its folder.
+// path: "/sleep" waits two minutes, longer than a test waits for anything, "/big" sends 2 MB,
+// "/status/500" fails, "/redirect/307/<address>" sends the client on to the address, any other
+// path answers with the text of the file "reply" in its folder.
+
+#include "tests/support/WaitUntil.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -30,7 +32,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def respond(self, body):
         self.record(body)
         if self.path == '/sleep':
-            time.sleep(30)
+            time.sleep(120)
         if self.path == '/big':
             return self.answer(b'x' * (2 * 1024 * 1024))
         if self.path.startswith('/status/'):
@@ -64,7 +66,7 @@ public:
         SetReply("");
         process_.start("python3", {QString::fromStdString(folder + "/server.py"),
                                    QString::fromStdString(folder)});
-        process_.waitForReadyRead(10000);
+        process_.waitForReadyRead(int(test_support::PatientWait.count()));
         port_ = QString::fromUtf8(process_.readLine()).trimmed().toInt();
     }
     ~LoopbackServer()

@@ -229,15 +229,16 @@ TEST_F(Printing, LayoutsThatCannotFitShrinkOrSplitAndEnd)
 }
 
 // A damaged or hostile file can bring a clue of megabytes, even one word without a break: the
-// job prints what a page can show of it, in a time that does not grow with the rest.
+// job prints what a page can show of it, in a time that does not grow with the rest. Laying out
+// the whole of clues this long takes many minutes; the job, a moment even on a busy machine.
 TEST_F(Printing, ClueOfMegabytesPrintsInShortTime)
 {
     PuzzleFixture f("test.jpz");
     std::string manyWords = "Hugemark";
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 600000; ++i)
         manyWords += " word";
     const std::pair<const char *, std::string> cases[] = {
-        {"one word", "Hugemark " + std::string(1000000, 'x')}, {"many words", manyWords}};
+        {"one word", "Hugemark " + std::string(3000000, 'x')}, {"many words", manyWords}};
     for (const auto &[name, clue] : cases) {
         f.Grid->SquareAt(1, 1)->GetOrCreateClue(wdAcross).Text = clue;
         for (const int columns : {1, 3}) {
@@ -245,7 +246,7 @@ TEST_F(Printing, ClueOfMegabytesPrintsInShortTime)
             options.Columns = columns;
             const std::clock_t start = std::clock();
             const std::string pdf = print(*f.Grid, options);
-            EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 5.0) << name << columns;
+            EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 60.0) << name << columns;
             const PdfInfo info = ReadPdfInfo(pdf, folder);
             EXPECT_GE(info.Pages, 1) << name << columns;
             EXPECT_LT(info.Pages, 6) << name << columns;

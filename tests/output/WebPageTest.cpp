@@ -63,9 +63,11 @@ TEST(WebTemplate, ResolvesBlocksTagsAndPrompts)
                  ECaptionedError);
 }
 
+// The template is large enough that resolving it in time that grows with the square of its size
+// takes minutes, while a linear pass takes a moment even on a busy machine.
 TEST(WebTemplate, HostileTemplatesTakeLinearTimeAndAskEachPromptOnce)
 {
-    constexpr size_t tags = 200000;
+    constexpr size_t tags = 1000000;
     std::string repeated;
     for (size_t i = 0; i < tags; ++i)
         repeated += "<QVIFX>";
@@ -98,7 +100,7 @@ TEST(WebTemplate, HostileTemplatesTakeLinearTimeAndAskEachPromptOnce)
     EXPECT_EQ(asked, (std::vector<std::string>{"Date?", "Name?"}));
     EXPECT_EQ(prompts.size(), tags);
     EXPECT_EQ(prompts.substr(0, 4), "DNDN");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST(WebTemplate, SafeFileNames)

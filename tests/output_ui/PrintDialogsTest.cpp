@@ -326,7 +326,7 @@ TEST_F(PrintDialog, PreviewLosingTheUserClosesThePrintDialogToo)
             open->done(-1);
         dialog.done(-1);
     });
-    guard.start(20000);
+    guard.start(int(test_support::PatientWait.count()));
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_TRUE(previewShown);
     EXPECT_FALSE(dialog.isVisible());

@@ -1,6 +1,7 @@
 #include "platform/CommandChannel.h"
 
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -79,7 +80,9 @@ TEST(CommandChannelTest, RequestAndAnswer)
     std::string verb;
     std::string macro;
     std::thread server = answerOnce(claim.ListenSocket, "BUSY", &verb, &macro);
-    EXPECT_EQ(SendChannelRequest(path, "EXECUTE", "[QUIT()]", 5000), "BUSY");
+    EXPECT_EQ(
+        SendChannelRequest(path, "EXECUTE", "[QUIT()]", int(test_support::PatientWait.count())),
+        "BUSY");
     server.join();
     EXPECT_EQ(verb, "EXECUTE");
     EXPECT_EQ(macro, "[QUIT()]");

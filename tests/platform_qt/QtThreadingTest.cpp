@@ -3,6 +3,7 @@
 #include "platform/qt/ClipboardText.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtUiDispatcher.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -39,7 +40,7 @@ protected:
         });
         QElapsedTimer timer;
         timer.start();
-        while (!done && timer.elapsed() < 10000)
+        while (!done && timer.elapsed() < test_support::PatientWait.count())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         worker.join();
     }

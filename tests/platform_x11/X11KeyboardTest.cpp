@@ -1,5 +1,6 @@
 #include "platform/x11/X11Keyboard.h"
 
+#include "tests/support/WaitUntil.h"
 #include "words/KeyMacro.h"
 
 #include <chrono>
@@ -93,7 +94,8 @@ public:
     ~KeyRecorder() { XCloseDisplay(display_); }
 
     // The keys received until as many as expected came or the time is up.
-    std::vector<std::string> Received(size_t expected, int milliseconds = 5000)
+    std::vector<std::string> Received(size_t expected,
+                                      int milliseconds = int(test_support::PatientWait.count()))
     {
         std::vector<std::string> keys;
         const auto deadline =

@@ -2,11 +2,13 @@
 #include "common/Exceptions.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/WaitUntil.h"
 #include "words/WordList.h"
 #include "words/WordListHost.h"
 #include "words/WordListReader.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -561,6 +563,9 @@ TEST_F(WordListRebuildTest, TheNextRebuildRemovesTheNewFileOfAKilledOne)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // The writer yields to the test on a busy machine, so the test sees its new file before
+        // it is done.
+        [[maybe_unused]] const int niceness = nice(19);
         TWordList inChild(list->FileName());
         inChild.UpdateWords(scored, {});
         _exit(0);
@@ -571,7 +576,7 @@ TEST_F(WordListRebuildTest, TheNextRebuildRemovesTheNewFileOfAKilledOne)
         return std::count_if(names.begin(), names.end(),
                              [](const std::string &name) { return name.front() == '.'; });
     };
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto giveUp = std::chrono::steady_clock::now() + test_support::PatientWait;
     while (hidden() == 0 && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     kill(child, SIGKILL);

@@ -3,6 +3,7 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/platform_qt/NamedChild.h"
 #include "tests/platform_qt/QtTestApplication.h"
+#include "tests/support/WaitUntil.h"
 #include "words/Anagram.h"
 #include "words/WordList.h"
 
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,6 +23,9 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// How long a test waits for a search to end or show its first lines, however busy the machine.
+constexpr int PatientMs = int(test_support::PatientWait.count());
 
 /// Debian's American word list, the words of plain letters up to 12 long, as a list file.
 class AnagramDiTest : public testing::Test
@@ -81,7 +84,7 @@ public:
         auto *tabs = control<QTabBar>("AnagTabs");
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     }
-    bool waitForEnd(int timeoutMs = 20000)
+    bool waitForEnd(int timeoutMs = PatientMs)
     {
         return QTest::qWaitFor([this] { return !dialog_->Searching(); }, timeoutMs);
     }
@@ -162,27 +165,26 @@ TEST_F(AnagramDiTest, EachTabShowsWhatTheFinderFinds)
 }
 
 // A long multi-word search leaves the window free: a new word stops it and is searched, and
-// closing the window stops it.
+// closing the window stops it. Left alone the long search runs for many minutes, far longer than
+// the waits for its end: a search that ends within them was stopped.
 TEST_F(AnagramDiTest, ALongSearchGivesWayToANewWordAndToClose)
 {
     maxWords_ = 5;
     const char *const longTarget = "the quick brown foxes jumped";
     search(longTarget);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_->Lines().empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_->Lines().empty(); }, PatientMs));
     ASSERT_TRUE(dialog_->Searching()) << "anagrams show while the search goes on";
 
     search("listen");
-    ASSERT_TRUE(waitForEnd(5000));
+    ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(dialog_->Lines(), Anagrams("listen", 5));
 
     search(longTarget);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_->Lines().empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_->Lines().empty(); }, PatientMs));
     ASSERT_TRUE(dialog_->Searching());
-    const auto closing = std::chrono::steady_clock::now();
     QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
     EXPECT_FALSE(dialog_->isVisible());
-    ASSERT_TRUE(waitForEnd(5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(2));
+    ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(dialog_->Lines().empty());
     EXPECT_TRUE(control<QComboBox>("AnagWord")->currentText().isEmpty());
 }

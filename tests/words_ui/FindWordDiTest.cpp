@@ -1,5 +1,6 @@
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/platform_qt/QtTestApplication.h"
+#include "tests/support/WaitUntil.h"
 #include "words/WordList.h"
 #include "words/ui/FindWordsQV.h"
 
@@ -85,7 +86,8 @@ TEST_F(FindWordDiTest, ACyrillicPatternFindsCyrillicWordsAndSavesTheirBytes)
     Type(search, QString::fromUtf8("К?Т"));
     QTest::keyClick(search, Qt::Key_Return);
     auto *matches = dialog_->findChild<QListWidget *>("Matches");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return matches->count() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matches->count() == 2; },
+                                int(test_support::PatientWait.count())));
     EXPECT_EQ(matches->item(0)->text() + " " + matches->item(1)->text(),
               QString::fromUtf8("КИТ КОТ"));
     EXPECT_EQ(dialog_->MatchWords(), (std::vector<std::string>{"\xCA\xC8\xD2", "\xCA\xCE\xD2"}));
@@ -111,7 +113,8 @@ TEST_F(FindWordDiTest, ACyrillicPatternFindsCyrillicWordsAndSavesTheirBytes)
     search->selectAll();
     Type(search, QString::fromUtf8("К@Д"));
     QTest::keyClick(search, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return matches->count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matches->count() == 1; },
+                                int(test_support::PatientWait.count())));
     EXPECT_EQ(matches->item(0)->text(), QString::fromUtf8("КОД"));
 }
 

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -229,13 +230,22 @@ TEST_F(WordListDiTest, LargeListsAreShownOneStartLetterAtATime)
         words.begin(), words.end(), [](const auto &w) { return w[0] == 'Q' || w[0] == 'q'; });
     EXPECT_EQ(shown.size(), startingWithQ);
 
-    // Two letter keys within a second: only the first jumps.
+    // Two letter keys within a second: only the first jumps. A machine too busy to deliver the
+    // second within the second gets the pair again, after a pause that lets the first jump.
     auto *list = control<QListWidget>("TheWords");
-    QTest::qWait(1100);
-    QTest::keyClick(list, 'Z');
-    EXPECT_EQ(dialog_->StartLetters().Current(), letterIndex('Z'));
-    QTest::keyClick(list, 'Y');
-    EXPECT_EQ(dialog_->StartLetters().Current(), letterIndex('Z'));
+    bool withinASecond = false;
+    for (int pair = 0; pair < 10 && !withinASecond; ++pair) {
+        QTest::qWait(1100);
+        const auto first = std::chrono::steady_clock::now();
+        QTest::keyClick(list, 'Z');
+        EXPECT_EQ(dialog_->StartLetters().Current(), letterIndex('Z'));
+        QTest::keyClick(list, 'Y');
+        withinASecond = std::chrono::steady_clock::now() - first < std::chrono::seconds(1);
+        if (withinASecond) {
+            EXPECT_EQ(dialog_->StartLetters().Current(), letterIndex('Z'));
+        }
+    }
+    EXPECT_TRUE(withinASecond) << "no two keys came within a second";
 }
 
 TEST_F(WordListDiTest, DeletingTheOnlyWordOfALetterClearsTheEditor)

@@ -103,8 +103,9 @@ async function checkPage(browser, screen, testPage) {
   const name = `${testPage.name} on the ${screen.name}`;
   const context = await browser.newContext({ viewport: screen.viewport, deviceScaleFactor: screen.phone ? 3 : 1,
     isMobile: !!screen.phone, hasTouch: !!screen.phone });
-  // A square that cannot be tapped or clicked fails soon, and the other screens are still tried.
-  context.setDefaultTimeout(15000);
+  // A square that cannot be tapped or clicked fails within a minute, however busy the machine,
+  // and the other screens are still tried.
+  context.setDefaultTimeout(60000);
   const page = await context.newPage();
   page.on('pageerror', (error) => failures.push(`${name}: page error: ${error.message}`));
   try {

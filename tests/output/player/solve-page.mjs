@@ -22,7 +22,8 @@ function startServer(port) {
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve({ server, posts })));
 }
 
-async function waitFor(condition, what, seconds = 10) {
+// A minute: what the page must show comes at once on a quiet machine and soon on a busy one.
+async function waitFor(condition, what, seconds = 60) {
   const end = Date.now() + seconds * 1000;
   while (Date.now() < end) {
     if (await condition()) return true;
