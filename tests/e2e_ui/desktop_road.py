@@ -23,6 +23,7 @@ import fcntl
 import grp
 import os
 import pwd
+import select
 import shutil
 import signal
 import socket
@@ -33,7 +34,6 @@ import tempfile
 import threading
 import time
 
-DISPLAYS = range(110, 120)
 SCREEN = "1280x1024x24"
 # How long the road waits for what must come, and for a tool or a program to end: far above what a
 # loaded machine takes, where the other tests run beside the road. A wait ends as soon as what it
@@ -76,6 +76,21 @@ def wait_for(what, condition, timeout=TIMEOUT):
         time.sleep(0.1)
 
 
+def read_line_within(pipe, timeout):
+    """The first line a process writes to a pipe, or "" when it ends or the deadline passes."""
+    deadline = time.monotonic() + timeout
+    text = ""
+    while not text.endswith("\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([pipe], [], [], left)[0]:
+            return ""
+        chunk = os.read(pipe, 64).decode()
+        if not chunk:
+            break
+        text += chunk
+    return text.strip()
+
+
 class Desktop:
     """An X server with a window manager, and the programs the user starts on it."""
 
@@ -100,20 +115,24 @@ class Desktop:
         return result.stdout.strip()
 
     def open_display(self):
-        for number in DISPLAYS:
-            if os.path.exists("/tmp/.X%d-lock" % number):
-                continue
-            self.env["DISPLAY"] = ":%d" % number
-            server = self.start("Xvfb", self.env["DISPLAY"], "-screen", "0", SCREEN, "-nolisten",
-                                "tcp")
-            # Another server may take the number between the look at its lock and this start:
-            # ours then ends, and the display is only ours while our server runs.
-            wait_for("the X server", lambda: server.poll() is not None or
-                     self.run("xprop", "-root", check=False) != "")
-            if server.poll() is None:
-                break
-        else:
-            raise RoadError("no free display among :%d to :%d" % (DISPLAYS[0], DISPLAYS[-1]))
+        """Starts an X server on a display it picks itself: the server takes the number through
+        its lock, so no other server started beside the road can take it in between."""
+        number_out, number_in = os.pipe()
+        try:
+            server = subprocess.Popen(["Xvfb", "-displayfd", str(number_in), "-screen", "0",
+                                       SCREEN, "-nolisten", "tcp"], env=self.env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, pass_fds=(number_in,))
+        finally:
+            os.close(number_in)
+        self.processes.append(server)
+        try:
+            number = read_line_within(number_out, TIMEOUT)
+        finally:
+            os.close(number_out)
+        if not number:
+            raise RoadError("the X server did not start")
+        self.env["DISPLAY"] = ":" + number
         self.start_window_manager()
 
     def start_window_manager(self):
