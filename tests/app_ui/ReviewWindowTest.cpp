@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <chrono>
+#include <ctime>
 #include <deque>
 
 namespace {
@@ -370,7 +370,8 @@ TEST_F(ReviewWindowTest, ImportedCluesOpenInTheReview)
 }
 
 // A clue of megabytes and clue mark-up that cannot be read open, check and close in bounded
-// time, and the clues the user did not touch stay as they were.
+// processor time (which other work on the machine does not lengthen), and the clues the user did
+// not touch stay as they were.
 TEST_F(ReviewWindowTest, HugeAndHostileCluesNeitherHangNorCrash)
 {
     std::string huge;
@@ -387,7 +388,7 @@ TEST_F(ReviewWindowTest, HugeAndHostileCluesNeitherHangNorCrash)
     setClue(1, 3, wdAcross, "{\\rtf1}}}}}\\u-99999999?\\'zz");
     grid().SquareAt(1, 3)->Clue(wdAcross)->PlainText = false;
     ScriptedMessageBoxes boxes;
-    const auto started = std::chrono::steady_clock::now();
+    const std::clock_t started = std::clock();
     review([&](TReviewDi &dialog) {
         EXPECT_EQ(dialog.Edits().size(), 6u);
         answerSpelling({{"CancelBut", ""}});
@@ -395,7 +396,7 @@ TEST_F(ReviewWindowTest, HugeAndHostileCluesNeitherHangNorCrash)
         EXPECT_EQ(shownWords_, std::vector<std::string>{"Qzxv"});
         QTest::mouseClick(dialog.findChild<QPushButton *>("SpeedButton2"), Qt::LeftButton);
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(120));
+    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 120.0);
     EXPECT_EQ(grid().GetSquare(1, 1).Clue(wdAcross)->Text, huge);
     EXPECT_EQ(grid().GetSquare(1, 2).Clue(wdAcross)->Text, hostile);
 }

@@ -10,7 +10,7 @@
 
 #include <QImage>
 #include <QUrl>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -64,7 +64,8 @@ TEST(WebTemplate, ResolvesBlocksTagsAndPrompts)
 }
 
 // The template is large enough that resolving it in time that grows with the square of its size
-// takes minutes, while a linear pass takes a moment even on a busy machine.
+// takes minutes, while a linear pass takes a moment. Processor time, which other work on the
+// machine does not lengthen.
 TEST(WebTemplate, HostileTemplatesTakeLinearTimeAndAskEachPromptOnce)
 {
     constexpr size_t tags = 1000000;
@@ -73,7 +74,7 @@ TEST(WebTemplate, HostileTemplatesTakeLinearTimeAndAskEachPromptOnce)
         repeated += "<QVIFX>";
     for (size_t i = 0; i < tags; ++i)
         repeated += "</QVIFX>";
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     std::string kept = repeated;
     ResolveTemplateIf(kept, "X", true);
     EXPECT_EQ(kept, "");
@@ -100,7 +101,7 @@ TEST(WebTemplate, HostileTemplatesTakeLinearTimeAndAskEachPromptOnce)
     EXPECT_EQ(asked, (std::vector<std::string>{"Date?", "Name?"}));
     EXPECT_EQ(prompts.size(), tags);
     EXPECT_EQ(prompts.substr(0, 4), "DNDN");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 60.0);
 }
 
 TEST(WebTemplate, SafeFileNames)
