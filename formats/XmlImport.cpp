@@ -6,7 +6,12 @@
 
 TImportResult ImportXmlPuzzleFile(TImportTarget &target, const TImportRequest &request)
 {
-    const TXmlPuzzleImport content = ReadXmlPuzzleFile(request.FileName);
+    return ImportXmlPuzzleContent(target, request, ReadXmlPuzzleFile(request.FileName));
+}
+
+TImportResult ImportXmlPuzzleContent(TImportTarget &target, const TImportRequest &request,
+                                     const TXmlPuzzleImport &content)
+{
     TImportRequest withTemplate = request;
     // A template the file names that is not installed gives way to the default one.
     if (withTemplate.TemplateName.empty())

@@ -2,7 +2,7 @@
 
 #include "formats/ExportFile.h"
 #include "formats/XmlImport.h"
-#include "model/XmlPuzzleFile.h"
+#include "formats/XmlPuzzleSave.h"
 
 std::vector<TOpenFilter> TXmlPuzzleFormat::OpenFilters() const
 {
@@ -23,5 +23,5 @@ TImportResult TXmlPuzzleFormat::Read(TImportTarget &target, const TImportRequest
 void TXmlPuzzleFormat::Write(TGrid &grid, const TExportSettings &,
                              const std::string &fileName) const
 {
-    WriteExportFile(fileName, PuzzleXmlDocument(grid, false));
+    WriteExportFile(fileName, PuzzleXmlDocument(grid, fileName, false));
 }

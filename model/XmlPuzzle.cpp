@@ -1,5 +1,6 @@
 #include "model/XmlPuzzle.h"
 
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -135,10 +136,92 @@ pugi::xml_node CreateXmlPuzzleDocument(pugi::xml_document &document, const char 
     return root;
 }
 
+bool IsXmlTextStyleName(std::string_view name)
+{
+    return name == "b" || name == "i" || name == "u" || name == "sub" || name == "sup" ||
+           name == "span";
+}
+
+namespace {
+
+constexpr const char *XmlIndent = "  ";
+
+// An element of text and markup, such as a clue of styled runs or a heading in bold: every blank
+// and line break inside it is part of its text.
+bool holdsText(const pugi::xml_node &node)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata ||
+            (child.type() == pugi::node_element && IsXmlTextStyleName(XmlLocalName(child))))
+            return true;
+    return false;
+}
+
+// An element whose children stand on lines of their own: elements only, none of them text.
+bool holdsElementsOnly(const pugi::xml_node &node)
+{
+    return node.type() == pugi::node_element && node.first_child() && !holdsText(node);
+}
+
+// The element's start tag with its attributes, escaped as pugixml escapes them.
+std::string startTag(const pugi::xml_node &element)
+{
+    pugi::xml_document shallow;
+    pugi::xml_node copy = shallow.append_child(element.name());
+    for (const pugi::xml_attribute &attribute : element.attributes())
+        copy.append_copy(attribute);
+    TStringWriter writer;
+    copy.print(writer, "", pugi::format_raw | pugi::format_no_empty_element_tags,
+               pugi::encoding_utf8);
+    return writer.Text.substr(0, writer.Text.size() - std::strlen(element.name()) - 3);
+}
+
+std::string indentOf(unsigned depth)
+{
+    std::string indent;
+    for (unsigned i = 0; i < depth; ++i)
+        indent += XmlIndent;
+    return indent;
+}
+
+// One node of the document, or the end tag of an element whose children are written.
+struct TOutputStep
+{
+    pugi::xml_node Node;
+    unsigned Depth = 0;
+    bool EndTag = false;
+};
+
+} // namespace
+
+// Indented as pugixml indents, except inside text: pugixml would put each styled run of a clue
+// on a line of its own, and the blanks and line breaks of that layout would be the clue's text
+// to any other reader. The tree is walked without recursion, as everywhere here.
 std::string XmlDocumentText(const pugi::xml_document &document)
 {
     TStringWriter writer;
-    document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+    std::vector<TOutputStep> steps;
+    for (pugi::xml_node child = document.last_child(); child; child = child.previous_sibling())
+        steps.push_back({child, 0, false});
+    while (!steps.empty()) {
+        const TOutputStep step = steps.back();
+        steps.pop_back();
+        const pugi::xml_node &node = step.Node;
+        if (step.EndTag) {
+            writer.Text += indentOf(step.Depth) + "</" + node.name() + ">\n";
+        } else if (holdsElementsOnly(node)) {
+            writer.Text += indentOf(step.Depth) + startTag(node) + "\n";
+            steps.push_back({node, step.Depth, true});
+            for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+                steps.push_back({child, step.Depth + 1, false});
+        } else if (holdsText(node)) {
+            writer.Text += indentOf(step.Depth);
+            node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+            writer.Text += "\n";
+        } else {
+            node.print(writer, XmlIndent, pugi::format_default, pugi::encoding_utf8, step.Depth);
+        }
+    }
     return writer.Text;
 }
 

@@ -19,6 +19,10 @@ constexpr const char *XmlDocumentElement = "quorvane";
 constexpr const char *XmlAppletDocumentElement = "quorvane-applet";
 constexpr const char *XmlPuzzleElement = "rectangular-puzzle";
 
+/// The clue-square problem of TGrid::SaveToXml that a save lets pass unless it is told to raise
+/// every problem: a clue square with more arrows than clues.
+constexpr const char *XmlMoreArrowsError = "Some clue square clues have more arrows than clues";
+
 /// The options of TGrid::SaveToXml.
 struct TXmlSaveOptions
 {
@@ -79,8 +83,11 @@ pugi::xml_node GetPuzzleBinding(const pugi::xml_document &document);
 /// A new document with an XML declaration and the document element (quorvane or
 /// quorvane-applet) in its namespace; returns the document element.
 pugi::xml_node CreateXmlPuzzleDocument(pugi::xml_document &document, const char *elementName);
-/// The document as UTF-8 text, indented, with its declaration.
+/// The document as UTF-8 text with its declaration, indented, except inside an element of text
+/// and markup (a styled clue or heading), where every blank and line break is text.
 std::string XmlDocumentText(const pugi::xml_document &document);
+/// True for b, i, u, sub, sup and span: the elements that style the text of a clue or a heading.
+bool IsXmlTextStyleName(std::string_view name);
 /// One element and everything inside it as UTF-8 text.
 std::string XmlNodeText(const pugi::xml_node &node);
 /// Parses UTF-8 text into the document; no DTD or entity other than the predefined ones is

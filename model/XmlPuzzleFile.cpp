@@ -1,12 +1,9 @@
 #include "model/XmlPuzzleFile.h"
 
 #include "common/Exceptions.h"
-#include "common/Stream.h"
 #include "common/StreamUtils.h"
 #include "model/Grid.h"
-#include "model/MainServices.h"
 #include "model/NativeFileCopy.h"
-#include "model/NativeFileHeader.h"
 #include "model/XmlPuzzle.h"
 #include "model/XmlUtils.h"
 #include "model/ZipArchive.h"
@@ -14,7 +11,6 @@
 namespace {
 
 const char *const FileOpenCaption = "File Open";
-const char *const MoreArrowsError = "Some clue square clues have more arrows than clues";
 
 [[noreturn]] void RefuseFile(const std::string &message)
 {
@@ -66,43 +62,6 @@ size_t reopenedNativeBytes(TGrid &copy, const std::string &document)
     copy.LoadFromXml(ReadXmlPuzzleContent(document).PuzzleXml);
     copy.Renumber();
     return NativeFileBytes(copy).size();
-}
-
-std::string reopenedSizeMessage(size_t bytes)
-{
-    return UnreadableSaveMessage("the puzzle it opens as would take " + std::to_string(bytes) +
-                                 " bytes saved as a Quorvane puzzle, and such a file may hold at "
-                                 "most " +
-                                 std::to_string(MaxNativeFileBytes));
-}
-
-// The document a save writes must open again, as File > Open reads it, into a puzzle that its
-// native save can keep: whatever the reader refuses, the save refuses before any file is touched.
-void requireReopens(TGrid &grid, const std::string &document)
-{
-    size_t bytes = 0;
-    try {
-        TNativeFileCopy copy(grid);
-        bytes = reopenedNativeBytes(copy.Grid(), document);
-    } catch (const std::exception &error) {
-        throw ESaveRefused(UnreadableSaveMessage(error.what()));
-    }
-    if (bytes > static_cast<size_t>(MaxNativeFileBytes))
-        throw ESaveRefused(reopenedSizeMessage(bytes));
-}
-
-// Writes the document a save as puzzle XML writes; a clue-square problem is handed back in the
-// error text, and the options tell of unwritten clues.
-void writeDocument(TGrid &grid, pugi::xml_document &document, TXmlSaveOptions &options,
-                   std::string &error)
-{
-    options.PictureSize = 0;
-    options.WithAnswers = true;
-    options.Citations = true;
-    options.HintUrls = true;
-    options.Formats = true;
-    options.CollocationBars = false;
-    grid.SaveToXml(CreateXmlPuzzleDocument(document, XmlDocumentElement), options, nullptr, error);
 }
 
 } // namespace
@@ -164,13 +123,25 @@ TXmlPuzzleImport ReadXmlPuzzleContent(std::string content)
     return import;
 }
 
-TPuzzleXmlSizes MeasurePuzzleXml(TGrid &copy)
+TPuzzleXmlWriting WritePuzzleXml(TGrid &grid)
 {
     pugi::xml_document document;
     TXmlSaveOptions options;
-    std::string error;
-    writeDocument(copy, document, options, error);
-    const std::string text = XmlDocumentText(document);
+    options.WithAnswers = true;
+    options.Citations = true;
+    options.HintUrls = true;
+    options.Formats = true;
+    TPuzzleXmlWriting writing;
+    grid.SaveToXml(CreateXmlPuzzleDocument(document, XmlDocumentElement), options, nullptr,
+                   writing.Error);
+    writing.Text = XmlDocumentText(document);
+    writing.Unwritten = options.Unwritten;
+    return writing;
+}
+
+TPuzzleXmlSizes MeasurePuzzleXml(TGrid &copy)
+{
+    const std::string text = WritePuzzleXml(copy).Text;
     TPuzzleXmlSizes sizes{text.size(), 0};
     if (text.size() > MaxXmlPuzzleFileSize)
         return sizes;
@@ -180,27 +151,4 @@ TPuzzleXmlSizes MeasurePuzzleXml(TGrid &copy)
         // The save refuses such a document and tells why; a measure has nothing to add.
     }
     return sizes;
-}
-
-std::string PuzzleXmlDocument(TGrid &grid, bool raise)
-{
-    pugi::xml_document document;
-    TXmlSaveOptions options;
-    std::string error;
-    writeDocument(grid, document, options, error);
-    if (!error.empty() && (raise || error != MoreArrowsError))
-        throw ECaptionedError(error, "Save");
-    std::string text = XmlDocumentText(document);
-    if (text.size() > MaxXmlPuzzleFileSize)
-        throw ESaveRefused(OversizedSaveMessage(text.size(), MaxXmlPuzzleFileSize));
-    requireReopens(grid, text);
-    if (options.Unwritten)
-        grid.Main().ShowHintOnce("Finished?", "There are unwritten clues", MB_OK, 0x40000);
-    return text;
-}
-
-void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise)
-{
-    const std::string text = PuzzleXmlDocument(grid, raise);
-    stream.Write(text.data(), text.size());
 }

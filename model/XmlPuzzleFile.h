@@ -5,7 +5,6 @@
 #include <vector>
 
 class TGrid;
-class TStream;
 
 // Puzzle XML files: ".xml" documents, plain or zipped as ".jpz", opened into a new grid and
 // saved from one.
@@ -37,18 +36,21 @@ TXmlPuzzleImport ReadXmlPuzzleContent(std::string content);
 /// without clue lists (sudoku, word search, coded).
 std::vector<std::string> CluesLeftOutOfXml(const TGrid &grid);
 
-/// Writes the puzzle as a whole document to the stream, as a ".xml" save does. A clue-square
-/// problem refuses the save with ECaptionedError (caption "Save"); without raise, a clue square
-/// with more arrows than clues is let pass.
-/// Unwritten clues give the one-time hint "There are unwritten clues". A document that would
-/// not open again, or would open as a puzzle larger than a native file may hold, is refused with
-/// ESaveRefused.
-void SavePuzzleAsXml(TGrid &grid, TStream &stream, bool raise);
-/// The document SavePuzzleAsXml writes, as text.
-std::string PuzzleXmlDocument(TGrid &grid, bool raise);
+/// What a save as puzzle XML writes of the grid, before the save checks it: the document's text,
+/// the clue-square problem it found (empty when none) and whether some entry has no clue.
+struct TPuzzleXmlWriting
+{
+    std::string Text;
+    std::string Error;
+    bool Unwritten = false;
+};
+/// Writes the document a save as puzzle XML writes of the grid (every clue's format, citations
+/// and hint addresses, pictures at their own size), without the save's checks and hints.
+TPuzzleXmlWriting WritePuzzleXml(TGrid &grid);
+
 /// What a save as puzzle XML makes of a puzzle: the bytes of its document, and the bytes of the
 /// native file of the puzzle that the document opens as (0 when it does not open: too large, or
-/// refused by the reader, which the save tells).
+/// refused by the reader).
 struct TPuzzleXmlSizes
 {
     size_t Document = 0;

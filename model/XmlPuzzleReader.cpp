@@ -546,8 +546,10 @@ private:
         square.NoClue = std::clamp(XmlIntegerOrZero(XmlAttr(cell, "noclue")), 0, 3);
     }
 
-    // The clue texts of a clue square, one divider line between two clues. The links of its
-    // clues come from the arrows, not from the clues' word attributes.
+    // The clue texts of a clue square, one divider line between two clues. Each line break in a
+    // clue is a line of the square, and so is the two characters "\n" that the program's own
+    // documents write for one. The links of its clues come from the arrows, not from the clues'
+    // word attributes.
     void ReadClueSquare(const pugi::xml_node &cell, TClueSquare &square)
     {
         std::string joined;
@@ -560,7 +562,8 @@ private:
             joined += XmlOwnText(clue);
             first = false;
         }
-        std::string text(TrimXmlWhiteSpace(Grid.WideToGridText(XmlWideText(joined))));
+        const std::u16string wide = TextOfLines(XmlWideText(joined), u"\r");
+        std::string text(TrimXmlWhiteSpace(Grid.WideToGridText(wide)));
         for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at))
             text.replace(at, 2, "\r");
         if (!text.empty() && text.back() == '-')

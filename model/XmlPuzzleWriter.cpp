@@ -17,7 +17,6 @@
 namespace {
 
 const char *const NotLinkedError = "Some clue square clues are not linked to words";
-const char *const MoreArrowsError = "Some clue square clues have more arrows than clues";
 
 bool IsBlank(const std::u16string &text)
 {
@@ -33,23 +32,20 @@ std::u16string XmlLines(const std::u16string &text)
     return ReplaceLineBreaks(text, u"\n");
 }
 
-// A clue square's text as one clue of the document: line feeds dropped, each line end (with
-// one blank before it) as the two characters "\n".
+// A clue square's text as one clue of the document: each line break (with one blank before it)
+// as the two characters "\n", as the format writes a line of a clue square.
 std::string ClueSquareTextToXml(const std::string &text)
 {
-    std::string noFeeds;
-    for (const char c : text)
-        if (c != '\n')
-            noFeeds += c;
+    const std::string lines = ReplaceLineBreaks(text, "\r");
     std::string result;
-    for (size_t i = 0; i < noFeeds.size(); ++i) {
-        if (noFeeds[i] == ' ' && i + 1 < noFeeds.size() && noFeeds[i + 1] == '\r') {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == ' ' && i + 1 < lines.size() && lines[i + 1] == '\r') {
             result += "\\n";
             ++i;
-        } else if (noFeeds[i] == '\r') {
+        } else if (lines[i] == '\r') {
             result += "\\n";
         } else {
-            result += noFeeds[i];
+            result += lines[i];
         }
     }
     return result;
@@ -679,13 +675,13 @@ private:
         });
         if (unlinked) {
             SelectSquare(square);
-            if (Error.empty() || Error == MoreArrowsError)
+            if (Error.empty() || Error == XmlMoreArrowsError)
                 Error = NotLinkedError;
         }
         if (links > static_cast<int>(clues.size())) {
             SelectSquare(square);
             if (Error.empty())
-                Error = MoreArrowsError;
+                Error = XmlMoreArrowsError;
         }
     }
 
@@ -994,9 +990,9 @@ private:
         pugi::xml_node inner = element;
         if (open.empty())
             inner = inner.append_child("span");
+        // Only style elements: by them the text of the document is told from its layout.
         for (const std::string &name : open)
-            inner =
-                inner.append_child(IsValidXmlElementName(Utf8ToWide(name)) ? name.c_str() : "span");
+            inner = inner.append_child(IsXmlTextStyleName(name) ? name.c_str() : "span");
         SetText(inner, DecodeHtmlText(piece));
     }
 

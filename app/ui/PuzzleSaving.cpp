@@ -5,6 +5,7 @@
 #include "common/Exceptions.h"
 #include "common/StrConst.h"
 #include "common/ui/CaptionedErrorBox.h"
+#include "formats/XmlPuzzleSave.h"
 #include "model/Grid.h"
 #include "model/XmlPuzzleFile.h"
 #include "platform/MessageBox.h"
@@ -87,7 +88,8 @@ bool TMain::SaveWindow(TCWWin &window, bool silent)
         // The XML form leaves the puzzle marked as changed: only the native form keeps all.
         if (LowerFileExtension(fileName) == ".xml") {
             TellCluesLeftOutOfSave(grid, CluesLeftOutOfXml(grid));
-            WritePuzzleFile(fileName, PuzzleXmlDocument(grid, false), Settings.MakeBackups);
+            WritePuzzleFile(fileName, PuzzleXmlDocument(grid, fileName, false),
+                            Settings.MakeBackups);
         } else {
             SaveNativePuzzle(grid, fileName, Settings.MakeBackups);
         }

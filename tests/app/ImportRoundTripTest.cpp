@@ -8,6 +8,7 @@
 #include "common/Stream.h"
 #include "formats/FormatRegistry.h"
 #include "formats/XmlImport.h"
+#include "formats/XmlPuzzleSave.h"
 #include "model/Clue.h"
 #include "model/XmlPuzzleFile.h"
 #include "tests/common/ScratchFolder.h"
@@ -250,7 +251,7 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
         // and never one that was opened from puzzle XML.
         std::string xml;
         try {
-            xml = PuzzleXmlDocument(*native, false);
+            xml = PuzzleXmlDocument(*native, "saved.xml", false);
         } catch (const ECaptionedError &error) {
             EXPECT_EQ(error.what(), std::string("Some clue square clues are not linked to words"));
             EXPECT_EQ(error.Caption(), "Save");
@@ -272,11 +273,11 @@ TEST(ImportRoundTrip, EveryImportSavesAndOpensAsTheSamePuzzle)
         EXPECT_EQ(CluesLeftOutOfXml(*native).size(), hidden);
         // Once read as puzzle XML the puzzle holds what the reader fills in where a document is
         // silent; from then on reading and writing change nothing.
-        const std::string written = PuzzleXmlDocument(*again, false);
+        const std::string written = PuzzleXmlDocument(*again, "again.xml", false);
         ImportRun third;
         third.Run([&] { return Import(third.Target, folder.Write("again.xml", written)); });
         ASSERT_FALSE(third.Refused);
-        EXPECT_EQ(PuzzleXmlDocument(*third.Result.Grid, false), written);
+        EXPECT_EQ(PuzzleXmlDocument(*third.Result.Grid, "third.xml", false), written);
     }
     EXPECT_GE(opened, 30);
 }
@@ -305,7 +306,7 @@ TEST(XmlImport, AFileWithAContinuedEntryKeepsItsNumbers)
             if (const TSquare &s = grid.SquareAtIndex(i); !s.NumberText.empty())
                 read[std::to_string(s.Col()) + "," + std::to_string(s.Row())] = s.NumberText;
         EXPECT_EQ(read, numbers);
-        path = folder.Write("saved.xml", PuzzleXmlDocument(grid, false));
+        path = folder.Write("saved.xml", PuzzleXmlDocument(grid, "saved.xml", false));
     }
 }
 
@@ -348,7 +349,7 @@ void OpenSaveAndOpenAgain(ScratchFolder &folder, const std::string &document,
         TGridHost host;
         const std::unique_ptr<TGrid> reopened =
             LoadNativePuzzleFile(native, {}, main, host, nullptr);
-        const std::string written = PuzzleXmlDocument(grid, false);
+        const std::string written = PuzzleXmlDocument(grid, "saved.xml", false);
         check({grid, *reopened, written});
         if (number == 0)
             first = written;

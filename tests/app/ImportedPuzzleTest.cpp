@@ -14,11 +14,13 @@
 #include "common/RtfWriter.h"
 #include "common/Stream.h"
 #include "formats/CmoImport.h"
+#include "formats/ExportSettings.h"
 #include "formats/FormatRegistry.h"
 #include "formats/PuzImport.h"
 #include "formats/PuzzleFileExport.h"
 #include "formats/TextImport.h"
 #include "formats/XmlImport.h"
+#include "formats/XmlPuzzleSave.h"
 #include "formats/XwdImport.h"
 #include "model/NativeFileCopy.h"
 #include "model/WideClueText.h"
@@ -541,7 +543,7 @@ TEST(ImportTidying, LineBreaksAreBlanksInTextsOfOneLineAndLineFeedsInNotes)
             EXPECT_EQ(fieldOf(*again.Result.Grid, field), expected) << "the .puz written";
         }
         if (std::string(file.File).ends_with(".xml")) {
-            const std::string written = PuzzleXmlDocument(grid, false);
+            const std::string written = PuzzleXmlDocument(grid, "saved.xml", false);
             EXPECT_EQ(xml_test::RunXmlLint(written).Status, 0) << written;
             ImportRun again;
             again.Run([&] { return importFile(again, "again.xml", written, folder); });
@@ -626,8 +628,10 @@ TEST(ImportTidying, AnXmlMetadataPairIsOneLine)
         EXPECT_EQ(again->Info.Metadata, metadata) << "the native file";
         EXPECT_EQ(again->Info.CustomMetadata, custom) << "the native file";
         ImportRun xml;
-        xml.Run(
-            [&] { return importFile(xml, "again.xml", PuzzleXmlDocument(grid, false), folder); });
+        xml.Run([&] {
+            return importFile(xml, "again.xml", PuzzleXmlDocument(grid, "saved.xml", false),
+                              folder);
+        });
         ASSERT_FALSE(xml.Refused) << xml.Refusal;
         EXPECT_EQ(xml.Result.Grid->Info.Metadata, metadata) << "the XML written";
         EXPECT_EQ(xml.Result.Grid->Info.CustomMetadata, custom) << "the XML written";
@@ -750,7 +754,7 @@ TEST(ImportBounds, ALargePuzzleThatOpensSavesInBothForms)
     EXPECT_EQ(again->GetSquare(1, 1).Clue(wdAcross)->Text,
               grid.GetSquare(1, 1).Clue(wdAcross)->Text);
     std::string xml;
-    ASSERT_NO_THROW(xml = PuzzleXmlDocument(grid, false));
+    ASSERT_NO_THROW(xml = PuzzleXmlDocument(grid, "saved.xml", false));
     EXPECT_LE(xml.size(), MaxXmlPuzzleFileSize);
 }
 
@@ -816,7 +820,7 @@ TEST(ImportBounds, PuzzleXmlOfAPuzzleAtTheBoundOpensAgainAsTheSamePuzzle)
 
     streams_test::ScratchFolder folder;
     std::string xml;
-    ASSERT_NO_THROW(xml = PuzzleXmlDocument(grid, false));
+    ASSERT_NO_THROW(xml = PuzzleXmlDocument(grid, "saved.xml", false));
     ImportRun again;
     again.Run([&] { return importFile(again, "again.xml", xml, folder); });
     ASSERT_FALSE(again.Refused) << again.Refusal;
@@ -826,7 +830,7 @@ TEST(ImportBounds, PuzzleXmlOfAPuzzleAtTheBoundOpensAgainAsTheSamePuzzle)
     lengthen(limit - growth - start + 1);
     const std::string over = std::to_string(limit + 1) + " bytes";
     try {
-        PuzzleXmlDocument(grid, false);
+        PuzzleXmlDocument(grid, "saved.xml", false);
         ADD_FAILURE() << "the XML save of a puzzle that would open one byte over is refused";
     } catch (const ESaveRefused &error) {
         EXPECT_NE(std::string(error.what()).find(over), std::string::npos) << error.what();
@@ -836,6 +840,110 @@ TEST(ImportBounds, PuzzleXmlOfAPuzzleAtTheBoundOpensAgainAsTheSamePuzzle)
         ADD_FAILURE() << "a puzzle whose XML would open one byte over does not open";
     } catch (const ECaptionedError &error) {
         EXPECT_NE(std::string(error.what()).find(over), std::string::npos) << error.what();
+    }
+}
+
+// A 50 x 50 puzzle whose first `clues` entries are clued, none with an enumeration: 100 entries
+// of 50 letters, or entries of two letters between blocks.
+std::unique_ptr<GridFixture> puzzleOfUnenumeratedClues(size_t clues)
+{
+    const std::string row = clues <= 100 ? std::string(50, 'A')
+                                         : "AA#AA#AA#AA#AA#AA#AA#AA#AA#AA#"
+                                           "AA#AA#AA#AA#AA#AA#AA";
+    auto f = std::make_unique<GridFixture>(std::vector<std::string>(50, row));
+    size_t clued = 0;
+    for (const TWordDirection d : {wdAcross, wdDown})
+        for (int i = 0; i < f->Grid->SquareCount() && clued < clues; ++i)
+            if (f->Grid->SquareAtIndex(i).HasEntry(d)) {
+                f->Grid->SquareAtIndex(i).GetOrCreateClue(d).Text = "Clue";
+                ++clued;
+            }
+    EXPECT_EQ(clued, clues);
+    return f;
+}
+
+// The bytes its puzzle XML takes more when the document has been opened: the reader gives each
+// clue its answer's length as the enumeration, and an empty alphabet the letters A to Z. Measured
+// on the small document, by the Open itself.
+size_t reopeningGrowth(TGrid &grid, const streams_test::ScratchFolder &folder)
+{
+    const std::string written = WritePuzzleXml(grid).Text;
+    ImportRun run;
+    run.Run([&] { return importFile(run, "small.xml", written, folder); });
+    EXPECT_FALSE(run.Refused) << run.Refusal;
+    return run.Refused ? 0 : WritePuzzleXml(*run.Result.Grid).Text.size() - written.size();
+}
+
+// Every clue the same length but the first, which is shorter by what the document would take more
+// than the given bytes.
+void fillToDocumentSize(TGrid &grid, size_t bytes)
+{
+    std::vector<TClue *> clues;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (TClue *clue = grid.SquareAtIndex(i).Clue(d))
+                clues.push_back(clue);
+    for (TClue *clue : clues)
+        clue->Text = "c";
+    const size_t small = WritePuzzleXml(grid).Text.size();
+    const size_t each = (bytes - small + clues.size() - 1) / clues.size() + 1;
+    for (TClue *clue : clues)
+        clue->Text = std::string(each, 'c');
+    const size_t over = small + clues.size() * (each - 1) - bytes;
+    clues.front()->Text = std::string(each - over, 'c');
+}
+
+// What File > Open says of a document is what its save says: a document the program writes opens
+// again, and one that would not open is refused at the save, with the size it would take and the
+// file on the disk unchanged. At the band's edges: a document that grows, when it is opened, by
+// the enumerations its clues lacked to just the largest size, and one a byte larger; with 100
+// such clues one at the largest size itself, with 688 one 5,000 bytes under it.
+TEST(ImportBounds, APuzzleXmlSaveRefusesWhatItsOpenRefuses)
+{
+    const size_t bound = MaxXmlPuzzleFileSize;
+    streams_test::ScratchFolder folder;
+    for (const size_t clues : {size_t(100), size_t(688)}) {
+        const std::unique_ptr<GridFixture> f = puzzleOfUnenumeratedClues(clues);
+        TGrid &grid = *f->Grid;
+        const size_t growth = reopeningGrowth(grid, folder);
+        ASSERT_GE(growth, 10 * clues) << "each clue gains an enumeration";
+        const struct
+        {
+            size_t Bytes;
+            bool Opens;
+        } cases[] = {
+            {bound - growth, true},
+            {bound - growth + 1, false},
+            {clues == 100 ? bound : bound - 5000, false},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::to_string(clues) + " clues, a document of " +
+                         std::to_string(c.Bytes) + " bytes");
+            fillToDocumentSize(grid, c.Bytes);
+            const std::string document = WritePuzzleXml(grid).Text;
+            ASSERT_EQ(document.size(), c.Bytes);
+            ImportRun open;
+            open.Run([&] { return importFile(open, "written.xml", document, folder); });
+            EXPECT_EQ(!open.Refused, c.Opens) << open.Refusal;
+
+            try {
+                const std::string saved = PuzzleXmlDocument(grid, folder.File("saved.xml"), false);
+                EXPECT_TRUE(c.Opens) << "saved, but File > Open refuses it: " << open.Refusal;
+                EXPECT_TRUE(saved == document) << "the save writes what opens";
+            } catch (const ESaveRefused &error) {
+                EXPECT_FALSE(c.Opens) << error.what();
+                const std::string size =
+                    "saved as puzzle XML it would take " + std::to_string(c.Bytes + growth) +
+                    " bytes, and such a file may hold at most " + std::to_string(bound);
+                EXPECT_NE(open.Refusal.find(size), std::string::npos) << open.Refusal;
+                EXPECT_NE(std::string(error.what()).find(size), std::string::npos) << error.what();
+            }
+        }
+        // The export writes through the same save, and leaves the file it would replace.
+        const std::string path = folder.Write("exported.xml", "old contents");
+        const TPuzzleFormat &xml = *TFormatRegistry::Program().ForFile(path);
+        EXPECT_THROW(xml.Write(grid, {}, path), ESaveRefused);
+        EXPECT_EQ(streams_test::ReadWholeFile(path), "old contents");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/NativeFile.h"
 
 #include "common/Exceptions.h"
+#include "formats/XmlPuzzleSave.h"
 #include "model/XmlPuzzleFile.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/common/ScratchFolder.h"
@@ -276,7 +277,7 @@ TEST_F(NativeFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark)
          [&](const std::string &path) { SaveNativePuzzle(*f.Grid, path, true); }},
         {"kept.xml", false,
          [&](const std::string &path) {
-             WritePuzzleFile(path, PuzzleXmlDocument(*f.Grid, false), false);
+             WritePuzzleFile(path, PuzzleXmlDocument(*f.Grid, path, false), false);
          }},
     };
     for (const auto &save : saves) {

@@ -257,8 +257,8 @@ TEST_F(XmlPicturesTest, ZippedPuzzleFileKeepsItsPictures)
 {
     PicturePuzzle f;
     ScriptedMessageBoxes boxes;
-    const std::string file = Folder.Write(
-        "pictures.jpz", MakeZipArchive("pictures.xml", PuzzleXmlDocument(*f.Grid, false)));
+    const std::string file =
+        Folder.Write("pictures.jpz", MakeZipArchive("pictures.xml", WritePuzzleXml(*f.Grid).Text));
     ASSERT_EQ(streams_test::ReadWholeFile(file).substr(0, 2), "PK");
     const TXmlPuzzleImport import = ReadXmlPuzzleFile(file);
     GridFixture copy(import.Width, import.Height);

@@ -1,6 +1,7 @@
 #include "XmlTestSupport.h"
 #include "model/XmlPuzzleFile.h"
 #include "model/ZipArchive.h"
+#include "platform/RecordingCanvas.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/ReaderRefusal.h"
 
@@ -418,6 +419,55 @@ TEST(XmlPuzzleReader, ArrowFractionsGiveOffsets)
         EXPECT_TRUE(f.ClueAt(1, 1).HasArrow(akRight));
         EXPECT_TRUE(f.Grid->Arrows.ArrowsForContinued);
         EXPECT_EQ(f.ClueAt(1, 1).ClueLines, std::vector<std::string>{"Go"});
+    }
+}
+
+// Other programs write a clue of two lines in a clue square with a line break of any kind; the
+// program's own documents with the two characters "\\n". Each gives two lines of the square, on
+// screen as in the model, and the save writes them as the format does, to read back the same.
+TEST(XmlPuzzleReader, EveryLineBreakInAClueSquareClueIsALineOfTheSquare)
+{
+    const struct
+    {
+        const char *Name;
+        const char *LineBreak;
+    } cases[] = {
+        {"line feed reference", "&#10;"},
+        {"line end", "\n"},
+        {"CR LF references", "&#13;&#10;"},
+        {"CR LF", "\r\n"},
+        {"carriage return", "&#13;"},
+        {"form feed", "&#12;"},
+        {"next line", "\xC2\x85"},
+        {"line separator", "\xE2\x80\xA8"},
+        {"paragraph separator", "\xE2\x80\xA9"},
+        {"the program's own", "\\n"},
+    };
+    const std::vector<std::string> lines = {"first", "second"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        GridFixture f(3, 3);
+        Load(f, Document(Cells("<cell x=\"1\" y=\"1\" type=\"clue\"><clue>first" +
+                               std::string(c.LineBreak) +
+                               "second</clue></cell><cell x=\"2\" y=\"1\" solution=\"B\">"
+                               "<arrow from=\"left\" to=\"right\"/></cell>")));
+        ASSERT_EQ(f.At(1, 1).SquareType, stClue);
+        EXPECT_EQ(f.ClueAt(1, 1).ClueLines, lines);
+        f.Grid->ApplySquareSize(100);
+        TRecordingCanvas canvas;
+        canvas.Font = f.Grid->GetLetterFont();
+        f.At(1, 1).Draw(100, f.Grid->MeasureLetterBaseline(canvas), canvas);
+        EXPECT_EQ(canvas.Texts(), (std::vector<std::u16string>{u"first", u"second"}));
+
+        TXmlSaveOptions options = FileSaveOptions();
+        const std::string written = WriteDocument(*f.Grid, options);
+        pugi::xml_document document;
+        ASSERT_TRUE(ParseXmlText(document, written));
+        const pugi::xml_node cell =
+            XmlChild(XmlChild(GetPuzzleBinding(document), "crossword"), "grid")
+                .find_child_by_attribute("type", "clue");
+        EXPECT_EQ(XmlChildText(cell, "clue"), "first\\nsecond");
+        EXPECT_EQ(ReadDocument(written)->ClueAt(1, 1).ClueLines, lines);
     }
 }
 

@@ -139,6 +139,67 @@ TEST(XmlPuzzleWriter, RichClueBecomesSpanAndStyleElements)
     EXPECT_EQ(parts, expected);
 }
 
+// Inside a clue or a heading of styled runs every blank and line break is text: any other
+// reader's text of each is the clue's own, with nothing of the document's layout in it.
+TEST(XmlPuzzleWriter, StyledCluesAndHeadingsAreTheirOwnTextToAnyReader)
+{
+    GridFixture f(Crossword);
+    f.Grid->SetRtfFontList({"fnil\\fcharset0 Arial;"});
+    TCluePropRec &props = f.Grid->ClueSettings.ClueProps;
+    props.HeadingStyle = 1 | 2; // bold and italic
+    props.AcrossHeading = "Across clues";
+    props.DownHeading = "Down clues";
+    TRichCharFormat plain;
+    plain.FontIndex = 0;
+    TRichCharFormat italic = plain;
+    italic.Italic = true;
+    TRichCharFormat boldItalic = italic;
+    boldItalic.Bold = true;
+    TRichCharFormat sub = plain;
+    sub.VerticalAlign = TRichVerticalAlign::Subscript;
+    using Runs = std::vector<std::pair<std::u16string, TRichCharFormat>>;
+    const struct
+    {
+        TPoint At;
+        TWordDirection Direction;
+        Runs Clue;
+        const char *Text;
+    } cases[] = {
+        {{1, 1}, wdAcross, {{u"big", italic}, {u" cat", plain}}, "big cat"},
+        {{1, 3},
+         wdAcross,
+         {{u"H", plain}, {u"2", sub}, {u"O", plain}, {u" and ", plain}, {u"more", boldItalic}},
+         "H2O and more"},
+        {{1, 1}, wdDown, {{u"Look", boldItalic}, {u"after", italic}}, "Lookafter"},
+    };
+    for (const auto &c : cases) {
+        TRichDocument rich;
+        rich.Fonts.push_back({"fnil", -1, 0, u"Arial"});
+        for (const auto &[text, format] : c.Clue)
+            rich.Paragraphs[0].Append(text, format);
+        std::vector<std::string> fonts = f.Grid->RtfFontList();
+        TClue &clue = f.At(c.At.X, c.At.Y).GetOrCreateClue(c.Direction);
+        clue.Text = WriteClueMarkup(fonts, rich);
+        clue.PlainText = false;
+    }
+    TXmlSaveOptions options = FileSaveOptions();
+    const std::string text = WriteDocument(*f.Grid, options);
+    const std::string lists = "//*[local-name()='clues']";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string clue =
+            "(" + lists + "/*[local-name()='clue'])[" + std::to_string(i + 1) + "]";
+        const LintResult lint = XmlLintString(text, clue);
+        ASSERT_EQ(lint.Status, 0) << lint.Messages;
+        EXPECT_EQ(lint.Output, cases[i].Text) << text;
+    }
+    int list = 1;
+    for (const std::string &heading : {props.AcrossHeading, props.DownHeading}) {
+        const std::string title =
+            "(" + lists + "/*[local-name()='title'])[" + std::to_string(list++) + "]";
+        EXPECT_EQ(XmlLintString(text, title).Output, heading) << text;
+    }
+}
+
 TEST(XmlPuzzleWriter, ClueSquareCluesLinkToTheirEntriesAndReportProblems)
 {
     GridFixture f({

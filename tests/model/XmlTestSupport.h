@@ -50,24 +50,29 @@ public:
     std::filesystem::path Path;
 };
 
-/// What xmllint --noout said of a document: its exit status and its messages.
+/// What xmllint said of a document: its exit status, what it wrote out and its messages.
 struct LintResult
 {
     int Status = -1;
+    std::string Output;
     std::string Messages;
 };
 
-/// Checks a document with xmllint, started with an argument vector.
-inline LintResult RunXmlLint(const std::string &document)
+/// Runs xmllint with the options on a document, started with an argument vector.
+inline LintResult RunXmlLintWith(std::vector<std::string> arguments, const std::string &document)
 {
     TempFolder folder;
     const std::string path = folder.Write("document.xml", document);
+    const std::string outputPath = folder.File("output");
     const std::string messagesPath = folder.File("messages");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_addopen(&actions, 2, messagesPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> arguments = {"xmllint", "--noout", "--nonet", path};
+    arguments.insert(arguments.begin(), "xmllint");
+    arguments.push_back(path);
     std::vector<char *> argv;
     for (std::string &argument : arguments)
         argv.push_back(argument.data());
@@ -79,7 +84,25 @@ inline LintResult RunXmlLint(const std::string &document)
     int status = 0;
     if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         result.Status = WEXITSTATUS(status);
+    result.Output = ReadFile(outputPath);
     result.Messages = ReadFile(messagesPath);
+    return result;
+}
+
+/// Checks a document with xmllint --noout.
+inline LintResult RunXmlLint(const std::string &document)
+{
+    return RunXmlLintWith({"--noout", "--nonet"}, document);
+}
+
+/// The string value of the XPath expression in the document, as xmllint --xpath gives it (it
+/// ends its answer with a line feed, which is no part of the string).
+inline LintResult XmlLintString(const std::string &document, const std::string &expression)
+{
+    LintResult result =
+        RunXmlLintWith({"--nonet", "--xpath", "string(" + expression + ")"}, document);
+    if (result.Output.ends_with('\n'))
+        result.Output.pop_back();
     return result;
 }
 

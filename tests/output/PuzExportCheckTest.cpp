@@ -7,6 +7,7 @@
 #include "common/Stream.h"
 #include "formats/PuzImport.h"
 #include "formats/PuzzleFileExport.h"
+#include "formats/XmlPuzzleSave.h"
 #include "output/Exporter.h"
 #include "tests/app/ImportTestTarget.h"
 
@@ -345,7 +346,8 @@ TEST(PuzExportCheck, Version2TextsKeepEveryCharacter)
     EXPECT_EQ(fromNative.Grid->Info.Title, grid.Info.Title);
 
     GridFixture fromXml(3, 3);
-    fromXml.Grid->LoadFromXml(ReadXmlPuzzleContent(PuzzleXmlDocument(grid, false)).PuzzleXml);
+    fromXml.Grid->LoadFromXml(
+        ReadXmlPuzzleContent(PuzzleXmlDocument(grid, "p.xml", false)).PuzzleXml);
     EXPECT_EQ(clueLines(*fromXml.Grid), inFileOrder) << "through puzzle XML";
     EXPECT_EQ(fromXml.Grid->Info.Title, grid.Info.Title);
 
