@@ -7,6 +7,7 @@
 #include "common/ui/HintDlg.h"
 #include "model/Grid.h"
 #include "model/UndoGroup.h"
+#include "model/XmlPuzzleFile.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ReaderRefusal.h"
@@ -192,6 +193,46 @@ TEST_F(PuzzleFileTest, AFileIsSavedInTheFormItOpensIn)
         ASSERT_NE(opened, nullptr) << name;
         EXPECT_EQ(opened->Grid().GetSquare(1, 1).Letter, 'Q') << name;
     }
+}
+
+// A puzzle whose XML document takes the largest size a file may have, with clues that lack an
+// enumeration: opened, the reader gives each clue one, and its XML would take more. File > Open
+// would refuse the file, so Save As refuses to write it, says how large it would be, and the file
+// it would have replaced stays as it was.
+TEST_F(PuzzleFileTest, SaveAsRefusesPuzzleXmlThatWouldNotOpenAgain)
+{
+    ShownHintsMask = ShownHintsMask | 0x40000;
+    TCWWin *window = newPuzzle();
+    TGrid &grid = window->Grid();
+    std::vector<TClue *> clues;
+    for (int i = 0; i < grid.SquareCount(); ++i)
+        for (const TWordDirection d : {wdAcross, wdDown})
+            if (grid.SquareAtIndex(i).HasEntry(d))
+                clues.push_back(&grid.SquareAtIndex(i).GetOrCreateClue(d));
+    ASSERT_FALSE(clues.empty());
+    const size_t bound = MaxXmlPuzzleFileSize;
+    const size_t each = bound / clues.size();
+    for (TClue *clue : clues)
+        clue->Text = std::string(each, 'c');
+    const size_t written = WritePuzzleXml(grid).Text.size();
+    ASSERT_LT(bound, written);
+    clues.front()->Text.resize(each - (written - bound));
+    ASSERT_EQ(WritePuzzleXml(grid).Text.size(), bound);
+
+    const std::string file = home_.Write("home/theirs.xml", "old contents").string();
+    const std::string oldName = grid.FileName;
+    saveNames_ = {file};
+    ScriptedMessageBoxes boxes({IDOK});
+    EXPECT_FALSE(main_->SaveWindowAs(*window));
+    EXPECT_EQ(ReadFile(file), "old contents");
+    EXPECT_EQ(grid.FileName, oldName);
+    const auto shown = boxes.ShownBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].style & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_NE(shown[0].text.find("saved as puzzle XML it would take "), std::string::npos)
+        << shown[0].text;
+    EXPECT_NE(shown[0].text.find("The file on the disk is unchanged."), std::string::npos)
+        << shown[0].text;
 }
 
 TEST_F(PuzzleFileTest, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSaysSo)

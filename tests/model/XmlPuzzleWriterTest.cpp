@@ -242,6 +242,26 @@ TEST(XmlPuzzleWriter, ClueSquareCluesLinkToTheirEntriesAndReportProblems)
     EXPECT_TRUE(f.At(1, 1).Selected != 0);
 }
 
+// A line of a clue square that holds a line break itself (as files of earlier versions may give
+// it) is two lines of the square in the document, not one line of both words.
+TEST(XmlPuzzleWriter, ALineBreakInsideAClueSquareLineIsALineOfTheDocument)
+{
+    for (const char *lineBreak : {"\n", "\r", "\r\n", " \n", "\f"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(lineBreak)));
+        GridFixture f({"*AB"});
+        TClueSquare &square = f.ClueAt(1, 1);
+        square.ClueLines = {std::string("first") + lineBreak + "second", "third"};
+        square.Arrows = ArrowBit(akRight);
+        f.Grid->Renumber();
+        TXmlSaveOptions options = FileSaveOptions();
+        pugi::xml_document document;
+        const pugi::xml_node grid = XmlChild(
+            XmlChild(Puzzle(document, WriteDocument(*f.Grid, options)), "crossword"), "grid");
+        EXPECT_EQ(XmlChildText(grid.find_child_by_attribute("type", "clue"), "clue"),
+                  "first\\nsecond\\nthird");
+    }
+}
+
 TEST(XmlPuzzleWriter, AnswerListHoldsWordsAndDisplayForms)
 {
     GridFixture f(Crossword);
