@@ -863,8 +863,9 @@ std::unique_ptr<GridFixture> puzzleOfUnenumeratedClues(size_t clues)
 }
 
 // The bytes its puzzle XML takes more when the document has been opened: the reader gives each
-// clue its answer's length as the enumeration, and an empty alphabet the letters A to Z. Measured
-// on the small document, by the Open itself.
+// clue its answer's length as the enumeration and an empty alphabet the letters A to Z (and takes
+// the system colours, written as black, for black, which is left out). Measured on the small
+// document, by the Open itself.
 size_t reopeningGrowth(TGrid &grid, const streams_test::ScratchFolder &folder)
 {
     const std::string written = WritePuzzleXml(grid).Text;
