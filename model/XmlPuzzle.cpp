@@ -1,5 +1,7 @@
 #include "model/XmlPuzzle.h"
 
+#include "model/XmlStepCount.h"
+
 #include <cstring>
 #include <sstream>
 
@@ -32,18 +34,22 @@ std::string_view XmlLocalName(const pugi::xml_node &node)
 
 pugi::xml_node XmlChild(const pugi::xml_node &node, std::string_view name)
 {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        TXmlStepCount::Step();
         if (child.type() == pugi::node_element && XmlLocalName(child) == name)
             return child;
+    }
     return {};
 }
 
 std::vector<pugi::xml_node> XmlChildren(const pugi::xml_node &node, std::string_view name)
 {
     std::vector<pugi::xml_node> children;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        TXmlStepCount::Step();
         if (child.type() == pugi::node_element && XmlLocalName(child) == name)
             children.push_back(child);
+    }
     return children;
 }
 
@@ -52,6 +58,7 @@ pugi::xml_node FindXmlNode(const pugi::xml_node &node, std::string_view name)
 {
     pugi::xml_node current = node.first_child();
     while (current) {
+        TXmlStepCount::Step();
         if (current.type() == pugi::node_element && XmlLocalName(current) == name)
             return current;
         if (current.first_child()) {

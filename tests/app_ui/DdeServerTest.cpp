@@ -112,8 +112,7 @@ protected:
         return answer.get();
     }
 
-    // The request time is short for the test's sake, yet long enough that the channel holds the
-    // idle connections of a test however busy the machine.
+    // The request time is short, so that idle connections go soon; no verdict hangs on its length.
     static constexpr TChannelLimits Limits{4, 2000};
 
     std::unique_ptr<TMain> main_;
@@ -318,7 +317,32 @@ TEST_F(DdeServerTest, RunningOutOfDescriptorsLeavesTheChannelOpen)
     EXPECT_EQ(send("ACTIVATE", ""), "OK");
 }
 
-TEST_F(DdeServerTest, ConnectionsBeyondTheLimitAreRefusedAndIdleOnesClosed)
+// Whole requests that came before the end of start-up hold their connections with no time
+// limit, so the channel is full for as long as the test needs, however slow the machine; it
+// accepts connections in the order they came, so the one beyond the limit finds it full.
+TEST_F(DdeServerTest, ConnectionsBeyondTheLimitAreRefused)
+{
+    std::vector<int> held;
+    for (size_t i = 0; i < Limits.MaxConnections; ++i) {
+        held.push_back(connectRaw(path_));
+        sendRaw(held.back(), std::string("ACTIVATE\n") + '\0');
+    }
+    EXPECT_EQ(send("ACTIVATE", ""), "BUSY");
+    server_->SetReady();
+    const auto answered = [](int socket) {
+        char answer[4] = {};
+        return ::recv(socket, answer, 3, MSG_PEEK | MSG_DONTWAIT) == 3 &&
+               std::string(answer) == "OK\n";
+    };
+    EXPECT_TRUE(RunEventsUntil([&] { return std::all_of(held.begin(), held.end(), answered); }))
+        << "the held requests are answered once the program is up";
+    for (const int socket : held)
+        ::close(socket);
+    EXPECT_EQ(send("ACTIVATE", ""), "OK");
+}
+
+// Connections that bring no request, or part of one, are closed once the request time is up.
+TEST_F(DdeServerTest, IdleConnectionsAreClosed)
 {
     server_->SetReady();
     std::vector<int> idle;
@@ -327,8 +351,6 @@ TEST_F(DdeServerTest, ConnectionsBeyondTheLimitAreRefusedAndIdleOnesClosed)
         if (i % 2)
             sendRaw(idle.back(), "EXEC");
     }
-    RunEventsUntil([] { return false; }, 100);
-    EXPECT_EQ(send("ACTIVATE", ""), "BUSY");
     const auto closedByTheChannel = [](int socket) {
         char byte = 0;
         return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;

@@ -16,29 +16,35 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-/// Lets a reader go that waits on a pipe for a writer: after the grace time the pipe is opened
-/// for writing and closed again, so the reader sees its end, and the release is remembered.
-class PipeRelease
+/// Runs a look every few milliseconds on a thread of its own, until it goes.
+class Watcher
 {
 public:
-    explicit PipeRelease(fs::path pipe) : pipe_(std::move(pipe)), thread_([this] { watch(); }) {}
-    ~PipeRelease()
+    explicit Watcher(std::function<void()> look)
+        : look_(std::move(look)), thread_([this] { watch(); })
+    {
+    }
+    ~Watcher()
     {
         {
             const std::lock_guard lock(mutex_);
@@ -47,26 +53,138 @@ public:
         changed_.notify_one();
         thread_.join();
     }
-    bool Released() const { return released_; }
+    Watcher(const Watcher &) = delete;
+    Watcher &operator=(const Watcher &) = delete;
 
 private:
     void watch()
     {
         std::unique_lock lock(mutex_);
-        if (changed_.wait_for(lock, 20s, [this] { return done_; }))
-            return;
-        released_ = true;
-        const int writer = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0)
-            ::close(writer);
+        while (!changed_.wait_for(lock, 2ms, [this] { return done_; }))
+            look_();
     }
 
-    fs::path pipe_;
+    std::function<void()> look_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool done_ = false;
-    std::atomic<bool> released_ = false;
     std::thread thread_;
+};
+
+// The bytes that the watches below have read of the system's files, which the system counts
+// among this process's reads.
+std::atomic<uint64_t> watchReads = 0;
+
+// A small file of the system's, such as /proc/self/io; empty when it cannot be read.
+std::string readSystemFile(const fs::path &file)
+{
+    char text[1024];
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t count = descriptor < 0 ? -1 : ::read(descriptor, text, sizeof text);
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (count <= 0)
+        return {};
+    watchReads += static_cast<uint64_t>(count);
+    return std::string(text, static_cast<size_t>(count));
+}
+
+/// Watches a pipe while it lives for a reader that waits in open for a writer to come: one
+/// that does is remembered and let go (the pipe is opened for writing and closed again, so it
+/// sees the pipe's end). A road that refuses the pipe opens it without waiting, if at all.
+class PipeWatch
+{
+public:
+    explicit PipeWatch(fs::path pipe) : pipe_(std::move(pipe))
+    {
+        watcher_.emplace([this] { look(); });
+    }
+    /// Ends the watch, and tells whether a reader waited on the pipe while it lasted (a reader
+    /// let go may go on before the watch has noted it; once the watch has ended, it has).
+    bool Waited()
+    {
+        watcher_.reset();
+        return waited_;
+    }
+
+private:
+    void look()
+    {
+        if (!aThreadWaitsForAWriter())
+            return;
+        // Opening for writing without waiting succeeds only while a reader has the pipe open.
+        const int writer = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0)
+            return;
+        waited_ = true;
+        ::close(writer);
+    }
+
+    // Whether a thread of this process sleeps where the system has the open of a pipe wait for
+    // its other end.
+    static bool aThreadWaitsForAWriter()
+    {
+        for (const auto &task : fs::directory_iterator("/proc/self/task")) {
+            const std::string where = readSystemFile(task.path() / "wchan");
+            if (where.rfind("wait_for_partner", 0) == 0 || where.rfind("fifo_open", 0) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    fs::path pipe_;
+    bool waited_ = false;
+    std::optional<Watcher> watcher_;
+};
+
+/// Cuts short a reader that reads on and on: once this process has read more than any refusal
+/// may (a refusal reads nothing of the file), every descriptor open on the file is turned to
+/// /dev/null, where the reader finds the end, and the cut is remembered. Bytes, not time: a
+/// reader that never ends, like one of /dev/zero, is told by what it reads however fast.
+class ReadCutOff
+{
+public:
+    explicit ReadCutOff(const fs::path &file)
+        : file_(fs::weakly_canonical(file)), before_(othersRead())
+    {
+        if (before_ <= 0)
+            throw std::runtime_error("/proc/self/io cannot be read");
+        watcher_.emplace([this] { look(); });
+    }
+    bool Cut() const { return cut_; }
+
+private:
+    static constexpr int64_t MostRead = int64_t{64} << 20;
+
+    // The bytes this process has read so far by the system's count, but for the watches' own
+    // (give or take the one read under way).
+    static int64_t othersRead()
+    {
+        const std::string io = readSystemFile("/proc/self/io");
+        const size_t field = io.find("rchar:");
+        if (field == std::string::npos)
+            return 0;
+        return std::strtoll(io.c_str() + field + 6, nullptr, 10) - int64_t(watchReads);
+    }
+
+    void look()
+    {
+        if (cut_ || othersRead() - before_ <= MostRead)
+            return;
+        cut_ = true;
+        const int empty = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        for (const auto &entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (fs::read_symlink(entry.path(), error) == file_)
+                ::dup2(empty, std::stoi(entry.path().filename().string()));
+        }
+        ::close(empty);
+    }
+
+    fs::path file_;
+    int64_t before_;
+    std::atomic<bool> cut_ = false;
+    std::optional<Watcher> watcher_;
 };
 
 long peakMemoryKb()
@@ -162,13 +280,11 @@ TEST_F(NamedFileRoadsTest, EveryRoadRefusesWhatIsNotAFileOfBoundedSizeAtOnce)
     const long memoryBefore = peakMemoryKb();
     for (const auto &[name, road] : roads()) {
         for (const auto &file : files) {
-            const PipeRelease release(pipe);
-            const auto start = std::chrono::steady_clock::now();
+            PipeWatch watch(pipe);
+            const ReadCutOff cutOff(file.file);
             const std::string told = road(file.file);
-            const auto took = std::chrono::steady_clock::now() - start;
-            EXPECT_FALSE(release.Released()) << name << ": waited on the pipe";
-            // A refusal takes moments however busy the machine; reading /dev/zero never ends.
-            EXPECT_LT(took, 60s) << name << ": " << file.file;
+            EXPECT_FALSE(watch.Waited()) << name << ": waited on the pipe";
+            EXPECT_FALSE(cutOff.Cut()) << name << ": read on and on from " << file.file;
             EXPECT_NE(told, "taken") << name << ": " << file.file;
             if (!told.empty()) {
                 EXPECT_NE(told.find(file.refusal), std::string::npos)
@@ -177,6 +293,23 @@ TEST_F(NamedFileRoadsTest, EveryRoadRefusesWhatIsNotAFileOfBoundedSizeAtOnce)
         }
     }
     EXPECT_LT(peakMemoryKb() - memoryBefore, 64 * 1024) << "kilobytes more at the peak";
+}
+
+// The watches see on this machine what they are there to see: a plain stream waits in open on
+// the pipe, and reads /dev/zero on and on.
+TEST_F(NamedFileRoadsTest, TheWatchesSeeAPlainStreamWaitOnThePipeAndReadOnAndOn)
+{
+    {
+        PipeWatch watch(folder_ / "pipe.txt");
+        const std::ifstream waits(folder_ / "pipe.txt");
+        EXPECT_TRUE(watch.Waited());
+    }
+    const ReadCutOff cutOff("/dev/zero");
+    std::ifstream endless("/dev/zero", std::ios::binary);
+    std::vector<char> buffer(1 << 16);
+    while (endless.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
+    }
+    EXPECT_TRUE(cutOff.Cut());
 }
 
 // The same roads take an ordinary file, so the refusals above are theirs and not a road closed.
@@ -240,10 +373,10 @@ TEST_F(NamedFileRoadsTest, AFillTellsWhyItsThemeListIsRefused)
         SCOPED_TRACE(c.name);
         fs::remove_all(theme);
         c.make();
-        const PipeRelease release(theme);
+        PipeWatch watch(theme);
         const ScriptedMessageBoxes boxes;
         main->findChild<QAction *>("AutoFillMenu")->trigger();
-        EXPECT_FALSE(release.Released()) << "waited on the pipe";
+        EXPECT_FALSE(watch.Waited()) << "waited on the pipe";
         const std::vector<ScriptedMessageBoxes::Shown> shown = boxes.ShownBoxes();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].caption, "Fill Grid");

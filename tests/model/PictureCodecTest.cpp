@@ -15,7 +15,6 @@
 #include "tests/common/ScratchFolder.h"
 #include "tests/model/ManyScansJpeg.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +22,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <time.h>
 
 namespace {
 
@@ -340,21 +338,14 @@ TEST_F(PictureCodecTest, DamagedAndHugePicturesAreRefused)
     EXPECT_THROW(DecodePng(png), EQvError);
 }
 
-// The CPU time this thread has taken: other work on the machine adds to it only through the
-// caches and cores they share.
-std::chrono::nanoseconds threadTime()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
 // Each scan of a progressive picture is a pass over all of it for a dozen bytes: a picture of
 // the largest size with thousands of them took minutes. Scans of a coefficient each count up to
 // the limit of scans; scans of all the others soon reach the limit of work. Within the limits a
 // picture decodes; past them it is refused at the start of the first scan past them, before any
 // later scan is read, by its reader and as a picture file. The scans the reader started are
-// counted, so a busy machine cannot change the verdict.
+// counted, so a busy machine cannot change the verdict. The cases fix both limits in numbers, a
+// hundred scans and nine of many coefficients, so they bound the work within them too: a reader
+// that let through the thousands of scans that took minutes fails them on any machine.
 TEST_F(PictureCodecTest, ProgressivePicturesOfTooManyScansAreRefusedInAMoment)
 {
     using picture_test::RepeatedScan;
@@ -364,12 +355,9 @@ TEST_F(PictureCodecTest, ProgressivePicturesOfTooManyScansAreRefusedInAMoment)
         RepeatedScan repeated;
         int refusedAt; // the scan at whose start the picture is refused; 0: it decodes
     } cases[] = {
-        {MaxJpegScans, RepeatedScan::First, 0},
-        {MaxJpegScans + 1, RepeatedScan::First, MaxJpegScans + 1},
-        {2 * MaxJpegScans, RepeatedScan::First, MaxJpegScans + 1},
-        {9, RepeatedScan::Last, 0},
-        {10, RepeatedScan::Last, 10},
-        {20000, RepeatedScan::Last, 10},
+        {100, RepeatedScan::First, 0},   {101, RepeatedScan::First, 101},
+        {200, RepeatedScan::First, 101}, {9, RepeatedScan::Last, 0},
+        {10, RepeatedScan::Last, 10},    {20000, RepeatedScan::Last, 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -379,11 +367,7 @@ TEST_F(PictureCodecTest, ProgressivePicturesOfTooManyScansAreRefusedInAMoment)
         ASSERT_EQ(picture_test::jpegScanStarts(jpeg).size(), static_cast<size_t>(c.scans));
         int scansStarted = 0;
         if (c.refusedAt == 0) {
-            // The work within the limits is bounded too: far above what a sanitized build on a
-            // busy machine takes, far below the minutes of a picture past them.
-            const auto start = threadTime();
             EXPECT_EQ(DecodeJpeg(jpeg, &scansStarted).Width(), 4096);
-            EXPECT_LT(threadTime() - start, std::chrono::seconds(60));
             EXPECT_EQ(scansStarted, c.scans);
             continue;
         }

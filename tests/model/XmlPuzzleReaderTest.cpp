@@ -1,11 +1,11 @@
 #include "XmlTestSupport.h"
 #include "model/XmlPuzzleFile.h"
+#include "model/XmlStepCount.h"
 #include "model/ZipArchive.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "tests/support/ReaderRefusal.h"
 
-#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace xml_test;
@@ -320,6 +320,24 @@ TEST(XmlPuzzleReader, MemberListedBeforeItsHeadKeepsItsReferenceText)
     EXPECT_EQ(member->Link->ReferenceText, "See 5");
 }
 
+// The nodes of a document: its elements and texts.
+size_t nodeCount(const std::string &text)
+{
+    struct TCounter : pugi::xml_tree_walker
+    {
+        size_t Nodes = 0;
+        bool for_each(pugi::xml_node &) override
+        {
+            ++Nodes;
+            return true;
+        }
+    } counter;
+    pugi::xml_document document;
+    EXPECT_TRUE(ParseXmlText(document, text));
+    document.traverse(counter);
+    return counter.Nodes;
+}
+
 // Documents of many clues naming long words, and of many words and many clues, read in time
 // proportional to their size: each word's path is read and placed once, and the clue list is
 // indexed once.
@@ -354,12 +372,12 @@ TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
         searchClues += "<clue word=\"" + std::to_string(i) + "\">w" + std::to_string(i) + "</clue>";
     }
     searchClues += "</clues>";
-    // Processor time, not wall time, and far above what a sanitized build takes on a loaded
-    // machine: a reader that was not linear took minutes here.
-    const std::clock_t start = std::clock();
+    const std::string crosswordText = Document(cells + words + clues);
+    const std::string searchText = Document(cells + keyWords + searchClues, "word-search");
+    const TXmlStepCount steps;
     GridFixture crossword(side, side);
     pugi::xml_document document;
-    ASSERT_TRUE(ParseXmlText(document, Document(cells + words + clues)));
+    ASSERT_TRUE(ParseXmlText(document, crosswordText));
     const TXmlReadReport report =
         crossword.Grid->LoadFromXml(XmlNodeText(GetPuzzleBinding(document)));
     const TClue *head = crossword.At(1, 1).Clue(wdAcross);
@@ -370,10 +388,15 @@ TEST(XmlPuzzleReader, ManyCluesAndWordsReadInLinearTime)
     EXPECT_EQ(report.UnplacedCount, 50000u);
     EXPECT_EQ(report.UnplacedClues.size(), TXmlReadReport::MaxNamedClues);
     GridFixture search(side, side);
-    Load(search, Document(cells + keyWords + searchClues, "word-search"));
+    Load(search, searchText);
     ASSERT_EQ(search.Grid->KeyWords.size(), 40000u);
     EXPECT_EQ(search.Grid->KeyWords.back()->DisplayText, "w39999");
-    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 60.0);
+    // Steps, not seconds, so that no machine is too fast or too busy for the verdict. This
+    // reader steps over each node under three times; one that reads a word's path again for each
+    // clue that names it or for each member's reference text, or searches the clue list for each
+    // word, from eight to thousands of times.
+    const size_t nodes = nodeCount(crosswordText) + nodeCount(searchText);
+    EXPECT_LT(steps.Steps(), 4 * nodes) << nodes << " nodes";
 }
 
 TEST(XmlPuzzleReader, LettersOfAnotherScriptInFormattedCluesSurviveReadAndWrite)
