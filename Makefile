@@ -20,8 +20,13 @@ build: deps
 run: build
 	tools/run-qvn $(BUILD_DIR)
 
-build-asan: deps
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DQV_WITH_QT=OFF -DQV_SANITIZE=ON
+# The sanitized tree is built with clang, as the fuzz targets are: it builds the Qt-free
+# libraries and their tests in less than half of gcc's time. It copies the shipped data that the
+# optimised build made rather than making it again with its instrumented tools.
+build-asan: build
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DQV_WITH_QT=OFF -DQV_SANITIZE=ON \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DQV_SHIPPED_DATA_FROM=$(abspath $(BUILD_DIR))/stage
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 test-asan: build-asan

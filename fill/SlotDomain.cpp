@@ -10,8 +10,9 @@
 // Debian builds for x86-64 processors without a popcount instruction, so std::popcount is a call
 // into the compiler's library, and counting candidates took a seventh of a hard fill's time. Each
 // function that counts bits is built twice, with and without the instruction, and the loader
-// picks the one the processor runs.
-#if defined(__x86_64__)
+// picks the one the processor runs. Clang 14 names the chosen function apart from the one its
+// callers name (a link error), so its builds, the sanitized and fuzzing ones, count without.
+#if defined(__x86_64__) && !defined(__clang__)
 #define QV_COUNTS_BITS [[gnu::target_clones("popcnt", "default")]]
 #else
 #define QV_COUNTS_BITS

@@ -38,7 +38,8 @@ public:
     {
         if (!LengthFits(length))
             return false;
-        if (!FirstAccepts(text[0]) || !LastAccepts(text[length - 1]))
+        // An empty candidate fits only a pattern of stars, and has no character at either end.
+        if (length > 0 && (!FirstAccepts(text[0]) || !LastAccepts(text[length - 1])))
             return false;
         return MatchesAll(text, length);
     }

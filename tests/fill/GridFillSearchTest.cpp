@@ -132,10 +132,15 @@ TFillGridImage RandomGrid(std::mt19937 &random, bool barred, int largest = 6)
             if (c == '.' && random() % 100 < 3)
                 c = static_cast<char>('A' + random() % 26);
     TFillGridImage image = TFillGridImage::FromRows(rows);
+    // One draw a statement: the order of a call's arguments is the compiler's, and the grids
+    // must be the same whichever builds the test.
     if (barred)
-        for (int k = 0; k < size; ++k)
-            image.AddBar(2 + static_cast<int>(random() % (size - 1)),
-                         1 + static_cast<int>(random() % size), random() % 2 ? wdAcross : wdDown);
+        for (int k = 0; k < size; ++k) {
+            const TWordDirection direction = random() % 2 ? wdAcross : wdDown;
+            const int row = 1 + static_cast<int>(random() % size);
+            const int column = 2 + static_cast<int>(random() % (size - 1));
+            image.AddBar(column, row, direction);
+        }
     for (size_t i = 0; i < image.Cells.size(); ++i)
         if (image.Cells[i].IsLetter && image.Cells[i].Letter == UnfilledLetterCode) {
             image.Cursor = image.PointOf(static_cast<int>(i));

@@ -8,7 +8,15 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifdef __SANITIZE_ADDRESS__
+// gcc says it builds with AddressSanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ADDRESS_SANITIZER
+#endif
+#endif
+#ifdef QV_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -43,7 +51,7 @@ TEST(LocalePaper, FollowsThePaperCategoryOfTheEnvironment)
     for (const auto &c : cases) {
         const ScopedEnvironment paper("LC_PAPER", c.paperLocale);
         const ScopedEnvironment language("LANG", c.language);
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QV_ADDRESS_SANITIZER
         // The C library (2.36) keeps the search list it makes of LOCPATH for each locale it
         // loads: its leak, and only where LOCPATH is set, as it is for this test alone.
         __lsan::ScopedDisabler libraryLeak;
