@@ -1093,7 +1093,8 @@ def prepare_root_folders(work, user):
     os.mkdir(above, 0o755)
     os.mkdir(os.path.join(above, "home"), 0o700)
     os.chown(os.path.join(above, "home"), user.pw_uid, user.pw_gid)
-    subprocess.run(["setfacl", "-d", "-m", "u:%s:rwx" % OTHER_USER, above], check=True)
+    if not run_command(["setfacl", "-d", "-m", "u:%s:rwx" % OTHER_USER, above]):
+        shutil.rmtree(above)
 
 
 def mount_small_disk(work, stage, user):
