@@ -61,6 +61,7 @@ TDesktopPlaces TDesktopPlaces::For(bool machineWide)
     places.MenuFolder = configHome / "menus/applications-merged" / (name + ".menu");
     places.MimeFolder = dataHome / "mime";
     places.MimePackage = places.MimeFolder / "packages" / (name + ".xml");
+    places.MimeTypesFolder = places.MimeFolder / "application";
     places.MimeAppsList = configHome / "mimeapps.list";
     return places;
 }

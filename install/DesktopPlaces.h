@@ -16,6 +16,9 @@ struct TDesktopPlaces
     /// The desktop's type database, and the package of the program's file types in it.
     std::filesystem::path MimeFolder;
     std::filesystem::path MimePackage;
+    /// The folder of the database where update-mime-database writes the definitions of the
+    /// program's types, all of the media type "application".
+    std::filesystem::path MimeTypesFolder;
     /// The desktop's list of default applications.
     std::filesystem::path MimeAppsList;
 

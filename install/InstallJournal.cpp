@@ -226,6 +226,11 @@ void TInstallJournal::NoteGeneratedFolder(const fs::path &folder)
     writeRecord();
 }
 
+void TInstallJournal::NoteTypeDatabase(const fs::path &folder)
+{
+    addOnce(typeDatabases_, folder);
+}
+
 void TInstallJournal::restoreFiles()
 {
     for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
@@ -263,6 +268,9 @@ void TInstallJournal::Rollback()
     std::error_code error;
     for (const fs::path &folder : generated_)
         RemoveGeneratedMimeFolder(folder.string());
+    for (const fs::path &folder : typeDatabases_)
+        if (fs::is_directory(folder, error))
+            UpdateMimeDatabase(folder.string());
     for (auto it = folders_.rbegin(); it != folders_.rend(); ++it)
         fs::remove(*it, error);
     dropBackup();

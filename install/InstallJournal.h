@@ -61,6 +61,10 @@ public:
     /// Notes a generated folder (the desktop's type database) that exists only because of files
     /// this installation added; the uninstaller removes it with them.
     void NoteGeneratedFolder(const std::filesystem::path &folder);
+    /// Notes a type database (a "mime" folder) about to be rebuilt with the installation's
+    /// package: a rollback rebuilds it without the package, so that nothing of the
+    /// installation's types stays in it.
+    void NoteTypeDatabase(const std::filesystem::path &folder);
 
     /// Puts back every file, folder and hive as it was before, newest change first. Never throws.
     void Rollback();
@@ -88,6 +92,7 @@ private:
     std::set<std::filesystem::path> seen_;
     std::vector<std::filesystem::path> folders_;
     std::vector<std::filesystem::path> generated_;
+    std::vector<std::filesystem::path> typeDatabases_;
     std::map<HKEY, std::optional<std::string>> hives_;
     std::optional<std::filesystem::path> backup_;
     /// Held on the backup folder while this installation lives, so that a later installer tells

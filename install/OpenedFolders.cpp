@@ -47,8 +47,10 @@ TOpenedFolders::TOpened TOpenedFolders::open(const fs::path &resolved)
             break;
         reached /= part;
         const int next = ::openat(opened.Descriptor, part.c_str(), FolderFlags);
+        // Opening a folder as a place needs nothing of it, only the right to pass the folder
+        // that holds it: that folder is the one that lacks the permission.
         if (next < 0 && !isGone(errno))
-            opened.Blocked = reached;
+            opened.Blocked = errno == EACCES ? reached.parent_path() : reached;
         ::close(opened.Descriptor);
         opened.Descriptor = next;
     }

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -121,10 +122,15 @@ TBack::TBack(IInstallUi &ui, std::string sourceFolder, std::string installerFile
 
 void TBack::MakeProgramFolder(const std::string &folder)
 {
-    journal_.MakeFolders(withoutSlash(folder));
+    TWrittenFolder written = ProgramFolderWritten(withoutSlash(folder));
+    written.Receiver = ReceivingFolder(written.Folder);
+    journal_.MakeFolders(written.Folder);
     // A folder takes the access lists of the folder it is made in, which only the folder made
-    // shows for certain.
-    if (const auto problem = ProgramFolderProblem(folder, sourceFolder_))
+    // shows for certain; the folder that passed them on is the one named.
+    std::optional<std::string> problem = ForeignWriterProblem(written);
+    if (!problem)
+        problem = ProgramFolderProblem(folder, sourceFolder_);
+    if (problem)
         throw ECaptionedError(*problem, "Install");
     journal_.KeepRecord(withoutSlash(folder) / TInstallManifest::FileName);
 }
@@ -459,8 +465,9 @@ void TBack::registerExtension(const std::string &extension, bool always)
 
 void TBack::makeFolders(const fs::path &folder)
 {
+    const fs::path receiver = ReceivingFolder(folder);
     journal_.MakeFolders(folder);
-    if (const auto problem = WrittenFolderProblem(place_, folder))
+    if (const auto problem = WrittenFolderProblem(place_, folder, receiver))
         throw ECaptionedError(*problem, "Install");
 }
 
@@ -480,7 +487,7 @@ void TBack::deleteFile(const fs::path &file)
     fs::remove(file, error);
 }
 
-void TBack::writeDesktopEntry(bool inMenu)
+std::string TBack::desktopEntryText(bool inMenu) const
 {
     TDesktopEntry entry;
     entry.Name = GetDisplayName();
@@ -492,7 +499,12 @@ void TBack::writeDesktopEntry(bool inMenu)
     if (ownsJpz_)
         entry.MimeTypes.push_back(JpzType);
     entry.InMenu = inMenu;
-    writeFile(TDesktopPlaces::For(place_.MachineWide).MenuEntry, DesktopEntryText(entry), 0644);
+    return DesktopEntryText(entry);
+}
+
+void TBack::writeDesktopEntry(bool inMenu)
+{
+    writeFile(TDesktopPlaces::For(place_.MachineWide).MenuEntry, desktopEntryText(inMenu), 0644);
 }
 
 void TBack::writeAssociations()
@@ -555,7 +567,15 @@ void TBack::writeDesktopTypes()
     if (ownsJpz_)
         typeNames.push_back(JpzType);
     takeDefaults(places.MimeAppsList, typeNames);
+    // update-mime-database writes the definitions of the types into the folder of their media
+    // type: made by the installation, it is judged as every other folder it makes, and both
+    // folders the database is written into are judged again once it is.
+    makeFolders(places.MimeTypesFolder);
+    journal_.NoteTypeDatabase(mime);
     UpdateMimeDatabase(mime.string());
+    for (const fs::path &folder : {mime, places.MimeTypesFolder})
+        if (const auto problem = WrittenFolderProblem(place_, folder))
+            throw ECaptionedError(*problem, "Install");
 }
 
 // The types become the program's by default in the desktop's list of default applications,
@@ -690,17 +710,26 @@ void TBack::CreateProgramShortcuts(unsigned places)
 {
     const TDesktopPlaces desktop = TDesktopPlaces::For(place_.MachineWide);
     const bool inMenu = places & (spStartMenu | spPrograms | spProgramFolder);
-    const auto tryShortcut = [](const std::function<void()> &make) {
+    // A shortcut that cannot be made (its folder refused since the folder page, or not
+    // writable) is left out and named; the others are made all the same.
+    const auto tryShortcut = [this](bool asked, const std::string &what,
+                                    const std::function<void()> &make) {
         try {
             make();
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            if (asked)
+                missingShortcuts_.push_back(what + " was not made: " + error.what());
         }
     };
-    tryShortcut([&] { writeDesktopEntry(inMenu); });
-    if (places & spDesktop && !desktop.DesktopIcon.empty())
-        tryShortcut([&] { writeFile(desktop.DesktopIcon, readWhole(desktop.MenuEntry), 0755); });
+    tryShortcut(inMenu, "The menu entry", [&] { writeDesktopEntry(inMenu); });
+    if (places & spDesktop)
+        tryShortcut(true, "The desktop icon", [&] {
+            if (desktop.DesktopIcon.empty())
+                throw EQvError("the desktop folder is not known.");
+            writeFile(desktop.DesktopIcon, desktopEntryText(inMenu), 0755);
+        });
     if (places & spProgramFolder)
-        tryShortcut([&] {
+        tryShortcut(true, "The menu folder", [&] {
             writeFile(desktop.MenuDirectory, MenuDirectoryText(GetDisplayName()), 0644);
             writeFile(desktop.MenuFolder,
                       MenuFolderText(GetDisplayName(), DesktopName() + ".directory",

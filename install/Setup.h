@@ -110,6 +110,9 @@ public:
     /// What the user is told at the end when the puzzle types could not be made the program's by
     /// default; empty when they were.
     const std::string &DefaultsNotice() const { return defaultsNotice_; }
+    /// The shortcuts the user asked for that could not be made, one sentence each naming what
+    /// and why; empty when every one was made.
+    const std::vector<std::string> &MissingShortcuts() const { return missingShortcuts_; }
     /// Puts everything back as it was before the installation.
     void Rollback();
 
@@ -142,6 +145,7 @@ private:
     void writeUninstallEntry();
     void registerExtension(const std::string &extension, bool always);
     void writeAssociations();
+    std::string desktopEntryText(bool inMenu) const;
     void writeDesktopEntry(bool inMenu);
     void writeDesktopTypes();
     void takeDefaults(const std::filesystem::path &mimeAppsList,
@@ -164,6 +168,7 @@ private:
     bool defaultListInstalled_ = false;
     bool ownsJpz_ = false;
     std::string defaultsNotice_;
+    std::vector<std::string> missingShortcuts_;
 };
 
 /// Restores the bytes of a stored file (one whose extension ends in "_"), or stores plain ones:

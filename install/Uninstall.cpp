@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -75,6 +76,47 @@ std::optional<std::string> installRootIn(HKEY root)
     return std::nullopt;
 }
 
+// The first folder on the way to the file that this user may not pass, or nothing.
+std::optional<fs::path> unpassableFolderTo(const fs::path &file)
+{
+    fs::path folder;
+    for (const fs::path &component : file.parent_path()) {
+        folder /= component;
+        if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
+            return folder;
+    }
+    return std::nullopt;
+}
+
+// Settings that cannot be read leave the uninstaller unable to tell whether, and where, the
+// program is installed: it names what it cannot read and why, and removes nothing on a guess.
+[[noreturn]] void refuseUnreadableSettings(const std::string &what, const std::string &why)
+{
+    refuse(what + " cannot be read (" + why + "), so the uninstaller cannot tell what is " +
+           "installed. Nothing was removed. Please let yourself read it, then uninstall again.");
+}
+
+[[noreturn]] void refuseUnreadableHive(const ERegistryFileError &failure)
+{
+    const fs::path file = failure.FileName();
+    if (const auto folder = unpassableFolderTo(file))
+        refuseUnreadableSettings("The folder " + folder->string() + ", which holds the settings,",
+                                 std::strerror(EACCES));
+    refuseUnreadableSettings("The settings file " + file.string(), failure.what());
+}
+
+[[noreturn]] void refuseUnreadableRecord(const fs::path &record, const std::error_code &error)
+{
+    if (const auto folder = unpassableFolderTo(record))
+        refuseUnreadableSettings("The folder " + folder->string() + ", which holds the install " +
+                                     "record,",
+                                 std::strerror(EACCES));
+    refuseUnreadableSettings("The install record " + record.string(), error.message());
+}
+
+// The user's key, else the machine's; nothing when neither hive holds one. A hive or a key that
+// cannot be read is refused before the next is looked at, since it may be the one that holds
+// the installation.
 std::optional<TProgramKey> openProgramKey()
 {
     for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
@@ -94,7 +136,12 @@ std::optional<TProgramKey> openProgramKey()
             key.MachineWide = machineRoot && TUninstallScope::Resolved(normal(*machineRoot)) ==
                                                  TUninstallScope::Resolved(normal(key.InstallRoot));
             return key;
-        } catch (const std::exception &) {
+        } catch (const ERegistryFileError &failure) {
+            refuseUnreadableHive(failure);
+        } catch (const std::exception &failure) {
+            refuseUnreadableSettings("The settings key " + ProductKey() + " in " +
+                                         RegistryFileName(root),
+                                     failure.what());
         }
     }
     return std::nullopt;
@@ -625,9 +672,13 @@ TUninstallNotice RunUninstall(const std::string &programFolder, const std::strin
     // The folder the settings name and the one this uninstaller came from, links resolved: a home
     // or a program folder reached through a link is one folder under two names.
     if (!key || !IsAcceptableProgramFolder(root.string()) ||
-        TUninstallScope::Resolved(root) != TUninstallScope::Resolved(normal(programFolder)) ||
-        !fs::exists(manifestFile, error))
+        TUninstallScope::Resolved(root) != TUninstallScope::Resolved(normal(programFolder)))
         refuse("Seems to be uninstalled already.");
+    if (!fs::exists(manifestFile, error)) {
+        if (error && error != std::errc::no_such_file_or_directory)
+            refuseUnreadableRecord(manifestFile, error);
+        refuse("Seems to be uninstalled already.");
+    }
     TInstallManifest manifest;
     try {
         manifest = TInstallManifest::Read(manifestFile);

@@ -49,6 +49,8 @@ TUninstallScope::TUninstallScope(const fs::path &programFolder, bool machineWide
     ownFolders_.push_back(
         Resolved(RegistryFolder(machineWide ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER)));
     const TDesktopPlaces desktop = TDesktopPlaces::For(machineWide);
+    // The folder of the type database that the installer makes for the definitions of its types.
+    ownFolders_.push_back(Resolved(desktop.MimeTypesFolder));
     for (const fs::path &file : {desktop.MenuEntry, desktop.DesktopIcon, desktop.MenuDirectory,
                                  desktop.MenuFolder, desktop.MimePackage})
         if (!file.empty())

@@ -8,8 +8,8 @@
 /// others than the installer may have written, so each path it names, its links resolved, is
 /// held against the places the installer itself writes to: the program folder, the data and
 /// puzzles folders of the installation, the registry's folder and the desktop files of the
-/// program (its menu entry, desktop icon, menu folder, type package and the desktop's list of
-/// default applications).
+/// program (its menu entry, desktop icon, menu folder, type package, the type database's folder
+/// of its type definitions and the desktop's list of default applications).
 class TUninstallScope
 {
 public:

@@ -3,10 +3,9 @@
 #include "install/DesktopPlaces.h"
 #include "install/FolderAccess.h"
 #include "install/UninstallScope.h"
+#include "install/UserGroups.h"
 #include "platform/RegHive.h"
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,25 +16,13 @@ namespace {
 constexpr const char *AskToLockOthersOut =
     "Please let no other user write there, then install again.";
 
-// A group that only this user belongs to (the user's private group) lets no one else write.
-bool groupOfUserAlone(gid_t gid)
-{
-    const passwd *user = ::getpwuid(::geteuid());
-    const group *members = ::getgrgid(gid);
-    if (!user || !members || gid != user->pw_gid || std::string(members->gr_name) != user->pw_name)
-        return false;
-    for (char **member = members->gr_mem; *member; ++member)
-        if (std::string(*member) != user->pw_name)
-            return false;
-    return true;
-}
-
 // Why another user could change what goes into the folder, judging one folder of its path as
 // lstat sees it; nothing when no other user can. A folder above the one written into may be one
-// that others write into (the temporary folder) when only owners may remove or rename in it; a
-// default access control list is refused on any of them, as what the installer makes in the
-// folder inherits it.
-std::optional<std::string> foreignWriter(const fs::path &folder, bool writtenInto,
+// that others write into (the temporary folder) when only owners may remove or rename in it. A
+// default access control list counts only on a folder that receives what the installer makes,
+// which inherits it: the folder written into, and the folder that receives the first folder made
+// on the way; above those nothing inherits it.
+std::optional<std::string> foreignWriter(const fs::path &folder, bool writtenInto, bool receives,
                                          const TWrittenFolder &place)
 {
     struct stat status
@@ -51,16 +38,22 @@ std::optional<std::string> foreignWriter(const fs::path &folder, bool writtenInt
         return problem("belongs to another user");
     if (S_ISLNK(status.st_mode))
         return std::nullopt;
-    const TForeignWriteAccess access = ForeignWriteAccess(folder, status, groupOfUserAlone);
+    const TForeignWriteAccess access = ForeignWriteAccess(folder, status, GroupOfUserAlone);
     const bool renamable = writtenInto || !(status.st_mode & S_ISVTX);
     if (access.ByModeBits && renamable)
         return problem("can be written by other users");
     if (access.ByAccessList && renamable)
         return problem("can be written by other users through its access control list");
-    if (access.ByDefaultList)
+    if (access.ByDefaultList && receives)
         return problem("gives other users the right to write in what is made in it, through its "
                        "default access control list");
     return std::nullopt;
+}
+
+bool atOrBelow(const fs::path &path, const fs::path &folder)
+{
+    const fs::path relative = path.lexically_relative(folder);
+    return !folder.empty() && !relative.empty() && *relative.begin() != "..";
 }
 
 TWrittenFolder placeOf(const fs::path &folder, const std::string &kept)
@@ -69,6 +62,21 @@ TWrittenFolder placeOf(const fs::path &folder, const std::string &kept)
 }
 
 } // namespace
+
+fs::path ReceivingFolder(const fs::path &path)
+{
+    fs::path part, deepest;
+    for (const fs::path &component : path) {
+        part /= component;
+        struct stat status
+        {
+        };
+        if (::lstat(part.c_str(), &status) != 0)
+            break;
+        deepest = part;
+    }
+    return deepest;
+}
 
 TWrittenFolder ProgramFolderWritten(const fs::path &folder)
 {
@@ -79,11 +87,23 @@ TWrittenFolder ProgramFolderWritten(const fs::path &folder)
 std::optional<std::string> ForeignWriterProblem(const TWrittenFolder &folder)
 {
     std::error_code error;
-    for (const fs::path &path : {folder.Folder, fs::weakly_canonical(folder.Folder, error)}) {
+    const fs::path named = folder.Receiver.empty() ? ReceivingFolder(folder.Folder)
+                                                   : folder.Receiver.lexically_normal();
+    const fs::path canonical = fs::weakly_canonical(folder.Folder, error);
+    const struct
+    {
+        fs::path path, receiver;
+    } paths[] = {
+        {folder.Folder, named},
+        {canonical,
+         folder.Receiver.empty() ? ReceivingFolder(canonical) : fs::weakly_canonical(named, error)},
+    };
+    for (const auto &[path, receiver] : paths) {
         fs::path part;
         for (const fs::path &component : path) {
             part /= component;
-            if (const auto problem = foreignWriter(part, part == path, folder))
+            if (const auto problem =
+                    foreignWriter(part, part == path, atOrBelow(part, receiver), folder))
                 return problem;
         }
     }
@@ -103,6 +123,10 @@ std::vector<TWrittenFolder> FoldersWrittenInto(const TInstallPlace &place)
         placeOf(desktop.MenuDirectory.parent_path(), "the program's menu folder kept in it"),
         placeOf(desktop.MenuFolder.parent_path(), "the program's menu folder kept in it"),
         placeOf(desktop.MimePackage.parent_path(), "the puzzle file types kept in it"),
+        // The type database that update-mime-database builds from the package, and the folder
+        // of the media type where it writes the definition of each of the program's types.
+        placeOf(desktop.MimeFolder, "the puzzle file types kept in it"),
+        placeOf(desktop.MimeTypesFolder, "the puzzle file types kept in it"),
         placeOf(desktop.MimeAppsList.parent_path(), "the list of default applications kept in it"),
     };
     if (!desktop.DesktopIcon.empty())
@@ -119,7 +143,8 @@ std::optional<std::string> WrittenFoldersProblem(const TInstallPlace &place)
     return std::nullopt;
 }
 
-std::optional<std::string> WrittenFolderProblem(const TInstallPlace &place, const fs::path &folder)
+std::optional<std::string> WrittenFolderProblem(const TInstallPlace &place, const fs::path &folder,
+                                                const fs::path &receiver)
 {
     // The deepest place that holds the folder names what is kept there.
     TWrittenFolder holder = placeOf(folder, "what the installer puts in it");
@@ -134,5 +159,6 @@ std::optional<std::string> WrittenFolderProblem(const TInstallPlace &place, cons
         }
     }
     holder.Folder = folder.lexically_normal();
+    holder.Receiver = receiver;
     return ForeignWriterProblem(holder);
 }

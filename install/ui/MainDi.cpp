@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "ui_MainInstallDi.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 #include <ctime>
 
@@ -32,6 +34,9 @@ TMainInstallDi::TMainInstallDi(const std::string &sourceFolder, const std::strin
     connect(ui_->OKBtn, &QPushButton::clicked, this, [this] { (this->*next_)(); });
     connect(ui_->CancelBtn, &QPushButton::clicked, this, &TMainInstallDi::CancelBtnClick);
     connect(ui_->Button1, &QPushButton::clicked, this, &TMainInstallDi::Button1Click);
+    // As in a message box, Ctrl+C copies what the page says: the folders the last page names.
+    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
+            &TMainInstallDi::copyPageText);
     FormCreate();
     fitLargestPage();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -50,6 +55,7 @@ void TMainInstallDi::FormCreate()
     else
         ui_->OldVersionLabel->hide();
     ui_->DefaultsLabel->hide();
+    ui_->ShortcutsLabel->hide();
     ShowPage(ui_->WelcomeGroup);
     setNext(QStringLiteral("&Next >"), &TMainInstallDi::OKBtnClick);
     detection_ = DetectInstallation();
@@ -231,15 +237,45 @@ void TMainInstallDi::ShortcutsClick()
         failInstallation(error);
         return;
     }
-    if (!back_->DefaultsNotice().empty()) {
-        ui_->DefaultsLabel->setText(QString::fromStdString(back_->DefaultsNotice()));
-        ui_->DefaultsLabel->show();
-        fitLargestPage();
-    }
+    showNotices();
     ShowPage(ui_->FinishedGroup);
     setNext(QStringLiteral("Close"), &TMainInstallDi::CancelBtnClick);
     ui_->CancelBtn->setEnabled(false);
     finished_ = true;
+}
+
+// The last page names what the user asked for and the installation left out, and the
+// completion then says that it lacks them.
+void TMainInstallDi::showNotices()
+{
+    const std::vector<std::string> &missing = back_->MissingShortcuts();
+    if (!missing.empty()) {
+        std::string named;
+        for (const std::string &shortcut : missing)
+            named += (named.empty() ? "" : "\n") + shortcut;
+        ui_->CompleteLabel->setText(QStringLiteral(
+            "Installation complete, without the shortcuts named below. You can now start making "
+            "puzzles!"));
+        ui_->ShortcutsLabel->setText(QString::fromStdString(named));
+        ui_->ShortcutsLabel->show();
+    }
+    if (!back_->DefaultsNotice().empty()) {
+        ui_->DefaultsLabel->setText(QString::fromStdString(back_->DefaultsNotice()));
+        ui_->DefaultsLabel->show();
+    }
+    if (!missing.empty() || !back_->DefaultsNotice().empty())
+        fitLargestPage();
+}
+
+void TMainInstallDi::copyPageText()
+{
+    QStringList texts;
+    for (QGroupBox *page : findChildren<QGroupBox *>())
+        if (page->isVisible())
+            for (const QLabel *label : page->findChildren<QLabel *>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    texts << label->text();
+    QGuiApplication::clipboard()->setText(texts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void TMainInstallDi::Button1Click()

@@ -45,6 +45,8 @@ private:
     void InstallClick();
     void EnglishVarietyClick();
     void ShortcutsClick();
+    void showNotices();
+    void copyPageText();
     void Button1Click();
     void CancelBtnClick();
     void setNext(const QString &caption, void (TMainInstallDi::*action)());

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QShortcut>
 #include <utility>
 #include <vector>
 
@@ -81,6 +83,14 @@ std::unique_ptr<QMessageBox> MakeQtMessageBox(QWidget *owner, const std::string 
     box->setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].button);
     if (style & MB_TASKMODAL)
         box->setWindowModality(Qt::ApplicationModal);
+    // As a message box of Windows does, Ctrl+C copies what the box says, its caption and text,
+    // for the user to paste where it helps (a report, a search).
+    QMessageBox *const shown = box.get();
+    QObject::connect(new QShortcut(QKeySequence::Copy, shown), &QShortcut::activated, shown,
+                     [shown] {
+                         QGuiApplication::clipboard()->setText(shown->windowTitle() + u'\n' +
+                                                               shown->text() + u'\n');
+                     });
     return box;
 }
 

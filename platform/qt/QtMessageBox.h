@@ -9,7 +9,8 @@ class QMessageBox;
 class QWidget;
 
 /// Builds the dialog for one message box: plain text, the caption, the style's buttons in their
-/// classic order, its icon and its default button. owner null means the active window.
+/// classic order, its icon and its default button; Ctrl+C copies its caption and text. owner
+/// null means the active window.
 std::unique_ptr<QMessageBox> MakeQtMessageBox(QWidget *owner, const std::string &text,
                                               const std::string &caption, unsigned style);
 

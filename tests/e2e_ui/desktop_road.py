@@ -12,11 +12,18 @@ lists, and an upgrade killed while it writes the program; the home is as it was 
 Folders another user may write through an access control list are refused too, the program
 folder's and those of the installation in the home. Installations under a mask that lets the
 group write (umask 002, the group not the user's alone), in a home below a folder the user may
-pass but not read (mode 0711, as /home often is) and with a list of default applications linked to
-a file of root's that no one may write are installed and uninstalled whole. Run as root (as CI
-does), the road is walked as the user "nobody", and the user "daemon" plays the other user.
+pass but not read (mode 0711, as /home often is), below a folder of root's whose default access
+list lets another user write, and with a list of default applications linked to a file of root's
+that no one may write are installed and uninstalled whole. The type database's folder of the
+program's types is refused when another user may write there, a desktop refused once the folder
+page is left is named on the last page, and settings the uninstaller cannot read are named with
+nothing removed. Run as root (as CI does), the road is walked as the user "nobody", and the user
+"daemon" plays the other user; then a user made for the road, with a group of its own name that
+another user made for it has as primary group, installs under umask 002.
 
-Usage: desktop_road.py STAGED_FOLDER
+Usage: desktop_road.py STAGED_FOLDER [CLIPBOARD_READER]
+The clipboard reader prints the text on the X clipboard, where the boxes and the installer's last
+page copy what they say on Ctrl+C.
 """
 
 import fcntl
@@ -208,10 +215,11 @@ class Desktop:
 
 
 class Road:
-    def __init__(self, work, stage):
+    def __init__(self, work, stage, clipboard_reader):
         self.work = work
         self.home = os.path.join(work, "home")
         self.stage = stage
+        self.clipboard_reader = clipboard_reader
         runtime = os.path.join(work, "run")
         self.env = {
             "PATH": "/usr/bin:/bin",
@@ -296,10 +304,30 @@ class Road:
         self.desktop.run("xdotool", "type", "--delay", "0", folder)
         self.desktop.press(None, "Return", window)
 
-    def refused(self, folder, title=REFUSAL_TITLE):
-        """The box that refuses the folder, answered; the folder page stays."""
+    def copied_text(self, window, expected):
+        """What the window copies on Ctrl+C, as a message box does, once it holds the text
+        expected; at the deadline the last copy, which the caller's check then names."""
+        copied = [""]
+
+        def copy():
+            self.desktop.press(None, "ctrl+c", window)
+            copied[0] = self.desktop.run(self.clipboard_reader, check=False)
+            return expected in copied[0]
+        try:
+            wait_for("the text copied from the window", copy)
+        except RoadError:
+            pass
+        return copied[0]
+
+    def refused(self, folder, title=REFUSAL_TITLE, naming=None):
+        """The box that refuses the folder, answered; the folder page stays. With a folder to
+        name, checks that the box names it and says another user could write there."""
         self.enter_folder(folder)
         box = self.desktop.window(title)
+        if naming:
+            text = self.copied_text(box, "The folder %s " % naming)
+            self.check("The folder %s " % naming in text and "another user could change" in text,
+                       "the refusal names %s: %s" % (naming, text))
         self.desktop.press(None, "Return", box)
         wait_for("the refusal to close", lambda: box not in self.desktop.windows(title))
 
@@ -404,22 +432,25 @@ class Road:
         wait_for("the box to close", lambda: box not in self.desktop.windows())
         self.quit_program()
 
-    def uninstall(self, root):
+    def uninstall(self, root, last_box_names=None):
         """Yes to each question of the uninstaller, and OK to its last box; gives the number of
-        boxes."""
+        boxes. With a text for the last box to name, gives what the last box says."""
         uninstaller = self.desktop.start(os.path.join(root, UNINSTALLER))
         boxes = 0
+        said = ""
         while True:
             box = wait_for("the uninstaller's next box", lambda: uninstaller.poll() is not None or
                            self.desktop.windows(UNINSTALL_TITLE))
             if box is True:
                 break
             boxes += 1
+            if last_box_names and boxes > 1:
+                said = self.copied_text(box[0], last_box_names)
             self.desktop.press(None, "Return", box[0])
             wait_for("the box to close", lambda: box[0] not in self.desktop.windows(
                 UNINSTALL_TITLE))
         self.check(uninstaller.returncode == 0, "the uninstaller ends well")
-        return boxes
+        return said if last_box_names else boxes
 
     def start_on_held_settings(self, root):
         """A copy the channel does not reach holds the settings: a new start says so and ends."""
@@ -518,7 +549,11 @@ class Road:
         self.group_writing_mask(before)
         self.default_list_in_the_home(before)
         self.list_linked_to_roots_file(before)
+        self.type_definitions_folder(before)
+        self.desktop_refused_after_the_folder_page(before)
+        self.unreadable_settings(before)
         self.home_below_a_passable_folder()
+        self.home_below_a_default_list()
 
     def refused_folders(self, before):
         """Folders no installation can go into: each refused, and the installation goes on, or
@@ -825,6 +860,81 @@ class Road:
         os.rmdir(os.path.dirname(link))
         self.check_home(before, "an installation with a list linked to a file of root's")
 
+    def type_definitions_folder(self, before):
+        """The folder where update-mime-database writes the definitions of the program's types,
+        made by the user with a default or an access list that lets another user write there:
+        refused, naming it, before anything is made; once the list is gone the installation goes
+        on, and the database it leaves no one else may change."""
+        mime = os.path.join(self.env["XDG_DATA_HOME"], "mime")
+        types = os.path.join(mime, "application")
+        os.makedirs(types, 0o755)
+        folder = os.path.join(self.work, "apps", "Quorvane-types")
+        installer = self.start_installer()
+        for access_list in (["-d", "-m"], ["-m"]):
+            self.desktop.run("setfacl", *access_list, "u:%s:rwx" % OTHER_USER, types)
+            self.refused(folder, naming=types)
+            self.check(not os.path.exists(folder) and os.listdir(mime) == ["application"] and
+                       os.listdir(types) == [], "a list on mime/application is refused, and "
+                       "nothing is made")
+            self.desktop.run("setfacl", "-b", types)
+        root = self.install(folder, installer)
+        self.close_started_program()
+        for name in os.listdir(types):
+            mode = os.lstat(os.path.join(types, name)).st_mode
+            self.check(mode & 0o022 == 0, "no one else may change %s: %o" % (name, mode))
+        self.uninstall(root)
+        shutil.rmtree(mime)
+        os.removedirs(os.path.dirname(mime))
+        self.check_home(before, "an installation refused for a list on mime/application, then "
+                        "installed,")
+
+    def desktop_refused_after_the_folder_page(self, before):
+        """A default list that lets another user write in ~/Desktop, put there while the
+        installer shows its variety page: the desktop icon is not made, and the last page says
+        the installation lacks it and names the folder."""
+        desktop = os.path.join(self.home, "Desktop")
+        installer = self.start_installer()
+        self.desktop.press(INSTALLER_TITLE, "Return")  # the folder offered
+        root = self.installed_root()
+        wait_for("the installed files", lambda: "Use Count" in self.user_settings())
+        os.mkdir(desktop, 0o755)
+        self.desktop.run("setfacl", "-d", "-m", "u:%s:rwx" % OTHER_USER, desktop)
+        self.desktop.press(INSTALLER_TITLE, "Return")  # the variety of English
+        wait_for("the variety of English", lambda: "British English" in self.user_settings())
+        window = self.desktop.press(INSTALLER_TITLE, "Return")  # the shortcuts
+        said = self.copied_text(window, "You can now start making puzzles!")
+        self.check("Installation complete, without the shortcuts named below." in said and
+                   "The desktop icon was not made: The folder %s gives other users" % desktop in
+                   said, "the last page names the desktop icon left out and why: " + said)
+        self.check(os.listdir(desktop) == [], "nothing is made in the refused desktop")
+        self.desktop.press(None, "Return", window)  # Close starts the program
+        wait_for("the installer to end", lambda: installer.poll() is not None)
+        self.close_started_program()
+        self.uninstall(root)
+        self.desktop.run("setfacl", "-b", desktop)
+        os.rmdir(desktop)
+        self.check_home(before, "an installation whose desktop was refused after the folder page")
+
+    def unreadable_settings(self, before):
+        """A settings folder the user may not open (mode 0): the uninstaller names it, says why,
+        and removes nothing; once it may be opened, the uninstaller removes everything."""
+        root = self.install()
+        self.close_started_program()
+        installed = self.snapshot()
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "quorvane")
+        os.chmod(settings, 0)
+        try:
+            said = self.uninstall(root, last_box_names="The folder %s, which holds the "
+                                  "settings, cannot be read" % settings)
+        finally:
+            os.chmod(settings, 0o700)
+        self.check("The folder %s, which holds the settings, cannot be read" % settings in said and
+                   "Nothing was removed" in said, "the uninstaller names the settings folder it "
+                   "cannot open: " + said)
+        self.check_home(installed, "an uninstaller that cannot read the settings")
+        self.uninstall(root)
+        self.check_home(before, "an uninstallation once the settings may be read")
+
     def home_below_a_passable_folder(self):
         """A home in a folder its user may pass but not read (mode 0711): the uninstaller removes
         all the same. A folder of the installation it cannot pass is left, with the record and
@@ -855,6 +965,66 @@ class Road:
             self.set_home(kept)
 
 
+    def home_below_a_default_list(self):
+        """A home in a folder of root's whose default access list lets another user write in
+        what is made there: nothing the installer makes is made in that folder, so the list is
+        no reason to refuse, and the installation and the uninstallation go on whole."""
+        home = os.path.join(self.work, "default-list", "home")
+        if not os.path.isdir(home):
+            print("no folder of root's with a default list here: the install tests set one",
+                  flush=True)
+            return
+        kept = self.home
+        self.home = home
+        self.set_home(home)
+        try:
+            before = self.snapshot()
+            root = self.install()
+            self.close_started_program()
+            self.uninstall(root)
+            self.check_home(before, "an installation in a home below a folder with a default list")
+        finally:
+            self.home = kept
+            self.set_home(kept)
+
+    def primary_group_shared(self):
+        """Walked by a user whose group bears its name and lists no one, but is another user's
+        primary group: under umask 002 a ~/.local the group may write is refused, naming it;
+        once the user takes the group's right away, nothing the installation makes lets the
+        group write, and the home is as it was after the uninstallation."""
+        self.desktop.open_display()
+        before = self.snapshot()
+        local = os.path.join(self.home, ".local")
+        share = os.path.join(local, "share")
+        made_local = not os.path.isdir(local)  # the window manager may keep its state there
+        mask = os.umask(0o002)
+        try:
+            os.makedirs(share)
+            for path in (local, share):
+                os.chmod(path, 0o775)  # as made under umask 002
+            installer = self.start_installer()
+        finally:
+            os.umask(mask)
+        folder = os.path.join(share, "Quorvane")
+        self.refused(folder, naming=local)
+        self.check(os.listdir(share) == [], "a ~/.local another user's primary group may write "
+                   "is refused, and nothing is made")
+        for path in (local, share):
+            os.chmod(path, 0o755)
+        root = self.install(folder, installer)
+        self.close_started_program()
+        for path in self.record_lines(root, "folder") + self.record_lines(root, "file"):
+            mode = os.lstat(path).st_mode if os.path.lexists(path) else 0
+            self.check(mode and mode & 0o022 == 0, "the group another user has as primary group "
+                       "may write nothing the installation made: %s %o" % (path, mode & 0o7777))
+        self.uninstall(root)
+        if made_local:
+            shutil.rmtree(local)
+        else:
+            os.rmdir(share)
+        self.check_home(before, "an installation by a user whose group is another's primary group")
+
+
 def read(path):
     with open(path) as file:
         return file.read()
@@ -865,10 +1035,10 @@ def append(record, lines):
         file.write(lines)
 
 
-def walk_as_user(work, stage):
-    road = Road(work, stage)
+def walk_as_user(work, stage, clipboard_reader, road_name="walk"):
+    road = Road(work, stage, clipboard_reader)
     try:
-        road.walk()
+        getattr(road, road_name)()
     except RoadError as error:
         road.failures.append(str(error))
         print("FAILED: " + str(error), flush=True)
@@ -917,6 +1087,14 @@ def prepare_root_folders(work, user):
     with open(os.path.join(store, "mimeapps.list"), "w") as file:
         file.write(OTHERS_LIST)
     os.chmod(os.path.join(store, "mimeapps.list"), 0o444)
+    # A folder of root's whose default list lets daemon write in what is made there, set once
+    # the home in it is made, so that the home has no list of its own.
+    above = os.path.join(work, "default-list")
+    os.mkdir(above, 0o755)
+    os.mkdir(os.path.join(above, "home"), 0o700)
+    os.chown(os.path.join(above, "home"), user.pw_uid, user.pw_gid)
+    if not run_command(["setfacl", "-d", "-m", "u:%s:rwx" % OTHER_USER, above]):
+        shutil.rmtree(above)
 
 
 def mount_small_disk(work, stage, user):
@@ -946,13 +1124,56 @@ def serve_other_user(work, road):
     return road.returncode
 
 
+def run_command(arguments):
+    """Runs a system tool; False, saying why, when it fails."""
+    done = subprocess.run(arguments, capture_output=True, text=True)
+    if done.returncode != 0:
+        print("%s failed: %s" % (" ".join(arguments), done.stderr.strip()), flush=True)
+    return done.returncode == 0
+
+
+def walk_with_shared_group(work, copy, clipboard_reader):
+    """The road of a user made for it, whose group of its own name is the primary group of
+    another user made for it (useradd -g), as the system's databases say; both go again."""
+    name, peer = "qvroad%d" % os.getpid(), "qvpeer%d" % os.getpid()
+    folder = os.path.join(work, "shared-group")
+    os.mkdir(folder, 0o755)
+    home = os.path.join(folder, "home")
+    try:
+        if not (run_command(["useradd", "--user-group", "--no-create-home", "--home-dir", home,
+                             "--shell", "/usr/sbin/nologin", name]) and
+                run_command(["useradd", "--gid", name, "--no-create-home", "--no-user-group",
+                             "--shell", "/usr/sbin/nologin", peer])):
+            print("no users could be made here: the install tests take a group shared so",
+                  flush=True)
+            return 0
+        user = pwd.getpwnam(name)
+        for part, mode in (("home", 0o700), ("run", 0o700), ("tmp", 0o700), ("apps", 0o755)):
+            os.mkdir(os.path.join(folder, part), mode)
+            os.chown(os.path.join(folder, part), user.pw_uid, user.pw_gid)
+        return subprocess.run(
+            ["setpriv", "--reuid", str(user.pw_uid), "--regid", str(user.pw_gid),
+             "--clear-groups", sys.executable, os.path.abspath(__file__), "--as-group-user",
+             folder, copy, clipboard_reader], env={"PATH": "/usr/bin:/bin"}).returncode
+    finally:
+        for made in (peer, name):
+            subprocess.run(["userdel", made], capture_output=True)
+        subprocess.run(["groupdel", name], capture_output=True)
+
+
 def main():
-    if len(sys.argv) == 4 and sys.argv[1] == "--as-user":
-        return walk_as_user(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 5 and sys.argv[1] == "--as-user":
+        return walk_as_user(sys.argv[2], sys.argv[3], sys.argv[4])
+    if len(sys.argv) == 5 and sys.argv[1] == "--as-group-user":
+        return walk_as_user(sys.argv[2], sys.argv[3], sys.argv[4], "primary_group_shared")
     stage = os.path.abspath(sys.argv[1])
     if not os.path.exists(os.path.join(stage, "install")):
         print("the staged program folder is not built")
         return 0
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    clipboard_reader = os.path.abspath(sys.argv[2])
     work = tempfile.mkdtemp(prefix="qvroad-")
     small = os.path.join(work, "small")
     try:
@@ -960,7 +1181,7 @@ def main():
             for name in ("home", "run", "tmp"):
                 os.mkdir(os.path.join(work, name), 0o700)
             os.mkdir(os.path.join(work, "apps"), 0o755)
-            return walk_as_user(work, stage)
+            return walk_as_user(work, stage, clipboard_reader)
         # The staged folder where the user may read it, and a home of the user's own.
         user = pwd.getpwnam("nobody")
         os.chmod(work, 0o755)
@@ -974,14 +1195,18 @@ def main():
         for name, mode in (("home", 0o700), ("run", 0o700), ("tmp", 0o700), ("apps", 0o755)):
             os.mkdir(os.path.join(work, name), mode)
             os.chown(os.path.join(work, name), user.pw_uid, user.pw_gid)
+        reader = os.path.join(work, "clipboard-text")
+        shutil.copyfile(clipboard_reader, reader)
+        os.chmod(reader, 0o755)
         prepare_other_user(work, user)
         prepare_root_folders(work, user)
         mount_small_disk(work, copy, user)
         road = subprocess.Popen(
             ["setpriv", "--reuid", str(user.pw_uid), "--regid", str(user.pw_gid),
-             "--clear-groups", sys.executable, os.path.abspath(__file__), "--as-user", work, copy],
-            env={"PATH": "/usr/bin:/bin"})
-        return serve_other_user(work, road)
+             "--clear-groups", sys.executable, os.path.abspath(__file__), "--as-user", work, copy,
+             reader], env={"PATH": "/usr/bin:/bin"})
+        walked = serve_other_user(work, road)
+        return walk_with_shared_group(work, copy, reader) or walked
     finally:
         if os.path.ismount(small):
             subprocess.run(["umount", small])

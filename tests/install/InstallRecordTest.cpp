@@ -416,6 +416,8 @@ TEST_F(InstallRecordTest, WhatTheUninstallerCannotReachIsNamedAndASecondRunFinis
         {home_.Root(), fs::perms::owner_write | fs::perms::owner_exec, {}},
         {home_.Path("home"), fs::perms::owner_write | fs::perms::owner_exec, {}},
         {data / "Word Lists", fs::perms::none, {data / "Word Lists"}},
+        // The folder that lacks the permission is named, not the folders below it.
+        {data, fs::perms::none, {data}},
         // Read and passed, but not changed: its files and empty folders stay.
         {data / "Templates",
          fs::perms::owner_read | fs::perms::owner_exec,
@@ -450,6 +452,58 @@ TEST_F(InstallRecordTest, WhatTheUninstallerCannotReachIsNamedAndASecondRunFinis
         EXPECT_EQ(done.Style & MB_ICONWARNING, unsigned(MB_ICONWARNING));
         for (const char *kept : {"install.manifest", "uninstall"})
             EXPECT_TRUE(fs::exists(root_ / kept)) << kept;
+        EXPECT_EQ(uninstall(root_).Text, "Uninstall complete.");
+        EXPECT_EQ(home_.Snapshot(), before);
+    }
+}
+
+// Settings the uninstaller cannot read leave it unable to tell what is installed: it names the
+// folder it may not pass or the file it may not read, with why, and removes nothing; once they
+// can be read, it uninstalls.
+TEST_F(InstallRecordTest, SettingsItCannotReadAreNamedAndNothingIsRemoved)
+{
+    const fs::path settings = home_.Path("home/.config/quorvane");
+    const std::string refusalEnd =
+        ", so the uninstaller cannot tell what is installed. Nothing "
+        "was removed. Please let yourself read it, then uninstall again.";
+    const struct
+    {
+        fs::path unreadable;
+        std::string text;
+    } table[] = {
+        {settings, "The folder " + settings.string() +
+                       ", which holds the settings, cannot be read "
+                       "(Permission denied)" +
+                       refusalEnd},
+        {settings / "user.reg", "The settings file " + (settings / "user.reg").string() +
+                                    " cannot be read (Registry file \"" +
+                                    (settings / "user.reg").string() + "\": Permission denied)" +
+                                    refusalEnd},
+        {root_, "The folder " + root_.string() +
+                    ", which holds the install record, cannot be read "
+                    "(Permission denied)" +
+                    refusalEnd},
+    };
+    const auto before = home_.Snapshot();
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.unreadable);
+        install(root_);
+        const auto installed = home_.Snapshot();
+        const fs::perms mode = fs::status(row.unreadable).permissions();
+        fs::permissions(row.unreadable, fs::perms::none);
+        std::string refusal = "none";
+        {
+            const test_support::ObeyingFileModes asAnyUser;
+            try {
+                uninstall(root_);
+            } catch (const ECaptionedError &error) {
+                refusal = error.what();
+                EXPECT_EQ(error.Caption(), "Quorvane uninstall");
+            }
+        }
+        fs::permissions(row.unreadable, mode);
+        EXPECT_EQ(refusal, row.text);
+        EXPECT_EQ(home_.Snapshot(), installed);
         EXPECT_EQ(uninstall(root_).Text, "Uninstall complete.");
         EXPECT_EQ(home_.Snapshot(), before);
     }

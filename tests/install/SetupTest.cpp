@@ -5,6 +5,7 @@
 #include "install/InstallChoices.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
+#include "tests/support/RunProgram.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -246,9 +247,16 @@ TEST_F(SetupTest, ReinstallingAsksOnlyAboutFilesTheUserChanged)
 TEST_F(SetupTest, ACancelledInstallationLeavesTheMachineAsItWas)
 {
     // What the machine held before: the user's default applications, settings of another key,
-    // an earlier file where a template goes and a desktop shortcut of an earlier installation.
+    // an earlier file where a template goes, a desktop shortcut of an earlier installation and a
+    // type database of the user's own types, which the installation rebuilds with its own.
     home_.Write("home/.config/mimeapps.list",
                 "[Default Applications]\ntext/plain=editor.desktop\n");
+    const fs::path types = home_.Path("home/.local/share/mime");
+    home_.Write("home/.local/share/mime/packages/mine.xml",
+                "<?xml version=\"1.0\"?>\n<mime-info "
+                "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n<mime-type "
+                "type=\"text/x-mine\"><glob pattern=\"*.mine\"/></mime-type>\n</mime-info>\n");
+    ASSERT_EQ(RunProgram({"update-mime-database", types.string()}), 0);
     {
         TRegistry reg(HKEY_CURRENT_USER);
         ASSERT_TRUE(reg.OpenKey("\\Software\\Other", true));
@@ -270,6 +278,7 @@ TEST_F(SetupTest, ACancelledInstallationLeavesTheMachineAsItWas)
     back.RemoveOldShortcuts();
     back.CreateProgramShortcuts(spPrograms | spDesktop | spProgramFolder);
     ASSERT_NE(home_.Snapshot(), before);
+    ASSERT_TRUE(fs::exists(types / "application/x-quorvane-puzzle.xml"));
     back.Rollback();
     UnloadRegistryHives();
     EXPECT_EQ(home_.Snapshot(), before);

@@ -101,6 +101,15 @@ TEST_F(WrittenFoldersTest, AFolderOfTheInstallationThatOthersMayWriteIsRefusedBe
          byDefault,
          "the puzzles installed below it"},
         {"home/Desktop", {"-m", "u:daemon:rwx"}, byList, "the program's desktop icon kept in it"},
+        // update-mime-database writes the definitions of the types there.
+        {"home/.local/share/mime/application",
+         {"-d", "-m", "u:daemon:rwx"},
+         byDefault,
+         "the puzzle file types kept in it"},
+        {"home/.local/share/mime/application",
+         {"-m", "u:daemon:rwx"},
+         byList,
+         "the puzzle file types kept in it"},
         {"home/.local/share", {"-d", "-m", "u:daemon:r-x"}, "", ""},
     };
     for (const auto &row : table) {
@@ -158,4 +167,70 @@ TEST_F(WrittenFoldersTest, WhatTheInstallationMakesOnlyItsUserMayChangeWhateverT
         fs::remove_all(home_.Path("opt"));
         fs::create_directories(home_.Path("home"));
     }
+}
+
+// A default list is inherited only by what is made in its folder: on the folder that receives
+// the first folder made on the way, and on those below, it refuses; on a folder above, where
+// nothing is made (a folder of root's above the home), it is no reason to refuse.
+TEST_F(WrittenFoldersTest, ADefaultListCountsOnlyWhereTheInstallerMakesSomething)
+{
+    const std::string byDefault = "gives other users the right to write in what is made in it, "
+                                  "through its default access control list";
+    const struct
+    {
+        const char *folder;
+        std::vector<const char *> existing;
+        std::string kept;
+    } table[] = {
+        // Above the home and the program folder's parent, both there before the list.
+        {"", {"home/.local", "opt"}, ""},
+        {"home",
+         {"home/.local/share", "home/.config", "home/Documents", "home/Desktop", "opt"},
+         ""},
+        // The home receives ~/.local, which the installer makes.
+        {"home", {"opt"}, "the word lists and templates installed below it"},
+        {"home/.local", {"home/.local", "opt"}, "the word lists and templates installed below it"},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.folder);
+        for (const char *existing : row.existing)
+            fs::create_directories(home_.Path(existing));
+        const fs::path folder = home_.Path(row.folder);
+        ASSERT_EQ(RunProgram({"setfacl", "-d", "-m", "u:daemon:rwx", folder.string()}), 0);
+        const std::string expected =
+            row.kept.empty() ? "" : refusalOf(folder.lexically_normal(), byDefault, row.kept);
+        EXPECT_EQ(WrittenFoldersProblem(PlaceOfInstallation(root_.string(), false)).value_or(""),
+                  expected);
+        EXPECT_EQ(install(), expected);
+        ASSERT_EQ(RunProgram({"setfacl", "-b", home_.Root().string()}), 0);
+        fs::remove_all(home_.Path("home"));
+        fs::remove_all(home_.Path("opt"));
+        fs::create_directories(home_.Path("home"));
+    }
+}
+
+// A shortcut whose folder another user was let into after the folder page (here a default list
+// put on ~/Desktop meanwhile) is not made, and is named with why; the others are made.
+TEST_F(WrittenFoldersTest, AShortcutRefusedAfterTheFolderPageIsNamed)
+{
+    ScriptedInstallUi ui;
+    TBack back(ui, home_.Path("src").string(), home_.Path("src/install").string());
+    back.MakeProgramFolder(root_.string());
+    back.SetPlace(PlaceOfInstallation(root_.string(), false));
+    back.PerformInstall();
+    const fs::path desktop = home_.Path("home/Desktop");
+    fs::create_directories(desktop);
+    ASSERT_EQ(RunProgram({"setfacl", "-d", "-m", "u:daemon:rwx", desktop.string()}), 0);
+    back.CreateProgramShortcuts(spPrograms | spDesktop | spProgramFolder);
+    back.Commit();
+    EXPECT_EQ(back.MissingShortcuts(),
+              std::vector<std::string>{
+                  "The desktop icon was not made: " +
+                  refusalOf(desktop,
+                            "gives other users the right to write in what is made in it, through "
+                            "its default access control list",
+                            "the program's desktop icon kept in it")});
+    EXPECT_TRUE(fs::is_empty(desktop));
+    EXPECT_TRUE(fs::exists(home_.Path("home/.config/menus/applications-merged/quorvane-8.menu")));
+    UnloadRegistryHives();
 }

@@ -12,11 +12,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -163,6 +165,9 @@ TEST_F(MainDiTest, EveryPageShowsItsTextsWhole)
     ASSERT_EQ(visiblePage(*wizard_), "FinishedGroup");
     EXPECT_EQ(clippedTexts(*wizard_), std::vector<std::string>()) << "finished page";
     EXPECT_FALSE(control<QLabel>(*wizard_, "DefaultsLabel")->isVisible());
+    EXPECT_FALSE(control<QLabel>(*wizard_, "ShortcutsLabel")->isVisible());
+    EXPECT_EQ(control<QLabel>(*wizard_, "CompleteLabel")->text(),
+              "Installation complete. You can now start making puzzles!");
     EXPECT_EQ(wizard_->size(), size) << "the dialog keeps one size";
 }
 
@@ -292,4 +297,35 @@ TEST_F(MainDiTest, TheLastPageSaysWhenPuzzleFilesWereNotMadeToOpenWithTheProgram
                   kept.string() + " is not a file of your own.");
     EXPECT_EQ(clippedTexts(*wizard_), std::vector<std::string>());
     EXPECT_TRUE(fs::is_directory(kept));
+}
+
+// A shortcut whose folder another user was let into after the folder page (a default list put on
+// ~/Desktop while the variety page shows) is left out: the last page says the installation lacks
+// it and names it with why, whole, and Ctrl+C copies what the page says.
+TEST_F(MainDiTest, TheLastPageNamesAShortcutThatWasNotMade)
+{
+    installInto(home_.Path("opt/QV"));
+    ASSERT_EQ(visiblePage(*wizard_), "EnglishGroup");
+    const fs::path desktop = home_.Path("home/Desktop");
+    fs::create_directories(desktop);
+    ASSERT_EQ(RunProgram({"setfacl", "-d", "-m", "u:daemon:rwx", desktop.string()}), 0);
+    next();
+    next();
+    ASSERT_EQ(visiblePage(*wizard_), "FinishedGroup");
+    EXPECT_EQ(control<QLabel>(*wizard_, "CompleteLabel")->text(),
+              "Installation complete, without the shortcuts named below. You can now start making "
+              "puzzles!");
+    QLabel *named = control<QLabel>(*wizard_, "ShortcutsLabel");
+    EXPECT_TRUE(named->isVisible());
+    const std::string refusal =
+        "The desktop icon was not made: The folder " + desktop.string() +
+        " gives other users the right to write in what is made in it, through its default "
+        "access control list, so another user could change the program's desktop icon kept in "
+        "it. Please let no other user write there, then install again.";
+    EXPECT_EQ(named->text().toStdString(), refusal);
+    EXPECT_EQ(clippedTexts(*wizard_), std::vector<std::string>());
+    EXPECT_TRUE(fs::is_empty(desktop));
+    wizard_->activateWindow();
+    QTest::keySequence(wizard_.get(), QKeySequence::Copy);
+    EXPECT_NE(QGuiApplication::clipboard()->text().toStdString().find(refusal), std::string::npos);
 }

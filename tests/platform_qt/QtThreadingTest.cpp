@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -152,6 +153,18 @@ TEST(QtMessageBox, TheStyleChoosesButtonsIconAndDefault)
         EXPECT_EQ(box->text(), "<b>1 < 2</b>");
         EXPECT_EQ(box->windowTitle(), "Caption");
     }
+}
+
+// As a box of Windows does, Ctrl+C copies what the box says, whatever the box shows.
+TEST(QtMessageBox, CtrlCCopiesTheCaptionAndText)
+{
+    QtTestApplication();
+    const auto box = MakeQtMessageBox(nullptr, "<b>1 < 2</b>\nsecond line", "Caption", MB_OK);
+    auto *copy = box->findChild<QShortcut *>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->key(), QKeySequence(QKeySequence::Copy));
+    emit copy->activated();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Caption\n<b>1 < 2</b>\nsecond line\n");
 }
 
 TEST(QtMessageBox, TheButtonPressedGivesItsIdentifier)
