@@ -1,7 +1,8 @@
 // The patterns the build ships fill with the shipped word list and the fill settings of their
-// kind's template, as AutoFill takes them from the new-puzzle wizard: every barred pattern, and a
-// sample of the American ones, whose fills take longer; the library tool fills all of them
-// before it ships them.
+// kind's template, as AutoFill takes them from the new-puzzle wizard, each within a count of
+// search steps: every barred pattern, and a sample of the American ones, whose fills take longer;
+// the library tool fills all of them before it ships them.
+#include "app/GridFillStart.h"
 #include "app/NativeFile.h"
 #include "fill/GridFillSearch.h"
 #include "model/Grid.h"
@@ -11,49 +12,41 @@
 #include "model/RandomGenerator.h"
 #include "words/WordList.h"
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
+#include <cstdint>
 #include <gtest/gtest.h>
-#include <mutex>
-#include <thread>
+#include <string>
+#include <vector>
 
 namespace {
 
-/// Takes the first fill.
-class FirstFill : public TGridFillEvents
-{
-public:
-    bool CompleteFill() override { return true; }
-};
+/// The search steps a pattern's fill may take: twice the budget within which the library tool
+/// ships a pattern only when it fills from this seed and another, so every shipped pattern fills
+/// well within it, while a pattern the tool did not fill can take many times as many. The steps
+/// are counted, never timed: a pattern gets the same verdict on a loaded machine and under a
+/// sanitizer, and one without a fill fails the test rather than holding it up.
+constexpr int64_t FillStepBudget = 3'000;
+/// One of the seeds the library tool fills each pattern from.
+constexpr uint32_t SearchSeed = 1;
 
-/// Cancels a search that has not ended within the limit, so that a pattern without a fill fails
-/// the test rather than holding it up.
-class SearchLimit
+/// Takes the first fill, and cancels the search once it has taken more steps than the budget.
+/// The search paints at every step it takes, so the paints count the steps.
+class BudgetedFill : public TGridFillEvents
 {
 public:
-    explicit SearchLimit(std::atomic<int32_t> &command)
-        : watcher_([this, &command] {
-              std::unique_lock lock(mutex_);
-              if (!ended_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; }))
-                  command = fcCancel;
-          })
+    explicit BudgetedFill(std::atomic<int32_t> &command) : command_(command) {}
+
+    bool CompleteFill() override { return true; }
+    void PaintWord(const std::vector<int> &, const std::string &, bool) override
     {
+        if (++steps_ > FillStepBudget)
+            command_ = fcCancel;
     }
-    ~SearchLimit()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_all();
-        watcher_.join();
-    }
+    int64_t Steps() const { return steps_; }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread watcher_;
+    int64_t steps_ = 0;
+    std::atomic<int32_t> &command_;
 };
 
 /// A shipped library, the template of its kind, and every how many of its patterns are filled.
@@ -76,9 +69,13 @@ TEST_P(ShippedPatternFillTest, PatternsFillWithTheShippedList)
         LoadNativePuzzleFile(QV_STAGE_DIR "/Templates/" + std::string(GetParam().Template) + ".ctm",
                              {.AsTemplate = true}, main, host, nullptr);
     ASSERT_TRUE(kind);
+    const TAutoFillRec &settings = kind->Words.FillSettings;
     TGridFillOptions options;
-    options.Mode = kind->Words.FillSettings.Optimization;
-    options.MinScore = kind->Words.FillSettings.MinScore;
+    options.Mode = settings.Optimization;
+    options.ThemeLevel = settings.ThemeLevel;
+    options.Pangram = (settings.Flags & TAutoFillRec::PangramFill) != 0;
+    options.MinScore = settings.MinScore;
+    options.PaintEveryStep = true;
     TWordList list(QV_STAGE_DIR "/Word Lists/Default.lst");
     TGridLibrary library(QV_STAGE_DIR "/Templates/Grids/" + std::string(GetParam().Library) +
                          ".glb");
@@ -88,17 +85,19 @@ TEST_P(ShippedPatternFillTest, PatternsFillWithTheShippedList)
         const TGridPatternRec &shape = library.Pattern(p);
         TGrid grid(shape.Width, shape.Height, main, host);
         library.ApplyPattern(grid, p);
+        // The wizard's AutoFill starts at the first letter square.
+        grid.Cursor = FirstLetterSquareFrom(grid, {1, 1}).value_or(TPoint{1, 1});
         std::atomic<int32_t> command{fcNone};
         std::atomic<int32_t> refillDepth{0};
-        TRandomGenerator random(static_cast<uint32_t>(p + 1));
+        TRandomGenerator random(SearchSeed);
         TGridFillSearch search(
             TFillGridImage::FromGrid(grid), options,
             [&random](uint32_t n) { return random.Below(n); }, command, refillDepth);
-        FirstFill events;
+        BudgetedFill events(command);
         ASSERT_EQ(search.BuildWordSlots(list, events), srReady) << library.Name(p);
-        const SearchLimit limit(command);
         ASSERT_EQ(search.Search(events), TSearchOutcome::Accepted)
-            << shape.Width << "x" << shape.Height << " " << library.Name(p);
+            << int{shape.Width} << "x" << int{shape.Height} << " " << library.Name(p) << " after "
+            << events.Steps() << " search steps";
         for (const int cell : search.FillCells())
             EXPECT_NE(search.Letters()[cell], UnfilledLetterCode) << library.Name(p);
     }

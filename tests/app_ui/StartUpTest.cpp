@@ -1,12 +1,15 @@
 #include "../words/WordListTestSupport.h"
 #include "ShellFixture.h"
 #include "app/SettingsKey.h"
+#include "app/ui/AboutDi.h"
 #include "app/ui/Splash.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedMessageBoxes.h"
 #include "words/WordList.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace {
 
@@ -131,17 +134,28 @@ TEST_F(FirstStartTest, SettingsThatCannotBeWrittenAtExitAreReported)
         << boxes.ShownBoxes()[0].text;
 }
 
-// The box stays its minimum and then goes; the bound above leaves a busy machine all the time it
-// may take to show the box.
-TEST(SplashTest, StaysAtLeastItsMinimumTime)
+/// The About boxes on show.
+int ShownAboutBoxes()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return static_cast<int>(std::count_if(windows.begin(), windows.end(), [](QWidget *window) {
+        return qobject_cast<TAboutDi *>(window) && window->isVisible();
+    }));
+}
+
+// The box shows at once, stays at least its minimum and then goes. A busy machine only keeps it
+// longer: how much longer is not the test's business, that it goes is.
+TEST(SplashTest, StaysAtLeastItsMinimumTimeAndThenGoes)
 {
     app_test::TestApplication();
+    const int before = ShownAboutBoxes();
     QElapsedTimer clock;
     clock.start();
     TSplash splash;
+    EXPECT_EQ(ShownAboutBoxes(), before + 1);
     splash.Finish();
     EXPECT_GE(clock.elapsed(), TSplash::MinimumShown);
-    EXPECT_LT(clock.elapsed(), TSplash::MinimumShown + test_support::PatientWait.count());
+    EXPECT_EQ(ShownAboutBoxes(), before);
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "tests/support/FileSizeLimit.h"
 
 #include <QPrinter>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +29,8 @@ namespace fs = std::filesystem;
 
 // Where the killed writer writes, handed to it in the environment.
 constexpr const char *killTargetVariable = "QV_PDF_KILL_TARGET";
+// The descriptor of a pipe on which the killed writer says it has written a round, a byte a round.
+constexpr int roundsDescriptor = 3;
 
 TPrintOptions puzzleAndClues()
 {
@@ -120,8 +125,8 @@ TEST_F(PdfSafety, FullDiskKeepsTheOldFileAndReportsTheFailure)
     }
 }
 
-// The killed writer: writes the puzzle's PDF over and over, the title numbering each round, until
-// it is killed. Runs only in the child process of the test below.
+// The killed writer: writes the puzzle's PDF over and over, the title numbering each round, and
+// says so after each round, until it is killed. Runs only in the child process of the test below.
 TEST(PdfSafetyChild, DISABLED_WritesUntilKilled)
 {
     const char *targetName = std::getenv(killTargetVariable);
@@ -136,10 +141,13 @@ TEST(PdfSafetyChild, DISABLED_WritesUntilKilled)
             printout.PrintToPdf(targetName);
         else
             printout.PrintToFile(printer, targetName);
+        const char written = 'r';
+        ASSERT_EQ(::write(roundsDescriptor, &written, 1), 1);
     }
 }
 
-pid_t startKilledWriter(const std::string &target)
+// The writer, its rounds reported on the pipe's end given.
+pid_t startKilledWriter(const std::string &target, int roundsPipe)
 {
     std::string self = fs::read_symlink("/proc/self/exe").string();
     std::string filter = "--gtest_filter=PdfSafetyChild.DISABLED_WritesUntilKilled";
@@ -153,22 +161,25 @@ pid_t startKilledWriter(const std::string &target)
     for (std::string &variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, roundsPipe, roundsDescriptor);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()) != 0)
-        return 0;
-    return pid;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : 0;
 }
 
-// Waits until the file no longer holds the bytes; false after the time-out.
-bool waitForChange(const std::string &file, const std::string &bytes, std::chrono::seconds limit)
+// Waits, however long the writer takes, until it says it has written its first round; false when
+// it ended before.
+bool waitForFirstRound(int rounds)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (ReadWholeFile(file) == bytes)
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return true;
+    char written = 0;
+    ssize_t count = 0;
+    do
+        count = ::read(rounds, &written, 1);
+    while (count < 0 && errno == EINTR);
+    return count == 1;
 }
 
 // Killed at random moments, during its first document (while the old file must stay) or during
@@ -184,14 +195,18 @@ TEST_F(PdfSafety, KilledWriterLeavesTheOldFileOrAWholeDocument)
     for (int kill = 0; kill < kills; ++kill) {
         WriteWholeFile(target, old);
         const auto start = std::chrono::steady_clock::now();
-        const pid_t writer = startKilledWriter(target);
+        int rounds[2];
+        ASSERT_EQ(::pipe2(rounds, O_CLOEXEC), 0);
+        const pid_t writer = startKilledWriter(target, rounds[1]);
+        ::close(rounds[1]);
         ASSERT_GT(writer, 0);
         if (kill % 2 == 0) {
             const int before = static_cast<int>(firstWrite.count());
             std::this_thread::sleep_for(std::chrono::milliseconds(
                 std::uniform_int_distribution<int>(before / 2, before)(random)));
         } else {
-            EXPECT_TRUE(waitForChange(target, old, std::chrono::seconds(60)));
+            EXPECT_TRUE(waitForFirstRound(rounds[0])) << "kill " << kill;
+            EXPECT_NE(ReadWholeFile(target), old) << "kill " << kill << ": old after a round";
             firstWrite = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start);
             std::this_thread::sleep_for(
@@ -200,6 +215,7 @@ TEST_F(PdfSafety, KilledWriterLeavesTheOldFileOrAWholeDocument)
         ::kill(writer, SIGKILL);
         int status = 0;
         ::waitpid(writer, &status, 0);
+        ::close(rounds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
         const std::string bytes = ReadWholeFile(target);
         if (bytes == old)

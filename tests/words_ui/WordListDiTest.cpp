@@ -230,22 +230,30 @@ TEST_F(WordListDiTest, LargeListsAreShownOneStartLetterAtATime)
         words.begin(), words.end(), [](const auto &w) { return w[0] == 'Q' || w[0] == 'q'; });
     EXPECT_EQ(shown.size(), startingWithQ);
 
-    // Two letter keys within a second: only the first jumps. A machine too busy to deliver the
-    // second within the second gets the pair again, after a pause that lets the first jump.
+    // A letter key jumps only a second after the last key, whatever it was: the keys of a word
+    // typed quickly jump once. The dialog reads the time from a clock the test moves.
+    using std::chrono::milliseconds;
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    dialog_->KeyClock = [&now] { return now; };
+    struct Press
+    {
+        milliseconds after;
+        char key;
+        char shown;
+    };
+    const Press presses[] = {
+        {milliseconds(1001), 'Z', 'Z'}, {milliseconds(1000), 'Y', 'Z'},
+        {milliseconds(1), 'Y', 'Z'},    {milliseconds(1001), 'Y', 'Y'},
+        {milliseconds(600), 'Z', 'Y'},  {milliseconds(600), 'Z', 'Y'},
+        {milliseconds(1001), 'Z', 'Z'},
+    };
     auto *list = control<QListWidget>("TheWords");
-    bool withinASecond = false;
-    for (int pair = 0; pair < 10 && !withinASecond; ++pair) {
-        QTest::qWait(1100);
-        const auto first = std::chrono::steady_clock::now();
-        QTest::keyClick(list, 'Z');
-        EXPECT_EQ(dialog_->StartLetters().Current(), letterIndex('Z'));
-        QTest::keyClick(list, 'Y');
-        withinASecond = std::chrono::steady_clock::now() - first < std::chrono::seconds(1);
-        if (withinASecond) {
-            EXPECT_EQ(dialog_->StartLetters().Current(), letterIndex('Z'));
-        }
+    for (const Press &press : presses) {
+        now += press.after;
+        QTest::keyClick(list, press.key);
+        EXPECT_EQ(dialog_->StartLetters().Current(), letterIndex(press.shown))
+            << press.key << " after " << press.after.count() << " ms";
     }
-    EXPECT_TRUE(withinASecond) << "no two keys came within a second";
 }
 
 TEST_F(WordListDiTest, DeletingTheOnlyWordOfALetterClearsTheEditor)

@@ -154,7 +154,7 @@ TWordListDi::TWordListDi(QWidget *parent, TWordListManagerHost &host)
     ui_->ChangeInfo->setEnabled(false);
     ThemeClearClick();
     clearEditor();
-    lastKeyTime_ = std::chrono::steady_clock::now();
+    lastKeyTime_ = KeyClock();
 }
 
 TWordListDi::~TWordListDi()
@@ -548,7 +548,7 @@ void TWordListDi::jumpLetter(int step, bool selectLast)
 
 void TWordListDi::wordListKey(QKeyEvent *event)
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = KeyClock();
     const bool secondPassed = now - lastKeyTime_ > std::chrono::seconds(1);
     lastKeyTime_ = now;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

@@ -64,6 +64,11 @@ public:
     std::function<void(const std::string &folder)> OpenFolder;
     /// Sends a file to the desktop's trash; false when it could not.
     std::function<bool(const std::string &path)> MoveToTrash;
+    /// The clock the word list's letter keys are timed by: a letter jumps to its words only a
+    /// second after the last key.
+    std::function<std::chrono::steady_clock::time_point()> KeyClock = [] {
+        return std::chrono::steady_clock::now();
+    };
 
     /// The scored words on show in the word list, in order.
     std::vector<std::string> ShownWords() const;
