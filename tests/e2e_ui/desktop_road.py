@@ -26,6 +26,7 @@ The clipboard reader prints the text on the X clipboard, where the boxes and the
 page copy what they say on Ctrl+C.
 """
 
+import contextlib
 import fcntl
 import grp
 import os
@@ -240,6 +241,18 @@ class Road:
             "XDG_DATA_HOME": os.path.join(home, ".local/share"),
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
         })
+
+    @contextlib.contextmanager
+    def home_at(self, home):
+        """The road's home is the given folder for a while, then the one it was."""
+        kept = self.home
+        self.home = home
+        self.set_home(home)
+        try:
+            yield
+        finally:
+            self.home = kept
+            self.set_home(kept)
 
     def check(self, condition, message):
         if not condition:
@@ -943,10 +956,7 @@ class Road:
         if not os.path.isdir(home):
             print("no folder of root's to pass here: the install tests take its modes", flush=True)
             return
-        kept = self.home
-        self.home = home
-        self.set_home(home)
-        try:
+        with self.home_at(home):
             before = self.snapshot()
             root = self.install()
             self.close_started_program()
@@ -960,10 +970,6 @@ class Road:
                        "is in it, the record and the uninstaller")
             self.uninstall(root)
             self.check_home(before, "an installation in a home below a folder of mode 0711")
-        finally:
-            self.home = kept
-            self.set_home(kept)
-
 
     def home_below_a_default_list(self):
         """A home in a folder of root's whose default access list lets another user write in
@@ -974,18 +980,12 @@ class Road:
             print("no folder of root's with a default list here: the install tests set one",
                   flush=True)
             return
-        kept = self.home
-        self.home = home
-        self.set_home(home)
-        try:
+        with self.home_at(home):
             before = self.snapshot()
             root = self.install()
             self.close_started_program()
             self.uninstall(root)
             self.check_home(before, "an installation in a home below a folder with a default list")
-        finally:
-            self.home = kept
-            self.set_home(kept)
 
     def primary_group_shared(self):
         """Walked by a user whose group bears its name and lists no one, but is another user's
