@@ -20,13 +20,14 @@ build: deps
 run: build
 	tools/run-qvn $(BUILD_DIR)
 
-# The sanitized tree is built with clang, as the fuzz targets are: it builds the Qt-free
-# libraries and their tests in less than half of gcc's time. It copies the shipped data that the
-# optimised build made rather than making it again with its instrumented tools.
+# The sanitized tree is built with clang: it builds the Qt-free libraries and their tests in
+# less than half of gcc's time, and the fuzz targets that read their seeds in make test share its
+# libraries. It copies the shipped data that the optimised build made rather than making it again
+# with its instrumented tools.
 build-asan: build
 	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DQV_WITH_QT=OFF -DQV_SANITIZE=ON \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DQV_SHIPPED_DATA_FROM=$(abspath $(BUILD_DIR))/stage
+		-DQV_SHIPPED_DATA_FROM=$(abspath $(BUILD_DIR))/stage -DQV_FUZZ=ON -DQV_FUZZ_COVERAGE=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 test-asan: build-asan
@@ -62,8 +63,8 @@ check-layers:
 check-message-boxes:
 	tools/check-message-boxes
 
-check-fuzz-seeds: deps
-	tools/run-fuzzers 0
+check-fuzz-seeds: build-asan
+	tools/run-fuzzers -b $(ASAN_DIR) 0
 
 # Fuzzes every target for FUZZ_SECONDS each, FUZZ_JOBS at once; inputs that fail become seeds.
 # Not part of `make test`.

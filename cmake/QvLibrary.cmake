@@ -55,6 +55,9 @@ function(qv_test name)
   qv_autogen_follows_sources(${target} ${sources} ${headers})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The tests' own code is built at -O1, in about three quarters of the time of -O2; the code
+  # under test keeps the optimisation of its library.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   target_compile_definitions(${target} PRIVATE
     QV_TESTDATA_DIR="${QV_TESTDATA_DIR}"
     QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
