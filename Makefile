@@ -5,6 +5,9 @@ TSAN_DIR ?= build-tsan
 ASAN_LISTS_DIR ?= build-asan-lists
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program and the sanitized tree are built with clang, with precompiled headers: in less than
+# half of gcc's time. The thread-sanitized and list trees keep the default compiler.
+CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan build-asan-lists \
 	test-asan-lists check-format check-safe-writes check-layers check-fuzz-seeds \
@@ -14,19 +17,17 @@ deps:
 	tools/setup-deps
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(CLANG)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	tools/run-qvn $(BUILD_DIR)
 
-# The sanitized tree is built with clang: it builds the Qt-free libraries and their tests in
-# less than half of gcc's time, and the fuzz targets that read their seeds in make test share its
-# libraries. It copies the shipped data that the optimised build made rather than making it again
-# with its instrumented tools.
+# The fuzz targets that read their seeds in make test share the sanitized tree's libraries. It
+# copies the shipped data that the optimised build made rather than making it again with its
+# instrumented tools.
 build-asan: build
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DQV_WITH_QT=OFF -DQV_SANITIZE=ON \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CLANG) -DQV_WITH_QT=OFF -DQV_SANITIZE=ON \
 		-DQV_SHIPPED_DATA_FROM=$(abspath $(BUILD_DIR))/stage -DQV_FUZZ=ON -DQV_FUZZ_COVERAGE=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 

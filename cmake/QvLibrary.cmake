@@ -23,6 +23,27 @@ function(qv_library target)
     set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/resources/forms)
   endif()
   qv_autogen_follows_sources(${target} ${sources})
+  qv_precompile_common_headers(${target} "${ARG_QT}" OFF)
+endfunction()
+
+# The standard, GoogleTest and Qt headers that most of our files include, read once per target
+# from a precompiled header: with clang this halves the time of a build. gcc's precompiled
+# headers load slower than it parses these, so its builds go without.
+# Usage: qv_precompile_common_headers(<target> <is a Qt target> <is a test program>)
+function(qv_precompile_common_headers target qt test)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  set(headers <algorithm> <array> <cstdint> <filesystem> <fstream> <functional> <map> <memory>
+    <optional> <set> <sstream> <string> <string_view> <vector>)
+  if(test)
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  if(qt)
+    list(APPEND headers <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QImage>
+      <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QMenu> <QPainter> <QPushButton> <QTimer>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # moc and uic learn a target's sources when CMake configures, but under Ninja the step that runs
@@ -61,6 +82,7 @@ function(qv_test name)
   target_compile_definitions(${target} PRIVATE
     QV_TESTDATA_DIR="${QV_TESTDATA_DIR}"
     QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  qv_precompile_common_headers(${target} "${ARG_QT}" ON)
   add_test(NAME ${name} COMMAND ${target})
   qv_test_environment(${name})
 endfunction()

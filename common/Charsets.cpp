@@ -293,7 +293,8 @@ bool CanEncodeInCharset(std::u16string_view text, int charset)
 
 int DetectCharset(std::u16string_view text)
 {
-    if (text.empty())
+    // Plain ASCII is in every code page: no need to convert the clues of a large puzzle.
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
         return 0;
     if (CanEncodeInCharset(text, 0))
         return 0;

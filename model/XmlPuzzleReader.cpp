@@ -691,10 +691,15 @@ private:
     void SetClueFont()
     {
         std::u16string clueLetters;
-        // Formatted clues count too: Greek that only a bold clue holds must stay Greek.
+        // Formatted clues count too: Greek that only a bold clue holds must stay Greek. Clues of
+        // plain ASCII are left out: every character set holds them.
         for (const pugi::xml_node &list : ClueLists())
-            for (const pugi::xml_node &clue : XmlChildren(list, "clue"))
-                clueLetters += XmlWideText(XmlAllText(clue));
+            for (const pugi::xml_node &clue : XmlChildren(list, "clue")) {
+                const std::string text = XmlAllText(clue);
+                if (!std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                    clueLetters += XmlWideText(text);
+            }
         Grid.ClueSettings.ClueFont.Charset = static_cast<uint8_t>(DetectCharset(clueLetters));
         // The grid's one font entry is written as the clue mark-up writer writes it, so that
         // clue texts read below refer to it as font 0.

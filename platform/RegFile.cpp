@@ -426,7 +426,7 @@ private:
     RegFileContent content_;
 };
 
-std::string quoted(std::string_view text)
+std::string quotedRegText(std::string_view text)
 {
     std::string out = "\"";
     for (char c : text) {
@@ -470,9 +470,9 @@ void writeHexData(std::string &out, std::string_view prefix, std::string_view by
 
 void writeValue(std::string &out, const std::string &name, const RegValue &value)
 {
-    const std::string assigned = (name.empty() ? std::string("@") : quoted(name)) + "=";
+    const std::string assigned = (name.empty() ? std::string("@") : quotedRegText(name)) + "=";
     if (value.Type == REG_SZ && fitsInQuotes(value.Data)) {
-        out += assigned + quoted(value.Data) + "\n";
+        out += assigned + quotedRegText(value.Data) + "\n";
     } else if (value.Type == REG_SZ) {
         writeHexData(out, assigned + "hex(1):", textToUtf16Le(value.Data) + std::string(2, '\0'));
     } else if (value.Type == REG_DWORD && value.Data.size() == 4) {

@@ -75,11 +75,11 @@ TClueSqDi::TClueSqDi(QWidget *parent, TGrid &grid, int defaultDatabaseClue)
     // Within one side the raise and lower boxes exclude each other.
     for (const auto &[one, other] :
          {std::pair{ui_->RaiseLeft, ui_->LowerLeft}, std::pair{ui_->RaiseRight, ui_->LowerRight}}) {
-        connect(one, &QCheckBox::toggled, other, [other](bool on) {
+        connect(one, &QCheckBox::toggled, other, [other = other](bool on) {
             if (on)
                 other->setChecked(false);
         });
-        connect(other, &QCheckBox::toggled, one, [one](bool on) {
+        connect(other, &QCheckBox::toggled, one, [one = one](bool on) {
             if (on)
                 one->setChecked(false);
         });

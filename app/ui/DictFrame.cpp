@@ -42,7 +42,7 @@ TDictFrame::TDictFrame(QWidget *parent) : QWidget(parent), ui_(std::make_unique<
         {ui_->BrowseBut, &TDictFrame::BrowseButClick},
         {ui_->DetectDictBut, &TDictFrame::DetectDictButClick}};
     for (const auto &[button, handler] : buttons)
-        connect(button, &QPushButton::clicked, this, [this, handler] {
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] {
             try {
                 (this->*handler)();
             } catch (const EAbort &) {

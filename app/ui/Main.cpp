@@ -259,7 +259,7 @@ void TMain::buildMenus()
         {ui_->UseGrid, &TCWWin::DoUseGridLib},
         {ui_->AddGridPat, &TCWWin::AddGridLibClick}};
     for (const auto &[action, command] : gridCommands)
-        connect(action, &QAction::triggered, this, [this, command] {
+        connect(action, &QAction::triggered, this, [this, command = command] {
             if (TCWWin *window = ActivePuzzleWindow())
                 (window->*command)();
         });
@@ -332,7 +332,7 @@ void TMain::buildClueMenu()
         {ui_->Browseclues1, &TCWWin::Browseclues1Click},
         {ui_->ClueFontMenu, &TCWWin::EditClueFormat}};
     for (const auto &[action, command] : commands)
-        connect(action, &QAction::triggered, this, [this, command] {
+        connect(action, &QAction::triggered, this, [this, command = command] {
             if (TCWWin *window = ActivePuzzleWindow())
                 (window->*command)();
         });
@@ -360,7 +360,7 @@ void TMain::buildViewMenu()
     auto *group = new QActionGroup(this);
     for (const auto &[action, view] : views) {
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, view] {
+        connect(action, &QAction::triggered, this, [this, view = view] {
             if (TGrid *grid = ActiveGrid())
                 grid->SetView(view);
         });

@@ -50,17 +50,17 @@ void TMain::buildEditMenu()
         {ui_->SelSymSqMen, &TCWWin::SelSymSqMenClick},
         {ui_->SelLetVisMen, &TCWWin::SelLetVisMenClick}};
     for (const auto &[action, command] : commands)
-        connect(action, &QAction::triggered, this, [this, command] {
+        connect(action, &QAction::triggered, this, [this, command = command] {
             if (TCWWin *window = ActivePuzzleWindow())
                 (window->*command)();
         });
     for (const auto &[action, cut] : {std::pair{ui_->Copy, false}, {ui_->Cut, true}})
-        connect(action, &QAction::triggered, this, [this, cut] {
+        connect(action, &QAction::triggered, this, [this, cut = cut] {
             if (TCWWin *window = ActivePuzzleWindow())
                 window->CopyWord(cut);
         });
     for (const auto &[action, d] : {std::pair{ui_->DoAcMen, wdAcross}, {ui_->DoDownMen, wdDown}})
-        connect(action, &QAction::triggered, this, [this, d] {
+        connect(action, &QAction::triggered, this, [this, d = d] {
             if (TCWWin *window = ActivePuzzleWindow())
                 window->DoAcMenClick(d);
         });

@@ -40,7 +40,7 @@ void TMain::buildGridCommands()
         {ui_->ResortMen, &TCWWin::ResortMenClick},
         {ui_->DelCluesMen, &TCWWin::DelCluesMenClick}};
     for (const auto &[action, command] : commands)
-        connect(action, &QAction::triggered, this, [this, command] {
+        connect(action, &QAction::triggered, this, [this, command = command] {
             if (TCWWin *window = ActivePuzzleWindow())
                 (window->*command)();
         });

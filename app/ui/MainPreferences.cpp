@@ -25,7 +25,7 @@ void TMain::buildOptionsMenu()
                                                      {ui_->Customlookups1, ppCustomLookups},
                                                      {ui_->Dictionaries1, ppDictionaries}};
     for (const auto &[action, page] : pages)
-        connect(action, &QAction::triggered, this, [this, page] { EditPref(page); });
+        connect(action, &QAction::triggered, this, [this, page = page] { EditPref(page); });
     connect(ui_->EnableHintMen, &QAction::triggered, this, &TMain::EnableHintMenClick);
     connect(ui_->Options1, &QMenu::aboutToShow, this,
             [this] { ui_->EnableHintMen->setEnabled(ShownHintsMask != 0); });

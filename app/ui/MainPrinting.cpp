@@ -247,7 +247,7 @@ void TMain::buildPrintMenu()
         {ui_->KeyWordGrid1, ciKeyWordGrid},
         {ui_->KeyWordGridSolution1, ciKeyWordSolution}};
     for (const auto &[action, item] : items)
-        connect(action, &QAction::triggered, this, [this, item] {
+        connect(action, &QAction::triggered, this, [this, item = item] {
             if (TCWWin *window = ActivePuzzleWindow())
                 window->DoClipboardCopy(item);
         });

@@ -64,7 +64,7 @@ void TMain::buildToolBar()
         {ui_->PropsBut, &TCWWin::SquarePropertiesClick},
         {ui_->SudCheckBut, &TCWWin::CheckSudokuMenClick}};
     for (const auto &[action, command] : commands)
-        connect(action, &QAction::triggered, this, [this, command] {
+        connect(action, &QAction::triggered, this, [this, command = command] {
             TCWWin *window = ActivePuzzleWindow();
             if (window && window->FillStateValue == 0)
                 (window->*command)();

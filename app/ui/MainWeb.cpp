@@ -7,7 +7,7 @@ void TMain::buildWebMenu()
 {
     for (const auto &[action, upload] :
          {std::pair{ui_->Publishtotheweb1, true}, std::pair{ui_->Exporttofiles1, false}})
-        connect(action, &QAction::triggered, this, [this, upload] {
+        connect(action, &QAction::triggered, this, [this, upload = upload] {
             if (TCWWin *window = ActivePuzzleWindow())
                 window->ExportInteractivePuzzle(upload);
         });

@@ -21,14 +21,14 @@ void TMain::buildWordsMenu()
     const std::pair<QAction *, int> autoFinds[] = {
         {ui_->AutoFindMenu, 0}, {ui_->AutoFindAny, 1}, {ui_->a2, 2}};
     for (const auto &[action, mode] : autoFinds)
-        connect(action, &QAction::triggered, this, [this, mode] {
+        connect(action, &QAction::triggered, this, [this, mode = mode] {
             if (TCWWin *window = ActivePuzzleWindow())
                 window->AutoFind(window->Grid().Direction, mode);
         });
     const std::pair<QAction *, TStatDi::TPage> statistics[] = {
         {ui_->WdStatMen, TStatDi::spWords}, {ui_->CheckAccidMen, TStatDi::spAccidental}};
     for (const auto &[action, page] : statistics)
-        connect(action, &QAction::triggered, this, [this, page] {
+        connect(action, &QAction::triggered, this, [this, page = page] {
             TCWWin *window = ActivePuzzleWindow();
             if (window && window->FillStateValue == 0)
                 ShowStatistics(*this, window->Grid(), page);

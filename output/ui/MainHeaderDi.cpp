@@ -178,9 +178,9 @@ void TMainHeaderDi::buildToolBar()
         {ui_->CenterBtn, Qt::AlignHCenter},
         {ui_->RightBtn, Qt::AlignRight}};
     for (const auto &[button, alignment] : alignments)
-        connect(button, &QToolButton::clicked, this, [this, alignment] {
+        connect(button, &QToolButton::clicked, this, [this, align = alignment] {
             if (!updating_ && active_)
-                active_->setAlignment(alignment);
+                active_->setAlignment(align);
             showSelectionFormat();
         });
     connect(ui_->FontName, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
@@ -210,8 +210,8 @@ void TMainHeaderDi::buildCodeMenu()
     for (const auto &[caption, letter] : headerCodes) {
         QAction *action = menu->addAction(caption);
         action->setObjectName(QString("Code") + letter);
-        connect(action, &QAction::triggered, this, [this, letter] {
-            active_->textCursor().insertText(QString('%') + QChar(letter));
+        connect(action, &QAction::triggered, this, [this, code = letter] {
+            active_->textCursor().insertText(QString('%') + QChar(code));
             active_->setFocus();
         });
     }

@@ -448,7 +448,7 @@ TEST_F(GridLibraryDialogsTest, ADamagedLibraryIsReportedAndLeftAsItWas)
     for (const auto &[target, source] : {std::pair{"Lib", "Bad"}, {"Bad", "Lib"}}) {
         SCOPED_TRACE(target);
         ScriptedMessageBoxes boxes;
-        merge([&](TMergelibDi &dialog) {
+        merge([&, target = target, source = source](TMergelibDi &dialog) {
             clickItem(control<QListWidget>(dialog, "AddToLib"), target);
             clickItem(control<QListWidget>(dialog, "AddLibs"), source);
             QTest::mouseClick(control<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);

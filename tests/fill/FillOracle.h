@@ -164,18 +164,19 @@ private:
                 stopped_ = true;
             return;
         }
-        // The open slot with the fewest fitting words.
+        // The open slot with the fewest fitting words. The words are pointed to, not copied: the
+        // sanitized tests spend most of their time in this search.
         int best = -1;
-        std::vector<std::string> bestWords;
+        std::vector<const std::string *> bestWords;
         for (size_t s = 0; s < slots_.size(); ++s) {
             if (done[s])
                 continue;
-            std::vector<std::string> fitting;
+            std::vector<const std::string *> fitting;
             const auto it = byLength_.find(static_cast<int>(slots_[s].size()));
             if (it != byLength_.end())
                 for (const auto &word : it->second)
                     if (fits(word, slots_[s]) && !used_.count(word) && !completeWords_.count(word))
-                        fitting.push_back(word);
+                        fitting.push_back(&word);
             if (fitting.empty())
                 return;
             if (best < 0 || fitting.size() < bestWords.size()) {
@@ -185,12 +186,12 @@ private:
         }
         done[best] = true;
         const std::string saved = letters_;
-        for (const auto &word : bestWords) {
-            for (size_t p = 0; p < word.size(); ++p)
-                letters_[slots_[best][p]] = word[p];
-            used_.insert(word);
+        for (const std::string *word : bestWords) {
+            for (size_t p = 0; p < word->size(); ++p)
+                letters_[slots_[best][p]] = (*word)[p];
+            used_.insert(*word);
             search(done, placed + 1);
-            used_.erase(word);
+            used_.erase(*word);
             letters_ = saved;
             if (count_ >= limit_ || stopped_)
                 break;
