@@ -5,8 +5,8 @@ TSAN_DIR ?= build-tsan
 ASAN_LISTS_DIR ?= build-asan-lists
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The program and the sanitized tree are built with clang, with precompiled headers: in less than
-# half of gcc's time. The thread-sanitized and list trees keep the default compiler.
+# The program and the sanitized tree are built with clang, with precompiled headers: in about half
+# of gcc's processor time. The thread-sanitized and list trees keep the default compiler.
 CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan build-asan-lists \

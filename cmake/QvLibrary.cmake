@@ -27,8 +27,8 @@ function(qv_library target)
 endfunction()
 
 # The standard, GoogleTest and Qt headers that most of our files include, read once per target
-# from a precompiled header: with clang this halves the time of a build. gcc's precompiled
-# headers load slower than it parses these, so its builds go without.
+# from a precompiled header: with clang this saves a third of a build's processor time. gcc's
+# precompiled headers saved nothing here, so its builds go without.
 # Usage: qv_precompile_common_headers(<target> <is a Qt target> <is a test program>)
 function(qv_precompile_common_headers target qt test)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
