@@ -8,6 +8,12 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The program and the sanitized tree are built with clang, with precompiled headers: in about half
 # of gcc's processor time. The thread-sanitized and list trees keep the default compiler.
 CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# A tree that another compiler configured is configured afresh: on a change of compiler CMake
+# drops the cache itself, and with it the options given below, such as the build type.
+FORGET_OTHER_COMPILER = if [ -f $(1)/CMakeCache.txt ] && \
+	! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$$' $(1)/CMakeCache.txt; then \
+	echo "$(1) was configured with another compiler: configuring it afresh"; \
+	rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; fi
 
 .PHONY: run test deps build build-asan test-asan build-tsan test-tsan build-asan-lists \
 	test-asan-lists check-format check-safe-writes check-layers check-fuzz-seeds \
@@ -17,6 +23,7 @@ deps:
 	tools/setup-deps
 
 build: deps
+	@$(call FORGET_OTHER_COMPILER,$(BUILD_DIR))
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(CLANG)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
@@ -27,6 +34,7 @@ run: build
 # copies the shipped data that the optimised build made rather than making it again with its
 # instrumented tools.
 build-asan: build
+	@$(call FORGET_OTHER_COMPILER,$(ASAN_DIR))
 	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CLANG) -DQV_WITH_QT=OFF -DQV_SANITIZE=ON \
 		-DQV_SHIPPED_DATA_FROM=$(abspath $(BUILD_DIR))/stage -DQV_FUZZ=ON -DQV_FUZZ_COVERAGE=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
